@@ -1,0 +1,3 @@
+#pragma once
+#include "TabbedApplication.h"
+class QuorvexAndroidPhone : public TabbedApplication { Q_OBJECT };

@@ -1,0 +1,23 @@
+#include "QuorvexAndroidPhone.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quorvex_BehaviourPlugin)
+Q_IMPORT_QML_PLUGIN(QuorvexPlugin)
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    QuorvexAndroidPhone phone;
+    QQmlApplicationEngine engine;
+    engine.setInitialProperties({{QStringLiteral("application"), QVariant::fromValue(&phone)}});
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvex/Main.qml")));
+    return app.exec();
+}

@@ -1,0 +1,27 @@
+#include "Conference.h"
+
+#include "ListCollection.h"
+
+Conference::Conference(QObject *parent) : Observable(parent) {}
+
+void Conference::setDates(const QStringList &dates)
+{
+    assign(m_dates, dates, "dates", &Conference::datesChanged);
+}
+
+void Conference::setDays(ListCollection *days)
+{
+    if (days && !days->parent())
+        days->setParent(this);
+    assign(m_days, days, "days", &Conference::daysChanged);
+}
+
+void Conference::setDaynos(const QList<int> &daynos)
+{
+    assign(m_daynos, daynos, "daynos", &Conference::daynosChanged);
+}
+
+QString Conference::dayName(int index) const
+{
+    return m_days ? m_days->at(index).toString() : QString();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Observable.h"
+
+#include <QUrl>
+
+#include "Session.h"
+
+// One slot of the timetable: which session, on which day, at what time, in which room.
+class Scheduled : public Observable
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Slots come from the schedule feed")
+    // A null text while the slot's date is none of the conference's.
+    Q_PROPERTY(QString day READ day WRITE setDay NOTIFY dayChanged)
+    Q_PROPERTY(QString room READ room WRITE setRoom NOTIFY roomChanged)
+    Q_PROPERTY(QString time READ time WRITE setTime NOTIFY timeChanged)
+    Q_PROPERTY(Session *session READ session WRITE setSession NOTIFY sessionChanged)
+    // True for a talk, which opens a detail screen.
+    Q_PROPERTY(bool linked READ linked WRITE setLinked NOTIFY linkedChanged)
+    Q_PROPERTY(QString timeAndLocation READ timeAndLocation NOTIFY timeAndLocationChanged)
+    Q_PROPERTY(QString details READ details NOTIFY sessionChanged)
+    Q_PROPERTY(QUrl listIcon READ listIcon NOTIFY iconsChanged)
+    Q_PROPERTY(QUrl viewIcon READ viewIcon NOTIFY iconsChanged)
+
+public:
+    explicit Scheduled(const QString &day = {}, const QString &room = {}, const QString &time = {},
+                       Session *session = nullptr, bool linked = true, QObject *parent = nullptr);
+
+    QString day() const { return m_day; }
+    void setDay(const QString &day);
+    QString room() const { return m_room; }
+    void setRoom(const QString &room);
+    QString time() const { return m_time; }
+    void setTime(const QString &time);
+    Session *session() const { return m_session; }
+    void setSession(Session *session);
+    bool linked() const { return m_linked; }
+    void setLinked(bool linked);
+
+    // "09:30 AM in Room 1", or the time alone when there is no room.
+    QString timeAndLocation() const;
+    // The title, then each speaker's name on a line of its own.
+    QString details() const;
+    // The session's list icon for a talk; none for any other slot.
+    QUrl listIcon() const;
+    QUrl viewIcon() const;
+
+Q_SIGNALS:
+    void dayChanged();
+    void roomChanged();
+    void timeChanged();
+    void sessionChanged();
+    void linkedChanged();
+    void timeAndLocationChanged();
+    void iconsChanged();
+
+private:
+    QString m_day;
+    QString m_room;
+    QString m_time;
+    Session *m_session = nullptr;
+    bool m_linked = true;
+};

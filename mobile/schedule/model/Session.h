@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Observable.h"
+
+#include <QUrl>
+
+#include "ListCollection.h"
+
+// One item of the programme: a talk, or any other slot's item.
+class Session : public Observable
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Sessions come from the schedule feed")
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+    Q_PROPERTY(ListCollection *speakers READ speakers WRITE setSpeakers NOTIFY speakersChanged)
+    Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY descriptionChanged)
+    Q_PROPERTY(QString stream READ stream WRITE setStream NOTIFY streamChanged)
+    Q_PROPERTY(QUrl viewIcon READ viewIcon NOTIFY streamChanged)
+    Q_PROPERTY(QUrl listIcon READ listIcon NOTIFY streamChanged)
+
+public:
+    // The stream images, a large and a tiny one for each stream group.
+    static const QUrl FXIcon, FXTinyIcon;
+    static const QUrl CFIcon, CFTinyIcon;
+    static const QUrl PRIcon, PRTinyIcon;
+    static const QUrl MOIcon, MOTinyIcon;
+    static const QUrl FRIcon, FRTinyIcon;
+    static const QUrl OTIcon, OTTinyIcon;
+
+    // Takes ownership of a speakers collection that has no parent.
+    Session(const QString &title, ListCollection *speakers, const QString &description,
+            const QString &stream, QObject *parent = nullptr);
+
+    QString title() const { return m_title; }
+    void setTitle(const QString &title);
+    ListCollection *speakers() const { return m_speakers; }
+    void setSpeakers(ListCollection *speakers);
+    QString description() const { return m_description; }
+    void setDescription(const QString &description);
+    QString stream() const { return m_stream; }
+    void setStream(const QString &stream);
+
+    QUrl viewIcon() const;
+    // The large image on dense screens (240 dpi and up), the tiny one below; the density
+    // is read anew on every call.
+    QUrl listIcon() const;
+
+Q_SIGNALS:
+    void titleChanged();
+    void speakersChanged();
+    void descriptionChanged();
+    void streamChanged();
+
+private:
+    QString m_title;
+    ListCollection *m_speakers = nullptr;
+    QString m_description;
+    QString m_stream;
+};

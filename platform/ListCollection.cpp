@@ -1,0 +1,152 @@
+#include "ListCollection.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QLocale>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// The C locale has no collation rules of its own; readers of this app expect English ones.
+const QCollator &collator()
+{
+    thread_local const QCollator instance(QLocale::system().language() == QLocale::C
+                                              ? QLocale(QLocale::English, QLocale::UnitedKingdom)
+                                              : QLocale::system());
+    return instance;
+}
+
+QString fieldText(const QVariant &item, const QString &field)
+{
+    if (const QObject *object = item.value<QObject *>())
+        return object->property(field.toLatin1().constData()).toString();
+    return item.toString();
+}
+
+} // namespace
+
+ListCollection::ListCollection(QObject *parent) : QAbstractListModel(parent) {}
+
+ListCollection::ListCollection(QVariantList items, QObject *parent)
+    : QAbstractListModel(parent), m_source(items), m_view(std::move(items))
+{
+}
+
+ListCollection::~ListCollection() = default;
+
+std::shared_ptr<ListCollection> ListCollection::create(QVariantList items)
+{
+    return std::make_shared<ListCollection>(std::move(items));
+}
+
+void ListCollection::setSource(QVariantList items, std::shared_ptr<const void> owner)
+{
+    m_source = std::move(items);
+    m_owner = std::move(owner);
+    refresh();
+}
+
+void ListCollection::addItem(const QVariant &item)
+{
+    m_source.append(item);
+    if (hasSort()) {
+        refresh();
+    } else if (passes(item)) {
+        beginInsertRows({}, length(), length());
+        m_view.append(item);
+        endInsertRows();
+        Q_EMIT lengthChanged();
+    }
+}
+
+void ListCollection::setSortField(const QString &field)
+{
+    m_sortCompare = {};
+    m_sortField = field;
+}
+
+void ListCollection::setSortCompare(Compare compare)
+{
+    m_sortField.clear();
+    m_sortCompare = std::move(compare);
+}
+
+void ListCollection::clearSort()
+{
+    m_sortField.clear();
+    m_sortCompare = {};
+}
+
+bool ListCollection::hasSort() const
+{
+    return !m_sortField.isEmpty() || m_sortCompare;
+}
+
+void ListCollection::setFilter(Filter filter)
+{
+    m_filter = std::move(filter);
+}
+
+QVariantList ListCollection::viewOf(const QVariantList &items) const
+{
+    std::vector<qsizetype> order(items.size());
+    std::iota(order.begin(), order.end(), 0);
+
+    if (!m_sortField.isEmpty()) {
+        // One collation key per item, not one collation per comparison.
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(items.size());
+        for (const QVariant &item : items)
+            keys.push_back(collator().sortKey(fieldText(item, m_sortField)));
+        std::stable_sort(order.begin(), order.end(),
+                         [&](qsizetype a, qsizetype b) { return keys[a].compare(keys[b]) < 0; });
+    } else if (m_sortCompare) {
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            return m_sortCompare(items[a], items[b]) < 0;
+        });
+    }
+
+    QVariantList view;
+    view.reserve(items.size());
+    for (qsizetype i : order) {
+        if (passes(items[i]))
+            view.append(items[i]);
+    }
+    return view;
+}
+
+void ListCollection::refresh()
+{
+    const int oldLength = length();
+    beginResetModel();
+    m_view = viewOf(m_source);
+    endResetModel();
+    if (length() != oldLength)
+        Q_EMIT lengthChanged();
+}
+
+QVariant ListCollection::at(int index) const
+{
+    return index >= 0 && index < length() ? m_view.at(index) : QVariant();
+}
+
+int ListCollection::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : length();
+}
+
+QVariant ListCollection::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    if (role == ItemRole || role == Qt::DisplayRole)
+        return m_view.at(index.row());
+    return {};
+}
+
+QHash<int, QByteArray> ListCollection::roleNames() const
+{
+    return {{ItemRole, "item"}};
+}

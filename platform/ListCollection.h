@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+
+// The one collection type: an item sequence seen through an optional sort and an optional
+// filter. Index, length, iteration and the list model all see the sorted, filtered view;
+// the sequence underneath keeps its own order. refresh() re-applies sort and filter.
+class ListCollection : public QAbstractListModel, public std::enable_shared_from_this<ListCollection>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Collections are made by the application")
+    Q_PROPERTY(int length READ length NOTIFY lengthChanged)
+
+public:
+    // A three-way comparison: negative, zero or positive.
+    using Compare = std::function<int(const QVariant &, const QVariant &)>;
+    using Filter = std::function<bool(const QVariant &)>;
+    enum Role { ItemRole = Qt::UserRole + 1 };
+
+    explicit ListCollection(QObject *parent = nullptr);
+    explicit ListCollection(QVariantList items, QObject *parent = nullptr);
+    ~ListCollection() override;
+
+    // A collection that screens may hold beyond the life of whoever made it.
+    static std::shared_ptr<ListCollection> create(QVariantList items = {});
+
+    const QVariantList &source() const { return m_source; }
+    // Replaces the sequence, keeping sort and filter. owner, when given, is held as long as
+    // this collection lives: the store of the objects that the items point to.
+    void setSource(QVariantList items, std::shared_ptr<const void> owner = {});
+    void addItem(const QVariant &item);
+    std::shared_ptr<const void> owner() const { return m_owner; }
+
+    // Sorts by a named field of the items (texts in the locale's collation).
+    void setSortField(const QString &field);
+    void setSortCompare(Compare compare);
+    void clearSort();
+    bool hasSort() const;
+    // An empty filter lets every item through.
+    void setFilter(Filter filter);
+    bool hasFilter() const { return bool(m_filter); }
+    Q_INVOKABLE void refresh();
+
+    int length() const { return int(m_view.size()); }
+    Q_INVOKABLE QVariant at(int index) const;
+    Q_INVOKABLE int indexOf(const QVariant &item) const { return int(m_view.indexOf(item)); }
+    template<typename T>
+    T *objectAt(int index) const
+    {
+        return qobject_cast<T *>(at(index).value<QObject *>());
+    }
+    QVariantList::const_iterator begin() const { return m_view.cbegin(); }
+    QVariantList::const_iterator end() const { return m_view.cend(); }
+    const QVariantList &items() const { return m_view; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+Q_SIGNALS:
+    void lengthChanged();
+
+private:
+    QVariantList viewOf(const QVariantList &items) const;
+    bool passes(const QVariant &item) const { return !m_filter || m_filter(item); }
+
+    QVariantList m_source;
+    QVariantList m_view;
+    QString m_sortField;
+    Compare m_sortCompare;
+    Filter m_filter;
+    std::shared_ptr<const void> m_owner;
+};

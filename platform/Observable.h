@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <type_traits>
+
+// Base of records and application objects: every field change is announced twice, once
+// through the property's own NOTIFY signal (for QML bindings) and once through
+// propertyChange() with the field's name and both values (for generic observers).
+class Observable : public QObject
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+
+public:
+    using QObject::QObject;
+
+Q_SIGNALS:
+    void propertyChange(const QString &name, const QVariant &oldValue, const QVariant &newValue);
+
+protected:
+    // Stores value into field; when it differs, emits notify and propertyChange.
+    // Texts compare by value and by absence (a null text differs from an empty one);
+    // objects compare by identity.
+    template<typename T, typename Owner>
+    bool assign(T &field, const T &value, const char *name, void (Owner::*notify)())
+    {
+        if (same(field, value))
+            return false;
+        const QVariant oldValue = QVariant::fromValue(field);
+        field = value;
+        Q_EMIT(static_cast<Owner *>(this)->*notify)();
+        Q_EMIT propertyChange(QString::fromLatin1(name), oldValue, QVariant::fromValue(value));
+        return true;
+    }
+
+private:
+    template<typename T>
+    static bool same(const T &a, const T &b)
+    {
+        if constexpr (std::is_same_v<T, QString>)
+            return a == b && a.isNull() == b.isNull();
+        else
+            return a == b;
+    }
+};

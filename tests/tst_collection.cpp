@@ -1,0 +1,181 @@
+#include "ListCollection.h"
+#include "Session.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QStringList texts(const ListCollection &collection)
+{
+    QStringList result;
+    for (const QVariant &item : collection)
+        result.append(item.toString());
+    return result;
+}
+
+QVariantList variants(const QStringList &list)
+{
+    QVariantList result;
+    for (const QString &text : list)
+        result.append(text);
+    return result;
+}
+
+} // namespace
+
+class TestCollection : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void equalValueNotifiesNobody();
+    void differentValueNotifiesOnceWithBothValues();
+    void absentAndEmptyTextsDiffer();
+    void viewIsSortedAndFiltered();
+    void sortByFieldUsesCollation();
+    void sortIsStableForEqualKeys();
+    void replacingItemsKeepsSortAndFilter();
+    void addItemFollowsTheView();
+    void modelFollowsTheView();
+};
+
+void TestCollection::equalValueNotifiesNobody()
+{
+    Session session(QStringLiteral("Same"), nullptr, {}, {});
+    QSignalSpy changes(&session, &Observable::propertyChange);
+    QSignalSpy titles(&session, &Session::titleChanged);
+    session.setTitle(QStringLiteral("Same"));
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(titles.count(), 0);
+}
+
+void TestCollection::differentValueNotifiesOnceWithBothValues()
+{
+    Session session(QStringLiteral("Old"), nullptr, {}, {});
+    QSignalSpy changes(&session, &Observable::propertyChange);
+    QSignalSpy titles(&session, &Session::titleChanged);
+    session.setTitle(QStringLiteral("New"));
+    QCOMPARE(titles.count(), 1);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.at(0).at(0).toString(), u"title"_qs);
+    QCOMPARE(changes.at(0).at(1).toString(), u"Old"_qs);
+    QCOMPARE(changes.at(0).at(2).toString(), u"New"_qs);
+
+    // Records compare by identity.
+    auto *speakers = new ListCollection;
+    session.setSpeakers(speakers);
+    QCOMPARE(changes.count(), 2);
+    session.setSpeakers(speakers);
+    QCOMPARE(changes.count(), 2);
+}
+
+void TestCollection::absentAndEmptyTextsDiffer()
+{
+    Session session(QString(), nullptr, {}, {});
+    QSignalSpy changes(&session, &Observable::propertyChange);
+    session.setTitle(QStringLiteral(""));
+    QCOMPARE(changes.count(), 1);
+    QVERIFY(!session.title().isNull());
+}
+
+void TestCollection::viewIsSortedAndFiltered()
+{
+    ListCollection collection(variants({"d", "b", "a", "c"}));
+    QCOMPARE(texts(collection), QStringList({"d", "b", "a", "c"}));
+
+    collection.setSortCompare([](const QVariant &a, const QVariant &b) {
+        return QString::compare(a.toString(), b.toString());
+    });
+    collection.setFilter([](const QVariant &item) { return item.toString() != u"b"; });
+    QCOMPARE(texts(collection), QStringList({"d", "b", "a", "c"})); // until refreshed
+    collection.refresh();
+    QCOMPARE(texts(collection), QStringList({"a", "c", "d"}));
+    QCOMPARE(collection.length(), 3);
+    QCOMPARE(collection.at(0).toString(), u"a"_qs);
+    QVERIFY(!collection.at(3).isValid());
+    QVERIFY(!collection.at(-1).isValid());
+    QCOMPARE(collection.source().size(), 4);
+
+    collection.setFilter({});
+    collection.clearSort();
+    collection.refresh();
+    QCOMPARE(texts(collection), QStringList({"d", "b", "a", "c"}));
+}
+
+void TestCollection::sortByFieldUsesCollation()
+{
+    QList<Session *> sessions;
+    QVariantList items;
+    for (const char *title : {"zebra", "Apple", "émigré", "banana", "Eagle"}) {
+        sessions.append(new Session(QString::fromUtf8(title), nullptr, {}, {}));
+        items.append(QVariant::fromValue<QObject *>(sessions.last()));
+    }
+    ListCollection collection(items);
+    collection.setSortField(QStringLiteral("title"));
+    collection.refresh();
+
+    QStringList titles;
+    for (int i = 0; i < collection.length(); ++i)
+        titles.append(collection.objectAt<Session>(i)->title());
+    QCOMPARE(titles, QStringList({"Apple", "banana", "Eagle", "émigré", "zebra"}));
+    qDeleteAll(sessions);
+}
+
+void TestCollection::sortIsStableForEqualKeys()
+{
+    ListCollection collection(variants({"b2", "a1", "b1", "a2"}));
+    collection.setSortCompare([](const QVariant &a, const QVariant &b) {
+        return a.toString().at(0).unicode() - b.toString().at(0).unicode();
+    });
+    collection.refresh();
+    QCOMPARE(texts(collection), QStringList({"a1", "a2", "b2", "b1"}));
+}
+
+void TestCollection::replacingItemsKeepsSortAndFilter()
+{
+    ListCollection collection;
+    collection.setSortField(QStringLiteral("unused for texts"));
+    collection.setFilter([](const QVariant &item) { return !item.toString().startsWith(u'x'); });
+    QSignalSpy lengths(&collection, &ListCollection::lengthChanged);
+    collection.setSource(variants({"pear", "xylophone", "apple"}));
+    QCOMPARE(texts(collection), QStringList({"apple", "pear"}));
+    QCOMPARE(lengths.count(), 1);
+}
+
+void TestCollection::addItemFollowsTheView()
+{
+    ListCollection plain;
+    QAbstractItemModelTester tester(&plain, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    plain.addItem(QStringLiteral("one"));
+    plain.addItem(QStringLiteral("two"));
+    QCOMPARE(texts(plain), QStringList({"one", "two"}));
+
+    ListCollection sorted(variants({"b"}));
+    sorted.setSortCompare([](const QVariant &a, const QVariant &b) {
+        return QString::compare(a.toString(), b.toString());
+    });
+    sorted.addItem(QStringLiteral("a"));
+    QCOMPARE(texts(sorted), QStringList({"a", "b"}));
+}
+
+void TestCollection::modelFollowsTheView()
+{
+    ListCollection collection(variants({"c", "a", "b"}));
+    QAbstractItemModelTester tester(&collection,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy resets(&collection, &QAbstractItemModel::modelReset);
+    collection.setFilter([](const QVariant &item) { return item.toString() != u"a"; });
+    collection.setSortCompare([](const QVariant &a, const QVariant &b) {
+        return QString::compare(a.toString(), b.toString());
+    });
+    collection.refresh();
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(collection.rowCount(), 2);
+    QCOMPARE(collection.data(collection.index(0), ListCollection::ItemRole).toString(), u"b"_qs);
+    QCOMPARE(collection.roleNames().value(ListCollection::ItemRole), QByteArray("item"));
+}
+
+QTEST_GUILESS_MAIN(TestCollection)
+#include "tst_collection.moc"

@@ -1,0 +1,386 @@
+#include "Conference.h"
+#include "ListCollection.h"
+#include "Model.h"
+#include "Scheduled.h"
+#include "Session.h"
+#include "SharedStore.h"
+#include "Speaker.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+std::unique_ptr<Conference> quorvexConference()
+{
+    auto conference = std::make_unique<Conference>();
+    conference->setDates({QStringLiteral("01/11/2012"), QStringLiteral("02/11/2012")});
+    conference->setDays(new ListCollection({QStringLiteral("Thurs"), QStringLiteral("Fri")}));
+    conference->setDaynos({4, 5});
+    return conference;
+}
+
+QDomDocument parse(const QString &xml)
+{
+    QDomDocument document;
+    const bool parsed = bool(document.setContent(xml));
+    Q_ASSERT(parsed);
+    return document;
+}
+
+// The three collections of one conversion.
+struct Converted
+{
+    std::shared_ptr<ListCollection> sessions = ListCollection::create();
+    std::shared_ptr<ListCollection> schedule = ListCollection::create();
+    std::shared_ptr<ListCollection> speakers = ListCollection::create();
+
+    explicit Converted(const QDomDocument &feed)
+    {
+        Model::convertData(*quorvexConference(), feed, *sessions, *schedule, *speakers);
+    }
+    explicit Converted(const QString &xml) : Converted(parse(xml)) {}
+
+    Speaker *speaker(int i) const { return speakers->objectAt<Speaker>(i); }
+    Session *session(int i) const { return sessions->objectAt<Session>(i); }
+    Scheduled *slot(int i) const { return schedule->objectAt<Scheduled>(i); }
+    // The slot that the feed lists at position i.
+    Scheduled *feedSlot(int i) const
+    {
+        return qobject_cast<Scheduled *>(schedule->source().at(i).value<QObject *>());
+    }
+};
+
+QStringList names(const ListCollection &collection, const char *field)
+{
+    QStringList result;
+    for (const QVariant &item : collection)
+        result.append(item.value<QObject *>()->property(field).toString());
+    return result;
+}
+
+} // namespace
+
+class TestModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void minuteKey_data();
+    void minuteKey();
+    void slotsOrderedByDayAndTime();
+    void sessionsAndSpeakersInCollationOrder();
+    void slotFields();
+    void sameSpeakerTwiceInOneTalk();
+    void talkSpeakerLaterInOtherSlotIsOneRecord();
+    void otherSlotSpeakerLaterInTalkIsTwoRecords();
+    void speakersOnlyInOtherSlotsAreNotCollected();
+    void nameTwinsAreDistinctSpeakers();
+    void speakersWithoutNameMatchNobody();
+    void sameTitleGivesTwoSessions();
+    void onlyDirectChildrenOfAnyRootAreRead();
+    void emptyFeedGivesEmptyCollections();
+    void conversionReplacesItemsAndKeepsFilter();
+    void recordsOutliveReplacedCollections();
+    void embeddedFeedIsAProgramme();
+};
+
+void TestModel::minuteKey_data()
+{
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<int>("key");
+
+    QTest::newRow("morning") << "09:30 AM" << "Thurs" << 570;
+    QTest::newRow("afternoon") << "01:30 PM" << "Thurs" << 810;
+    QTest::newRow("noon hour not moved") << "12:15 PM" << "Thurs" << 735;
+    QTest::newRow("half past midnight sorts as noon") << "12:30 AM" << "Thurs" << 750;
+    QTest::newRow("second day") << "09:00 AM" << "Fri" << 1980;
+    QTest::newRow("second day afternoon") << "04:45 PM" << "Fri" << 1440 + 720 + 285;
+    QTest::newRow("one-digit hour reads fixed positions") << "1:30 PM" << "Thurs" << 600;
+    QTest::newRow("PM after a blank more") << "01:30  PM" << "Thurs" << 810;
+    QTest::newRow("PM too far on") << "01:30   PM" << "Thurs" << 90;
+    QTest::newRow("pm in lower case") << "01:30 pm" << "Thurs" << 90;
+    QTest::newRow("empty time") << "" << "Thurs" << 0;
+    QTest::newRow("short time") << "1" << "Thurs" << 600;
+    QTest::newRow("letters count nothing") << "ab:cd PM" << "Thurs" << 720;
+    QTest::newRow("other day name") << "09:30 AM" << "Satur" << 570;
+    QTest::newRow("no day") << "09:30 AM" << QString() << 570;
+    QTest::newRow("day is matched exactly") << "09:30 AM" << "fri" << 570;
+}
+
+void TestModel::minuteKey()
+{
+    QFETCH(QString, time);
+    QFETCH(QString, day);
+    QFETCH(int, key);
+    QCOMPARE(Model::minuteKey(Scheduled(day, QString(), time)), key);
+}
+
+void TestModel::slotsOrderedByDayAndTime()
+{
+    const Converted c(uR"(<p>
+        <scheduled date="02/11/2012" time="09:00 AM" sessionType="session"><session title="F9"/></scheduled>
+        <scheduled date="01/11/2012" time="01:30 PM" sessionType="session"><session title="T13"/></scheduled>
+        <scheduled date="01/11/2012" time="12:15 PM" sessionType="lunch"><session title="T12"/></scheduled>
+        <scheduled date="05/11/2012" time="10:00 AM" sessionType="session"><session title="X10"/></scheduled>
+        <scheduled date="01/11/2012" time="09:30 AM" sessionType="session"><session title="T9"/></scheduled>
+        </p>)"_qs);
+
+    QStringList titles;
+    for (const QVariant &item : *c.schedule)
+        titles.append(qobject_cast<Scheduled *>(item.value<QObject *>())->session()->title());
+    QCOMPARE(titles, QStringList({"T9", "X10", "T12", "T13", "F9"}));
+    // The sequence underneath stays in feed order.
+    QCOMPARE(c.feedSlot(0)->session()->title(), u"F9"_qs);
+}
+
+void TestModel::sessionsAndSpeakersInCollationOrder()
+{
+    const Converted c(uR"(<p>
+        <scheduled sessionType="session"><speaker name="bob"/><session title="beta"/></scheduled>
+        <scheduled sessionType="session"><speaker name="Alice"/><session title="Gamma"/></scheduled>
+        <scheduled sessionType="session"><speaker name="Émile"/><session title="Alpha"/></scheduled>
+        <scheduled sessionType="session"><speaker name="Zoë"/><session title="éclair"/></scheduled>
+        </p>)"_qs);
+
+    // Not by character codes, where capitals and accents would sort apart.
+    QCOMPARE(names(*c.sessions, "title"), QStringList({"Alpha", "beta", "éclair", "Gamma"}));
+    QCOMPARE(names(*c.speakers, "name"), QStringList({"Alice", "bob", "Émile", "Zoë"}));
+}
+
+void TestModel::slotFields()
+{
+    const Converted c(uR"(<p version="3">
+        <scheduled date="01/11/2012" time="09:30 AM" room="Room 1" sessionType="session">
+          <speaker name="Ana Ruiz" twitter="ana_r" email="ana@ruiz.example" photoURL="https://ruiz.example/ana.jpg"><![CDATA[<p>Builds &amp; tests.</p>]]></speaker>
+          <session title="Flex at scale" stream="Flex"><![CDATA[<p>One</p>Two&nbsp;three]]></session>
+        </scheduled>
+        <scheduled date="2012-11-02" time="10:00 AM" sessionType="break"/>
+        <scheduled time="10:30 AM" sessionType="session"/>
+        </p>)"_qs);
+
+    Scheduled *talk = c.feedSlot(0);
+    QCOMPARE(talk->day(), u"Thurs"_qs);
+    QCOMPARE(talk->time(), u"09:30 AM"_qs);
+    QCOMPARE(talk->room(), u"Room 1"_qs);
+    QVERIFY(talk->linked());
+    QCOMPARE(talk->session()->title(), u"Flex at scale"_qs);
+    QCOMPARE(talk->session()->stream(), u"Flex"_qs);
+    QCOMPARE(talk->session()->description(), u"One\nTwo three"_qs);
+
+    Speaker *ana = c.speaker(0);
+    QCOMPARE(ana->name(), u"Ana Ruiz"_qs);
+    QCOMPARE(ana->twitter(), u"ana_r"_qs);
+    QCOMPARE(ana->email(), u"ana@ruiz.example"_qs);
+    QCOMPARE(ana->photo(), u"https://ruiz.example/ana.jpg"_qs);
+    QCOMPARE(ana->bio(), u"Builds & tests.\n"_qs);
+
+    Scheduled *coffee = c.feedSlot(1);
+    QVERIFY(coffee->day().isNull()); // a date in another form is no conference day
+    QVERIFY(!coffee->linked());
+    QVERIFY(coffee->session());
+    QCOMPARE(coffee->room(), QString());
+
+    Scheduled *bare = c.feedSlot(2);
+    QVERIFY(bare->day().isNull());
+    QVERIFY(bare->linked());
+    QCOMPARE(bare->session()->title(), QString());
+    QCOMPARE(c.sessions->length(), 2);
+    QVERIFY(c.sessions->indexOf(QVariant::fromValue<QObject *>(bare->session())) >= 0);
+}
+
+void TestModel::sameSpeakerTwiceInOneTalk()
+{
+    const Converted c(uR"(<p><scheduled sessionType="session">
+        <speaker name="Kai"/><speaker name="Kai"/><session title="Pairing"/>
+        </scheduled></p>)"_qs);
+
+    QCOMPARE(c.speakers->length(), 1);
+    Speaker *kai = c.speaker(0);
+    Session *talk = c.session(0);
+    QCOMPARE(talk->speakers()->length(), 2);
+    QCOMPARE(talk->speakers()->objectAt<Speaker>(1), kai);
+    QCOMPARE(kai->schedule()->length(), 2);
+    QCOMPARE(kai->schedule()->objectAt<Scheduled>(0), c.slot(0));
+    QCOMPARE(kai->schedule()->objectAt<Scheduled>(1), c.slot(0));
+    QCOMPARE(c.slot(0)->details(), u"Pairing\nKai\nKai"_qs);
+}
+
+void TestModel::talkSpeakerLaterInOtherSlotIsOneRecord()
+{
+    const Converted c(uR"(<p>
+        <scheduled time="09:00 AM" sessionType="session"><speaker name="Mo"/><session title="Talk"/></scheduled>
+        <scheduled time="10:00 AM" sessionType="panel"><speaker name="Mo"/><session title="Panel"/></scheduled>
+        </p>)"_qs);
+
+    QCOMPARE(c.speakers->length(), 1);
+    Speaker *mo = c.speaker(0);
+    QCOMPARE(mo->schedule()->length(), 2);
+    QCOMPARE(mo->schedule()->objectAt<Scheduled>(1), c.feedSlot(1));
+    QCOMPARE(c.feedSlot(1)->session()->speakers()->objectAt<Speaker>(0), mo);
+    QCOMPARE(c.feedSlot(1)->details(), u"Panel\nMo"_qs);
+}
+
+void TestModel::otherSlotSpeakerLaterInTalkIsTwoRecords()
+{
+    const Converted c(uR"(<p>
+        <scheduled time="09:00 AM" sessionType="keynote"><speaker name="Mo"/><session title="Keynote"/></scheduled>
+        <scheduled time="10:00 AM" sessionType="session"><speaker name="Mo"/><session title="Talk"/></scheduled>
+        </p>)"_qs);
+
+    auto *early = c.feedSlot(0)->session()->speakers()->objectAt<Speaker>(0);
+    auto *late = c.feedSlot(1)->session()->speakers()->objectAt<Speaker>(0);
+    QVERIFY(early != late);
+    QCOMPARE(early->name(), late->name());
+    QCOMPARE(c.speakers->length(), 1);
+    QCOMPARE(c.speaker(0), late);
+    QCOMPARE(late->schedule()->length(), 1);
+    QCOMPARE(late->schedule()->objectAt<Scheduled>(0), c.feedSlot(1));
+    QCOMPARE(early->schedule()->objectAt<Scheduled>(0), c.feedSlot(0));
+}
+
+void TestModel::speakersOnlyInOtherSlotsAreNotCollected()
+{
+    const Converted c(uR"(<p>
+        <scheduled sessionType="keynote"><speaker name="Mo"/><session title="Day one"/></scheduled>
+        <scheduled sessionType="keynote"><speaker name="Mo"/><session title="Day two"/></scheduled>
+        </p>)"_qs);
+
+    QCOMPARE(c.speakers->length(), 0);
+    QCOMPARE(c.sessions->length(), 0);
+    auto *first = c.feedSlot(0)->session()->speakers()->objectAt<Speaker>(0);
+    auto *second = c.feedSlot(1)->session()->speakers()->objectAt<Speaker>(0);
+    QVERIFY(first != second);
+}
+
+void TestModel::nameTwinsAreDistinctSpeakers()
+{
+    const Converted c(uR"(<p>
+        <scheduled sessionType="session"><speaker name="lee"/><speaker name="Lee"/><speaker name="Lee "/><session/></scheduled>
+        <scheduled sessionType="session"><speaker name="Lee "/><session/></scheduled>
+        </p>)"_qs);
+
+    QCOMPARE(c.speakers->length(), 3);
+    QCOMPARE(QSet<QString>({c.speaker(0)->name(), c.speaker(1)->name(), c.speaker(2)->name()}),
+             QSet<QString>({"lee", "Lee", "Lee "}));
+    for (Speaker *speaker : {c.speaker(0), c.speaker(1), c.speaker(2)})
+        QCOMPARE(speaker->schedule()->length(), speaker->name() == u"Lee " ? 2 : 1);
+}
+
+void TestModel::speakersWithoutNameMatchNobody()
+{
+    const Converted c(uR"(<p>
+        <scheduled sessionType="session"><speaker twitter="a"/><speaker twitter="b"/><session/></scheduled>
+        </p>)"_qs);
+
+    QCOMPARE(c.speakers->length(), 2);
+    QVERIFY(c.speaker(0) != c.speaker(1));
+    QCOMPARE(c.speaker(0)->name(), QString());
+}
+
+void TestModel::sameTitleGivesTwoSessions()
+{
+    const Converted c(uR"(<p>
+        <scheduled sessionType="session"><speaker name="A"/><session title="Repeat"/></scheduled>
+        <scheduled sessionType="session"><speaker name="B"/><session title="Repeat"/></scheduled>
+        </p>)"_qs);
+
+    QCOMPARE(c.sessions->length(), 2);
+    QSet<QString> speakerNames;
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(c.session(i)->speakers()->length(), 1);
+        speakerNames.insert(c.session(i)->speakers()->objectAt<Speaker>(0)->name());
+    }
+    QCOMPARE(speakerNames, QSet<QString>({"A", "B"}));
+}
+
+void TestModel::onlyDirectChildrenOfAnyRootAreRead()
+{
+    const Converted c(uR"(<anything version="2">
+        <day><scheduled sessionType="session"><session title="Nested"/></scheduled></day>
+        <scheduled sessionType="session"><session title="Direct"/><session title="Second"/></scheduled>
+        <Scheduled sessionType="session"><session title="Wrong case"/></Scheduled>
+        </anything>)"_qs);
+
+    QCOMPARE(c.schedule->length(), 1);
+    QCOMPARE(names(*c.sessions, "title"), QStringList({"Direct"}));
+}
+
+void TestModel::emptyFeedGivesEmptyCollections()
+{
+    const Converted c(u"<programme version=\"1\"/>"_qs);
+    QCOMPARE(c.sessions->length(), 0);
+    QCOMPARE(c.schedule->length(), 0);
+    QCOMPARE(c.speakers->length(), 0);
+
+    const Converted none{QDomDocument()};
+    QCOMPARE(none.schedule->length(), 0);
+}
+
+void TestModel::conversionReplacesItemsAndKeepsFilter()
+{
+    auto schedule = ListCollection::create({QStringLiteral("stale")});
+    schedule->setFilter([](const QVariant &item) {
+        return qobject_cast<Scheduled *>(item.value<QObject *>())->day() == u"Fri";
+    });
+    auto sessions = ListCollection::create(), speakers = ListCollection::create();
+    Model::convertData(*quorvexConference(), parse(uR"(<p>
+        <scheduled date="01/11/2012" sessionType="session"><session title="Thu"/></scheduled>
+        <scheduled date="02/11/2012" sessionType="session"><session title="Fri"/></scheduled>
+        </p>)"_qs),
+                       *sessions, *schedule, *speakers);
+
+    QCOMPARE(schedule->source().size(), 2);
+    QCOMPARE(schedule->length(), 1);
+    QCOMPARE(schedule->objectAt<Scheduled>(0)->session()->title(), u"Fri"_qs);
+}
+
+void TestModel::recordsOutliveReplacedCollections()
+{
+    std::shared_ptr<const void> holder;
+    Speaker *kept = nullptr;
+    {
+        const Converted c(uR"(<p><scheduled date="01/11/2012" sessionType="session">
+            <speaker name="Ines"/><session title="Kept"/></scheduled></p>)"_qs);
+        kept = c.speaker(0);
+        holder = SharedStore::holderOf(QVariant::fromValue<QObject *>(kept));
+        QVERIFY(holder);
+    }
+    // The collections are gone; the graph the record belongs to is not.
+    QCOMPARE(kept->name(), u"Ines"_qs);
+    auto *slot = kept->schedule()->objectAt<Scheduled>(0);
+    QCOMPARE(slot->session()->title(), u"Kept"_qs);
+    QCOMPARE(slot->session()->speakers()->objectAt<Speaker>(0), kept);
+
+    QPointer<Speaker> watch(kept);
+    holder.reset();
+    QVERIFY(watch.isNull());
+}
+
+void TestModel::embeddedFeedIsAProgramme()
+{
+    QFile file(QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QDomDocument feed;
+    QVERIFY(feed.setContent(&file));
+    const Converted c(feed);
+
+    QVERIFY(c.schedule->length() >= 40);
+    QVERIFY(c.speakers->length() >= 30);
+    QSet<QString> days, groups;
+    for (const QVariant &item : *c.schedule) {
+        auto *slot = qobject_cast<Scheduled *>(item.value<QObject *>());
+        QVERIFY2(!slot->day().isNull(), qPrintable(slot->details()));
+        days.insert(slot->day());
+        if (slot->linked())
+            groups.insert(slot->viewIcon().fileName());
+    }
+    QCOMPARE(days, QSet<QString>({"Thurs", "Fri"}));
+    QCOMPARE(groups.size(), 6);
+}
+
+QTEST_GUILESS_MAIN(TestModel)
+#include "tst_model.moc"

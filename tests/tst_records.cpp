@@ -1,0 +1,134 @@
+#include "ListCollection.h"
+#include "Scheduled.h"
+#include "Session.h"
+#include "Speaker.h"
+#include "TabbedApplication.h"
+
+#include <QTest>
+
+class TestRecords : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void timeAndLocation_data();
+    void timeAndLocation();
+    void details_data();
+    void details();
+    void streamImages_data();
+    void streamImages();
+    void listIconFollowsDensity();
+    void unlinkedSlotHasNoListIcon();
+    void streamImagesArePackaged();
+};
+
+void TestRecords::timeAndLocation_data()
+{
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("room");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("time and room") << "09:30 AM" << "Room 1" << "09:30 AM in Room 1";
+    QTest::newRow("empty room") << "09:30 AM" << "" << "09:30 AM";
+    QTest::newRow("absent room") << "09:30 AM" << QString() << "09:30 AM";
+    QTest::newRow("empty time") << "" << "Foyer" << " in Foyer";
+}
+
+void TestRecords::timeAndLocation()
+{
+    QFETCH(QString, time);
+    QFETCH(QString, room);
+    QFETCH(QString, text);
+    QCOMPARE(Scheduled({}, room, time).timeAndLocation(), text);
+}
+
+void TestRecords::details_data()
+{
+    QTest::addColumn<QStringList>("speakers");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no speakers") << QStringList() << "Closing";
+    QTest::newRow("one speaker") << QStringList({"Ana"}) << "Closing\nAna";
+    QTest::newRow("two speakers, three lines") << QStringList({"Ana", "Bo"}) << "Closing\nAna\nBo";
+}
+
+void TestRecords::details()
+{
+    QFETCH(QStringList, speakers);
+    QFETCH(QString, text);
+    auto *list = new ListCollection;
+    Session session(QStringLiteral("Closing"), list, {}, {});
+    for (const QString &name : speakers)
+        list->addItem(QVariant::fromValue<QObject *>(
+            new Speaker(name, {}, {}, {}, {}, new ListCollection, list)));
+    const Scheduled slot({}, {}, {}, &session);
+    QCOMPARE(slot.details(), text);
+}
+
+void TestRecords::streamImages_data()
+{
+    QTest::addColumn<QString>("stream");
+    QTest::addColumn<QUrl>("large");
+    QTest::addColumn<QUrl>("tiny");
+    QTest::newRow("Flex") << "Flex" << Session::FXIcon << Session::FXTinyIcon;
+    QTest::newRow("ColdFusion") << "ColdFusion" << Session::CFIcon << Session::CFTinyIcon;
+    QTest::newRow("CFML") << "CFML" << Session::CFIcon << Session::CFTinyIcon;
+    QTest::newRow("Process") << "Process" << Session::PRIcon << Session::PRTinyIcon;
+    QTest::newRow("Mobile") << "Mobile" << Session::MOIcon << Session::MOTinyIcon;
+    QTest::newRow("Frameworks") << "Frameworks" << Session::FRIcon << Session::FRTinyIcon;
+    QTest::newRow("other") << "Design" << Session::OTIcon << Session::OTTinyIcon;
+    QTest::newRow("empty") << "" << Session::OTIcon << Session::OTTinyIcon;
+    QTest::newRow("lower case") << "flex" << Session::OTIcon << Session::OTTinyIcon;
+    QTest::newRow("trailing blank") << "Mobile " << Session::OTIcon << Session::OTTinyIcon;
+}
+
+void TestRecords::streamImages()
+{
+    QFETCH(QString, stream);
+    QFETCH(QUrl, large);
+    QFETCH(QUrl, tiny);
+    const Session session({}, nullptr, {}, stream);
+    QCOMPARE(session.viewIcon(), large);
+    TabbedApplication::setDefaultDensityClass(160);
+    QCOMPARE(session.listIcon(), tiny);
+    TabbedApplication::setDefaultDensityClass(320);
+    QCOMPARE(session.listIcon(), large);
+}
+
+void TestRecords::listIconFollowsDensity()
+{
+    Session session({}, nullptr, {}, QStringLiteral("Mobile"));
+    TabbedApplication::setDefaultDensityClass(240);
+    QCOMPARE(session.listIcon(), Session::MOIcon);
+    {
+        // Once the application exists, its own density class counts, read on every call.
+        TabbedApplication application;
+        application.setRuntimeDPI(160);
+        QCOMPARE(session.listIcon(), Session::MOTinyIcon);
+        application.setRuntimeDPI(240);
+        QCOMPARE(session.listIcon(), Session::MOIcon);
+    }
+    TabbedApplication::setDefaultDensityClass(160);
+    QCOMPARE(session.listIcon(), Session::MOTinyIcon);
+}
+
+void TestRecords::unlinkedSlotHasNoListIcon()
+{
+    Session session({}, nullptr, {}, QStringLiteral("Flex"));
+    Scheduled slot({}, {}, {}, &session, false);
+    QVERIFY(slot.listIcon().isEmpty());
+    QCOMPARE(slot.viewIcon(), Session::FXIcon);
+    slot.setLinked(true);
+    QVERIFY(!slot.listIcon().isEmpty());
+}
+
+void TestRecords::streamImagesArePackaged()
+{
+    for (const QUrl &image : {Session::FXIcon, Session::FXTinyIcon, Session::CFIcon,
+                              Session::CFTinyIcon, Session::PRIcon, Session::PRTinyIcon,
+                              Session::MOIcon, Session::MOTinyIcon, Session::FRIcon,
+                              Session::FRTinyIcon, Session::OTIcon, Session::OTTinyIcon}) {
+        QVERIFY2(QFile::exists(u':' + image.path()), qPrintable(image.toString()));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestRecords)
+#include "tst_records.moc"
