@@ -1,3 +1,24 @@
 #pragma once
-#include "TabbedApplication.h"
-class QuorvexAndroidPhone : public TabbedApplication { Q_OBJECT };
+
+#include "MobileLayout.h"
+
+class Conference;
+
+// The Quorvex conference itself: its days, its embedded programme and where a newer one is.
+class QuorvexAndroidPhone : public MobileLayout
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application object is made by main()")
+
+public:
+    explicit QuorvexAndroidPhone(QObject *parent = nullptr);
+
+    // A new copy of the conference definition on every call: two days, 1 and 2 November 2012.
+    static Conference *makeConferenceInfo(QObject *parent = nullptr);
+    // The programme packaged with the app.
+    static QString embeddedFeedPath();
+
+protected:
+    Conference *conferenceInfo() const { return makeConferenceInfo(); }
+};

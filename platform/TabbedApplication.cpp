@@ -1,7 +1,13 @@
 #include "TabbedApplication.h"
 
+#include "SwipeRecognizer.h"
+#include "View.h"
+#include "ViewNavigator.h"
+
 #include <QGuiApplication>
+#include <QQmlEngine>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 TabbedApplication *s_instance = nullptr;
@@ -18,12 +24,41 @@ TabbedApplication::TabbedApplication(QObject *parent) : Observable(parent)
 
 TabbedApplication::~TabbedApplication()
 {
+    qDeleteAll(m_navigators);
     s_instance = nullptr;
 }
 
 TabbedApplication *TabbedApplication::instance()
 {
     return s_instance;
+}
+
+void TabbedApplication::prepareEngine(QQmlEngine &engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+}
+
+void TabbedApplication::setNavigators(const QList<ViewNavigator *> &navigators)
+{
+    m_navigators = navigators;
+    for (ViewNavigator *navigator : navigators)
+        navigator->setParent(this);
+    Q_EMIT navigatorsChanged();
+}
+
+void TabbedApplication::setSelectedIndex(int index)
+{
+    if (index == m_selectedIndex || index < 0 || index >= m_navigators.size())
+        return;
+    closeMenu();
+    const int oldIndex = m_selectedIndex;
+    if (ViewNavigator *old = activeNavigator())
+        old->deselect();
+    m_selectedIndex = index;
+    Q_EMIT selectedIndexChanged();
+    Q_EMIT propertyChange(QStringLiteral("selectedIndex"), oldIndex, index);
+    if (m_started)
+        activeNavigator()->select();
 }
 
 void TabbedApplication::setRuntimeDPI(int dpi)
@@ -54,4 +89,128 @@ int TabbedApplication::classifyDensity(qreal physicalDpi)
     if (physicalDpi < 560)
         return 480;
     return 640;
+}
+
+void TabbedApplication::setBackgroundColor(const QColor &color)
+{
+    assign(m_backgroundColor, color, "backgroundColor", &TabbedApplication::backgroundColorChanged);
+}
+
+void TabbedApplication::setPercentWidth(int percent)
+{
+    assign(m_percentWidth, percent, "percentWidth", &TabbedApplication::percentWidthChanged);
+}
+
+void TabbedApplication::setPercentHeight(int percent)
+{
+    assign(m_percentHeight, percent, "percentHeight", &TabbedApplication::percentHeightChanged);
+}
+
+QUrl TabbedApplication::splashScreenImage() const
+{
+    return m_landscape && !m_splashLandscape.isEmpty() ? m_splashLandscape : m_splashPortrait;
+}
+
+void TabbedApplication::setSplashScreenPortraitImage(const QUrl &image)
+{
+    m_splashPortrait = image;
+    Q_EMIT splashScreenImageChanged();
+}
+
+void TabbedApplication::setSplashScreenLandscapeImage(const QUrl &image)
+{
+    m_splashLandscape = image;
+    Q_EMIT splashScreenImageChanged();
+}
+
+void TabbedApplication::setSplashScreenScaleMode(const QString &mode)
+{
+    assign(m_splashScaleMode, mode, "splashScreenScaleMode",
+           &TabbedApplication::splashScreenScaleModeChanged);
+}
+
+void TabbedApplication::setSplashScreenMinimumDisplayTime(int milliseconds)
+{
+    assign(m_splashMinimumTime, milliseconds, "splashScreenMinimumDisplayTime",
+           &TabbedApplication::splashScreenMinimumDisplayTimeChanged);
+}
+
+void TabbedApplication::setLandscape(bool landscape)
+{
+    if (m_landscape == landscape)
+        return;
+    m_landscape = landscape;
+    Q_EMIT splashScreenImageChanged();
+}
+
+void TabbedApplication::showAlert(const QString &message, const QString &title)
+{
+    m_alerts.append(QVariantMap{{QStringLiteral("title"), title},
+                                {QStringLiteral("message"), message}});
+    closeMenu();
+    Q_EMIT alertsChanged();
+}
+
+void TabbedApplication::closeAlert(int index)
+{
+    if (index < 0 || index >= m_alerts.size())
+        return;
+    m_alerts.removeAt(index);
+    Q_EMIT alertsChanged();
+}
+
+void TabbedApplication::openMenu()
+{
+    const ViewNavigator *navigator = activeNavigator();
+    const View *view = navigator ? navigator->activeView() : nullptr;
+    if (!m_alerts.isEmpty() || !view || view->menuItems().isEmpty() || m_menuOpen)
+        return;
+    m_menuOpen = true;
+    Q_EMIT menuOpenChanged();
+}
+
+void TabbedApplication::closeMenu()
+{
+    if (!m_menuOpen)
+        return;
+    m_menuOpen = false;
+    Q_EMIT menuOpenChanged();
+}
+
+void TabbedApplication::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    Q_EMIT initialize();
+    if (ViewNavigator *navigator = activeNavigator())
+        navigator->select();
+    QTimer::singleShot(m_splashMinimumTime, this, [this] {
+        m_splashVisible = false;
+        Q_EMIT splashScreenVisibleChanged();
+    });
+}
+
+bool TabbedApplication::back()
+{
+    if (!m_alerts.isEmpty())
+        return true;
+    if (m_menuOpen) {
+        closeMenu();
+        return true;
+    }
+    ViewNavigator *navigator = activeNavigator();
+    if (!navigator || navigator->length() < 2)
+        return false;
+    navigator->popView();
+    return true;
+}
+
+void TabbedApplication::enableSwipes()
+{
+    if (m_swipes)
+        return;
+    m_swipes = new SwipeRecognizer(this);
+    if (qApp)
+        qApp->installEventFilter(m_swipes);
 }

@@ -2,34 +2,136 @@
 
 #include "Observable.h"
 
-// The application object's base: one navigator per tab, the splash screen, the alert
-// layer and the screen density class. There is one per run; every screen reaches it.
+#include <QColor>
+#include <QList>
+#include <QUrl>
+#include <QVariantList>
+
+class QQmlEngine;
+class QTimer;
+class SwipeRecognizer;
+class ViewNavigator;
+
+// The application object's base: one navigator per tab, the splash screen, the alerts on
+// show and the screen density class. There is one per run; every screen reaches it.
 class TabbedApplication : public Observable
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("ViewNavigator.h")
     QML_ELEMENT
     QML_UNCREATABLE("The application object is made by main()")
+    Q_PROPERTY(QList<ViewNavigator *> navigators READ navigators NOTIFY navigatorsChanged)
+    Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY selectedIndexChanged)
+    Q_PROPERTY(ViewNavigator *activeNavigator READ activeNavigator NOTIFY selectedIndexChanged)
     // Screen density class in dots per inch: 120, 160, 240, 320, 480 or 640.
     Q_PROPERTY(int runtimeDPI READ runtimeDPI WRITE setRuntimeDPI NOTIFY runtimeDPIChanged)
+    Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY backgroundColorChanged)
+    // The share of the screen the app takes, in per cent.
+    Q_PROPERTY(int percentWidth READ percentWidth WRITE setPercentWidth NOTIFY percentWidthChanged)
+    Q_PROPERTY(int percentHeight READ percentHeight WRITE setPercentHeight NOTIFY percentHeightChanged)
+    Q_PROPERTY(QUrl splashScreenImage READ splashScreenImage NOTIFY splashScreenImageChanged)
+    Q_PROPERTY(QString splashScreenScaleMode READ splashScreenScaleMode WRITE setSplashScreenScaleMode NOTIFY splashScreenScaleModeChanged)
+    Q_PROPERTY(int splashScreenMinimumDisplayTime READ splashScreenMinimumDisplayTime WRITE setSplashScreenMinimumDisplayTime NOTIFY splashScreenMinimumDisplayTimeChanged)
+    Q_PROPERTY(bool splashScreenVisible READ splashScreenVisible NOTIFY splashScreenVisibleChanged)
+    // Set by the window as it turns; the splash picture follows.
+    Q_PROPERTY(bool landscape READ landscape WRITE setLandscape NOTIFY splashScreenImageChanged)
+    // The alerts on show, oldest first, each a map with "title" and "message".
+    Q_PROPERTY(QVariantList alerts READ alerts NOTIFY alertsChanged)
+    Q_PROPERTY(bool menuOpen READ menuOpen NOTIFY menuOpenChanged)
 
 public:
     explicit TabbedApplication(QObject *parent = nullptr);
     ~TabbedApplication() override;
 
     static TabbedApplication *instance();
+    // Lets engine find the app's QML modules.
+    static void prepareEngine(QQmlEngine &engine);
+
+    QList<ViewNavigator *> navigators() const { return m_navigators; }
+    int selectedIndex() const { return m_selectedIndex; }
+    void setSelectedIndex(int index);
+    ViewNavigator *activeNavigator() const { return m_navigators.value(m_selectedIndex); }
 
     int runtimeDPI() const { return m_runtimeDPI; }
     void setRuntimeDPI(int dpi);
-
     // The application's density class, or the default while there is no application.
     static int densityClass();
     static void setDefaultDensityClass(int dpi);
     // The class a screen of physicalDpi dots per inch belongs to.
     static int classifyDensity(qreal physicalDpi);
 
+    QColor backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const QColor &color);
+    int percentWidth() const { return m_percentWidth; }
+    void setPercentWidth(int percent);
+    int percentHeight() const { return m_percentHeight; }
+    void setPercentHeight(int percent);
+
+    QUrl splashScreenImage() const;
+    void setSplashScreenPortraitImage(const QUrl &image);
+    void setSplashScreenLandscapeImage(const QUrl &image);
+    QString splashScreenScaleMode() const { return m_splashScaleMode; }
+    void setSplashScreenScaleMode(const QString &mode);
+    int splashScreenMinimumDisplayTime() const { return m_splashMinimumTime; }
+    void setSplashScreenMinimumDisplayTime(int milliseconds);
+    bool splashScreenVisible() const { return m_splashVisible; }
+    bool landscape() const { return m_landscape; }
+    void setLandscape(bool landscape);
+
+    QVariantList alerts() const { return m_alerts; }
+    void showAlert(const QString &message, const QString &title);
+    Q_INVOKABLE void closeAlert(int index);
+
+    bool menuOpen() const { return m_menuOpen; }
+    Q_INVOKABLE void openMenu();
+    Q_INVOKABLE void closeMenu();
+
+    // Called once by the window when it is up: the initialise notification, then the
+    // first tab's first screen; the splash stays for its minimum time.
+    Q_INVOKABLE void start();
+    bool isStarted() const { return m_started; }
+    // The Back key: closes the menu or pops the current tab; does nothing while an alert
+    // is up. False when there was nothing to go back from.
+    Q_INVOKABLE bool back();
+
+    // Switches touch input to swipe recognition over every window of the app.
+    void enableSwipes();
+    SwipeRecognizer *swipes() const { return m_swipes; }
+
 Q_SIGNALS:
+    void navigatorsChanged();
+    void selectedIndexChanged();
     void runtimeDPIChanged();
+    void backgroundColorChanged();
+    void percentWidthChanged();
+    void percentHeightChanged();
+    void splashScreenImageChanged();
+    void splashScreenScaleModeChanged();
+    void splashScreenMinimumDisplayTimeChanged();
+    void splashScreenVisibleChanged();
+    void alertsChanged();
+    void menuOpenChanged();
+    void initialize();
+
+protected:
+    // Takes ownership of the navigators.
+    void setNavigators(const QList<ViewNavigator *> &navigators);
 
 private:
+    QList<ViewNavigator *> m_navigators;
+    int m_selectedIndex = 0;
     int m_runtimeDPI = 160;
+    QColor m_backgroundColor = Qt::white;
+    int m_percentWidth = 100;
+    int m_percentHeight = 100;
+    QUrl m_splashPortrait;
+    QUrl m_splashLandscape;
+    QString m_splashScaleMode = QStringLiteral("none");
+    int m_splashMinimumTime = 0;
+    bool m_splashVisible = true;
+    bool m_landscape = false;
+    QVariantList m_alerts;
+    bool m_menuOpen = false;
+    bool m_started = false;
+    SwipeRecognizer *m_swipes = nullptr;
 };

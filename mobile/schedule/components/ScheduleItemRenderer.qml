@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quorvex.Behaviour as B
+
+// One slot: its stream icon, then time and room over the title and speakers.
+ItemDelegate {
+    id: row
+
+    required property B.Scheduled item
+    required property int index
+    property B.ScheduleDisplay holder
+
+    objectName: "slot" + index
+    topPadding: 10
+    bottomPadding: 10
+    leftPadding: 12
+    rightPadding: 12
+    onClicked: holder.changeSession(item)
+
+    contentItem: RowLayout {
+        spacing: 12
+
+        Item {
+            Layout.alignment: Qt.AlignTop
+            Layout.preferredWidth: 32
+            Layout.preferredHeight: 32
+
+            Image {
+                objectName: "slotIcon"
+                anchors.fill: parent
+                source: row.item.listIcon
+                visible: source.toString() !== ""
+                sourceSize: Qt.size(64, 64)
+                fillMode: Image.PreserveAspectFit
+                smooth: true
+            }
+        }
+        ColumnLayout {
+            Layout.alignment: Qt.AlignTop
+            Layout.fillWidth: true
+            spacing: 2
+
+            Label {
+                objectName: "slotLabel"
+                text: row.item.timeAndLocation
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: "#2F7FAE"
+                elide: Label.ElideRight
+                Layout.fillWidth: true
+            }
+            Label {
+                objectName: "slotMessage"
+                text: row.item.details
+                font.pixelSize: 15
+                color: row.item.linked ? "#212121" : "#616161"
+                wrapMode: Label.Wrap
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    Rectangle {
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 56
+        height: 1
+        color: "#1F000000"
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Event.h"
+
+class Session;
+
+// A session picked in a list; the screen that holds the list opens it.
+class SessionEvent : public Event
+{
+public:
+    static const QString CHANGE;
+    static const QString RATE;
+
+    SessionEvent(const QString &type, Session *session, bool bubbles = true)
+        : Event(type, bubbles), m_session(session)
+    {
+    }
+
+    Session *session() const { return m_session; }
+    std::unique_ptr<Event> clone() const override { return std::make_unique<SessionEvent>(*this); }
+
+private:
+    Session *m_session;
+};

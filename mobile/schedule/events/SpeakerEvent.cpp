@@ -1,0 +1,3 @@
+#include "SpeakerEvent.h"
+
+const QString SpeakerEvent::CHANGE = QStringLiteral("speakerChange");

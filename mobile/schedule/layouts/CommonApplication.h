@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ListCollection.h"
+#include "TabbedApplication.h"
+
+#include <QDomDocument>
+
+class Conference;
+class HttpRequest;
+struct HttpFault;
+struct HttpResult;
+
+// The schedule app's shell: the collections every screen shows, start-up, the one check
+// for a newer programme and swiping between tabs.
+class CommonApplication : public TabbedApplication
+{
+    Q_OBJECT
+    Q_MOC_INCLUDE("Conference.h")
+    QML_ELEMENT
+    QML_UNCREATABLE("The application object is made by main()")
+    Q_PROPERTY(Conference *conference READ conference NOTIFY conferenceChanged)
+    // Screen classes that some screens open.
+    Q_PROPERTY(QString aboutView READ aboutView WRITE setAboutView NOTIFY aboutViewChanged)
+    Q_PROPERTY(QString aboutTwitterView READ aboutTwitterView WRITE setAboutTwitterView NOTIFY aboutTwitterViewChanged)
+    Q_PROPERTY(ListCollection *sessions READ sessions NOTIFY sessionsChanged)
+    Q_PROPERTY(ListCollection *schedule READ schedule NOTIFY scheduleChanged)
+    Q_PROPERTY(ListCollection *speakers READ speakers NOTIFY speakersChanged)
+
+public:
+    explicit CommonApplication(QObject *parent = nullptr);
+    ~CommonApplication() override;
+
+    Conference *conference() const { return m_conference; }
+    QString aboutView() const { return m_aboutView; }
+    void setAboutView(const QString &viewClass);
+    QString aboutTwitterView() const { return m_aboutTwitterView; }
+    void setAboutTwitterView(const QString &viewClass);
+    ListCollection *sessions() const { return m_sessions.get(); }
+    ListCollection *schedule() const { return m_schedule.get(); }
+    ListCollection *speakers() const { return m_speakers.get(); }
+
+    const QDomDocument &initialData() const { return m_initialData; }
+    HttpRequest *newData() const { return m_newData; }
+
+    // A feed's version as a number: blanks ignored, missing or empty is 0, and a text
+    // that is no number is NaN, which is neither greater nor smaller than anything.
+    static double feedVersion(const QDomDocument &feed);
+
+Q_SIGNALS:
+    void conferenceChanged();
+    void aboutViewChanged();
+    void aboutTwitterViewChanged();
+    void sessionsChanged();
+    void scheduleChanged();
+    void speakersChanged();
+
+protected:
+    // Called once a newer feed has been converted into new collections.
+    virtual void updateViewData() {}
+    virtual void onResize() {}
+
+    // Set while the object is built, never after.
+    void setConference(Conference *conference);
+    void setInitialData(const QDomDocument &feed) { m_initialData = feed; }
+    void setNewData(HttpRequest *request);
+
+private:
+    void setup();
+    void convertNewData(const HttpResult &result);
+    void dataError(const HttpFault &fault);
+    void swipeLeftOrRight(int offsetX);
+    void replace(std::shared_ptr<ListCollection> &collection, const char *name,
+                 void (CommonApplication::*notify)());
+
+    Conference *m_conference = nullptr;
+    QString m_aboutView;
+    QString m_aboutTwitterView;
+    QDomDocument m_initialData;
+    HttpRequest *m_newData = nullptr;
+    std::shared_ptr<ListCollection> m_sessions = ListCollection::create();
+    std::shared_ptr<ListCollection> m_schedule = ListCollection::create();
+    std::shared_ptr<ListCollection> m_speakers = ListCollection::create();
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "CommonApplication.h"
+
+class MultiDensityImage;
+class ViewNavigator;
+
+// The four tabs, Schedule, Sessions, Speakers and Tweets, and the hand-over of refreshed
+// collections to the screens on show.
+class MobileLayout : public CommonApplication
+{
+    Q_OBJECT
+    Q_MOC_INCLUDE("MultiDensityImage.h")
+    Q_MOC_INCLUDE("ViewNavigator.h")
+    QML_ELEMENT
+    QML_UNCREATABLE("The application object is made by main()")
+    Q_PROPERTY(ViewNavigator *secheduleView READ secheduleView CONSTANT)
+    Q_PROPERTY(ViewNavigator *sessionsView READ sessionsView CONSTANT)
+    Q_PROPERTY(ViewNavigator *speakersView READ speakersView CONSTANT)
+    Q_PROPERTY(ViewNavigator *twitterView READ twitterView CONSTANT)
+    Q_PROPERTY(MultiDensityImage *calendar READ calendar CONSTANT)
+    Q_PROPERTY(MultiDensityImage *session READ session CONSTANT)
+    Q_PROPERTY(MultiDensityImage *speaker READ speaker CONSTANT)
+    Q_PROPERTY(MultiDensityImage *twitter READ twitter CONSTANT)
+    // The search term the Tweets tab opens with.
+    Q_PROPERTY(QString firstTweets READ firstTweets CONSTANT)
+
+public:
+    explicit MobileLayout(QObject *parent = nullptr);
+
+    ViewNavigator *secheduleView() const { return m_secheduleView; }
+    ViewNavigator *sessionsView() const { return m_sessionsView; }
+    ViewNavigator *speakersView() const { return m_speakersView; }
+    ViewNavigator *twitterView() const { return m_twitterView; }
+    MultiDensityImage *calendar() const { return m_calendar; }
+    MultiDensityImage *session() const { return m_session; }
+    MultiDensityImage *speaker() const { return m_speaker; }
+    MultiDensityImage *twitter() const { return m_twitter; }
+    QString firstTweets() const { return m_firstTweets; }
+
+protected:
+    void updateViewData() override;
+
+private:
+    QString m_firstTweets = QStringLiteral("qvxlive");
+    MultiDensityImage *m_calendar;
+    MultiDensityImage *m_session;
+    MultiDensityImage *m_speaker;
+    MultiDensityImage *m_twitter;
+    ViewNavigator *m_secheduleView;
+    ViewNavigator *m_sessionsView;
+    ViewNavigator *m_speakersView;
+    ViewNavigator *m_twitterView;
+};

@@ -1,0 +1,6 @@
+#include "SessionsView.h"
+
+SessionsView::SessionsView(QQuickItem *parent) : View(parent)
+{
+    setTitle(tr("Sessions"));
+}

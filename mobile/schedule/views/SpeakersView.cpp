@@ -1,0 +1,6 @@
+#include "SpeakersView.h"
+
+SpeakersView::SpeakersView(QQuickItem *parent) : View(parent)
+{
+    setTitle(tr("Speakers"));
+}

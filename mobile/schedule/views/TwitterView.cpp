@@ -1,0 +1,6 @@
+#include "TwitterView.h"
+
+TwitterView::TwitterView(QQuickItem *parent) : View(parent)
+{
+    setTitle(tr("Tweets"));
+}

@@ -1,0 +1,14 @@
+import QtQuick
+import QtQuick.Controls
+import Quorvex.Behaviour as B
+
+B.TwitterView {
+    id: view
+
+    Label {
+        anchors.centerIn: parent
+        text: view.title
+        font.pixelSize: 18
+        color: "#1F4E6B"
+    }
+}

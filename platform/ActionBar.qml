@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quorvex.Behaviour as B
+
+// The bar above the screens: the screen's navigation content, its title, its action
+// content and the overflow button that opens its menu.
+ToolBar {
+    id: bar
+
+    property B.TabbedApplication application
+    property B.View view
+
+    Material.foreground: "white"
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 4
+        anchors.rightMargin: 4
+        spacing: 0
+
+        Loader {
+            sourceComponent: bar.view ? bar.view.navigationContent : null
+            Layout.alignment: Qt.AlignVCenter
+        }
+        Label {
+            objectName: "viewTitle"
+            text: bar.view ? bar.view.title : ""
+            font.pixelSize: 20
+            font.weight: Font.Medium
+            elide: Label.ElideRight
+            verticalAlignment: Qt.AlignVCenter
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+        }
+        Loader {
+            sourceComponent: bar.view ? bar.view.actionContent : null
+            Layout.alignment: Qt.AlignVCenter
+        }
+        ToolButton {
+            objectName: "menuButton"
+            visible: bar.view !== null && bar.view.viewMenuItems.length > 0
+            icon.source: "qrc:/assets/icons/menu-white24x24.png"
+            icon.color: "transparent"
+            onClicked: bar.application.openMenu()
+        }
+    }
+
+    Menu {
+        id: menu
+        objectName: "viewMenu"
+        x: bar.width - width - 4
+        y: 4
+        onClosed: bar.application.closeMenu()
+
+        Instantiator {
+            model: bar.view ? bar.view.viewMenuItems : []
+            delegate: MenuItem {
+                required property Action modelData
+                action: modelData
+            }
+            onObjectAdded: (index, object) => menu.insertItem(index, object)
+            onObjectRemoved: (index, object) => menu.removeItem(object)
+        }
+    }
+
+    Connections {
+        target: bar.application
+        function onMenuOpenChanged() {
+            if (bar.application.menuOpen)
+                menu.open()
+            else
+                menu.close()
+        }
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDomDocument>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <chrono>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// What a successful request delivers: the parsed document or the text, as asked.
+struct HttpResult
+{
+    QDomDocument document;
+    QString text;
+    int statusCode = 0;
+};
+
+// Why a request failed: unreachable, an HTTP error, no answer in time, or a reply that
+// is not what was asked for.
+struct HttpFault
+{
+    QString message;
+    int statusCode = 0;
+};
+
+// A GET request that can be sent again, with a result and a fault notification.
+class HttpRequest : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Format { Xml, Text };
+
+    explicit HttpRequest(const QUrl &url = {}, Format format = Format::Text,
+                         QObject *parent = nullptr);
+    ~HttpRequest() override;
+
+    QUrl url() const { return m_url; }
+    void setUrl(const QUrl &url) { m_url = url; }
+    Format format() const { return m_format; }
+    // A request that receives nothing for this long ends as a fault.
+    void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    std::chrono::milliseconds timeout() const { return m_timeout; }
+
+    void send();
+    bool isPending() const { return !m_reply.isNull(); }
+
+Q_SIGNALS:
+    void result(const HttpResult &result);
+    void fault(const HttpFault &fault);
+
+private:
+    void finish(QNetworkReply *reply);
+
+    QUrl m_url;
+    Format m_format;
+    std::chrono::milliseconds m_timeout{30000};
+    QNetworkAccessManager *m_network = nullptr;
+    QPointer<QNetworkReply> m_reply;
+};

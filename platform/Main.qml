@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Quorvex.Behaviour as B
+
+// The app's one window: action bar, the tabs' screens, tab bar, splash and alerts.
+ApplicationWindow {
+    id: window
+
+    required property B.TabbedApplication application
+    readonly property B.View activeView: application.activeNavigator ? application.activeNavigator.activeView : null
+
+    width: 360
+    height: 640
+    visible: true
+    title: "Quorvex"
+    color: application.backgroundColor
+
+    Material.theme: Material.Light
+    Material.primary: "#1F4E6B"
+    Material.accent: "#2F7FAE"
+
+    onWidthChanged: application.landscape = width > height
+    onHeightChanged: application.landscape = width > height
+    Component.onCompleted: application.start()
+
+    Shortcut {
+        sequences: ["Esc", "Back"]
+        onActivated: window.application.back()
+    }
+    Shortcut {
+        sequence: "Menu"
+        onActivated: window.application.openMenu()
+    }
+
+    header: ActionBar {
+        application: window.application
+        view: window.activeView
+    }
+
+    StackLayout {
+        anchors.fill: parent
+        currentIndex: window.application.selectedIndex
+
+        Repeater {
+            model: window.application.navigators
+            delegate: NavigatorHost {}
+        }
+    }
+
+    footer: TabBar {
+        id: tabBar
+        objectName: "tabBar"
+        currentIndex: window.application.selectedIndex
+        Material.background: "#FFFFFF"
+
+        Repeater {
+            model: window.application.navigators
+            delegate: TabButton {
+                required property B.ViewNavigator modelData
+                required property int index
+                objectName: "tab" + index
+                text: modelData.label
+                icon.source: modelData.icon ? modelData.icon.source : ""
+                icon.color: checked ? "#1F4E6B" : "#60727B"
+                icon.width: 24
+                icon.height: 24
+                display: AbstractButton.TextUnderIcon
+                font.pixelSize: 12
+                onClicked: window.application.selectedIndex = index
+            }
+        }
+    }
+
+    SplashScreen {
+        application: window.application
+        parent: Overlay.overlay
+        anchors.fill: parent
+    }
+
+    AlertLayer {
+        application: window.application
+        parent: Overlay.overlay
+        anchors.fill: parent
+    }
+}

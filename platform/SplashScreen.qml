@@ -1,0 +1,35 @@
+import QtQuick
+import Quorvex.Behaviour as B
+
+// The splash picture, over everything until its minimum time is up.
+Rectangle {
+    id: splash
+
+    property B.TabbedApplication application
+
+    objectName: "splashScreen"
+    color: application.backgroundColor
+    visible: opacity > 0
+    opacity: application.splashScreenVisible ? 1 : 0
+    Behavior on opacity {
+        NumberAnimation {
+            duration: 250
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+    }
+
+    Image {
+        anchors.fill: parent
+        source: splash.application.splashScreenImage
+        fillMode: ({
+                "zoom": Image.PreserveAspectCrop,
+                "letterbox": Image.PreserveAspectFit,
+                "stretch": Image.Stretch
+            })[splash.application.splashScreenScaleMode] ?? Image.Pad
+        horizontalAlignment: Image.AlignHCenter
+        verticalAlignment: Image.AlignVCenter
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointF>
+
+// Recognises swipes anywhere in the app's windows, without taking the events from the
+// items under the finger (lists still scroll, buttons still click).
+class SwipeRecognizer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SwipeRecognizer(QObject *parent = nullptr);
+
+    // The offset of a stroke: 1 to the right, -1 to the left, 0 for a vertical one, or
+    // NoSwipe for a stroke too short, too slow or too slanted to be one.
+    static constexpr int NoSwipe = 2;
+    static int classify(QPointF delta, qint64 milliseconds);
+
+Q_SIGNALS:
+    // offsetX: 1 for a swipe to the right, -1 to the left, 0 for a vertical swipe.
+    void swipe(int offsetX);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void begin(QPointF at);
+    void end(QPointF at);
+
+    bool m_tracking = false;
+    QPointF m_start;
+    QElapsedTimer m_clock;
+};

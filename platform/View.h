@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Event.h"
+
+#include <QQmlComponent>
+#include <QQmlListProperty>
+#include <QQuickItem>
+
+#include <memory>
+
+class TabbedApplication;
+class ViewNavigator;
+
+// A screen of a tab's stack. Its QML half lays out the content; the action bar shows its
+// title, navigation and action content and its menu. A screen is made by its navigator
+// with one data value and is thrown away when another screen covers it.
+class View : public QQuickItem, public EventTarget
+{
+    Q_OBJECT
+    Q_MOC_INCLUDE("TabbedApplication.h")
+    Q_MOC_INCLUDE("ViewNavigator.h")
+    QML_ELEMENT
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+    // The screen's one data value (QQuickItem already has a property named data).
+    Q_PROPERTY(QVariant viewData READ viewData WRITE setViewData NOTIFY viewDataChanged)
+    Q_PROPERTY(ViewNavigator *navigator READ navigator NOTIFY navigatorChanged)
+    Q_PROPERTY(TabbedApplication *application READ application CONSTANT)
+    // Shown left of the title and right of it, in the action bar.
+    Q_PROPERTY(QQmlComponent *navigationContent READ navigationContent WRITE setNavigationContent NOTIFY navigationContentChanged)
+    Q_PROPERTY(QQmlComponent *actionContent READ actionContent WRITE setActionContent NOTIFY actionContentChanged)
+    // Actions (QtQuick.Controls Action) for the overflow menu.
+    Q_PROPERTY(QQmlListProperty<QObject> viewMenuItems READ viewMenuItems NOTIFY viewMenuItemsChanged)
+    Q_PROPERTY(bool isActive READ isActive NOTIFY isActiveChanged)
+
+public:
+    explicit View(QQuickItem *parent = nullptr);
+    ~View() override;
+
+    QString title() const { return m_title; }
+    void setTitle(const QString &title);
+    QVariant viewData() const { return m_data; }
+    void setViewData(const QVariant &data);
+    ViewNavigator *navigator() const { return m_navigator; }
+    void setNavigator(ViewNavigator *navigator);
+    TabbedApplication *application() const;
+    QQmlComponent *navigationContent() const { return m_navigationContent; }
+    void setNavigationContent(QQmlComponent *content);
+    QQmlComponent *actionContent() const { return m_actionContent; }
+    void setActionContent(QQmlComponent *content);
+    QQmlListProperty<QObject> viewMenuItems();
+    const QList<QObject *> &menuItems() const { return m_menuItems; }
+    bool isActive() const { return m_active; }
+
+    // Asks the screen to draw itself again from its data.
+    Q_INVOKABLE void redraw();
+
+    // Told by the navigator when the screen becomes, or stops being, the one shown.
+    void activate();
+    void deactivate();
+
+Q_SIGNALS:
+    void titleChanged();
+    void viewDataChanged();
+    void navigatorChanged();
+    void navigationContentChanged();
+    void actionContentChanged();
+    void viewMenuItemsChanged();
+    void isActiveChanged();
+    void viewActivate();
+    void viewDeactivate();
+    void redrawRequested();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+
+private:
+    void fillParent();
+
+    QString m_title;
+    QVariant m_data;
+    std::shared_ptr<const void> m_dataHolder;
+    ViewNavigator *m_navigator = nullptr;
+    QQmlComponent *m_navigationContent = nullptr;
+    QQmlComponent *m_actionContent = nullptr;
+    QList<QObject *> m_menuItems;
+    bool m_active = false;
+    QMetaObject::Connection m_parentWidth, m_parentHeight;
+};

@@ -1,0 +1,140 @@
+#include "ViewNavigator.h"
+
+#include "MultiDensityImage.h"
+#include "View.h"
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+ViewNavigator::ViewNavigator(const QString &label, MultiDensityImage *icon,
+                             const QString &firstView, DataSource firstViewData, QObject *parent)
+    : Observable(parent), m_label(label), m_icon(icon), m_firstView(firstView),
+      m_firstViewData(std::move(firstViewData))
+{
+    if (m_icon)
+        m_icon->setParent(this);
+}
+
+ViewNavigator::~ViewNavigator()
+{
+    delete m_activeView;
+}
+
+void ViewNavigator::setHost(QQuickItem *host)
+{
+    if (m_host == host)
+        return;
+    m_host = host;
+    Q_EMIT hostChanged();
+    if (m_selected && !m_activeView)
+        select();
+}
+
+void ViewNavigator::select()
+{
+    m_selected = true;
+    if (m_stack.isEmpty()) {
+        if (!m_host)
+            return;
+        m_stack.append({m_firstView, m_firstViewData ? m_firstViewData() : QVariant()});
+        Q_EMIT lengthChanged();
+    }
+    if (!m_activeView)
+        install(create(m_stack.last()), true);
+    else
+        m_activeView->activate();
+}
+
+void ViewNavigator::deselect()
+{
+    m_selected = false;
+    if (m_activeView)
+        m_activeView->deactivate();
+}
+
+bool ViewNavigator::pushView(const QString &viewClass, const QVariant &data)
+{
+    View *view = nullptr;
+    if (m_host) {
+        view = create({viewClass, data});
+        if (!view)
+            return false; // nothing to open
+    }
+    dropActiveView();
+    m_stack.append({viewClass, data});
+    Q_EMIT lengthChanged();
+    install(view, true);
+    return true;
+}
+
+void ViewNavigator::popView()
+{
+    if (m_stack.size() < 2)
+        return;
+    dropActiveView();
+    m_stack.removeLast();
+    Q_EMIT lengthChanged();
+    install(m_host ? create(m_stack.last()) : nullptr, false);
+}
+
+void ViewNavigator::dropActiveView()
+{
+    if (!m_activeView)
+        return;
+    View *leaving = m_activeView;
+    // What the screen holds now is what it is made from again (a hand-over may have
+    // given it new data).
+    m_stack.last().data = leaving->viewData();
+    leaving->deactivate();
+    leaving->setVisible(false);
+    leaving->setParentItem(nullptr);
+    // The screen may be in the middle of handling the tap that led here.
+    leaving->deleteLater();
+    m_activeView = nullptr;
+}
+
+void ViewNavigator::install(View *view, bool forward)
+{
+    m_activeView = view;
+    Q_EMIT activeViewChanged();
+    if (!view)
+        return;
+    view->setParentItem(m_host);
+    Q_EMIT viewShown(view, forward);
+    if (m_selected)
+        view->activate();
+}
+
+QQmlComponent *ViewNavigator::componentFor(const QString &viewClass)
+{
+    if (QQmlComponent *known = m_components.value(viewClass))
+        return known;
+    auto *component = new QQmlComponent(qmlEngine(m_host), this);
+    component->setData("import Quorvex\n" + viewClass.toUtf8() + " {}\n", QUrl());
+    m_components.insert(viewClass, component);
+    return component;
+}
+
+// A screen of a class that the app does not have (yet) is no screen: nullptr.
+View *ViewNavigator::create(const Entry &entry)
+{
+    if (entry.viewClass.isEmpty() || !m_host || !qmlEngine(m_host))
+        return nullptr;
+    QQmlComponent *component = componentFor(entry.viewClass);
+    if (!component->isReady())
+        return nullptr;
+    QObject *object = component->beginCreate(qmlContext(m_host));
+    auto *view = qobject_cast<View *>(object);
+    if (!view) {
+        component->completeCreate();
+        delete object;
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(view, QQmlEngine::CppOwnership);
+    view->setNavigator(this);
+    view->setViewData(entry.data);
+    component->completeCreate();
+    return view;
+}

@@ -1,0 +1,254 @@
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runTool(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Qt warns on stderr under a non-UTF-8 locale, which would spoil the one-line checks.
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QUORVEX_FEED_TOOL), arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(QUORVEX_TEST_DATA "/feedtool/") + name;
+}
+
+QJsonObject readJson(const QByteArray &bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        qWarning("not JSON: %s", qPrintable(error.errorString()));
+    return document.object();
+}
+
+// Where two JSON values first differ, as a path such as "schedule[3].day"; empty when equal.
+QString firstDifference(const QJsonValue &actual, const QJsonValue &expected, const QString &path)
+{
+    if (actual.type() != expected.type())
+        return path + QStringLiteral(" (type)");
+    if (actual.isObject()) {
+        const QJsonObject a = actual.toObject(), e = expected.toObject();
+        if (a.keys() != e.keys())
+            return path + QStringLiteral(" (keys: ") + a.keys().join(u',') + u')';
+        for (const QString &key : e.keys()) {
+            const QString inner = path.isEmpty() ? key : path + u'.' + key;
+            if (const QString d = firstDifference(a.value(key), e.value(key), inner); !d.isEmpty())
+                return d;
+        }
+        return {};
+    }
+    if (actual.isArray()) {
+        const QJsonArray a = actual.toArray(), e = expected.toArray();
+        if (a.size() != e.size())
+            return path + QStringLiteral(" (length %1, expected %2)").arg(a.size()).arg(e.size());
+        for (qsizetype i = 0; i < e.size(); ++i) {
+            const QString inner = path + QStringLiteral("[%1]").arg(i);
+            if (const QString d = firstDifference(a.at(i), e.at(i), inner); !d.isEmpty())
+                return d;
+        }
+        return {};
+    }
+    return actual == expected ? QString()
+                              : path + QStringLiteral(": ") + actual.toVariant().toString();
+}
+
+} // namespace
+
+class TestFeedTool : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void convertsAsGolden_data();
+    void convertsAsGolden();
+    void embeddedFeedConvertsAndIsClean();
+    void refusesWithOneLine_data();
+    void refusesWithOneLine();
+    void checkWarns_data();
+    void checkWarns();
+    void checkQuietOnIntendedVariations();
+    void helpNamesModesAndExitCodes();
+};
+
+void TestFeedTool::convertsAsGolden_data()
+{
+    QTest::addColumn<QString>("feed");
+    QTest::addColumn<QString>("golden");
+
+    // Slots, talks and speakers each listed out of their sorted order, a slot outside the
+    // conference, types that are not talks, a speaker twin and a slot without a session.
+    QTest::newRow("small programme") << "small.xml" << "small.json";
+    QTest::newRow("no version, no slots") << "empty.xml" << "empty.json";
+}
+
+void TestFeedTool::convertsAsGolden()
+{
+    QFETCH(QString, feed);
+    QFETCH(QString, golden);
+
+    const Run run = runTool({fixture(feed)});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+
+    QFile expectedFile(fixture(golden));
+    QVERIFY(expectedFile.open(QIODevice::ReadOnly));
+    const QJsonObject expected = readJson(expectedFile.readAll());
+    QVERIFY(!expected.isEmpty());
+    const QJsonObject actual = readJson(run.out);
+    QCOMPARE(firstDifference(actual, expected, {}), QString());
+}
+
+void TestFeedTool::embeddedFeedConvertsAndIsClean()
+{
+    const QString feed = QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml");
+    QFile file(feed);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QDomDocument document;
+    QVERIFY(bool(document.setContent(file.readAll())));
+    int slotCount = 0, talkCount = 0;
+    for (QDomElement s = document.documentElement().firstChildElement(QStringLiteral("scheduled"));
+         !s.isNull(); s = s.nextSiblingElement(QStringLiteral("scheduled"))) {
+        ++slotCount;
+        talkCount += s.attribute(QStringLiteral("sessionType")) == u"session";
+    }
+    QVERIFY(talkCount > 0);
+
+    const Run run = runTool({feed});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    const QJsonObject json = readJson(run.out);
+    const QJsonArray schedule = json.value(QStringLiteral("schedule")).toArray();
+    QCOMPARE(schedule.size(), slotCount);
+    // Every slot once, each at a place of its own.
+    QSet<int> positions, expectedPositions;
+    for (int i = 0; i < slotCount; ++i)
+        expectedPositions.insert(i);
+    for (const QJsonValue &slot : schedule)
+        positions.insert(slot.toObject().value(QStringLiteral("position")).toInt(-1));
+    QCOMPARE(positions, expectedPositions);
+    QCOMPARE(json.value(QStringLiteral("sessions")).toArray().size(), talkCount);
+
+    const Run check = runTool({QStringLiteral("--check"), feed});
+    QCOMPARE(QString::fromUtf8(check.out), QString());
+    QCOMPARE(check.exitCode, 0);
+}
+
+void TestFeedTool::refusesWithOneLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("pattern");
+
+    const QString broken = fixture(QStringLiteral("broken.xml"));
+    const QString brokenAt = u'^' + QRegularExpression::escape(broken) + QStringLiteral(":5:14: \\S");
+    const QString truncated = fixture(QStringLiteral("truncated.xml"));
+    const QString missing = fixture(QStringLiteral("no-such-feed.xml"));
+    const QString directory = fixture(QString());
+
+    QTest::newRow("mismatched tag") << QStringList{broken} << brokenAt;
+    QTest::newRow("mismatched tag, checking") << QStringList{QStringLiteral("--check"), broken}
+                                              << brokenAt;
+    QTest::newRow("cut off mid-download")
+        << QStringList{truncated}
+        << u'^' + QRegularExpression::escape(truncated) + QStringLiteral(":\\d+:\\d+: \\S");
+    QTest::newRow("missing file") << QStringList{missing}
+                                  << u'^' + QRegularExpression::escape(missing) + QStringLiteral(": \\S");
+    QTest::newRow("missing file, checking")
+        << QStringList{QStringLiteral("--check"), missing}
+        << u'^' + QRegularExpression::escape(missing) + QStringLiteral(": \\S");
+    QTest::newRow("directory") << QStringList{directory}
+                               << u'^' + QRegularExpression::escape(directory) + QStringLiteral(": \\S");
+    QTest::newRow("no feed named") << QStringList{} << QStringLiteral("\\S");
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--json"), fixture("small.xml")}
+                                    << QStringLiteral("\\S");
+}
+
+void TestFeedTool::refusesWithOneLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, pattern);
+
+    const Run run = runTool(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY2(run.err.endsWith('\n') && run.err.count('\n') == 1, run.err.constData());
+    const QString line = QString::fromUtf8(run.err).chopped(1);
+    QVERIFY2(line.startsWith(u"quorvex-feed: "), qPrintable(line));
+    QVERIFY2(QRegularExpression(pattern).match(line.mid(14)).hasMatch(), qPrintable(line));
+}
+
+void TestFeedTool::checkWarns_data()
+{
+    QTest::addColumn<QString>("feed");
+    QTest::addColumn<QString>("slot");   // how the line must begin
+    QTest::addColumn<QString>("detail"); // what else it must name
+
+    // Each faulty slot is the feed's second but sorts elsewhere, so "slot 1" can only be
+    // its place in the feed.
+    QTest::newRow("date of neither day") << "check-date.xml" << "slot 1 \"Wrong Date\"" << "\"2012-11-01\"";
+    QTest::newRow("no date") << "check-nodate.xml" << "slot 1 \"No Date\"" << "no date";
+    QTest::newRow("one-digit hour") << "check-time.xml" << "slot 1 \"Short Hour\"" << "\"7:30 AM\"";
+    QTest::newRow("stream mistyped") << "check-stream.xml" << "slot 1 \"Lower Case Stream\""
+                                     << "\" mobile\"";
+    QTest::newRow("talk without session") << "check-nosession.xml" << "slot 1 (untitled)"
+                                          << "session element";
+    QTest::newRow("speaker first in keynote") << "check-speaker.xml" << "slot 1 \"Eve Again\""
+                                              << "\"Eve Stone\" was first named in slot 0 \"Keynote\"";
+}
+
+void TestFeedTool::checkWarns()
+{
+    QFETCH(QString, feed);
+    QFETCH(QString, slot);
+    QFETCH(QString, detail);
+
+    const Run run = runTool({QStringLiteral("--check"), fixture(feed)});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QByteArray());
+    const QStringList lines = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith(slot + u':'), qPrintable(lines.first()));
+    QVERIFY2(lines.first().contains(detail), qPrintable(lines.first()));
+}
+
+void TestFeedTool::checkQuietOnIntendedVariations()
+{
+    const Run run = runTool({QStringLiteral("--check"), fixture(QStringLiteral("check-quiet.xml"))});
+    QCOMPARE(QString::fromUtf8(run.out), QString());
+    QCOMPARE(run.exitCode, 0);
+}
+
+void TestFeedTool::helpNamesModesAndExitCodes()
+{
+    const Run run = runTool({QStringLiteral("--help")});
+    QCOMPARE(run.exitCode, 0);
+    const QString help = QString::fromUtf8(run.out);
+    QVERIFY(help.contains(u"--check"));
+    QVERIFY(help.contains(u"Exit codes"));
+}
+
+QTEST_GUILESS_MAIN(TestFeedTool)
+#include "tst_feedtool.moc"

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDomDocument>
+#include <QHash>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <memory>
+
+class Conference;
+class ListCollection;
+
+// One feed converted exactly as the app converts it, plus where each slot stood in the feed.
+struct ConvertedFeed
+{
+    QDomDocument document;
+    std::unique_ptr<Conference> conference;
+    std::shared_ptr<ListCollection> sessions;
+    std::shared_ptr<ListCollection> schedule;
+    std::shared_ptr<ListCollection> speakers;
+    QHash<const QObject *, int> slotPosition;    // a slot's index among the feed's slots
+    QHash<const QObject *, int> sessionPosition; // the index of the slot a session belongs to
+
+    ConvertedFeed();
+    ~ConvertedFeed();
+};
+
+// Reads and converts the feed at path; on failure returns null and sets error to a
+// one-line message that names the file (and, for XML faults, its line and column).
+std::unique_ptr<ConvertedFeed> convertFeed(const QString &path, QString *error);
+
+QJsonObject toJson(const ConvertedFeed &feed);
+
+// Warnings an organiser can act on, one line each, in feed order.
+QStringList check(const ConvertedFeed &feed);

@@ -1,0 +1,88 @@
+// quorvex-feed: shows organisers what the app makes of a schedule feed, before they publish it.
+
+#include "Feed.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+
+#include <cstdio>
+
+namespace {
+
+enum ExitCode { Clean = 0, Warned = 1, Failed = 2 };
+
+const char help[] = R"(Usage: quorvex-feed FEED.xml
+       quorvex-feed --check FEED.xml
+       quorvex-feed --help
+
+Converts a schedule feed exactly as the Quorvex app does.
+
+  quorvex-feed FEED.xml
+      Prints the conversion as JSON: the feed's version, then the schedule (sorted by
+      day and time), the talks (sorted by title) and the talk speakers (sorted by name).
+      Slots are named by "position", their 0-based place among the feed's <scheduled>
+      elements; a speaker's "slots" and a talk's "position" use the same numbers.
+
+  quorvex-feed --check FEED.xml
+      Prints one warning a line, each naming the slot as "slot N" (the same 0-based
+      position as in the JSON) and its title, for:
+        - a date that is neither conference date (01/11/2012, 02/11/2012);
+        - a time not written as "hh:mm AM" or "hh:mm PM" (two digits each), which the
+          app may sort at the wrong time;
+        - a talk without a <session> element;
+        - a talk whose stream differs from an icon stream (Flex, ColdFusion, CFML,
+          Process, Mobile, Frameworks) only by case or surrounding blanks, so that it
+          gets the "other" icon. Other streams, such as "Design", are taken as meant
+          and are not reported;
+        - a speaker first named in a slot that is not a talk and later in a talk,
+          whom the app then shows as two speakers.
+
+Exit codes:
+  0  converted; with --check, nothing to report
+  1  --check reported at least one warning
+  2  the file could not be read or is not well-formed XML (one line on stderr, with
+     the line and column of an XML fault), or the command line was wrong
+)";
+
+void write(FILE *stream, const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+int fail(const QString &message)
+{
+    write(stderr, "quorvex-feed: " + message.toUtf8() + '\n');
+    return Failed;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = app.arguments().mid(1);
+
+    if (arguments == QStringList{QStringLiteral("--help")}
+        || arguments == QStringList{QStringLiteral("-h")}) {
+        write(stdout, help);
+        return Clean;
+    }
+    const bool checking = arguments.removeAll(QStringLiteral("--check")) > 0;
+    if (arguments.size() != 1 || arguments.first().startsWith(u'-'))
+        return fail(QStringLiteral("expected one feed file; see quorvex-feed --help"));
+
+    QString error;
+    const auto feed = convertFeed(arguments.first(), &error);
+    if (!feed)
+        return fail(error);
+
+    if (!checking) {
+        write(stdout, QJsonDocument(toJson(*feed)).toJson(QJsonDocument::Indented));
+        return Clean;
+    }
+    const QStringList warnings = check(*feed);
+    for (const QString &warning : warnings)
+        write(stdout, warning.toUtf8() + '\n');
+    return warnings.isEmpty() ? Clean : Warned;
+}

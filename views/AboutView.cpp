@@ -1,0 +1,6 @@
+#include "AboutView.h"
+
+AboutView::AboutView(QQuickItem *parent) : View(parent)
+{
+    setTitle(QStringLiteral("Quorvex"));
+}
