@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Observable.h"
+#include "View.h"
 
 #include <QHash>
 #include <QPointer>
@@ -11,8 +12,6 @@
 
 class MultiDensityImage;
 class QQmlComponent;
-class QQuickItem;
-class View;
 
 // One tab's stack of screens. Only the top screen exists: a screen that another covers is
 // thrown away and made anew from its class and data when it is uncovered. A screen class
@@ -21,8 +20,6 @@ class ViewNavigator : public Observable
 {
     Q_OBJECT
     Q_MOC_INCLUDE("MultiDensityImage.h")
-    Q_MOC_INCLUDE("View.h")
-    Q_MOC_INCLUDE(<QQuickItem>)
     QML_ELEMENT
     QML_UNCREATABLE("Navigators are made by the application")
     Q_PROPERTY(QString label READ label CONSTANT)

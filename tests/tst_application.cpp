@@ -1,0 +1,390 @@
+#include "Conference.h"
+#include "FixedNetwork.h"
+#include "HttpRequest.h"
+#include "ListCollection.h"
+#include "Mobile.h"
+#include "QuorvexAndroidPhone.h"
+#include "Scheduled.h"
+#include "Session.h"
+#include "SwipeRecognizer.h"
+#include "ViewNavigator.h"
+
+#include <QHttpServer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+const QString faultTitle = QStringLiteral("Schedule may be out of date");
+const QString faultMessage = QStringLiteral(
+    "Unable to check if new schedule information is available. Schedule may be out of date.");
+
+QString feed(const QString &version, const QString &title)
+{
+    const QString attribute = version.isNull() ? QString() : u" version=\"%1\""_qs.arg(version);
+    return uR"(<programme%1><scheduled date="01/11/2012" time="09:00 AM" sessionType="session">
+        <speaker name="Ada"/><session title="%2" stream="Flex"/></scheduled></programme>)"_qs
+        .arg(attribute, title);
+}
+
+// The application with an embedded feed and an update address of the test's choosing.
+class TestApplication : public MobileLayout
+{
+public:
+    TestApplication(const QString &embedded, const QUrl &updateUrl)
+    {
+        QDomDocument document;
+        document.setContent(embedded);
+        setInitialData(document);
+        auto *request = new HttpRequest(updateUrl, HttpRequest::Format::Xml);
+        request->setTimeout(std::chrono::milliseconds(500));
+        setNewData(request);
+        setConference(QuorvexAndroidPhone::makeConferenceInfo());
+        setSplashScreenMinimumDisplayTime(0);
+    }
+
+    int updates = 0;
+
+protected:
+    void updateViewData() override
+    {
+        ++updates;
+        MobileLayout::updateViewData();
+    }
+};
+
+QString firstTitle(const ListCollection *schedule)
+{
+    return schedule->objectAt<Scheduled>(0)->session()->title();
+}
+
+} // namespace
+
+class TestApplicationShell : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void startUpSettings();
+    void embeddedFeedFillsCollectionsOnInitialise();
+    void newerFeedReplacesCollections_data();
+    void newerFeedReplacesCollections();
+    void failedCheckShowsAlert_data();
+    void failedCheckShowsAlert();
+    void offlineStartSendsNothing();
+    void unlistableInterfacesCountAsConnected();
+    void connectivity_data();
+    void connectivity();
+    void interfaceNaming();
+    void tablets_data();
+    void tablets();
+    void swipesMoveBetweenTabs_data();
+    void swipesMoveBetweenTabs();
+    void strokes_data();
+    void strokes();
+
+private:
+    QUrl serve(int status, const QByteArray &body);
+
+    std::unique_ptr<QHttpServer> m_server;
+    int m_requests = 0;
+};
+
+void TestApplicationShell::init()
+{
+    m_requests = 0;
+    m_server = std::make_unique<QHttpServer>();
+    FixedNetwork::online();
+}
+
+void TestApplicationShell::cleanup()
+{
+    m_server.reset();
+    NetworkInfo::setCurrent(nullptr);
+}
+
+QUrl TestApplicationShell::serve(int status, const QByteArray &body)
+{
+    m_server->route("/feed.xml", [this, status, body] {
+        ++m_requests;
+        return QHttpServerResponse("application/xml", body,
+                                   QHttpServerResponse::StatusCode(status));
+    });
+    const quint16 port = m_server->listen(QHostAddress::LocalHost, 0);
+    Q_ASSERT(port);
+    return QUrl(u"http://127.0.0.1:%1/feed.xml"_qs.arg(port));
+}
+
+void TestApplicationShell::startUpSettings()
+{
+    QuorvexAndroidPhone phone;
+    QCOMPARE(phone.splashScreenMinimumDisplayTime(), 2000);
+    QCOMPARE(phone.splashScreenScaleMode(), u"zoom"_qs);
+    QCOMPARE(phone.backgroundColor(), QColor(118, 171, 202));
+    QCOMPARE(phone.percentWidth(), 100);
+    QCOMPARE(phone.percentHeight(), 100);
+    QVERIFY(phone.splashScreenVisible());
+    QCOMPARE(phone.conference()->dates(), QStringList({"01/11/2012", "02/11/2012"}));
+    QCOMPARE(phone.conference()->daynos(), QList<int>({4, 5}));
+    QCOMPARE(phone.conference()->dayName(1), u"Fri"_qs);
+    QCOMPARE(phone.newData()->url().scheme(), u"https"_qs);
+    QCOMPARE(phone.aboutView(), u"AboutView"_qs);
+    QVERIFY(phone.aboutTwitterView().isEmpty());
+    QCOMPARE(phone.firstTweets(), u"qvxlive"_qs);
+    // Nothing is converted before the initialise notification.
+    QCOMPARE(phone.schedule()->length(), 0);
+}
+
+void TestApplicationShell::embeddedFeedFillsCollectionsOnInitialise()
+{
+    FixedNetwork::install({});
+    QuorvexAndroidPhone phone;
+    phone.setSplashScreenMinimumDisplayTime(10);
+    phone.start();
+    QVERIFY(phone.schedule()->length() >= 40);
+    QVERIFY(phone.sessions()->length() > 0);
+    QVERIFY(phone.speakers()->length() >= 30);
+    QVERIFY(phone.swipes());
+    QVERIFY(phone.splashScreenVisible());
+    QTRY_VERIFY(!phone.splashScreenVisible());
+}
+
+void TestApplicationShell::newerFeedReplacesCollections_data()
+{
+    QTest::addColumn<QString>("embedded");
+    QTest::addColumn<QString>("fetched");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("2 over 1") << "1" << "2" << true;
+    QTest::newRow("1 over 1") << "1" << "1" << false;
+    QTest::newRow("older") << "2" << "1" << false;
+    QTest::newRow("10 over 9, as numbers") << "9" << "10" << true;
+    QTest::newRow("1.5 over 1") << "1" << "1.5" << true;
+    QTest::newRow("blanks around digits") << " 1 " << " 2 " << true;
+    QTest::newRow("fetched without version") << "1" << QString() << false;
+    QTest::newRow("fetched with empty version") << "0" << "" << false;
+    QTest::newRow("embedded without version") << QString() << "1" << true;
+    QTest::newRow("fetched not a number") << "1" << "two" << false;
+    QTest::newRow("embedded not a number") << "one" << "99" << false;
+}
+
+void TestApplicationShell::newerFeedReplacesCollections()
+{
+    QFETCH(QString, embedded);
+    QFETCH(QString, fetched);
+    QFETCH(bool, taken);
+
+    const QUrl url = serve(200, feed(fetched, u"Fetched"_qs).toUtf8());
+    TestApplication app(feed(embedded, u"Embedded"_qs), url);
+    QSignalSpy answered(app.newData(), &HttpRequest::result);
+    app.start();
+    // Held as a screen would hold it.
+    const std::shared_ptr<ListCollection> oldSchedule = app.schedule()->shared_from_this();
+    ListCollection *const oldSessions = app.sessions();
+    QSignalSpy replaced(&app, &CommonApplication::scheduleChanged);
+    QCOMPARE(firstTitle(oldSchedule.get()), u"Embedded"_qs);
+    QTRY_COMPARE(answered.count(), 1);
+
+    QCOMPARE(app.updates, taken ? 1 : 0);
+    QCOMPARE(replaced.count(), taken ? 1 : 0);
+    QCOMPARE(app.schedule() != oldSchedule.get(), taken);
+    QCOMPARE(app.sessions() != oldSessions, taken);
+    QCOMPARE(firstTitle(app.schedule()), taken ? u"Fetched"_qs : u"Embedded"_qs);
+    // The old collection and its records are left as they were.
+    QCOMPARE(firstTitle(oldSchedule.get()), u"Embedded"_qs);
+    QVERIFY(app.alerts().isEmpty());
+    QCOMPARE(m_requests, 1);
+}
+
+void TestApplicationShell::failedCheckShowsAlert_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::newRow("404") << "404";
+    QTest::newRow("500") << "500";
+    QTest::newRow("connection refused") << "refused";
+    QTest::newRow("never answers") << "silent";
+    QTest::newRow("not XML") << "not xml";
+    QTest::newRow("empty reply") << "empty";
+}
+
+void TestApplicationShell::failedCheckShowsAlert()
+{
+    QFETCH(QString, server);
+
+    QUrl url;
+    QTcpServer silent;
+    QList<QTcpSocket *> held;
+    if (server == u"404" || server == u"500") {
+        url = serve(server.toInt(), feed(u"5"_qs, u"Fetched"_qs).toUtf8());
+    } else if (server == u"not xml") {
+        url = serve(200, "<html><body>Maintenance");
+    } else if (server == u"empty") {
+        url = serve(200, QByteArray());
+    } else {
+        // A port that accepts and never answers; or, closed again, one that refuses.
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        url = QUrl(u"http://127.0.0.1:%1/feed.xml"_qs.arg(silent.serverPort()));
+        connect(&silent, &QTcpServer::newConnection, this,
+                [&] { held.append(silent.nextPendingConnection()); });
+        if (server == u"refused")
+            silent.close();
+    }
+
+    TestApplication app(feed(u"1"_qs, u"Embedded"_qs), url);
+    app.start();
+    ListCollection *const schedule = app.schedule();
+    QTRY_COMPARE_WITH_TIMEOUT(app.alerts().size(), 1, 5000);
+    const QVariantMap alert = app.alerts().first().toMap();
+    QCOMPARE(alert.value(u"title"_qs).toString(), faultTitle);
+    QCOMPARE(alert.value(u"message"_qs).toString(), faultMessage);
+    QCOMPARE(app.schedule(), schedule);
+    QCOMPARE(firstTitle(app.schedule()), u"Embedded"_qs);
+    QCOMPARE(app.updates, 0);
+
+    app.closeAlert(0);
+    QVERIFY(app.alerts().isEmpty());
+}
+
+void TestApplicationShell::offlineStartSendsNothing()
+{
+    FixedNetwork::install({{u"wifi"_qs, false}, {u"lo"_qs, true}});
+    const QUrl url = serve(200, feed(u"2"_qs, u"Fetched"_qs).toUtf8());
+    TestApplication app(feed(u"1"_qs, u"Embedded"_qs), url);
+    app.start();
+    QTest::qWait(300);
+    QCOMPARE(m_requests, 0);
+    QVERIFY(app.alerts().isEmpty());
+    QCOMPARE(firstTitle(app.schedule()), u"Embedded"_qs);
+}
+
+void TestApplicationShell::unlistableInterfacesCountAsConnected()
+{
+    FixedNetwork::install({}, false);
+    QVERIFY(Mobile::hasConnection());
+    const QUrl url = serve(200, feed(u"2"_qs, u"Fetched"_qs).toUtf8());
+    TestApplication app(feed(u"1"_qs, u"Embedded"_qs), url);
+    app.start();
+    QTRY_COMPARE(app.updates, 1);
+    QCOMPARE(m_requests, 1);
+}
+
+void TestApplicationShell::connectivity_data()
+{
+    using Interfaces = QList<NetworkInfo::Interface>;
+    QTest::addColumn<Interfaces>("interfaces");
+    QTest::addColumn<bool>("wifi");
+    QTest::addColumn<bool>("mobile");
+
+    QTest::newRow("none") << Interfaces() << false << false;
+    QTest::newRow("loopback only") << Interfaces({{"lo", true}}) << false << false;
+    QTest::newRow("wifi") << Interfaces({{"wifi", true}}) << true << false;
+    QTest::newRow("WIFI in capitals") << Interfaces({{"WIFI", true}}) << true << false;
+    QTest::newRow("wifi down") << Interfaces({{"wifi", false}}) << false << false;
+    QTest::newRow("en0") << Interfaces({{"en0", true}}) << true << false;
+    QTest::newRow("en1") << Interfaces({{"en0", false}, {"en1", true}}) << true << false;
+    QTest::newRow("en2 is not looked at") << Interfaces({{"en2", true}}) << false << false;
+    QTest::newRow("MOBILE in capitals") << Interfaces({{"MOBILE", true}}) << false << true;
+    QTest::newRow("both") << Interfaces({{"mobile", true}, {"wifi", true}}) << true << true;
+}
+
+void TestApplicationShell::connectivity()
+{
+    QFETCH(QList<NetworkInfo::Interface>, interfaces);
+    QFETCH(bool, wifi);
+    QFETCH(bool, mobile);
+    FixedNetwork::install(interfaces);
+    QCOMPARE(Mobile::wifiConnected(), wifi);
+    QCOMPARE(Mobile::mobileConnected(), mobile);
+    QCOMPARE(Mobile::hasConnection(), wifi || mobile);
+}
+
+void TestApplicationShell::interfaceNaming()
+{
+    using P = NetworkInfo::PlatformInterface;
+    const QList<NetworkInfo::Interface> named = NetworkInfo::named({
+        {"lo", P::Other, true},
+        {"enp3s0", P::Ethernet, true},
+        {"wlan0", P::Wifi, false},
+        {"eth1", P::Ethernet, false},
+        {"rmnet0", P::Cellular, true},
+        {"docker0", P::Other, true},
+    });
+    QStringList names;
+    for (const auto &interface : named)
+        names.append(interface.name + (interface.active ? "+" : "-"));
+    QCOMPARE(names, QStringList({"lo+", "en0+", "wifi-", "en1-", "mobile+", "docker0+"}));
+}
+
+void TestApplicationShell::tablets_data()
+{
+    QTest::addColumn<QSizeF>("pixels");
+    QTest::addColumn<qreal>("dpi");
+    QTest::addColumn<bool>("tablet");
+    QTest::newRow("phone 480x800 at 240") << QSizeF(480, 800) << 240.0 << false;
+    QTest::newRow("tablet 600x960 at 120") << QSizeF(600, 960) << 120.0 << true;
+    QTest::newRow("exactly 7 inches") << QSizeF(840, 300) << 120.0 << true;
+    QTest::newRow("just under 7 inches") << QSizeF(839, 839) << 120.0 << false;
+    QTest::newRow("unknown density") << QSizeF(2000, 2000) << 0.0 << false;
+}
+
+void TestApplicationShell::tablets()
+{
+    QFETCH(QSizeF, pixels);
+    QFETCH(qreal, dpi);
+    QFETCH(bool, tablet);
+    QCOMPARE(Mobile::isTablet(pixels, dpi), tablet);
+}
+
+void TestApplicationShell::swipesMoveBetweenTabs_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("to");
+    QTest::newRow("right from the second") << 1 << 1 << 0;
+    QTest::newRow("right on the first") << 0 << 1 << 0;
+    QTest::newRow("left from the first") << 0 << -1 << 1;
+    QTest::newRow("left on the last") << 3 << -1 << 3;
+    QTest::newRow("vertical") << 2 << 0 << 2;
+}
+
+void TestApplicationShell::swipesMoveBetweenTabs()
+{
+    QFETCH(int, from);
+    QFETCH(int, offset);
+    QFETCH(int, to);
+    FixedNetwork::install({});
+    TestApplication app(feed(u"1"_qs, u"Embedded"_qs), QUrl());
+    app.start();
+    app.setSelectedIndex(from);
+    Q_EMIT app.swipes()->swipe(offset);
+    QCOMPARE(app.selectedIndex(), to);
+}
+
+void TestApplicationShell::strokes_data()
+{
+    QTest::addColumn<QPointF>("delta");
+    QTest::addColumn<int>("milliseconds");
+    QTest::addColumn<int>("offset");
+    QTest::newRow("to the right") << QPointF(150, 10) << 200 << 1;
+    QTest::newRow("to the left") << QPointF(-150, -20) << 200 << -1;
+    QTest::newRow("down") << QPointF(10, 200) << 200 << 0;
+    QTest::newRow("too short") << QPointF(30, 0) << 100 << int(SwipeRecognizer::NoSwipe);
+    QTest::newRow("too slow") << QPointF(200, 0) << 2000 << int(SwipeRecognizer::NoSwipe);
+    QTest::newRow("diagonal") << QPointF(100, 90) << 200 << int(SwipeRecognizer::NoSwipe);
+}
+
+void TestApplicationShell::strokes()
+{
+    QFETCH(QPointF, delta);
+    QFETCH(int, milliseconds);
+    QFETCH(int, offset);
+    QCOMPARE(SwipeRecognizer::classify(delta, milliseconds), offset);
+}
+
+QTEST_MAIN(TestApplicationShell)
+#include "tst_application.moc"
