@@ -127,7 +127,7 @@ std::vector<Person> makePeople(std::mt19937 &random)
             + lastNames[(i / std::size(firstNames)) % std::size(lastNames)];
         const std::string handle = handleOf(name) + std::to_string(i);
         std::string bio = "<p>" + name + ' ' + pick(random, phrases) + ".</p>";
-        for (int p = 0; p < 4; ++p) {
+        for (int p = 0; p < 2; ++p) {
             bio += std::string("<p>She ") + pick(random, phrases) + ", and " + pick(random, phrases)
                 + ".<br />Her notes live on <a href=\"https://" + handle
                 + ".example/blog\">her blog</a>.</p>";
@@ -152,7 +152,7 @@ QByteArray makeFeed()
     for (int i = 0; i < slotCount; ++i) {
         const bool talk = percent(random) < 88;
         const int h = hour(random);
-        char time[16];
+        char time[32];
         std::snprintf(time, sizeof time, "%02d:%02d %s", h > 12 ? h - 12 : h, 15 * quarter(random),
                       h >= 12 ? "PM" : "AM");
         xml += std::string("  <scheduled date=\"") + (i % 2 ? "02/11/2012" : "01/11/2012")
@@ -226,8 +226,8 @@ void BM_Convert(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
-BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Convert)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_Convert)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 // Shows every result as usual and keeps the mean time of each benchmark for the ratio.
 class RatioReporter : public benchmark::BenchmarkReporter

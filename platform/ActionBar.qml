@@ -58,6 +58,8 @@ ToolBar {
             model: bar.view ? bar.view.viewMenuItems : []
             delegate: MenuItem {
                 required property Action modelData
+                required property int index
+                objectName: "menuItem" + index
                 action: modelData
             }
             onObjectAdded: (index, object) => menu.insertItem(index, object)

@@ -6,7 +6,7 @@ import Quorvex.Behaviour as B
 
 // The alerts on show, newest on top, each centred over the whole app and modal.
 Item {
-    id: layer
+    id: alertLayer
 
     property B.TabbedApplication application
 
@@ -21,14 +21,14 @@ Item {
     }
 
     Repeater {
-        model: layer.application.alerts
+        model: alertLayer.application.alerts
         delegate: Pane {
             required property var modelData
             required property int index
 
             objectName: "alert" + index
             anchors.centerIn: parent
-            width: Math.min(layer.width - 48, 320)
+            width: Math.min(alertLayer.width - 48, 320)
             padding: 20
             Material.elevation: 8
 
@@ -57,7 +57,7 @@ Item {
                     flat: true
                     Material.foreground: Material.accent
                     Layout.alignment: Qt.AlignRight
-                    onClicked: layer.application.closeAlert(index)
+                    onClicked: alertLayer.application.closeAlert(index)
                 }
             }
         }

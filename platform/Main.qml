@@ -25,15 +25,6 @@ ApplicationWindow {
     onHeightChanged: application.landscape = width > height
     Component.onCompleted: application.start()
 
-    Shortcut {
-        sequences: ["Esc", "Back"]
-        onActivated: window.application.back()
-    }
-    Shortcut {
-        sequence: "Menu"
-        onActivated: window.application.openMenu()
-    }
-
     header: ActionBar {
         application: window.application
         view: window.activeView

@@ -5,13 +5,47 @@
 #include "ViewNavigator.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QWindow>
 #include <QQmlEngine>
 #include <QScreen>
 #include <QTimer>
 
 namespace {
+
 TabbedApplication *s_instance = nullptr;
 int s_defaultDensity = 160;
+
+// Back (Esc on a desktop) and Menu, read at the window before any item or popup.
+class HardwareKeys : public QObject
+{
+public:
+    explicit HardwareKeys(TabbedApplication *application)
+        : QObject(application), m_application(application)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !qobject_cast<QWindow *>(watched))
+            return false;
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Back:
+        case Qt::Key_Escape:
+            return m_application->back();
+        case Qt::Key_Menu:
+            m_application->openMenu();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    TabbedApplication *m_application;
+};
+
 } // namespace
 
 TabbedApplication::TabbedApplication(QObject *parent) : Observable(parent)
@@ -41,8 +75,11 @@ void TabbedApplication::prepareEngine(QQmlEngine &engine)
 void TabbedApplication::setNavigators(const QList<ViewNavigator *> &navigators)
 {
     m_navigators = navigators;
-    for (ViewNavigator *navigator : navigators)
+    for (ViewNavigator *navigator : navigators) {
         navigator->setParent(this);
+        // A menu belongs to the screen it was opened on.
+        connect(navigator, &ViewNavigator::activeViewChanged, this, &TabbedApplication::closeMenu);
+    }
     Q_EMIT navigatorsChanged();
 }
 
@@ -182,6 +219,8 @@ void TabbedApplication::start()
     if (m_started)
         return;
     m_started = true;
+    if (qApp)
+        qApp->installEventFilter(new HardwareKeys(this));
     Q_EMIT initialize();
     if (ViewNavigator *navigator = activeNavigator())
         navigator->select();

@@ -1,5 +1,6 @@
 #include "Conference.h"
 #include "FixedNetwork.h"
+#include "TestApplication.h"
 #include "HttpRequest.h"
 #include "ListCollection.h"
 #include "Mobile.h"
@@ -28,32 +29,6 @@ QString feed(const QString &version, const QString &title)
         <speaker name="Ada"/><session title="%2" stream="Flex"/></scheduled></programme>)"_qs
         .arg(attribute, title);
 }
-
-// The application with an embedded feed and an update address of the test's choosing.
-class TestApplication : public MobileLayout
-{
-public:
-    TestApplication(const QString &embedded, const QUrl &updateUrl)
-    {
-        QDomDocument document;
-        document.setContent(embedded);
-        setInitialData(document);
-        auto *request = new HttpRequest(updateUrl, HttpRequest::Format::Xml);
-        request->setTimeout(std::chrono::milliseconds(500));
-        setNewData(request);
-        setConference(QuorvexAndroidPhone::makeConferenceInfo());
-        setSplashScreenMinimumDisplayTime(0);
-    }
-
-    int updates = 0;
-
-protected:
-    void updateViewData() override
-    {
-        ++updates;
-        MobileLayout::updateViewData();
-    }
-};
 
 QString firstTitle(const ListCollection *schedule)
 {

@@ -110,10 +110,8 @@ std::unique_ptr<ConvertedFeed> convertFeed(const QString &path, QString *error)
     int line = 0, column = 0;
     if (!feed->document.setContent(bytes, &message, &line, &column)) {
         *error = QStringLiteral("%1:%2:%3: %4")
-                     .arg(path)
-                     .arg(line)
-                     .arg(column)
-                     .arg(message.simplified());
+                     .arg(path, QString::number(line), QString::number(column),
+                          message.simplified());
         return nullptr;
     }
 

@@ -44,6 +44,7 @@ void ScheduleDisplay::setConference(Conference *conference)
         return;
     m_conference = conference;
     Q_EMIT conferenceChanged();
+    Q_EMIT pagingChanged();
 }
 
 void ScheduleDisplay::setDayno(int dayno)
@@ -52,6 +53,7 @@ void ScheduleDisplay::setDayno(int dayno)
         return;
     m_dayno = dayno;
     Q_EMIT daynoChanged();
+    Q_EMIT pagingChanged();
 }
 
 int ScheduleDisplay::dayCount() const

@@ -21,8 +21,8 @@ class ScheduleDisplay : public UIComponent
     Q_PROPERTY(int dayno READ dayno NOTIFY daynoChanged)
     // The current day's name in full, for the header.
     Q_PROPERTY(QString dayTitle READ dayTitle NOTIFY currentStateChanged)
-    Q_PROPERTY(bool hasPreviousDay READ hasPreviousDay NOTIFY daynoChanged)
-    Q_PROPERTY(bool hasNextDay READ hasNextDay NOTIFY daynoChanged)
+    Q_PROPERTY(bool hasPreviousDay READ hasPreviousDay NOTIFY pagingChanged)
+    Q_PROPERTY(bool hasNextDay READ hasNextDay NOTIFY pagingChanged)
     Q_PROPERTY(MultiDensityImage *previousIcon READ previousIcon CONSTANT)
     Q_PROPERTY(MultiDensityImage *nextIcon READ nextIcon CONSTANT)
 
@@ -49,6 +49,7 @@ Q_SIGNALS:
     void scheduleChanged();
     void conferenceChanged();
     void daynoChanged();
+    void pagingChanged();
 
 protected:
     void setup() override;

@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Quorvex.Behaviour as B
 
 B.ScheduleDisplay {
-    id: display
+    id: scheduleDisplay
 
     ColumnLayout {
         anchors.fill: parent
@@ -22,15 +22,15 @@ B.ScheduleDisplay {
 
                 ToolButton {
                     objectName: "previousDay"
-                    enabled: display.hasPreviousDay
+                    enabled: scheduleDisplay.hasPreviousDay
                     opacity: enabled ? 1 : 0.3
-                    icon.source: display.previousIcon.source
+                    icon.source: scheduleDisplay.previousIcon.source
                     icon.color: "transparent"
-                    onClicked: display.prevDay()
+                    onClicked: scheduleDisplay.prevDay()
                 }
                 Label {
                     objectName: "dayTitle"
-                    text: display.dayTitle
+                    text: scheduleDisplay.dayTitle
                     font.pixelSize: 18
                     font.weight: Font.Medium
                     color: "#1F4E6B"
@@ -39,11 +39,11 @@ B.ScheduleDisplay {
                 }
                 ToolButton {
                     objectName: "nextDay"
-                    enabled: display.hasNextDay
+                    enabled: scheduleDisplay.hasNextDay
                     opacity: enabled ? 1 : 0.3
-                    icon.source: display.nextIcon.source
+                    icon.source: scheduleDisplay.nextIcon.source
                     icon.color: "transparent"
-                    onClicked: display.nextDay()
+                    onClicked: scheduleDisplay.nextDay()
                 }
             }
         }
@@ -51,14 +51,14 @@ B.ScheduleDisplay {
         ListView {
             id: scheduleList
             objectName: "scheduleList"
-            model: display.schedule
+            model: scheduleDisplay.schedule
             clip: true
             Layout.fillWidth: true
             Layout.fillHeight: true
             ScrollIndicator.vertical: ScrollIndicator {}
 
             delegate: ScheduleItemRenderer {
-                holder: display
+                holder: scheduleDisplay
                 width: ListView.view.width
             }
         }

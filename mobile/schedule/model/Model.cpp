@@ -37,7 +37,9 @@ void Model::convertData(const Conference &conference, const QDomDocument &feed,
     const QString firstDate = dates.value(0), secondDate = dates.value(1);
     const QString firstDay = conference.dayName(0), secondDay = conference.dayName(1);
 
-    QList<Speaker *> collected;
+    // Talk speakers by name, the first of each name only: the same answer as looking
+    // through them in order, without a scan per speaker element.
+    QHash<QString, Speaker *> collected;
     QVariantList talks, slotItems, collectedItems;
 
     const QDomElement root = feed.documentElement();
@@ -50,15 +52,8 @@ void Model::convertData(const Conference &conference, const QDomDocument &feed,
         for (QDomElement p = s.firstChildElement(QStringLiteral("speaker")); !p.isNull();
              p = p.nextSiblingElement(QStringLiteral("speaker"))) {
             Speaker *speaker = nullptr;
-            if (p.hasAttribute(QStringLiteral("name"))) {
-                const QString name = p.attribute(QStringLiteral("name"));
-                for (Speaker *known : std::as_const(collected)) {
-                    if (known->name() == name) {
-                        speaker = known;
-                        break;
-                    }
-                }
-            }
+            if (p.hasAttribute(QStringLiteral("name")))
+                speaker = collected.value(p.attribute(QStringLiteral("name")));
             if (!speaker) {
                 speaker = new Speaker(p.attribute(QStringLiteral("name")),
                                       p.attribute(QStringLiteral("twitter")),
@@ -67,7 +62,8 @@ void Model::convertData(const Conference &conference, const QDomDocument &feed,
                                       p.attribute(QStringLiteral("photoURL")),
                                       new ListCollection, store.get());
                 if (isTalk) {
-                    collected.append(speaker);
+                    if (!collected.contains(speaker->name())) // nameless ones may repeat ""
+                        collected.insert(speaker->name(), speaker);
                     collectedItems.append(item(speaker));
                 }
             }

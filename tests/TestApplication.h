@@ -1,0 +1,34 @@
+#pragma once
+
+#include "HttpRequest.h"
+#include "MobileLayout.h"
+#include "QuorvexAndroidPhone.h"
+
+#include <QDomDocument>
+
+// The application with an embedded feed and an update address of the test's choosing.
+class TestApplication : public MobileLayout
+{
+public:
+    TestApplication(const QString &embedded, const QUrl &updateUrl,
+                    std::chrono::milliseconds timeout = std::chrono::milliseconds(500))
+    {
+        QDomDocument document;
+        document.setContent(embedded);
+        setInitialData(document);
+        auto *request = new HttpRequest(updateUrl, HttpRequest::Format::Xml);
+        request->setTimeout(timeout);
+        setNewData(request);
+        setConference(QuorvexAndroidPhone::makeConferenceInfo());
+        setSplashScreenMinimumDisplayTime(0);
+    }
+
+    int updates = 0;
+
+protected:
+    void updateViewData() override
+    {
+        ++updates;
+        MobileLayout::updateViewData();
+    }
+};

@@ -1,0 +1,412 @@
+#include "AboutView.h"
+#include "Alert.h"
+#include "Clock.h"
+#include "FixedNetwork.h"
+#include "HeldReply.h"
+#include "ListCollection.h"
+#include "ScheduleDisplay.h"
+#include "ScheduleView.h"
+#include "Scheduled.h"
+#include "SessionsView.h"
+#include "TestApplication.h"
+#include "ViewNavigator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quorvex_BehaviourPlugin)
+Q_IMPORT_QML_PLUGIN(QuorvexPlugin)
+
+namespace {
+
+const QDateTime thursday(QDate(2026, 12, 24), QTime(10, 0));
+const QDateTime friday(QDate(2026, 12, 25), QTime(10, 0));
+const QDateTime sunday(QDate(2026, 12, 27), QTime(10, 0));
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(QUORVEX_TEST_DATA "/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name && root->isVisible())
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QStringList slotTitles(const ListCollection *schedule)
+{
+    QStringList titles;
+    for (const QVariant &item : *schedule)
+        titles.append(qobject_cast<Scheduled *>(item.value<QObject *>())->session()->title());
+    return titles;
+}
+
+} // namespace
+
+class TestUi : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void splashStaysItsMinimumTime();
+    void opensOnTodaysConferenceDay_data();
+    void opensOnTodaysConferenceDay();
+    void pagesBetweenDays();
+    void rowsShowSlots();
+    void tapOnSlotOpensOnlyTalks();
+    void aboutOpensInsideTheTabAndBackReturns_data();
+    void aboutOpensInsideTheTabAndBackReturns();
+    void tabsByTapAndSwipe();
+    void refreshReachesScreensOnShow();
+    void alertsStackAndBlockBack();
+
+private:
+    void load(const QDateTime &today, int splashTime = 0, bool online = false);
+    QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
+    void tap(const QString &name);
+    ScheduleView *scheduleView() const
+    {
+        return qobject_cast<ScheduleView *>(m_app->secheduleView()->activeView());
+    }
+    ScheduleDisplay *display() const
+    {
+        return scheduleView() ? scheduleView()->findChild<ScheduleDisplay *>() : nullptr;
+    }
+    void screenshot(const QString &name);
+
+    std::unique_ptr<HeldReply> m_server;
+    std::unique_ptr<TestApplication> m_app;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+};
+
+void TestUi::initTestCase()
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QDir().mkpath(QStringLiteral(QUORVEX_SCREENSHOTS));
+}
+
+void TestUi::init()
+{
+    m_server = std::make_unique<HeldReply>();
+}
+
+void TestUi::cleanup()
+{
+    m_engine.reset();
+    m_app.reset();
+    m_server.reset();
+    m_window = nullptr;
+    Clock::setNow({});
+    NetworkInfo::setCurrent(nullptr);
+}
+
+void TestUi::load(const QDateTime &today, int splashTime, bool online)
+{
+    Clock::setNow(today);
+    if (online)
+        FixedNetwork::online();
+    else
+        FixedNetwork::install({});
+    m_app = std::make_unique<TestApplication>(QString::fromUtf8(fixture("two-days.xml")),
+                                              m_server->url(), std::chrono::minutes(1));
+    m_app->setSplashScreenMinimumDisplayTime(splashTime);
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    TabbedApplication::prepareEngine(*m_engine);
+    m_engine->setInitialProperties(
+        {{QStringLiteral("application"), QVariant::fromValue<QObject *>(m_app.get())}});
+    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvex/Main.qml")));
+    QVERIFY(!m_engine->rootObjects().isEmpty());
+    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    if (splashTime == 0)
+        QTRY_VERIFY(!item(u"splashScreen"_qs));
+}
+
+void TestUi::tap(const QString &name)
+{
+    QQuickItem *target = nullptr;
+    QTRY_VERIFY2((target = item(name)), qPrintable(name));
+    QTest::qWait(250); // transitions settle
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+void TestUi::screenshot(const QString &name)
+{
+    QTest::qWait(300);
+    QVERIFY(m_window->grabWindow().save(QStringLiteral(QUORVEX_SCREENSHOTS "/") + name + QStringLiteral(".png")));
+}
+
+void TestUi::splashStaysItsMinimumTime()
+{
+    QElapsedTimer shown;
+    shown.start();
+    load(thursday, 600);
+    QVERIFY(m_app->splashScreenVisible());
+    QVERIFY(item(u"splashScreen"_qs));
+    screenshot(u"splash"_qs);
+    QTRY_VERIFY(!m_app->splashScreenVisible());
+    QVERIFY(shown.elapsed() >= 600);
+    QTRY_VERIFY(!item(u"splashScreen"_qs));
+}
+
+void TestUi::opensOnTodaysConferenceDay_data()
+{
+    QTest::addColumn<QDateTime>("today");
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QStringList>("titles");
+
+    const QStringList thursdaySlots = {"Registration", "Thursday morning talk",
+                                       "Thursday afternoon talk"};
+    QTest::newRow("Thursday") << thursday << "Thursday" << thursdaySlots;
+    QTest::newRow("Friday") << friday << "Friday" << QStringList({"Friday morning talk", "Lunch"});
+    QTest::newRow("Sunday") << sunday << "Thursday" << thursdaySlots;
+}
+
+void TestUi::opensOnTodaysConferenceDay()
+{
+    QFETCH(QDateTime, today);
+    QFETCH(QString, day);
+    QFETCH(QStringList, titles);
+    load(today);
+
+    QTRY_VERIFY(display());
+    QCOMPARE(qobject_cast<QQuickItem *>(item(u"viewTitle"_qs))->property("text").toString(),
+             u"Schedule"_qs);
+    QCOMPARE(item(u"dayTitle"_qs)->property("text").toString(), day);
+    QCOMPARE(slotTitles(display()->schedule()), titles);
+    // The filter sits on the application's own collection.
+    QCOMPARE(display()->schedule(), m_app->schedule());
+    QTRY_COMPARE(item(u"scheduleList"_qs)->property("count").toInt(), titles.size());
+}
+
+void TestUi::pagesBetweenDays()
+{
+    load(thursday);
+    QTRY_VERIFY(display());
+    QVERIFY(!item(u"previousDay"_qs)->isEnabled());
+    QVERIFY(item(u"nextDay"_qs)->isEnabled());
+    screenshot(u"schedule-thursday"_qs);
+
+    tap(u"nextDay"_qs);
+    QTRY_COMPARE(item(u"dayTitle"_qs)->property("text").toString(), u"Friday"_qs);
+    QCOMPARE(display()->dayno(), 1);
+    QCOMPARE(display()->currentState(), u"Fri"_qs);
+    QCOMPARE(slotTitles(display()->schedule()), QStringList({"Friday morning talk", "Lunch"}));
+    QVERIFY(!item(u"nextDay"_qs)->isEnabled());
+    screenshot(u"schedule-friday"_qs);
+
+    // Paging stays within the conference.
+    display()->nextDay();
+    QCOMPARE(display()->dayno(), 1);
+
+    tap(u"previousDay"_qs);
+    QTRY_COMPARE(display()->dayno(), 0);
+    QCOMPARE(slotTitles(display()->schedule()).size(), 3);
+    QVERIFY(!slotTitles(display()->schedule()).contains(u"Talk on no conference day"_qs));
+}
+
+void TestUi::rowsShowSlots()
+{
+    load(thursday);
+    QTRY_VERIFY(item(u"slot1"_qs));
+    QQuickItem *talk = item(u"slot1"_qs);
+    QCOMPARE(findItem(talk, u"slotLabel"_qs)->property("text").toString(),
+             u"09:30 AM in Room 2"_qs);
+    QCOMPARE(findItem(talk, u"slotMessage"_qs)->property("text").toString(),
+             u"Thursday morning talk\nChidi Okafor"_qs);
+    QVERIFY(findItem(talk, u"slotIcon"_qs));
+
+    QQuickItem *registration = item(u"slot0"_qs);
+    QVERIFY(!findItem(registration, u"slotIcon"_qs)); // an unlinked slot has no icon
+}
+
+void TestUi::tapOnSlotOpensOnlyTalks()
+{
+    load(thursday);
+    QTRY_VERIFY(display());
+    ViewNavigator *tab = m_app->secheduleView();
+    tap(u"slot0"_qs); // registration
+    QCOMPARE(tab->length(), 1);
+    // Talks lead to a session screen; where the app has none, the tap opens nothing.
+    tap(u"slot1"_qs);
+    QCOMPARE(tab->length(), 1);
+    QVERIFY(scheduleView());
+}
+
+void TestUi::aboutOpensInsideTheTabAndBackReturns_data()
+{
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("info button") << false;
+    QTest::newRow("menu item") << true;
+}
+
+void TestUi::aboutOpensInsideTheTabAndBackReturns()
+{
+    QFETCH(bool, fromMenu);
+    load(thursday);
+    QTRY_VERIFY(display());
+    tap(u"nextDay"_qs);
+    QTRY_COMPARE(display()->dayno(), 1);
+    const QPointer<ScheduleView> before = scheduleView();
+
+    if (fromMenu) {
+        tap(u"menuButton"_qs);
+        QTRY_VERIFY(m_app->menuOpen());
+        screenshot(u"schedule-menu"_qs);
+        tap(u"menuItem0"_qs);
+        QTRY_VERIFY(!m_app->menuOpen());
+        QTRY_VERIFY(!item(u"viewMenu"_qs)); // closed, not only closing
+    } else {
+        tap(u"infoButton"_qs);
+    }
+    ViewNavigator *tab = m_app->secheduleView();
+    QTRY_COMPARE(tab->length(), 2);
+    QCOMPARE(m_app->selectedIndex(), 0);
+    QVERIFY(qobject_cast<AboutView *>(tab->activeView()));
+    QTRY_VERIFY(before.isNull()); // a covered screen is not kept
+    QTRY_COMPARE(item(u"viewTitle"_qs)->property("text").toString(), u"Quorvex"_qs);
+
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QCOMPARE(tab->length(), 1);
+    QTRY_VERIFY(display());
+    // A new screen, with the day chosen afresh from today.
+    QCOMPARE(display()->dayno(), 0);
+    QCOMPARE(item(u"viewTitle"_qs)->property("text").toString(), u"Schedule"_qs);
+    QVERIFY(scheduleView()->isActive());
+}
+
+void TestUi::tabsByTapAndSwipe()
+{
+    load(thursday);
+    QTRY_VERIFY(display());
+    // A tab that was never shown has no screen yet.
+    QVERIFY(!m_app->sessionsView()->activeView());
+
+    tap(u"tab1"_qs);
+    QCOMPARE(m_app->selectedIndex(), 1);
+    QVERIFY(qobject_cast<SessionsView *>(m_app->sessionsView()->activeView()));
+    QCOMPARE(m_app->sessionsView()->activeView()->viewData().value<QObject *>(), m_app->sessions());
+    QTRY_COMPARE(item(u"viewTitle"_qs)->property("text").toString(), u"Sessions"_qs);
+    QVERIFY(!scheduleView()->isActive());
+    const QPointer<View> schedule = scheduleView();
+
+    auto swipe = [this](int dx) {
+        const QPoint from(180 - dx / 2, 300), to(180 + dx / 2, 300);
+        QTest::mousePress(m_window, Qt::LeftButton, {}, from);
+        QTest::mouseMove(m_window, (from + to) / 2, 20);
+        QTest::mouseRelease(m_window, Qt::LeftButton, {}, to, 50);
+    };
+    swipe(-200);
+    QCOMPARE(m_app->selectedIndex(), 2);
+    QCOMPARE(m_app->twitterView()->activeView(), nullptr);
+    swipe(200);
+    swipe(200);
+    QCOMPARE(m_app->selectedIndex(), 0);
+    // The tab kept its screen while another was selected.
+    QCOMPARE(scheduleView(), schedule.data());
+    QVERIFY(scheduleView()->isActive());
+    swipe(200);
+    QCOMPARE(m_app->selectedIndex(), 0);
+}
+
+void TestUi::refreshReachesScreensOnShow()
+{
+    load(thursday, 0, true);
+    QTRY_VERIFY(display());
+    QTRY_COMPARE(m_server->waiting(), 1);
+
+    // Schedule tab covered by the About screen, Sessions tab on its first screen,
+    // Speakers tab never opened.
+    tap(u"infoButton"_qs);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+    const std::shared_ptr<ListCollection> oldSchedule = m_app->schedule()->shared_from_this();
+    View *about = m_app->secheduleView()->activeView();
+    QSignalSpy aboutRedrawn(about, &View::redrawRequested);
+    tap(u"tab1"_qs);
+    View *sessions = m_app->sessionsView()->activeView();
+    QVERIFY(sessions);
+    QSignalSpy sessionsRedrawn(sessions, &View::redrawRequested);
+    m_app->sessions()->setFilter([](const QVariant &) { return false; });
+    m_app->sessions()->refresh();
+
+    QByteArray newer = fixture("two-days.xml");
+    newer.replace("version=\"1\"", "version=\"2\"")
+        .replace("Thursday morning talk", "Moved morning talk");
+    m_server->answer(newer);
+    QTRY_COMPARE(m_app->updates, 1);
+
+    QCOMPARE(sessions->viewData().value<QObject *>(), m_app->sessions());
+    QCOMPARE(sessionsRedrawn.count(), 1);
+    QCOMPARE(m_app->sessions()->length(), 4); // by title, unfiltered
+    QCOMPARE(aboutRedrawn.count(), 1);
+    QVERIFY(!about->viewData().isValid());
+    QVERIFY(!m_app->speakersView()->activeView());
+
+    // Below the About screen the schedule keeps what it had.
+    tap(u"tab0"_qs);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(display());
+    QCOMPARE(display()->schedule(), oldSchedule.get());
+    QVERIFY(slotTitles(display()->schedule()).contains(u"Thursday morning talk"_qs));
+
+    // A tab opened for the first time takes the collections as they are now.
+    tap(u"tab2"_qs);
+    QCOMPARE(m_app->speakersView()->activeView()->viewData().value<QObject *>(),
+             m_app->speakers());
+}
+
+void TestUi::alertsStackAndBlockBack()
+{
+    load(thursday);
+    QTRY_VERIFY(display());
+    tap(u"infoButton"_qs);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+
+    Alert::show(u"First message"_qs, u"First"_qs);
+    Alert::show(u"Unable to check if new schedule information is available. Schedule may be out of date."_qs,
+                u"Schedule may be out of date"_qs);
+    QTRY_VERIFY(item(u"alert1"_qs));
+    QCOMPARE(findItem(item(u"alert1"_qs), u"alertTitle"_qs)->property("text").toString(),
+             u"Schedule may be out of date"_qs);
+    QCOMPARE(findItem(item(u"alert1"_qs), u"alertOk"_qs)->property("text").toString(), u"OK"_qs);
+    screenshot(u"alert"_qs);
+
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QCOMPARE(m_app->secheduleView()->length(), 2); // Back does nothing under an alert
+
+    QQuickItem *ok = findItem(item(u"alert1"_qs), u"alertOk"_qs);
+    QTest::mouseClick(m_window, Qt::LeftButton, {},
+                      ok->mapToScene(QPointF(ok->width() / 2, ok->height() / 2)).toPoint());
+    QTRY_COMPARE(m_app->alerts().size(), 1);
+    QCOMPARE(m_app->alerts().first().toMap().value(u"title"_qs).toString(), u"First"_qs);
+    tap(u"alertOk"_qs);
+    QTRY_VERIFY(m_app->alerts().isEmpty());
+
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QCOMPARE(m_app->secheduleView()->length(), 1);
+}
+
+QTEST_MAIN(TestUi)
+#include "tst_ui.moc"
