@@ -13,6 +13,9 @@ ToolBar {
     property B.View view
 
     Material.foreground: "white"
+    background: Rectangle {
+        color: "#1F4E6B"
+    }
 
     RowLayout {
         anchors.fill: parent
@@ -53,6 +56,12 @@ ToolBar {
         x: bar.width - width - 4
         y: 4
         onClosed: bar.application.closeMenu()
+        background: Rectangle {
+            implicitWidth: 200
+            color: "white"
+            radius: 2
+            border.color: "#22000000"
+        }
 
         Instantiator {
             model: bar.view ? bar.view.viewMenuItems : []

@@ -30,7 +30,11 @@ Item {
             anchors.centerIn: parent
             width: Math.min(alertLayer.width - 48, 320)
             padding: 20
-            Material.elevation: 8
+            background: Rectangle {
+                color: "white"
+                radius: 4
+                border.color: "#33000000"
+            }
 
             ColumnLayout {
                 anchors.fill: parent

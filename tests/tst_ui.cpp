@@ -163,6 +163,7 @@ void TestUi::splashStaysItsMinimumTime()
     QElapsedTimer shown;
     shown.start();
     load(thursday, 600);
+    m_app->setSplashScreenPortraitImage(QUrl(u"qrc:/branding/splash-portrait.png"_qs));
     QVERIFY(m_app->splashScreenVisible());
     QVERIFY(item(u"splashScreen"_qs));
     screenshot(u"splash"_qs);

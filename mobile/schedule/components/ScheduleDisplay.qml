@@ -7,6 +7,11 @@ import Quorvex.Behaviour as B
 B.ScheduleDisplay {
     id: scheduleDisplay
 
+    Rectangle {
+        anchors.fill: parent
+        color: "#FAFCFD"
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
