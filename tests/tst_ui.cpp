@@ -78,6 +78,7 @@ private Q_SLOTS:
     void tabsByTapAndSwipe();
     void refreshReachesScreensOnShow();
     void alertsStackAndBlockBack();
+    void embeddedProgrammeOnAPhoneScreen();
 
 private:
     void load(const QDateTime &today, int splashTime = 0, bool online = false);
@@ -407,6 +408,27 @@ void TestUi::alertsStackAndBlockBack()
 
     QTest::keyClick(m_window, Qt::Key_Escape);
     QCOMPARE(m_app->secheduleView()->length(), 1);
+}
+
+void TestUi::embeddedProgrammeOnAPhoneScreen()
+{
+    Clock::setNow(friday);
+    FixedNetwork::install({});
+    QuorvexAndroidPhone phone;
+    phone.setSplashScreenMinimumDisplayTime(0);
+    QQmlApplicationEngine engine;
+    TabbedApplication::prepareEngine(engine);
+    engine.setInitialProperties({{u"application"_qs, QVariant::fromValue<QObject *>(&phone)}});
+    engine.load(QUrl(u"qrc:/qt/qml/Quorvex/Main.qml"_qs));
+    QVERIFY(!engine.rootObjects().isEmpty());
+    m_window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_VERIFY(!item(u"splashScreen"_qs));
+
+    QTRY_COMPARE(item(u"dayTitle"_qs)->property("text").toString(), u"Friday"_qs);
+    QVERIFY(item(u"scheduleList"_qs)->property("count").toInt() >= 20);
+    screenshot(u"programme-friday"_qs);
+    m_window = nullptr;
 }
 
 QTEST_MAIN(TestUi)
