@@ -1,6 +1,7 @@
 #include "Conference.h"
 #include "ListCollection.h"
 #include "Model.h"
+#include "QuorvexAndroidPhone.h"
 #include "Scheduled.h"
 #include "Session.h"
 #include "SharedStore.h"
@@ -15,11 +16,7 @@ namespace {
 
 std::unique_ptr<Conference> quorvexConference()
 {
-    auto conference = std::make_unique<Conference>();
-    conference->setDates({QStringLiteral("01/11/2012"), QStringLiteral("02/11/2012")});
-    conference->setDays(new ListCollection({QStringLiteral("Thurs"), QStringLiteral("Fri")}));
-    conference->setDaynos({4, 5});
-    return conference;
+    return std::unique_ptr<Conference>(QuorvexAndroidPhone::makeConferenceInfo());
 }
 
 QDomDocument parse(const QString &xml)
