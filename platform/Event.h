@@ -4,7 +4,6 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 class QQuickItem;
@@ -20,7 +19,6 @@ public:
     QString type() const { return m_type; }
     bool bubbles() const { return m_bubbles; }
     bool cancelable() const { return false; }
-    virtual std::unique_ptr<Event> clone() const { return std::make_unique<Event>(*this); }
 
 private:
     QString m_type;
@@ -36,7 +34,6 @@ public:
     virtual ~EventTarget() = default;
 
     void addEventListener(const QString &type, Listener listener);
-    bool hasEventListener(const QString &type) const { return m_listeners.contains(type); }
 
     // Delivers event to origin's listeners and, when it bubbles, to those of every
     // enclosing item that is an event target, innermost first.

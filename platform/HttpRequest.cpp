@@ -16,8 +16,7 @@ void HttpRequest::send()
         m_network = new QNetworkAccessManager(this);
     QNetworkRequest request(m_url);
     request.setTransferTimeout(int(m_timeout.count()));
-    m_reply = m_network->get(request);
-    QNetworkReply *reply = m_reply;
+    QNetworkReply *reply = m_network->get(request);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
 }
 

@@ -2,7 +2,6 @@
 
 #include <QDomDocument>
 #include <QObject>
-#include <QPointer>
 #include <QUrl>
 
 #include <chrono>
@@ -46,7 +45,6 @@ public:
     std::chrono::milliseconds timeout() const { return m_timeout; }
 
     void send();
-    bool isPending() const { return !m_reply.isNull(); }
 
 Q_SIGNALS:
     void result(const HttpResult &result);
@@ -59,5 +57,4 @@ private:
     Format m_format;
     std::chrono::milliseconds m_timeout{30000};
     QNetworkAccessManager *m_network = nullptr;
-    QPointer<QNetworkReply> m_reply;
 };

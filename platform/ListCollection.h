@@ -35,7 +35,6 @@ public:
     // this collection lives: the store of the objects that the items point to.
     void setSource(QVariantList items, std::shared_ptr<const void> owner = {});
     void addItem(const QVariant &item);
-    std::shared_ptr<const void> owner() const { return m_owner; }
 
     // Sorts by a named field of the items (texts in the locale's collation).
     void setSortField(const QString &field);
@@ -44,7 +43,6 @@ public:
     bool hasSort() const;
     // An empty filter lets every item through.
     void setFilter(Filter filter);
-    bool hasFilter() const { return bool(m_filter); }
     Q_INVOKABLE void refresh();
 
     int length() const { return int(m_view.size()); }
@@ -57,7 +55,6 @@ public:
     }
     QVariantList::const_iterator begin() const { return m_view.cbegin(); }
     QVariantList::const_iterator end() const { return m_view.cend(); }
-    const QVariantList &items() const { return m_view; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

@@ -96,7 +96,7 @@ void ScheduleDisplay::filterDay()
     const QString day = currentState();
     m_schedule->setFilter([day](const QVariant &item) {
         const auto *slot = qobject_cast<const Scheduled *>(item.value<QObject *>());
-        return slot && slot->day() == day && !slot->day().isNull();
+        return slot && slot->day() == day;
     });
     m_schedule->refresh();
 }

@@ -17,7 +17,6 @@ public:
     }
 
     Session *session() const { return m_session; }
-    std::unique_ptr<Event> clone() const override { return std::make_unique<SessionEvent>(*this); }
 
 private:
     Session *m_session;

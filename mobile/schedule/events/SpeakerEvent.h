@@ -16,7 +16,6 @@ public:
     }
 
     Speaker *speaker() const { return m_speaker; }
-    std::unique_ptr<Event> clone() const override { return std::make_unique<SpeakerEvent>(*this); }
 
 private:
     Speaker *m_speaker;

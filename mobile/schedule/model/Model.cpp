@@ -75,11 +75,14 @@ void Model::convertData(const Conference &conference, const QDomDocument &feed,
                                     new ListCollection(slotSpeakers), HTML::stripTags(e.text()),
                                     e.attribute(QStringLiteral("stream")), store.get());
 
-        const QString date = s.attribute(QStringLiteral("date"));
-        if (s.hasAttribute(QStringLiteral("date")) && date == firstDate)
-            slot->setDay(firstDay);
-        else if (s.hasAttribute(QStringLiteral("date")) && date == secondDate)
-            slot->setDay(secondDay);
+        // A slot without a date is on no day, whatever the conference's dates are.
+        if (s.hasAttribute(QStringLiteral("date"))) {
+            const QString date = s.attribute(QStringLiteral("date"));
+            if (date == firstDate)
+                slot->setDay(firstDay);
+            else if (date == secondDate)
+                slot->setDay(secondDay);
+        }
         slot->setTime(s.attribute(QStringLiteral("time")));
         slot->setRoom(s.attribute(QStringLiteral("room")));
         slot->setSession(session);
