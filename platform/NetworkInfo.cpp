@@ -1,5 +1,6 @@
 #include "NetworkInfo.h"
 
+#include <QHash>
 #include <QNetworkInterface>
 
 namespace {
@@ -63,9 +64,20 @@ QList<NetworkInfo::Interface> NetworkInfo::interfaces() const
 
 QList<NetworkInfo::Interface> NetworkInfo::named(const QList<PlatformInterface> &platform)
 {
-    QList<Interface> result;
+    // Wired ports that are up come first, so that an idle or virtual port listed before the
+    // one in use (ifb0, a docked adapter) does not push it past "en0" and "en1".
+    QHash<qsizetype, int> ethernetNumber;
     int ethernet = 0;
-    for (const PlatformInterface &interface : platform) {
+    for (bool active : {true, false}) {
+        for (qsizetype i = 0; i < platform.size(); ++i) {
+            if (platform[i].kind == PlatformInterface::Ethernet && platform[i].active == active)
+                ethernetNumber.insert(i, ethernet++);
+        }
+    }
+
+    QList<Interface> result;
+    for (qsizetype i = 0; i < platform.size(); ++i) {
+        const PlatformInterface &interface = platform[i];
         QString name = interface.name;
         switch (interface.kind) {
         case PlatformInterface::Wifi:
@@ -75,7 +87,7 @@ QList<NetworkInfo::Interface> NetworkInfo::named(const QList<PlatformInterface> 
             name = QStringLiteral("mobile");
             break;
         case PlatformInterface::Ethernet:
-            name = QStringLiteral("en%1").arg(ethernet++);
+            name = QStringLiteral("en%1").arg(ethernetNumber.value(i));
             break;
         case PlatformInterface::Other:
             break;

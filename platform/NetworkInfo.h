@@ -6,8 +6,8 @@
 #include <memory>
 
 // The device's network interfaces under the names the app tests for: "wifi" for Wi-Fi,
-// "mobile" for cellular data, "en0", "en1", … for wired Ethernet in the platform's order;
-// every other interface keeps the platform's own name.
+// "mobile" for cellular data, "en0", "en1", … for wired Ethernet in the platform's order
+// (the ports that are up first); every other interface keeps the platform's own name.
 class NetworkInfo
 {
 public:

@@ -7,6 +7,19 @@ std::shared_ptr<SharedStore> SharedStore::create()
     return std::shared_ptr<SharedStore>(new SharedStore);
 }
 
+void SharedStore::releaseLater(std::shared_ptr<const void> holder)
+{
+    class Release : public QObject
+    {
+    public:
+        explicit Release(std::shared_ptr<const void> holder) : m_holder(std::move(holder)) {}
+
+    private:
+        std::shared_ptr<const void> m_holder;
+    };
+    (new Release(std::move(holder)))->deleteLater();
+}
+
 std::shared_ptr<const void> SharedStore::holderOf(const QVariant &value)
 {
     for (QObject *object = value.value<QObject *>(); object; object = object->parent()) {

@@ -19,6 +19,9 @@ public:
     // the object. Empty for plain values and for objects that nothing shares.
     static std::shared_ptr<const void> holderOf(const QVariant &value);
 
+    // Drops holder once the events posted so far, deferred deletions included, are handled.
+    static void releaseLater(std::shared_ptr<const void> holder);
+
 private:
     SharedStore() = default;
 };

@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWindow>
-#include <QQmlEngine>
 #include <QScreen>
 #include <QTimer>
 
@@ -65,11 +64,6 @@ TabbedApplication::~TabbedApplication()
 TabbedApplication *TabbedApplication::instance()
 {
     return s_instance;
-}
-
-void TabbedApplication::prepareEngine(QQmlEngine &engine)
-{
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
 }
 
 void TabbedApplication::setNavigators(const QList<ViewNavigator *> &navigators)

@@ -7,7 +7,6 @@
 #include <QUrl>
 #include <QVariantList>
 
-class QQmlEngine;
 class QTimer;
 class SwipeRecognizer;
 class ViewNavigator;
@@ -44,8 +43,6 @@ public:
     ~TabbedApplication() override;
 
     static TabbedApplication *instance();
-    // Lets engine find the app's QML modules.
-    static void prepareEngine(QQmlEngine &engine);
 
     QList<ViewNavigator *> navigators() const { return m_navigators; }
     int selectedIndex() const { return m_selectedIndex; }
@@ -89,7 +86,6 @@ public:
     // Called once by the window when it is up: the initialise notification, then the
     // first tab's first screen; the splash stays for its minimum time.
     Q_INVOKABLE void start();
-    bool isStarted() const { return m_started; }
     // The Back key: closes the menu or pops the current tab; does nothing while an alert
     // is up. False when there was nothing to go back from.
     Q_INVOKABLE bool back();

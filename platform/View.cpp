@@ -25,8 +25,11 @@ void View::setViewData(const QVariant &data)
         return;
     m_data = data;
     // The records a screen shows stay valid while it shows them, whatever replaces them.
-    m_dataHolder = SharedStore::holderOf(data);
+    std::shared_ptr<const void> previous = std::exchange(m_dataHolder, SharedStore::holderOf(data));
     Q_EMIT viewDataChanged();
+    // Rows bound to the old records are let go of later, in the event loop; so are they.
+    if (previous)
+        SharedStore::releaseLater(std::move(previous));
 }
 
 void View::setNavigator(ViewNavigator *navigator)

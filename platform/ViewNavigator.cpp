@@ -111,7 +111,10 @@ QQmlComponent *ViewNavigator::componentFor(const QString &viewClass)
 {
     if (QQmlComponent *known = m_components.value(viewClass))
         return known;
-    auto *component = new QQmlComponent(qmlEngine(m_host), this);
+    QQmlEngine *engine = qmlEngine(m_host);
+    // Screens are found by module name, wherever the window itself was loaded from.
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    auto *component = new QQmlComponent(engine, this);
     component->setData("import Quorvex\n" + viewClass.toUtf8() + " {}\n", QUrl());
     m_components.insert(viewClass, component);
     return component;

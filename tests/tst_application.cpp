@@ -281,18 +281,28 @@ void TestApplicationShell::connectivity()
 void TestApplicationShell::interfaceNaming()
 {
     using P = NetworkInfo::PlatformInterface;
-    const QList<NetworkInfo::Interface> named = NetworkInfo::named({
-        {"lo", P::Other, true},
-        {"enp3s0", P::Ethernet, true},
-        {"wlan0", P::Wifi, false},
-        {"eth1", P::Ethernet, false},
-        {"rmnet0", P::Cellular, true},
-        {"docker0", P::Other, true},
-    });
-    QStringList names;
-    for (const auto &interface : named)
-        names.append(interface.name + (interface.active ? "+" : "-"));
-    QCOMPARE(names, QStringList({"lo+", "en0+", "wifi-", "en1-", "mobile+", "docker0+"}));
+    auto names = [](const QList<NetworkInfo::Interface> &named) {
+        QStringList result;
+        for (const auto &interface : named)
+            result.append(interface.name + (interface.active ? "+" : "-"));
+        return result;
+    };
+    QCOMPARE(names(NetworkInfo::named({
+                 {"lo", P::Other, true},
+                 {"enp3s0", P::Ethernet, true},
+                 {"wlan0", P::Wifi, false},
+                 {"eth1", P::Ethernet, false},
+                 {"rmnet0", P::Cellular, true},
+                 {"docker0", P::Other, true},
+             })),
+             QStringList({"lo+", "en0+", "wifi-", "en1-", "mobile+", "docker0+"}));
+    // Idle ports listed before the one in use (as on this build machine) leave it "en0".
+    QCOMPARE(names(NetworkInfo::named({
+                 {"ifb0", P::Ethernet, false},
+                 {"ifb1", P::Ethernet, false},
+                 {"eth0", P::Ethernet, true},
+             })),
+             QStringList({"en1-", "en2-", "en0+"}));
 }
 
 void TestApplicationShell::tablets_data()

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QQmlApplicationEngine>
+#include <QRegularExpression>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void aboutOpensInsideTheTabAndBackReturns();
     void tabsByTapAndSwipe();
     void refreshReachesScreensOnShow();
+    void refreshedScheduleShowsTheNewProgramme();
     void alertsStackAndBlockBack();
     void embeddedProgrammeOnAPhoneScreen();
 
@@ -108,6 +110,8 @@ void TestUi::initTestCase()
 
 void TestUi::init()
 {
+    // A QML error on screen is a failure, not noise.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     m_server = std::make_unique<HeldReply>();
 }
 
@@ -132,7 +136,6 @@ void TestUi::load(const QDateTime &today, int splashTime, bool online)
                                               m_server->url(), std::chrono::minutes(1));
     m_app->setSplashScreenMinimumDisplayTime(splashTime);
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    TabbedApplication::prepareEngine(*m_engine);
     m_engine->setInitialProperties(
         {{QStringLiteral("application"), QVariant::fromValue<QObject *>(m_app.get())}});
     m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvex/Main.qml")));
@@ -274,6 +277,14 @@ void TestUi::aboutOpensInsideTheTabAndBackReturns()
     const QPointer<ScheduleView> before = scheduleView();
 
     if (fromMenu) {
+        // The Menu key opens it too; Back closes it again.
+        QTest::keyClick(m_window, Qt::Key_Menu);
+        QTRY_VERIFY(m_app->menuOpen());
+        QTRY_VERIFY(item(u"menuItem0"_qs));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QVERIFY(!m_app->menuOpen());
+        QCOMPARE(m_app->secheduleView()->length(), 1);
+        QTRY_VERIFY(!item(u"viewMenu"_qs));
         tap(u"menuButton"_qs);
         QTRY_VERIFY(m_app->menuOpen());
         screenshot(u"schedule-menu"_qs);
@@ -379,6 +390,29 @@ void TestUi::refreshReachesScreensOnShow()
              m_app->speakers());
 }
 
+void TestUi::refreshedScheduleShowsTheNewProgramme()
+{
+    load(thursday, 0, true);
+    QTRY_VERIFY(display());
+    QTRY_COMPARE(m_server->waiting(), 1);
+    const QPointer<View> shown = scheduleView();
+
+    QByteArray newer = fixture("two-days.xml");
+    newer.replace("version=\"1\"", "version=\"2\"")
+        .replace("Thursday morning talk", "Moved morning talk");
+    m_server->answer(newer);
+    QTRY_COMPARE(m_app->updates, 1);
+
+    QCOMPARE(scheduleView(), shown.data());
+    QCOMPARE(display()->schedule(), m_app->schedule());
+    QCOMPARE(slotTitles(display()->schedule()),
+             QStringList({"Registration", "Moved morning talk", "Thursday afternoon talk"}));
+    QTRY_COMPARE(findItem(item(u"slot1"_qs), u"slotMessage"_qs)->property("text").toString(),
+                 u"Moved morning talk\nChidi Okafor"_qs);
+    QCOMPARE(item(u"viewTitle"_qs)->property("text").toString(), u"Schedule"_qs);
+    screenshot(u"schedule-refreshed"_qs);
+}
+
 void TestUi::alertsStackAndBlockBack()
 {
     load(thursday);
@@ -417,7 +451,6 @@ void TestUi::embeddedProgrammeOnAPhoneScreen()
     QuorvexAndroidPhone phone;
     phone.setSplashScreenMinimumDisplayTime(0);
     QQmlApplicationEngine engine;
-    TabbedApplication::prepareEngine(engine);
     engine.setInitialProperties({{u"application"_qs, QVariant::fromValue<QObject *>(&phone)}});
     engine.load(QUrl(u"qrc:/qt/qml/Quorvex/Main.qml"_qs));
     QVERIFY(!engine.rootObjects().isEmpty());
