@@ -3,6 +3,7 @@
 #include "Conference.h"
 #include "HttpRequest.h"
 #include "ListCollection.h"
+#include "QuorvexConfig.h"
 
 #include <QFile>
 

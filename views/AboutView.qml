@@ -6,32 +6,139 @@ import Quorvex.Behaviour as B
 B.AboutView {
     id: view
 
+    // A credit that opens a web page: a tap target at least a finger wide and high.
+    component CreditLink: AbstractButton {
+        id: link
+
+        padding: 8
+        implicitWidth: Math.max(Theme.touchTarget, implicitContentWidth + leftPadding + rightPadding)
+        implicitHeight: Math.max(Theme.touchTarget, implicitContentHeight + topPadding + bottomPadding)
+        Layout.fillWidth: true
+        Accessible.role: Accessible.Link
+        Accessible.name: text
+
+        contentItem: Label {
+            text: link.text
+            font.pixelSize: Theme.bodySize
+            font.weight: Font.Medium
+            font.underline: true
+            color: Theme.brandText
+            wrapMode: Label.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            color: link.down ? "#3DFFFFFF" : "transparent"
+            radius: 4
+        }
+    }
+
+    component CreditText: Label {
+        font.pixelSize: Theme.bodySize
+        color: Theme.brandText
+        wrapMode: Label.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        Layout.fillWidth: true
+    }
+
     navigationContent: Component {
         ToolButton {
             objectName: "backButton"
             icon.source: "qrc:/assets/icons/back-white24x24.png"
             icon.color: "transparent"
+            Accessible.name: qsTr("Back")
             onClicked: view.navigator.popView()
         }
     }
-
-    ColumnLayout {
-        anchors.centerIn: parent
-        width: parent.width - 48
-        spacing: 16
-
-        Image {
-            source: "qrc:/branding/logos/quorvexlogofullsmall.png"
-            fillMode: Image.PreserveAspectFit
-            Layout.preferredWidth: 240
-            Layout.preferredHeight: 80
-            Layout.alignment: Qt.AlignHCenter
+    actionContent: Component {
+        ToolButton {
+            objectName: "mailButton"
+            icon.source: view.email.source
+            icon.color: "white"
+            Accessible.name: qsTr("Write to the organisers")
+            onClicked: view.sendEmail(view.contactAddress)
         }
-        Label {
-            text: qsTr("The pocket programme of Quorvex, 1–2 November 2012.")
-            wrapMode: Label.Wrap
-            horizontalAlignment: Text.AlignHCenter
-            Layout.fillWidth: true
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.brand
+    }
+
+    // Scrolls when the column is taller than the screen: in landscape, or with large text.
+    Flickable {
+        id: page
+
+        objectName: "aboutPage"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, column.implicitHeight + 2 * Theme.margin)
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollIndicator.vertical: ScrollIndicator {}
+
+        ColumnLayout {
+            id: column
+
+            width: Math.min(page.width - 2 * Theme.margin, 440)
+            x: (page.width - width) / 2
+            y: Math.max(Theme.margin, (page.height - implicitHeight) / 2)
+            spacing: 4
+
+            AbstractButton {
+                objectName: "conferenceLogo"
+                padding: 0
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: Math.min(column.width, 240)
+                Layout.preferredHeight: Layout.preferredWidth / 3
+                Layout.bottomMargin: Theme.spacing
+                Accessible.role: Accessible.Link
+                Accessible.name: qsTr("Quorvex conference web site")
+                onClicked: view.gotoURL(view.conferenceSite)
+
+                contentItem: Image {
+                    source: "qrc:/branding/logos/quorvexlogofullsmall.png"
+                    sourceSize.width: 480
+                    fillMode: Image.PreserveAspectFit
+                    smooth: true
+                }
+            }
+            CreditText {
+                objectName: "aboutIntro"
+                text: qsTr("The pocket programme of Quorvex, 1–2 November 2012.")
+                Layout.bottomMargin: 8
+            }
+            CreditText {
+                objectName: "aboutContact"
+                text: qsTr("Questions? The envelope above writes to %1.").arg(view.contactAddress)
+                Layout.bottomMargin: Theme.spacing
+            }
+            CreditLink {
+                objectName: "makerLink"
+                text: qsTr("App made by Pocket Apps")
+                onClicked: view.gotoURL(view.makerSite)
+            }
+            CreditLink {
+                objectName: "sourceLink"
+                text: qsTr("Source code of this app")
+                onClicked: view.gotoURL(view.sourceSite)
+            }
+            CreditLink {
+                objectName: "controlsLink"
+                text: qsTr("Built with Qt Quick Controls")
+                onClicked: view.gotoURL(view.controlsSite)
+            }
+            CreditLink {
+                objectName: "iconsLink"
+                text: qsTr("Icons from Bootstrap Icons, MIT licence")
+                onClicked: view.gotoURL(view.iconsSite)
+            }
+            CreditText {
+                objectName: "aboutArtwork"
+                text: qsTr("The logo, the stream badges and the splash screen were drawn for Quorvex.")
+                font.pixelSize: Theme.smallSize
+                Layout.topMargin: Theme.spacing
+            }
         }
     }
 }

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "Clock.h"
+#include "FixedNetwork.h"
+#include "TestApplication.h"
+#include "UrlOpener.h"
+
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+// Takes the addresses the app hands to the phone's mail and web handlers.
+class RecordingOpener : public UrlOpener
+{
+public:
+    explicit RecordingOpener(QStringList *opened) : m_opened(opened) {}
+    void open(const QString &address) override { m_opened->append(address); }
+
+private:
+    QStringList *m_opened;
+};
+
+// The app's real window on a test programme, offline, with its clock set by the test.
+class AppWindow
+{
+public:
+    AppWindow(const QDateTime &today, const char *feed, QSize size = QSize(360, 640))
+    {
+        Clock::setNow(today);
+        FixedNetwork::install({});
+        UrlOpener::setCurrent(std::make_unique<RecordingOpener>(&opened));
+        app = std::make_unique<TestApplication>(QString::fromUtf8(fixture(feed)), QUrl());
+        engine.setInitialProperties(
+            {{QStringLiteral("application"), QVariant::fromValue<QObject *>(app.get())}});
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvex/Main.qml")));
+        if (!engine.rootObjects().isEmpty())
+            window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        if (window)
+            window->resize(size);
+    }
+    ~AppWindow()
+    {
+        UrlOpener::setCurrent(nullptr);
+        Clock::setNow({});
+        NetworkInfo::setCurrent(nullptr);
+    }
+
+    static QByteArray fixture(const char *name)
+    {
+        QFile file(QStringLiteral(QUORVEX_TEST_DATA "/") + QLatin1String(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static QQuickItem *find(QQuickItem *root, const QString &name)
+    {
+        if (!root)
+            return nullptr;
+        if (root->objectName() == name && root->isVisible())
+            return root;
+        for (QQuickItem *child : root->childItems()) {
+            if (QQuickItem *found = find(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+    QQuickItem *item(const QString &name) const
+    {
+        return window ? find(window->contentItem(), name) : nullptr;
+    }
+
+    void tapAt(QPointF scenePoint) const
+    {
+        QTest::mouseClick(window, Qt::LeftButton, {}, scenePoint.toPoint());
+    }
+    // Taps the middle of an item once the screen has settled.
+    bool tap(const QString &name) const
+    {
+        QQuickItem *target = nullptr;
+        if (!QTest::qWaitFor([&] { return (target = item(name)) != nullptr; }))
+            return false;
+        QTest::qWait(250); // slides settle
+        tapAt(target->mapToScene(QPointF(target->width() / 2, target->height() / 2)));
+        return true;
+    }
+
+    bool screenshot(const QString &name) const
+    {
+        QTest::qWait(300);
+        return window->grabWindow().save(QStringLiteral(QUORVEX_SCREENSHOTS "/") + name
+                                         + QStringLiteral(".png"));
+    }
+
+    QStringList opened;
+    std::unique_ptr<TestApplication> app;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+};

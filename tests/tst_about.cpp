@@ -1,0 +1,184 @@
+#include "AboutView.h"
+#include "AppWindow.h"
+#include "ScheduleView.h"
+#include "ViewNavigator.h"
+
+#include <QDir>
+#include <QQuickStyle>
+#include <QRegularExpression>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quorvex_BehaviourPlugin)
+Q_IMPORT_QML_PLUGIN(QuorvexPlugin)
+
+namespace {
+
+const QDateTime thursday(QDate(2026, 12, 24), QTime(10, 0));
+
+} // namespace
+
+class TestAbout : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void mailButtonWritesToTheOrganisers();
+    void logoAndLinksOpenTheirPages_data();
+    void logoAndLinksOpenTheirPages();
+    void otherTextsAndTheBackgroundDoNothing_data();
+    void otherTextsAndTheBackgroundDoNothing();
+    void backReturnsToTheSchedule();
+    void columnScrollsInLandscape();
+
+private:
+    // The app with the About screen open over the schedule.
+    std::unique_ptr<AppWindow> openAbout(QSize size = QSize(360, 640));
+    static AboutView *about(const AppWindow &app)
+    {
+        return qobject_cast<AboutView *>(app.app->secheduleView()->activeView());
+    }
+};
+
+void TestAbout::initTestCase()
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QDir().mkpath(QStringLiteral(QUORVEX_SCREENSHOTS));
+}
+
+void TestAbout::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+}
+
+std::unique_ptr<AppWindow> TestAbout::openAbout(QSize size)
+{
+    auto app = std::make_unique<AppWindow>(thursday, "two-days.xml", size);
+    [&] {
+        QVERIFY(app->window);
+        QVERIFY(QTest::qWaitForWindowExposed(app->window));
+        QTRY_VERIFY(!app->item(QStringLiteral("splashScreen")));
+        QVERIFY(app->tap(QStringLiteral("infoButton")));
+        QTRY_VERIFY(about(*app) && app->item(QStringLiteral("conferenceLogo")));
+    }();
+    if (QTest::currentTestFailed())
+        return {};
+    return app;
+}
+
+void TestAbout::mailButtonWritesToTheOrganisers()
+{
+    auto app = openAbout();
+    QVERIFY(app);
+    QVERIFY(app->screenshot(QStringLiteral("about")));
+    QVERIFY(app->tap(QStringLiteral("mailButton")));
+    // The bare address: no subject, no body.
+    QTRY_COMPARE(app->opened, QStringList{QStringLiteral("mailto:") + AboutView::contactAddress()});
+    QVERIFY(!AboutView::contactAddress().contains(u'?'));
+    QCOMPARE(app->app->secheduleView()->length(), 2);
+    QVERIFY(about(*app));
+}
+
+void TestAbout::logoAndLinksOpenTheirPages_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("address");
+
+    QTest::newRow("logo") << "conferenceLogo" << AboutView::conferenceSite();
+    QTest::newRow("app maker") << "makerLink" << AboutView::makerSite();
+    QTest::newRow("source code") << "sourceLink" << AboutView::sourceSite();
+    QTest::newRow("controls kit") << "controlsLink" << AboutView::controlsSite();
+    QTest::newRow("icon set") << "iconsLink" << AboutView::iconsSite();
+}
+
+void TestAbout::logoAndLinksOpenTheirPages()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, address);
+    // Five different pages, or a link wired to the wrong one would pass.
+    const QStringList pages
+        = {AboutView::conferenceSite(), AboutView::makerSite(), AboutView::sourceSite(),
+           AboutView::controlsSite(), AboutView::iconsSite()};
+    QCOMPARE(QSet<QString>(pages.begin(), pages.end()).size(), pages.size());
+
+    auto app = openAbout();
+    QVERIFY(app);
+    QVERIFY(app->tap(control));
+    QTRY_COMPARE(app->opened, QStringList{address});
+    // The screen stays where it was for when the user comes back.
+    QTest::qWait(100);
+    QCOMPARE(app->opened.size(), 1);
+    QCOMPARE(app->app->selectedIndex(), 0);
+    QCOMPARE(app->app->secheduleView()->length(), 2);
+    QVERIFY(about(*app));
+    QVERIFY(app->item(QStringLiteral("conferenceLogo")));
+}
+
+void TestAbout::otherTextsAndTheBackgroundDoNothing_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("introduction") << "aboutIntro";
+    QTest::newRow("contact line") << "aboutContact";
+    QTest::newRow("artwork credit") << "aboutArtwork";
+    QTest::newRow("background") << "";
+}
+
+void TestAbout::otherTextsAndTheBackgroundDoNothing()
+{
+    QFETCH(QString, control);
+    auto app = openAbout();
+    QVERIFY(app);
+    if (control.isEmpty()) {
+        QQuickItem *page = app->item(QStringLiteral("aboutPage"));
+        QVERIFY(page);
+        QTest::qWait(250);
+        app->tapAt(page->mapToScene(QPointF(4, page->height() - 4)));
+    } else {
+        QVERIFY(app->tap(control));
+    }
+    QTest::qWait(100);
+    QVERIFY(app->opened.isEmpty());
+    QCOMPARE(app->app->secheduleView()->length(), 2);
+    QVERIFY(about(*app));
+}
+
+void TestAbout::backReturnsToTheSchedule()
+{
+    auto app = openAbout();
+    QVERIFY(app);
+    QVERIFY(app->tap(QStringLiteral("backButton")));
+    QTRY_COMPARE(app->app->secheduleView()->length(), 1);
+    QVERIFY(qobject_cast<ScheduleView *>(app->app->secheduleView()->activeView()));
+    QTRY_COMPARE(app->item(QStringLiteral("viewTitle"))->property("text").toString(),
+                 QStringLiteral("Schedule"));
+    QVERIFY(app->opened.isEmpty());
+}
+
+void TestAbout::columnScrollsInLandscape()
+{
+    auto app = openAbout(QSize(640, 360));
+    QVERIFY(app);
+    QQuickItem *page = app->item(QStringLiteral("aboutPage"));
+    QVERIFY(page);
+    const qreal overflow = page->property("contentHeight").toReal() - page->height();
+    QVERIFY2(overflow > 0, "the column fits; this case shows nothing");
+    QVERIFY(app->screenshot(QStringLiteral("about-landscape")));
+
+    // The last credit, below the fold, is reachable by a flick.
+    QQuickItem *last = app->item(QStringLiteral("iconsLink"));
+    QVERIFY(last->mapToItem(page, QPointF(0, last->height())).y() > page->height());
+    const QPoint from = page->mapToScene(QPointF(page->width() / 2, page->height() - 20)).toPoint();
+    QTest::mousePress(app->window, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(app->window, from - QPoint(0, step * 25), 10);
+    QTest::mouseRelease(app->window, Qt::LeftButton, {}, from - QPoint(0, 250), 10);
+    QTRY_COMPARE(page->property("contentY").toReal(), overflow);
+    QVERIFY(app->opened.isEmpty());
+    QVERIFY(app->tap(QStringLiteral("iconsLink")));
+    QTRY_COMPARE(app->opened, QStringList{AboutView::iconsSite()});
+}
+
+QTEST_MAIN(TestAbout)
+#include "tst_about.moc"
