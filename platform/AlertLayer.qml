@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -25,6 +27,8 @@ Item {
     Repeater {
         model: alertLayer.application.alerts
         delegate: Pane {
+            id: alert
+
             required property var modelData
             required property int index
 
@@ -44,7 +48,7 @@ Item {
 
                 Label {
                     objectName: "alertTitle"
-                    text: modelData.title
+                    text: alert.modelData.title
                     font.pixelSize: 20
                     font.weight: Font.Medium
                     wrapMode: Label.Wrap
@@ -52,7 +56,7 @@ Item {
                 }
                 Label {
                     objectName: "alertMessage"
-                    text: modelData.message
+                    text: alert.modelData.message
                     wrapMode: Label.Wrap
                     color: Material.secondaryTextColor
                     Layout.fillWidth: true
@@ -63,7 +67,7 @@ Item {
                     flat: true
                     Material.foreground: Material.accent
                     Layout.alignment: Qt.AlignRight
-                    onClicked: alertLayer.application.closeAlert(index)
+                    onClicked: alertLayer.application.closeAlert(alert.index)
                 }
             }
         }

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QQmlListProperty>
 #include <QUrl>
 #include <QVariantList>
 
@@ -19,7 +20,8 @@ class TabbedApplication : public Observable
     Q_MOC_INCLUDE("ViewNavigator.h")
     QML_ELEMENT
     QML_UNCREATABLE("The application object is made by main()")
-    Q_PROPERTY(QList<ViewNavigator *> navigators READ navigators NOTIFY navigatorsChanged)
+    // A QML list, so that tools reading the type information know its items.
+    Q_PROPERTY(QQmlListProperty<ViewNavigator> navigators READ navigatorList NOTIFY navigatorsChanged)
     Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY selectedIndexChanged)
     Q_PROPERTY(ViewNavigator *activeNavigator READ activeNavigator NOTIFY selectedIndexChanged)
     // Screen density class in dots per inch: 120, 160, 240, 320, 480 or 640.
@@ -45,6 +47,7 @@ public:
     static TabbedApplication *instance();
 
     QList<ViewNavigator *> navigators() const { return m_navigators; }
+    QQmlListProperty<ViewNavigator> navigatorList() { return {this, &m_navigators}; }
     int selectedIndex() const { return m_selectedIndex; }
     void setSelectedIndex(int index);
     ViewNavigator *activeNavigator() const { return m_navigators.value(m_selectedIndex); }

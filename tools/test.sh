@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds everything and runs every test through CTest.
+# Installs what the build needs, builds everything, lints the QML and runs every test
+# through CTest.
 #   tools/test.sh              the normal build, in build/
 #   tools/test.sh --sanitize   the same with AddressSanitizer and UBSan, in build-sanitize/
 set -euo pipefail
@@ -19,4 +20,5 @@ fi
 
 cmake -S . -B "$build" -G Ninja "${options[@]}"
 cmake --build "$build" --parallel "$(nproc)"
+bash tools/qmllint.sh "$build"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300

@@ -41,6 +41,9 @@ B.AboutView {
         Layout.fillWidth: true
     }
 
+    // The action bar makes these buttons in its own context, where qmllint cannot follow
+    // the screen's id; at run time the id resolves.
+    // qmllint disable unqualified
     navigationContent: Component {
         ToolButton {
             objectName: "backButton"
@@ -59,6 +62,7 @@ B.AboutView {
             onClicked: view.sendEmail(view.contactAddress)
         }
     }
+    // qmllint enable unqualified
 
     Rectangle {
         anchors.fill: parent

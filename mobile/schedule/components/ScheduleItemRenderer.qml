@@ -31,8 +31,9 @@ ItemDelegate {
                 objectName: "slotIcon"
                 anchors.fill: parent
                 source: row.item.listIcon
-                visible: source.toString() !== ""
-                sourceSize: Qt.size(64, 64)
+                visible: status !== Image.Null
+                sourceSize.width: 64
+                sourceSize.height: 64
                 fillMode: Image.PreserveAspectFit
                 smooth: true
             }

@@ -5,6 +5,9 @@ import Quorvex.Behaviour as B
 B.ScheduleView {
     id: view
 
+    // The action bar makes these buttons in its own context, where qmllint cannot follow
+    // the screen's id; at run time the id resolves.
+    // qmllint disable unqualified
     actionContent: Component {
         ToolButton {
             objectName: "infoButton"
@@ -13,6 +16,7 @@ B.ScheduleView {
             onClicked: view.gotoAbout()
         }
     }
+    // qmllint enable unqualified
     viewMenuItems: [
         Action {
             objectName: "aboutAction"

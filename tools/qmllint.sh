@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Lints every QML file of the repository against the app's QML modules as built in a build
+# folder (default build/; it must have been built). Non-zero on any warning.
+#   tools/qmllint.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build}
+qt_bin=$(qtpaths6 --query QT_HOST_BINS 2>/dev/null || echo /usr/lib/qt6/bin)
+qt_qml=$(qtpaths6 --query QT_INSTALL_QML 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/qml)
+
+if [ ! -d "$build/qml" ]; then
+  echo "qmllint.sh: $build/qml is missing; build first (tools/test.sh)" >&2
+  exit 2
+fi
+
+# The modules' resource lists tell qmllint where each file sits in its module, so a look
+# finds the others by name as it does at run time.
+args=(--bare -I "$build/qml" -I "$qt_qml")
+for qrc in "$build"/.rcc/*.qrc; do
+  args+=(--resource "$qrc")
+done
+
+mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.qml')
+[ ${#files[@]} -eq 0 ] && exit 0
+"$qt_bin/qmllint" "${args[@]}" "${files[@]}"
