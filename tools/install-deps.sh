@@ -14,7 +14,7 @@ packages=(
   qml6-module-qtqml
   qt6-qpa-plugins libgl-dev
   libbenchmark-dev
-  xvfb xauth
+  xvfb xauth x11-utils imagemagick
   fonts-dejavu-core
 )
 if [ "${1:-}" = "--assets" ]; then
