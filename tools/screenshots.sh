@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Refreshes the README's pictures: runs the tests in a build folder (default build/), whose
+# UI tests save screenshots to BUILD/screenshots/, and copies one of each screen to
+# docs/screenshots/.
+#   tools/screenshots.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build}
+cmake --build "$build" --parallel 6
+ctest --test-dir "$build" --parallel 6 --output-on-failure
+
+# docs name = the test's screenshot it is taken from
+shots=(
+  schedule=schedule-thursday
+  about=about
+  alert=alert
+)
+
+mkdir -p docs/screenshots
+for pair in "${shots[@]}"; do
+  name=${pair%%=*}
+  from="$build/screenshots/${pair#*=}.png"
+  if [ ! -f "$from" ]; then
+    echo "screenshots.sh: $from is missing; did its test run?" >&2
+    exit 1
+  fi
+  cp "$from" "docs/screenshots/$name.png"
+  echo "docs/screenshots/$name.png"
+done
