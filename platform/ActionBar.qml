@@ -37,9 +37,11 @@ ToolBar {
             Layout.fillWidth: true
             Layout.leftMargin: 12
         }
+        // However many actions a screen has, the title keeps some room.
         Loader {
             sourceComponent: bar.view ? bar.view.actionContent : null
             Layout.alignment: Qt.AlignVCenter
+            Layout.maximumWidth: bar.width * 0.5
         }
         ToolButton {
             objectName: "menuButton"

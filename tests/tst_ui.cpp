@@ -7,6 +7,7 @@
 #include "ScheduleDisplay.h"
 #include "ScheduleView.h"
 #include "Scheduled.h"
+#include "SessionView.h"
 #include "SessionsView.h"
 #include "TestApplication.h"
 #include "ViewNavigator.h"
@@ -254,10 +255,11 @@ void TestUi::tapOnSlotOpensOnlyTalks()
     ViewNavigator *tab = m_app->secheduleView();
     tap(u"slot0"_qs); // registration
     QCOMPARE(tab->length(), 1);
-    // Talks lead to a session screen; where the app has none, the tap opens nothing.
+    Session *talk = display()->schedule()->objectAt<Scheduled>(1)->session();
     tap(u"slot1"_qs);
-    QCOMPARE(tab->length(), 1);
-    QVERIFY(scheduleView());
+    QCOMPARE(tab->length(), 2);
+    QVERIFY(qobject_cast<SessionView *>(tab->activeView()));
+    QCOMPARE(tab->activeView()->viewData().value<QObject *>(), talk);
 }
 
 void TestUi::aboutOpensInsideTheTabAndBackReturns_data()
