@@ -20,8 +20,12 @@ void SpeakerDisplay::setSpeaker(Speaker *speaker)
 {
     if (m_speaker == speaker)
         return;
+    disconnect(m_photoChanges);
     m_speaker = speaker;
+    if (speaker)
+        m_photoChanges = connect(speaker, &Speaker::photoChanged, this, &SpeakerDisplay::photoChanged);
     Q_EMIT speakerChanged();
+    Q_EMIT photoChanged();
 }
 
 void SpeakerDisplay::setSchedule(ListCollection *schedule)
@@ -36,6 +40,17 @@ void SpeakerDisplay::setSchedule(ListCollection *schedule)
 QString SpeakerDisplay::talksHeading() const
 {
     return currentState() == multipleTalks ? tr("Talks") : tr("Talk");
+}
+
+QUrl SpeakerDisplay::photo() const
+{
+    if (!m_speaker)
+        return {};
+    const QUrl address(m_speaker->photo(), QUrl::StrictMode);
+    const QString scheme = address.scheme();
+    if (address.isValid() && (scheme == u"http" || scheme == u"https") && !address.host().isEmpty())
+        return address;
+    return {};
 }
 
 void SpeakerDisplay::gotoSession(Session *session)

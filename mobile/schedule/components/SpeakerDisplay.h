@@ -2,6 +2,8 @@
 
 #include "UIComponent.h"
 
+#include <QUrl>
+
 class ListCollection;
 class Session;
 class Speaker;
@@ -20,6 +22,9 @@ class SpeakerDisplay : public UIComponent
     // collection later grows or shrinks.
     Q_PROPERTY(ListCollection *schedule READ schedule WRITE setSchedule NOTIFY scheduleChanged)
     Q_PROPERTY(QString talksHeading READ talksHeading NOTIFY currentStateChanged)
+    // The speaker's photo address when it is a web address, else none: a bare name in the
+    // feed must not be looked up among the app's own files.
+    Q_PROPERTY(QUrl photo READ photo NOTIFY photoChanged)
 
 public:
     explicit SpeakerDisplay(QQuickItem *parent = nullptr);
@@ -29,14 +34,17 @@ public:
     ListCollection *schedule() const { return m_schedule; }
     void setSchedule(ListCollection *schedule);
     QString talksHeading() const;
+    QUrl photo() const;
 
     Q_INVOKABLE void gotoSession(Session *session);
 
 Q_SIGNALS:
     void speakerChanged();
     void scheduleChanged();
+    void photoChanged();
 
 private:
     Speaker *m_speaker = nullptr;
+    QMetaObject::Connection m_photoChanges;
     ListCollection *m_schedule = nullptr;
 };

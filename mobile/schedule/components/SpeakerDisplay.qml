@@ -88,7 +88,7 @@ B.SpeakerDisplay {
 
                 SpeakerPhoto {
                     objectName: "speakerPhoto"
-                    source: display.speaker ? display.speaker.photo : ""
+                    source: display.photo
                     Layout.leftMargin: 6
                     Layout.topMargin: 4
                 }

@@ -11,7 +11,8 @@ Item {
     readonly property bool loaded: picture.status === Image.Ready
 
     implicitWidth: 96
-    implicitHeight: 96
+    // A wide picture takes no more height than it needs.
+    implicitHeight: loaded ? Math.ceil(picture.paintedHeight) : 96
 
     Rectangle {
         objectName: "photoPlaceholder"
@@ -42,13 +43,13 @@ Item {
     Image {
         id: picture
         objectName: "photoImage"
-        anchors.fill: parent
+        width: 96
+        height: 96
         source: photo.source
         // Fetched off the screen's thread, kept in memory only, decoded no larger than shown.
         asynchronous: true
         cache: false
-        sourceSize: Qt.size(photo.width * Screen.devicePixelRatio,
-                            photo.height * Screen.devicePixelRatio)
+        sourceSize: Qt.size(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
         fillMode: Image.PreserveAspectFit
         horizontalAlignment: Image.AlignLeft
         verticalAlignment: Image.AlignTop

@@ -22,6 +22,7 @@ Item {
         anchors.centerIn: parent
         text: renderer.item.name
         display: AbstractButton.IconOnly
+        Accessible.name: renderer.item.name
         icon.source: renderer.holder ? renderer.holder.speaker.source : ""
         icon.color: "white"
         ToolTip.text: text
