@@ -127,7 +127,8 @@ public:
         QMutexLocker lock(&link->mutex);
         link->relay = relay;
         if (link->aborted)
-            QMetaObject::invokeMethod(relay, [relay] { relay->abort(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                relay, [relay] { relay->abort(); }, Qt::QueuedConnection);
     }
 
     ~Relay() override
@@ -143,16 +144,14 @@ public:
     }
 
 private:
-    Relay(std::shared_ptr<Link> link, QObject *parent) : QObject(parent), m_link(std::move(link))
-    {
-    }
+    Relay(std::shared_ptr<Link> link, QObject *parent) : QObject(parent), m_link(std::move(link)) {}
 
-    template<typename F>
-    void post(F &&f)
+    template <typename F> void post(F &&f)
     {
         QMutexLocker lock(&m_link->mutex);
         if (RelayedReply *reply = m_link->reply)
-            QMetaObject::invokeMethod(reply, [reply, f] { f(reply); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                reply, [reply, f] { f(reply); }, Qt::QueuedConnection);
     }
 
     void passMetaData()
@@ -214,7 +213,8 @@ void RelayedReply::stopRelay()
 {
     m_link->aborted = true;
     if (Relay *relay = m_link->relay)
-        QMetaObject::invokeMethod(relay, [relay] { relay->abort(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            relay, [relay] { relay->abort(); }, Qt::QueuedConnection);
 }
 
 void RelayedReply::abort()

@@ -361,7 +361,8 @@ void TestDetails::actionBarStaysReadableOnAPhone()
         QQuickItem *control = item(name);
         if (!control)
             return false;
-        const QRectF box = control->mapRectToScene(QRectF(0, 0, control->width(), control->height()));
+        const QRectF box
+            = control->mapRectToScene(QRectF(0, 0, control->width(), control->height()));
         return box.left() >= 0 && box.right() <= m_window->width() + 0.5 && box.width() > 0;
     };
     for (const QString &name : {u"backButton"_qs, u"speakerButton0"_qs, u"speakerButton1"_qs,
@@ -386,17 +387,20 @@ void TestDetails::speakerListsTalks_data()
     QTest::addColumn<QStringList>("talks");
     QTest::addColumn<QStringList>("when");
 
-    QTest::newRow("one talk") << "Bo Lindqvist" << "SingleTalk" << "Talk"
-                              << QStringList({"Three-speaker panel"})
+    QTest::newRow("one talk") << "Bo Lindqvist"
+                              << "SingleTalk"
+                              << "Talk" << QStringList({"Three-speaker panel"})
                               << QStringList({"Thurs, 10:00 AM in Room 1"});
-    QTest::newRow("two talks") << "Ada Mwangi" << "MultipleTalks" << "Talks"
-                               << QStringList({"Three-speaker panel", "Ada's solo talk"})
-                               << QStringList({"Thurs, 10:00 AM in Room 1",
-                                               "Fri, 09:00 AM in Main Hall"});
+    QTest::newRow("two talks") << "Ada Mwangi"
+                               << "MultipleTalks"
+                               << "Talks" << QStringList({"Three-speaker panel", "Ada's solo talk"})
+                               << QStringList(
+                                      {"Thurs, 10:00 AM in Room 1", "Fri, 09:00 AM in Main Hall"});
     // The signing is no talk, and is listed all the same.
     QTest::newRow("with a slot that is no talk")
-        << "Chidi Okafor" << "MultipleTalks" << "Talks"
-        << QStringList({"Three-speaker panel", "Book signing"})
+        << "Chidi Okafor"
+        << "MultipleTalks"
+        << "Talks" << QStringList({"Three-speaker panel", "Book signing"})
         << QStringList({"Thurs, 10:00 AM in Room 1", "Thurs, 02:00 PM in Foyer"});
 }
 
@@ -430,8 +434,8 @@ void TestDetails::speakerListsTalks()
 
     // Every row opens its slot's session, linked or not; the last one through its rule.
     const int last = int(talks.size()) - 1;
-    const QObject *lastSession =
-        speakerNamed(name)->schedule()->objectAt<Scheduled>(last)->session();
+    const QObject *lastSession
+        = speakerNamed(name)->schedule()->objectAt<Scheduled>(last)->session();
     tap(u"talkRule"_qs, item(u"talkRow"_qs + QString::number(last)));
     QTRY_COMPARE(tab()->length(), 3);
     QVERIFY(qobject_cast<SessionView *>(top()));
@@ -550,8 +554,8 @@ void TestDetails::chainOfScreensAndBack()
     QTRY_COMPARE(textOf(item(u"speakerName"_qs)), ada->name());
 
     // Back walks out the same way, each screen made anew with what it showed.
-    const QList<QPair<QObject *, QString>> wayBack = {
-        {solo, u"sessionTitle"_qs}, {ada, u"speakerName"_qs}, {panel, u"sessionTitle"_qs}};
+    const QList<QPair<QObject *, QString>> wayBack
+        = {{solo, u"sessionTitle"_qs}, {ada, u"speakerName"_qs}, {panel, u"sessionTitle"_qs}};
     for (const auto &[record, label] : wayBack) {
         back();
         QTRY_COMPARE(shown(), record);
@@ -620,7 +624,8 @@ void TestDetails::photoThatCannotBeHad()
                                    QHttpServerResponse::StatusCode::NotFound);
     });
     http.route("/photos/huge.png", [] {
-        return QHttpServerResponse("image/png", QByteArray(NetworkAccess::maxRelayedBytes + 1024, 'x'));
+        return QHttpServerResponse("image/png",
+                                   QByteArray(NetworkAccess::maxRelayedBytes + 1024, 'x'));
     });
     const quint16 port = http.listen(QHostAddress::LocalHost, 0);
     QVERIFY(port);
@@ -630,12 +635,15 @@ void TestDetails::photoThatCannotBeHad()
     if (server == u"silent"_qs)
         photo = silent.url().resolved(QUrl(u"/photos/ada.png"_qs));
     else
-        photo = QUrl(u"http://127.0.0.1:%1/photos/%2.png"_qs.arg(port).arg(server == u"huge"_qs ? u"huge"_qs : u"ada"_qs));
+        photo = QUrl(u"http://127.0.0.1:%1/photos/%2.png"_qs.arg(port).arg(
+            server == u"huge"_qs ? u"huge"_qs : u"ada"_qs));
     QSignalSpy requested(NetworkAccess::manager(), &NetworkAccess::requestStarted);
     // The picture says why it is missing, once.
     if (server != u"silent"_qs)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"SpeakerPhoto.qml.*"_qs
-                                                              + (server == u"huge"_qs ? u"too large"_qs : u"Not Found"_qs)));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(u"SpeakerPhoto.qml.*"_qs
+                               + (server == u"huge"_qs ? u"too large"_qs : u"Not Found"_qs)));
     load({{"PHOTO_ADA", photo}});
     openSpeaker(u"Ada Mwangi"_qs);
 
@@ -644,6 +652,7 @@ void TestDetails::photoThatCannotBeHad()
     QVERIFY(item(u"photoPlaceholder"_qs));
     if (server == u"silent"_qs) {
         QTRY_COMPARE(silent.waiting(), 1);
+        screenshot(u"speaker-photo-loading"_qs);
     } else {
         QTRY_COMPARE(item(u"photoImage"_qs)->property("status").toInt(), 3); // Image.Error
         QVERIFY(item(u"photoPlaceholder"_qs));
@@ -665,7 +674,8 @@ void TestDetails::screensWithAPhoto()
 {
     QHttpServer http;
     const QByteArray portrait = drawnPortrait();
-    http.route("/photos/ada.png", [portrait] { return QHttpServerResponse("image/png", portrait); });
+    http.route("/photos/ada.png",
+               [portrait] { return QHttpServerResponse("image/png", portrait); });
     const quint16 port = http.listen(QHostAddress::LocalHost, 0);
     QVERIFY(port);
     load({{"PHOTO_ADA", QUrl(u"http://127.0.0.1:%1/photos/ada.png"_qs.arg(port))}});
@@ -681,6 +691,12 @@ void TestDetails::screensWithAPhoto()
     QCOMPARE(image->property("paintedWidth").toReal(), 96.0);
     QCOMPARE(image->property("paintedHeight").toReal(), 64.0);
     screenshot(u"speaker"_qs);
+
+    tap(u"menuButton"_qs);
+    QTRY_VERIFY(item(u"menuItem1"_qs));
+    screenshot(u"speaker-menu"_qs);
+    back();
+    QTRY_VERIFY(!item(u"viewMenu"_qs));
 }
 
 QTEST_MAIN(TestDetails)

@@ -23,7 +23,8 @@ void SpeakerDisplay::setSpeaker(Speaker *speaker)
     disconnect(m_photoChanges);
     m_speaker = speaker;
     if (speaker)
-        m_photoChanges = connect(speaker, &Speaker::photoChanged, this, &SpeakerDisplay::photoChanged);
+        m_photoChanges
+            = connect(speaker, &Speaker::photoChanged, this, &SpeakerDisplay::photoChanged);
     Q_EMIT speakerChanged();
     Q_EMIT photoChanged();
 }

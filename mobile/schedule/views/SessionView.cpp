@@ -8,9 +8,8 @@
 #include "ViewNavigator.h"
 
 SessionView::SessionView(QQuickItem *parent)
-    : View(parent),
-      m_speaker(new MultiDensityImage(QStringLiteral("qrc:/assets/icons/speakers%1x%1.png"),
-                                      {24, 48}, this))
+    : View(parent), m_speaker(new MultiDensityImage(
+                        QStringLiteral("qrc:/assets/icons/speakers%1x%1.png"), {24, 48}, this))
 {
     setTitle(tr("Session"));
     addEventListener(SpeakerEvent::CHANGE, [this](const Event &event) {
@@ -26,7 +25,8 @@ Session *SessionView::session() const
 void SessionView::showSpeaker(Speaker *speaker)
 {
     if (navigator())
-        navigator()->pushView(QStringLiteral("SpeakerView"), QVariant::fromValue<QObject *>(speaker));
+        navigator()->pushView(QStringLiteral("SpeakerView"),
+                              QVariant::fromValue<QObject *>(speaker));
 }
 
 void SessionView::showFirstSpeaker()

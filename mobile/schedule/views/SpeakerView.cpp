@@ -8,9 +8,8 @@
 #include "ViewNavigator.h"
 
 SpeakerView::SpeakerView(QQuickItem *parent)
-    : View(parent),
-      m_email(new MultiDensityImage(QStringLiteral("qrc:/assets/icons/email%1x%1.png"), {24, 48},
-                                    this)),
+    : View(parent), m_email(new MultiDensityImage(
+                        QStringLiteral("qrc:/assets/icons/email%1x%1.png"), {24, 48}, this)),
       m_twitter(new MultiDensityImage(QStringLiteral("qrc:/assets/icons/twitter%1x%1.png"),
                                       {24, 48}, this))
 {
@@ -39,5 +38,6 @@ void SpeakerView::showTwitter(const QString &text)
 void SpeakerView::showSession(Session *session)
 {
     if (navigator())
-        navigator()->pushView(QStringLiteral("SessionView"), QVariant::fromValue<QObject *>(session));
+        navigator()->pushView(QStringLiteral("SessionView"),
+                              QVariant::fromValue<QObject *>(session));
 }

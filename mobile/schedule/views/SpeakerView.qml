@@ -53,7 +53,7 @@ B.SpeakerView {
         },
         Action {
             objectName: "twitterAction"
-            text: qsTr("Read the tweets")
+            text: qsTr("Read tweets")
             icon.source: view.twitter.source
             icon.color: "transparent"
             onTriggered: view.showTwitter(view.speaker.twitter)
