@@ -46,9 +46,9 @@ Item {
         width: 96
         height: 96
         source: photo.source
-        // Fetched off the screen's thread, kept in memory only, decoded no larger than shown.
+        // Fetched off the screen's thread and decoded no larger than shown; kept in memory
+        // only, so walking back to a speaker does not fetch the picture again.
         asynchronous: true
-        cache: false
         sourceSize: Qt.size(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
         fillMode: Image.PreserveAspectFit
         horizontalAlignment: Image.AlignLeft
