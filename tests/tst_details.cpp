@@ -377,6 +377,7 @@ void TestDetails::actionBarStaysReadableOnAPhone()
     QVERIFY(title->width() > 48);
     QVERIFY(insideTheBar(u"menuButton"_qs));
     QVERIFY(insideTheBar(u"speakerButton2"_qs));
+    screenshot(u"session-long-title"_qs);
 }
 
 void TestDetails::speakerListsTalks_data()
