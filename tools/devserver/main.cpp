@@ -3,10 +3,15 @@
 //
 //   quorvex-devserver [--port N] [--path /feed/schedule.xml] [--delay MS] FEED.xml
 //
+// It also draws speakers' pictures at /photos/NAME.png (newer-feed.sh points the
+// feed's photo addresses there).
+//
 // Every reply is a small function from request to response; serve() hooks one
 // up to a path and applies --delay. Another reply (the tweet search,
 // "/search.json") is one more such function and one more serve() call in main().
 
+#include <QBuffer>
+#include <QColor>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
@@ -15,7 +20,9 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QHttpServerResponse>
+#include <QImage>
 #include <QMetaEnum>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
@@ -68,6 +75,33 @@ QString logLine(const QHttpServerRequest &request, Status status, qsizetype byte
 // a client that gives up early just drops its own reply. (Handing QHttpServer a
 // QFuture fulfilled by a QPromise crashes Qt 6.4.2 once the reply is sent, and
 // a QtConcurrent job would only sleep on a pool thread.)
+// Writes `response`, held back `delayMs` milliseconds if that is above zero.
+// Nothing blocks while a reply is held: the server goes on answering other
+// requests.
+//
+// A held reply keeps its responder, and its timer is tied to the connection, so
+// a client that gives up early just drops its own reply. (Handing QHttpServer a
+// QFuture fulfilled by a QPromise crashes Qt 6.4.2 once the reply is sent, and
+// a QtConcurrent job would only sleep on a pool thread.)
+void respond(int delayMs, const QHttpServerRequest &request, QHttpServerResponse &&response,
+             QHttpServerResponder &&responder)
+{
+    const QString line = logLine(request, response.statusCode(), response.data().size());
+    if (delayMs == 0) {
+        response.write(std::move(responder));
+        qInfo().noquote() << line;
+        return;
+    }
+    QTcpSocket *connection = responder.socket();
+    auto held = std::make_shared<std::pair<QHttpServerResponse, QHttpServerResponder>>(
+        std::move(response), std::move(responder));
+    QTimer::singleShot(delayMs, connection, [held, line, delayMs] {
+        held->first.write(std::move(held->second));
+        qInfo().noquote() << line << u"after %1 ms"_s.arg(delayMs);
+    });
+}
+
+// Answers GET on exactly `path` with `reply`, held back as respond() says.
 bool serve(QHttpServer &server, const QString &path, int delayMs, Reply reply)
 {
     // The router reads its path as a regular expression; escaped, the path
@@ -77,20 +111,45 @@ bool serve(QHttpServer &server, const QString &path, int delayMs, Reply reply)
     return server.route(pattern, QHttpServerRequest::Method::Get,
                         [delayMs, reply](const QHttpServerRequest &request,
                                          QHttpServerResponder &&responder) {
-        QHttpServerResponse response = reply(request);
-        const QString line = logLine(request, response.statusCode(), response.data().size());
-        if (delayMs == 0) {
-            response.write(std::move(responder));
-            qInfo().noquote() << line;
-            return;
-        }
-        QTcpSocket *connection = responder.socket();
-        auto held = std::make_shared<std::pair<QHttpServerResponse, QHttpServerResponder>>(
-            std::move(response), std::move(responder));
-        QTimer::singleShot(delayMs, connection, [held, line, delayMs] {
-            held->first.write(std::move(held->second));
-            qInfo().noquote() << line << u"after %1 ms"_s.arg(delayMs);
-        });
+        respond(delayMs, request, reply(request), std::move(responder));
+    });
+}
+
+// A speaker's picture, drawn on the spot: a head and shoulders on a colour that
+// follows the name, so each speaker looks different and the same every time.
+QHttpServerResponse photoReply(const QString &file)
+{
+    if (!file.endsWith(u".png"_s) || file.size() <= 4)
+        return QHttpServerResponse(plainText, "Photos are NAME.png\n"_ba, Status::NotFound);
+    uint hash = 0;
+    for (QChar c : file)
+        hash = hash * 31 + c.unicode();
+    const QColor background = QColor::fromHsv(int(hash % 360), 70, 235);
+    const QColor figure = QColor::fromHsv(int(hash % 360), 120, 120);
+
+    QImage image(240, 240, QImage::Format_RGB32);
+    image.fill(background);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(figure);
+    painter.drawEllipse(QPointF(120, 96), 48, 54);
+    painter.drawEllipse(QRectF(36, 164, 168, 150));
+    painter.end();
+
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QHttpServerResponse("image/png"_ba, std::move(png));
+}
+
+bool servePhotos(QHttpServer &server, int delayMs)
+{
+    return server.route(u"/photos/<arg>"_s, QHttpServerRequest::Method::Get,
+                        [delayMs](const QString &file, const QHttpServerRequest &request,
+                                  QHttpServerResponder &&responder) {
+        respond(delayMs, request, photoReply(file), std::move(responder));
     });
 }
 
@@ -147,7 +206,7 @@ int main(int argc, char *argv[])
     const bool routed = serve(server, path, delayMs, [feedFile](const QHttpServerRequest &) {
         return feedReply(feedFile);
     });
-    if (!routed) {
+    if (!routed || !servePhotos(server, delayMs)) {
         std::fprintf(stderr, "Cannot serve at path %s\n", qPrintable(path));
         return 1;
     }
