@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -31,7 +33,8 @@ B.SessionDisplay {
                 Image {
                     objectName: "sessionIcon"
                     source: display.session ? display.session.viewIcon : ""
-                    sourceSize: Qt.size(96, 96)
+                    sourceSize.width: 96
+                    sourceSize.height: 96
                     fillMode: Image.PreserveAspectFit
                     Layout.preferredWidth: 48
                     Layout.preferredHeight: 48

@@ -49,7 +49,8 @@ Item {
         // Fetched off the screen's thread and decoded no larger than shown; kept in memory
         // only, so walking back to a speaker does not fetch the picture again.
         asynchronous: true
-        sourceSize: Qt.size(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
+        sourceSize.width: width * Screen.devicePixelRatio
+        sourceSize.height: height * Screen.devicePixelRatio
         fillMode: Image.PreserveAspectFit
         horizontalAlignment: Image.AlignLeft
         verticalAlignment: Image.AlignTop

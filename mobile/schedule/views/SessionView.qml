@@ -5,6 +5,9 @@ import Quorvex.Behaviour as B
 B.SessionView {
     id: view
 
+    // The action bar makes these in its own context, where qmllint cannot follow the
+    // screen's id; at run time the id resolves.
+    // qmllint disable unqualified
     navigationContent: Component {
         ToolButton {
             objectName: "backButton"
@@ -30,6 +33,7 @@ B.SessionView {
             }
         }
     }
+    // qmllint enable unqualified
     viewMenuItems: [
         Action {
             objectName: "firstSpeakerAction"

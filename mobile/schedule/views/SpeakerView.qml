@@ -6,6 +6,9 @@ import Quorvex.Behaviour as B
 B.SpeakerView {
     id: view
 
+    // The action bar makes these in its own context, where qmllint cannot follow the
+    // screen's id; at run time the id resolves.
+    // qmllint disable unqualified
     navigationContent: Component {
         ToolButton {
             objectName: "backButton"
@@ -43,6 +46,7 @@ B.SpeakerView {
             }
         }
     }
+    // qmllint enable unqualified
     viewMenuItems: [
         Action {
             objectName: "emailAction"
