@@ -34,7 +34,7 @@ ToolBar {
         Label {
             objectName: "viewTitle"
             text: bar.view ? bar.view.title : ""
-            font.pixelSize: 20
+            font.pixelSize: Theme.headingSize
             font.weight: Font.Medium
             elide: Label.ElideRight
             verticalAlignment: Qt.AlignVCenter

@@ -49,7 +49,7 @@ Item {
                 Label {
                     objectName: "alertTitle"
                     text: alert.modelData.title
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.headingSize
                     font.weight: Font.Medium
                     wrapMode: Label.Wrap
                     Layout.fillWidth: true

@@ -19,6 +19,15 @@ ApplicationWindow {
     title: "Quorvex"
     color: application.backgroundColor
 
+    // Every control's text, unless it sets its own, follows the phone's text size.
+    font.pixelSize: Theme.controlSize
+
+    Binding {
+        target: Theme
+        property: "fontScale"
+        value: window.application.fontScale
+    }
+
     Material.theme: Material.Light
     Material.primary: "#1F4E6B"
     Material.accent: "#2F7FAE"
@@ -60,7 +69,7 @@ ApplicationWindow {
                 icon.width: 24
                 icon.height: 24
                 display: AbstractButton.TextUnderIcon
-                font.pixelSize: 12
+                font.pixelSize: Theme.captionSize
                 onClicked: window.application.selectedIndex = index
             }
         }

@@ -10,6 +10,13 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+
+#ifdef Q_OS_ANDROID
+#include <QCoreApplication>
+#include <QJniObject>
+#endif
+
 namespace {
 
 TabbedApplication *s_instance = nullptr;
@@ -47,12 +54,31 @@ private:
 
 } // namespace
 
+namespace {
+
+// The phone's text-size setting; other platforms scale their own default font instead.
+qreal systemFontScale()
+{
+#ifdef Q_OS_ANDROID
+    const QJniObject configuration =
+        QJniObject(QNativeInterface::QAndroidApplication::context())
+            .callObjectMethod("getResources", "()Landroid/content/res/Resources;")
+            .callObjectMethod("getConfiguration", "()Landroid/content/res/Configuration;");
+    if (configuration.isValid())
+        return configuration.getField<jfloat>("fontScale");
+#endif
+    return 1;
+}
+
+} // namespace
+
 TabbedApplication::TabbedApplication(QObject *parent) : Observable(parent)
 {
     Q_ASSERT_X(!s_instance, "TabbedApplication", "one application object per run");
     s_instance = this;
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         m_runtimeDPI = classifyDensity(screen->physicalDotsPerInch());
+    setFontScale(systemFontScale());
 }
 
 TabbedApplication::~TabbedApplication()
@@ -120,6 +146,13 @@ int TabbedApplication::classifyDensity(qreal physicalDpi)
     if (physicalDpi < 560)
         return 480;
     return 640;
+}
+
+void TabbedApplication::setFontScale(qreal scale)
+{
+    // Within what phones offer, so that a wrong reading cannot make text vanish or explode.
+    scale = std::clamp(scale, 0.5, 3.0);
+    assign(m_fontScale, scale, "fontScale", &TabbedApplication::fontScaleChanged);
 }
 
 void TabbedApplication::setBackgroundColor(const QColor &color)

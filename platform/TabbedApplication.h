@@ -26,6 +26,8 @@ class TabbedApplication : public Observable
     Q_PROPERTY(ViewNavigator *activeNavigator READ activeNavigator NOTIFY selectedIndexChanged)
     // Screen density class in dots per inch: 120, 160, 240, 320, 480 or 640.
     Q_PROPERTY(int runtimeDPI READ runtimeDPI WRITE setRuntimeDPI NOTIFY runtimeDPIChanged)
+    // The text size the user chose for the phone, 1 for normal; every text size follows it.
+    Q_PROPERTY(qreal fontScale READ fontScale WRITE setFontScale NOTIFY fontScaleChanged)
     Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY backgroundColorChanged)
     // The share of the screen the app takes, in per cent.
     Q_PROPERTY(int percentWidth READ percentWidth WRITE setPercentWidth NOTIFY percentWidthChanged)
@@ -59,6 +61,9 @@ public:
     static void setDefaultDensityClass(int dpi);
     // The class a screen of physicalDpi dots per inch belongs to.
     static int classifyDensity(qreal physicalDpi);
+
+    qreal fontScale() const { return m_fontScale; }
+    void setFontScale(qreal scale);
 
     QColor backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const QColor &color);
@@ -101,6 +106,7 @@ Q_SIGNALS:
     void navigatorsChanged();
     void selectedIndexChanged();
     void runtimeDPIChanged();
+    void fontScaleChanged();
     void backgroundColorChanged();
     void percentWidthChanged();
     void percentHeightChanged();
@@ -120,6 +126,7 @@ private:
     QList<ViewNavigator *> m_navigators;
     int m_selectedIndex = 0;
     int m_runtimeDPI = 160;
+    qreal m_fontScale = 1;
     QColor m_backgroundColor = Qt::white;
     int m_percentWidth = 100;
     int m_percentHeight = 100;

@@ -18,11 +18,19 @@ QtObject {
     readonly property color headerBackground: "#E3EEF5"
     readonly property color divider: "#1F000000"
 
-    readonly property real captionSize: Math.round(12 * fontScale)
-    readonly property real smallSize: Math.round(13 * fontScale)
-    readonly property real bodySize: Math.round(15 * fontScale)
-    readonly property real titleSize: Math.round(18 * fontScale)
-    readonly property real headingSize: Math.round(20 * fontScale)
+    readonly property int captionSize: sp(12)
+    readonly property int smallSize: sp(13)
+    readonly property int controlSize: sp(14)
+    readonly property int bodySize: sp(15)
+    readonly property int bodyLargeSize: sp(16)
+    readonly property int subheadingSize: sp(17)
+    readonly property int titleSize: sp(18)
+    readonly property int headingSize: sp(20)
+    readonly property int displaySize: sp(22)
+
+    function sp(size: real): int {
+        return Math.round(size * fontScale)
+    }
 
     // The smallest a tap target may be, either way, in device-independent pixels.
     readonly property int touchTarget: 48

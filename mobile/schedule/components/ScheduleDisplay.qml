@@ -38,7 +38,7 @@ B.ScheduleDisplay {
                 Label {
                     objectName: "dayTitle"
                     text: scheduleDisplay.dayTitle
-                    font.pixelSize: 18
+                    font.pixelSize: Theme.titleSize
                     font.weight: Font.Medium
                     color: "#1F4E6B"
                     horizontalAlignment: Text.AlignHCenter

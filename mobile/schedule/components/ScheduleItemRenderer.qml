@@ -46,7 +46,7 @@ ItemDelegate {
             Label {
                 objectName: "slotLabel"
                 text: row.item.timeAndLocation
-                font.pixelSize: 13
+                font.pixelSize: Theme.smallSize
                 font.weight: Font.Medium
                 color: "#2F7FAE"
                 elide: Label.ElideRight
@@ -55,7 +55,7 @@ ItemDelegate {
             Label {
                 objectName: "slotMessage"
                 text: row.item.details
-                font.pixelSize: 15
+                font.pixelSize: Theme.bodySize
                 color: row.item.linked ? "#212121" : "#616161"
                 wrapMode: Label.Wrap
                 Layout.fillWidth: true

@@ -43,7 +43,7 @@ B.SessionDisplay {
                 Label {
                     objectName: "sessionTitle"
                     text: display.session ? display.session.title : ""
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.headingSize
                     font.weight: Font.Medium
                     color: "#1F4E6B"
                     wrapMode: Label.Wrap
@@ -55,7 +55,7 @@ B.SessionDisplay {
                 objectName: "sessionStream"
                 text: display.session ? display.session.stream : ""
                 visible: text !== ""
-                font.pixelSize: 13
+                font.pixelSize: Theme.smallSize
                 font.weight: Font.Medium
                 color: "#2F7FAE"
                 Layout.fillWidth: true
@@ -85,7 +85,7 @@ B.SessionDisplay {
                     objectName: "sessionDescription"
                     text: display.session ? display.session.description : ""
                     visible: text !== ""
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.bodySize
                     lineHeight: 1.15
                     color: "#212121"
                     wrapMode: Label.Wrap
@@ -96,7 +96,7 @@ B.SessionDisplay {
                 Label {
                     text: qsTr("Speakers")
                     visible: speakerRows.count > 0
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.smallSize
                     font.weight: Font.Medium
                     font.capitalization: Font.AllUppercase
                     color: "#60727B"

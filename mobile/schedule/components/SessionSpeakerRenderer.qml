@@ -30,7 +30,7 @@ MouseArea {
         Label {
             objectName: "speakerName"
             text: row.item.name
-            font.pixelSize: 17
+            font.pixelSize: Theme.subheadingSize
             color: row.pressed ? "#1F4E6B" : "#2F7FAE"
             elide: Label.ElideRight
             topPadding: 12

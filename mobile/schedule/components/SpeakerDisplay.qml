@@ -22,7 +22,7 @@ B.SpeakerDisplay {
         Label {
             objectName: "speakerName"
             text: display.speaker ? display.speaker.name : ""
-            font.pixelSize: 22
+            font.pixelSize: Theme.displaySize
             font.weight: Font.Medium
             color: "#1F4E6B"
             wrapMode: Label.Wrap
@@ -39,7 +39,7 @@ B.SpeakerDisplay {
         Label {
             objectName: "talksHeading"
             text: display.talksHeading
-            font.pixelSize: 13
+            font.pixelSize: Theme.smallSize
             font.weight: Font.Medium
             font.capitalization: Font.AllUppercase
             color: "#60727B"
@@ -69,7 +69,7 @@ B.SpeakerDisplay {
         Label {
             objectName: "bioHeading"
             text: qsTr("About the speaker")
-            font.pixelSize: 13
+            font.pixelSize: Theme.smallSize
             font.weight: Font.Medium
             font.capitalization: Font.AllUppercase
             color: "#60727B"
@@ -97,7 +97,7 @@ B.SpeakerDisplay {
                 Label {
                     objectName: "speakerBio"
                     text: display.speaker ? display.speaker.bio : ""
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.bodySize
                     lineHeight: 1.15
                     color: "#212121"
                     wrapMode: Label.Wrap

@@ -25,7 +25,7 @@ MouseArea {
         Label {
             objectName: "talkTitle"
             text: row.item.session ? row.item.session.title : ""
-            font.pixelSize: 16
+            font.pixelSize: Theme.bodyLargeSize
             color: row.pressed ? "#1F4E6B" : "#2F7FAE"
             wrapMode: Label.Wrap
             topPadding: 8
@@ -36,7 +36,7 @@ MouseArea {
         Label {
             objectName: "talkWhen"
             text: row.item.day ? row.item.day + ", " + row.item.timeAndLocation : row.item.timeAndLocation
-            font.pixelSize: 13
+            font.pixelSize: Theme.smallSize
             color: "#60727B"
             elide: Label.ElideRight
             bottomPadding: 8
