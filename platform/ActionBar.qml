@@ -51,6 +51,7 @@ ToolBar {
         }
         ToolButton {
             objectName: "menuButton"
+            Accessible.name: qsTr("More options")
             visible: bar.view !== null && bar.view.viewMenuItems.length > 0
             icon.source: "qrc:/assets/icons/menu-white24x24.png"
             icon.color: "transparent"
@@ -65,7 +66,7 @@ ToolBar {
         y: 4
         onClosed: bar.application.closeMenu()
         background: Rectangle {
-            implicitWidth: 200
+            implicitWidth: Theme.sp(200)
             color: "white"
             radius: 2
             border.color: "#22000000"
@@ -78,6 +79,7 @@ ToolBar {
                 required property int index
                 objectName: "menuItem" + index
                 action: modelData
+                Accessible.name: text
             }
             onObjectAdded: (index, object) => menu.insertItem(index, object)
             onObjectRemoved: (index, object) => menu.removeItem(object)

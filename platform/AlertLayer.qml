@@ -33,6 +33,9 @@ Item {
             required property int index
 
             objectName: "alert" + index
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: alert.modelData.title
+            Accessible.description: alert.modelData.message
             anchors.centerIn: parent
             width: Math.min(alertLayer.width - 48, 320)
             padding: 20
@@ -63,6 +66,7 @@ Item {
                 }
                 Button {
                     objectName: "alertOk"
+                    Accessible.name: text
                     text: "OK"
                     flat: true
                     Material.foreground: Material.accent

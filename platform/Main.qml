@@ -64,12 +64,18 @@ ApplicationWindow {
                 required property int index
                 objectName: "tab" + index
                 text: modelData.label
+                // Set here too, so a screen reader turned on while the app runs hears it.
+                Accessible.name: text
                 icon.source: modelData.icon ? modelData.icon.source : ""
                 icon.color: checked ? "#1F4E6B" : "#60727B"
                 icon.width: 24
                 icon.height: 24
                 display: AbstractButton.TextUnderIcon
                 font.pixelSize: Theme.captionSize
+                // Room for the label at large text sizes.
+                font.capitalization: Font.MixedCase
+                leftPadding: 2
+                rightPadding: 2
                 onClicked: window.application.selectedIndex = index
             }
         }

@@ -28,12 +28,14 @@ private:
 class AppWindow
 {
 public:
-    AppWindow(const QDateTime &today, const char *feed, QSize size = QSize(360, 640))
+    AppWindow(const QDateTime &today, const char *feed, QSize size = QSize(360, 640),
+              qreal fontScale = 1)
     {
         Clock::setNow(today);
         FixedNetwork::install({});
         UrlOpener::setCurrent(std::make_unique<RecordingOpener>(&opened));
         app = std::make_unique<TestApplication>(QString::fromUtf8(fixture(feed)), QUrl());
+        app->setFontScale(fontScale);
         engine.setInitialProperties(
             {{QStringLiteral("application"), QVariant::fromValue<QObject *>(app.get())}});
         engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvex/Main.qml")));

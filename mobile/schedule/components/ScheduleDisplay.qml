@@ -29,6 +29,7 @@ B.ScheduleDisplay {
 
                 ToolButton {
                     objectName: "previousDay"
+                    Accessible.name: qsTr("Previous day")
                     enabled: scheduleDisplay.hasPreviousDay
                     opacity: enabled ? 1 : 0.3
                     icon.source: scheduleDisplay.previousIcon.source
@@ -37,6 +38,8 @@ B.ScheduleDisplay {
                 }
                 Label {
                     objectName: "dayTitle"
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
                     text: scheduleDisplay.dayTitle
                     font.pixelSize: Theme.titleSize
                     font.weight: Font.Medium
@@ -46,6 +49,7 @@ B.ScheduleDisplay {
                 }
                 ToolButton {
                     objectName: "nextDay"
+                    Accessible.name: qsTr("Next day")
                     enabled: scheduleDisplay.hasNextDay
                     opacity: enabled ? 1 : 0.3
                     icon.source: scheduleDisplay.nextIcon.source

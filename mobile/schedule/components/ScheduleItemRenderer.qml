@@ -12,12 +12,19 @@ ItemDelegate {
     required property int index
     property B.ScheduleDisplay holder
 
+    // A talk's badge shows its stream by letters and colour; a screen reader says it.
+    readonly property string streamName: item.linked && item.session && item.session.stream
+                                         ? qsTr("%1 stream").arg(item.session.stream) : ""
+
     objectName: "slot" + index
     topPadding: 10
     bottomPadding: 10
     leftPadding: 12
     rightPadding: 12
     onClicked: holder.changeSession(item)
+
+    // Read as one: time and room, title and speakers, then the stream.
+    Accessible.name: item.timeAndLocation + "\n" + item.details + (streamName ? "\n" + streamName : "")
 
     contentItem: RowLayout {
         spacing: 12
@@ -29,6 +36,8 @@ ItemDelegate {
 
             Image {
                 objectName: "slotIcon"
+                Accessible.role: Accessible.Graphic
+                Accessible.name: row.streamName
                 anchors.fill: parent
                 source: row.item.listIcon
                 visible: status !== Image.Null

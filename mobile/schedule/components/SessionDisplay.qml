@@ -32,6 +32,8 @@ B.SessionDisplay {
 
                 Image {
                     objectName: "sessionIcon"
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: display.session ? qsTr("%1 stream").arg(display.session.stream) : ""
                     source: display.session ? display.session.viewIcon : ""
                     sourceSize.width: 96
                     sourceSize.height: 96

@@ -12,8 +12,11 @@ MouseArea {
     property B.SessionDisplay holder
 
     objectName: "speakerRow" + index
-    implicitHeight: content.implicitHeight
+    implicitHeight: Math.max(Theme.touchTarget, content.implicitHeight)
     onClicked: holder.gotoSpeaker(item)
+    Accessible.role: Accessible.Button
+    Accessible.name: item.name
+    Accessible.onPressAction: holder.gotoSpeaker(item)
 
     ColumnLayout {
         id: content

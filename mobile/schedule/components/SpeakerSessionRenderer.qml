@@ -13,8 +13,11 @@ MouseArea {
     property B.SpeakerDisplay holder
 
     objectName: "talkRow" + index
-    implicitHeight: content.implicitHeight
+    implicitHeight: Math.max(Theme.touchTarget, content.implicitHeight)
     onClicked: holder.gotoSession(item.session)
+    Accessible.role: Accessible.Button
+    Accessible.name: talkTitle.text + "\n" + talkWhen.text
+    Accessible.onPressAction: holder.gotoSession(item.session)
 
     ColumnLayout {
         id: content
@@ -23,6 +26,7 @@ MouseArea {
         spacing: 2
 
         Label {
+            id: talkTitle
             objectName: "talkTitle"
             text: row.item.session ? row.item.session.title : ""
             font.pixelSize: Theme.bodyLargeSize
@@ -34,6 +38,7 @@ MouseArea {
             Layout.fillWidth: true
         }
         Label {
+            id: talkWhen
             objectName: "talkWhen"
             text: row.item.day ? row.item.day + ", " + row.item.timeAndLocation : row.item.timeAndLocation
             font.pixelSize: Theme.smallSize

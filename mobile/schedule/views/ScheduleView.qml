@@ -11,6 +11,7 @@ B.ScheduleView {
     actionContent: Component {
         ToolButton {
             objectName: "infoButton"
+            Accessible.name: qsTr("About Quorvex")
             icon.source: view.info.source
             icon.color: "transparent"
             onClicked: view.gotoAbout()

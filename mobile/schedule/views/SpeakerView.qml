@@ -24,6 +24,7 @@ B.SpeakerView {
 
             ToolButton {
                 objectName: "emailButton"
+                Accessible.name: text
                 text: qsTr("E-mail")
                 display: AbstractButton.IconOnly
                 icon.source: view.email.source
@@ -35,6 +36,7 @@ B.SpeakerView {
             }
             ToolButton {
                 objectName: "twitterButton"
+                Accessible.name: text
                 text: qsTr("Tweets")
                 display: AbstractButton.IconOnly
                 icon.source: view.twitter.source

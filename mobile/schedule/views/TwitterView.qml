@@ -8,7 +8,7 @@ B.TwitterView {
     Label {
         anchors.centerIn: parent
         text: view.title
-        font.pixelSize: 18
+        font.pixelSize: Theme.titleSize
         color: "#1F4E6B"
     }
 }
