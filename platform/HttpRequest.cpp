@@ -63,6 +63,11 @@ void HttpRequest::finish(QNetworkReply *reply)
         return;
     }
 
+    // A reply may arrive whole before any progress report could stop it.
+    if (m_maxBodySize > 0 && reply->bytesAvailable() > m_maxBodySize) {
+        Q_EMIT fault({tr("The reply is larger than %1 bytes").arg(m_maxBodySize), status});
+        return;
+    }
     HttpResult delivered;
     delivered.statusCode = status;
     const QByteArray body = reply->readAll();

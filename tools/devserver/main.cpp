@@ -1,7 +1,12 @@
 // quorvex-devserver: serves a schedule feed from a local file on 127.0.0.1, so
 // the app can be built with a local update address and run entirely offline.
 //
-//   quorvex-devserver [--port N] [--path /feed/schedule.xml] [--delay MS] FEED.xml
+//   quorvex-devserver [--port N] [--path /feed/schedule.xml] [--delay MS]
+//                     [--tweets TWEETS.json] FEED.xml
+//
+// It also stands in for the tweet search: "/search.json?q=TERM" answers with
+// canned tweets (built in, or --tweets), and "/pictures/NAME.png" with the
+// authors' pictures, drawn here.
 //
 // Every reply is a small function from request to response; serve() hooks one
 // up to a path and applies --delay. Another reply (the tweet search,
@@ -15,10 +20,18 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QHttpServerResponse>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrlQuery>
 #include <QMetaEnum>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QBuffer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +107,97 @@ bool serve(QHttpServer &server, const QString &path, int delayMs, Reply reply)
     });
 }
 
+// The canned tweets: {"pictures": {author: colour}, "results": [tweet, …]}. Read on
+// every request, like the feed.
+QJsonObject tweetFixture(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << u"Cannot read %1: %2"_s.arg(fileName, file.errorString());
+        return {};
+    }
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// A search: an author's name (with or without "@") gives that author's tweets; any other
+// term the tweets that mention it, all of them for an empty term. Each answer to a term
+// starts one tweet further along, so a feed that refreshes visibly changes.
+QHttpServerResponse searchReply(const QString &fixtureFile, const QHttpServerRequest &request,
+                                int round)
+{
+    const QJsonObject fixture = tweetFixture(fixtureFile);
+    const QJsonObject pictures = fixture.value("pictures"_L1).toObject();
+    const QString term = request.query().queryItemValue(u"q"_s, QUrl::FullyDecoded);
+    const QString name = (term.startsWith(u'@') ? term.mid(1) : term).toLower();
+    const QByteArray host = request.value("Host"_ba);
+    const QString base = u"http://%1/pictures/"_s.arg(
+        host.isEmpty() ? u"127.0.0.1"_s : QString::fromLatin1(host));
+
+    QJsonArray byAuthor, mentioning;
+    for (const QJsonValue value : fixture.value("results"_L1).toArray()) {
+        QJsonObject tweet = value.toObject();
+        const QString author = tweet.value("from_user"_L1).toString();
+        if (pictures.contains(author))
+            tweet.insert("profile_image_url"_L1, base + author + u".png"_s);
+        if (author.toLower() == name)
+            byAuthor.append(tweet);
+        else if (tweet.value("text"_L1).toString().contains(term, Qt::CaseInsensitive))
+            mentioning.append(tweet);
+    }
+    QJsonArray results = byAuthor;
+    if (results.isEmpty() && !mentioning.isEmpty()) {
+        const qsizetype start = round % mentioning.size();
+        for (qsizetype i = 0; i < mentioning.size(); ++i)
+            results.append(mentioning.at((start + i) % mentioning.size()));
+    }
+    const QJsonObject reply{{"results"_L1, results}, {"query"_L1, term}};
+    return QHttpServerResponse("application/json"_ba,
+                               QJsonDocument(reply).toJson(QJsonDocument::Compact));
+}
+
+// An author's picture: a head and shoulders on the author's colour.
+QHttpServerResponse pictureReply(const QString &fixtureFile, const QString &fileName)
+{
+    const QString author = fileName.chopped(fileName.endsWith(u".png"_s) ? 4 : 0);
+    const QJsonValue colour = tweetFixture(fixtureFile).value("pictures"_L1).toObject().value(author);
+    if (!fileName.endsWith(u".png"_s) || !colour.isString())
+        return QHttpServerResponse(plainText, "No such picture\n"_ba, Status::NotFound);
+
+    QImage picture(96, 96, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(colour.toString()));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 215));
+    painter.drawEllipse(QPointF(48, 38), 17, 17);
+    QPainterPath shoulders;
+    shoulders.addRoundedRect(QRectF(18, 62, 60, 60), 28, 28);
+    painter.drawPath(shoulders);
+    painter.end();
+
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return QHttpServerResponse("image/png"_ba, std::move(png));
+}
+
+// The search and the pictures, each held back like the feed.
+bool serveTweets(QHttpServer &server, int delayMs, const QString &fixtureFile)
+{
+    auto rounds = std::make_shared<QHash<QString, int>>();
+    const bool search = serve(server, u"/search.json"_s, delayMs,
+                              [fixtureFile, rounds](const QHttpServerRequest &request) {
+        const QString term = request.query().queryItemValue(u"q"_s, QUrl::FullyDecoded);
+        return searchReply(fixtureFile, request, (*rounds)[term]++);
+    });
+    const bool pictures = server.route(u"/pictures/<arg>"_s, QHttpServerRequest::Method::Get,
+                                       [fixtureFile](const QString &fileName) {
+        return pictureReply(fixtureFile, fileName);
+    });
+    return search && pictures;
+}
+
 [[noreturn]] void usageError(const QCommandLineParser &parser, const QString &message)
 {
     std::fprintf(stderr, "%s\n\n%s", qPrintable(message), qPrintable(parser.helpText()));
@@ -118,7 +222,10 @@ int main(int argc, char *argv[])
         u"/feed/schedule.xml"_s);
     const QCommandLineOption delayOption(
         u"delay"_s, u"Hold every reply this many milliseconds (default 0)."_s, u"MS"_s, u"0"_s);
-    parser.addOptions({portOption, pathOption, delayOption});
+    const QCommandLineOption tweetsOption(
+        u"tweets"_s, u"Canned tweets for /search.json (default: the built-in ones)."_s,
+        u"TWEETS.json"_s, u":/tweets.json"_s);
+    parser.addOptions({portOption, pathOption, delayOption, tweetsOption});
     parser.addPositionalArgument(u"FEED.xml"_s, u"Feed file, read anew on every request."_s);
     parser.process(app);
 
@@ -147,6 +254,10 @@ int main(int argc, char *argv[])
     const bool routed = serve(server, path, delayMs, [feedFile](const QHttpServerRequest &) {
         return feedReply(feedFile);
     });
+    if (!serveTweets(server, delayMs, parser.value(tweetsOption))) {
+        std::fprintf(stderr, "Cannot serve the tweet search\n");
+        return 1;
+    }
     if (!routed) {
         std::fprintf(stderr, "Cannot serve at path %s\n", qPrintable(path));
         return 1;
