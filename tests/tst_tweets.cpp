@@ -79,9 +79,11 @@ QStringList authors(const TwitterView *view)
 
 // The tweet search service on 127.0.0.1: records every request with the moment it came,
 // and answers with the reply set last, or holds requests until the test answers them.
-class SearchServer {
+class SearchServer
+{
 public:
-    struct Request {
+    struct Request
+    {
         QString query; // as sent, percent-encoding and all
         QUrlQuery items;
         QString path;
@@ -90,10 +92,11 @@ public:
 
     explicit SearchServer(const QElapsedTimer &clock) : m_clock(clock)
     {
-        m_server.route("/search.json",
+        m_server.route(
+            "/search.json",
             [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
                 requests.append({request.url().query(QUrl::FullyEncoded), request.query(),
-                    request.url().path(), m_clock.elapsed()});
+                                 request.url().path(), m_clock.elapsed()});
                 if (m_hold) {
                     m_held.push_back(std::make_unique<QHttpServerResponder>(std::move(responder)));
                     return;
@@ -105,7 +108,7 @@ public:
 
     QUrl address() const { return QUrl(u"http://127.0.0.1:%1"_qs.arg(m_port)); }
     void reply(const QByteArray &body,
-        QHttpServerResponder::StatusCode status = QHttpServerResponder::StatusCode::Ok)
+               QHttpServerResponder::StatusCode status = QHttpServerResponder::StatusCode::Ok)
     {
         m_body = body;
         m_status = status;
@@ -132,7 +135,8 @@ private:
 
 } // namespace
 
-class TestTweets : public QObject {
+class TestTweets : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -209,8 +213,8 @@ void TestTweets::load()
 {
     // Offline at start-up, so the programme update check stays out of the way.
     FixedNetwork::install({});
-    m_app = std::make_unique<TestApplication>(
-        QString::fromUtf8(fixture("two-days.xml")), QUrl(u"http://127.0.0.1:9/feed.xml"_qs));
+    m_app = std::make_unique<TestApplication>(QString::fromUtf8(fixture("two-days.xml")),
+                                              QUrl(u"http://127.0.0.1:9/feed.xml"_qs));
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->setInitialProperties(
         {{QStringLiteral("application"), QVariant::fromValue<QObject *>(m_app.get())}});
@@ -251,8 +255,8 @@ void TestTweets::screenshot(const QString &name)
 {
     QTest::qWait(300);
     QDir().mkpath(QStringLiteral(QUORVEX_SCREENSHOTS));
-    QVERIFY(m_window->grabWindow().save(
-        QStringLiteral(QUORVEX_SCREENSHOTS "/") + name + QStringLiteral(".png")));
+    QVERIFY(m_window->grabWindow().save(QStringLiteral(QUORVEX_SCREENSHOTS "/") + name
+                                        + QStringLiteral(".png")));
 }
 
 void TestTweets::requestAddressAndTitle_data()
@@ -306,7 +310,7 @@ void TestTweets::requestAddressAndTitle()
     QCOMPARE(sent.query, query);
     // The term is the one value of the one key, whatever it holds.
     QCOMPARE(sent.items.queryItems(QUrl::FullyDecoded),
-        (QList<std::pair<QString, QString>>{{u"q"_qs, term}}));
+             (QList<std::pair<QString, QString>>{{u"q"_qs, term}}));
     QCOMPARE(feed()->twitterHandle(), term);
     QCOMPARE(feed()->title(), title);
     QTRY_COMPARE(shownTitle(), title);
@@ -421,9 +425,10 @@ void TestTweets::replies_data()
     QTest::newRow("not JSON") << QByteArray("<html><body>Over capacity</body></html>") << before;
     QTest::newRow("cut short") << QByteArray(R"({"results":[{"from_user":"eve")") << before;
     QTest::newRow("empty body") << QByteArray() << before;
-    QTest::newRow("tweets of other shapes") << QByteArray(
-        R"({"results":[{"text":"no author"},7,{"from_user":["eve"],"text":1},)"
-        R"({"from_user":"carol"}]})") << QStringList({"", "", "carol"});
+    QTest::newRow("tweets of other shapes")
+        << QByteArray(R"({"results":[{"text":"no author"},7,{"from_user":["eve"],"text":1},)"
+                      R"({"from_user":"carol"}]})")
+        << QStringList({"", "", "carol"});
     QTest::newRow("in the order given")
         << results({"zed", "ada", "mo"}) << QStringList({"zed", "ada", "mo"});
 }
@@ -460,14 +465,14 @@ void TestTweets::rowsShowAuthorPictureAndPlainText()
     m_server->reply(R"({"results":[{"from_user":"ada","profile_image_url":"file:///etc/hostname",)"
                     R"("text":"<p><b>Keynote</b> at 9 &amp; coffee&nbsp;after</p>"},)"
                     R"({"from_user":"bob","text":")"
-        + huge + R"("}]})");
+                    + huge + R"("}]})");
     openTweets();
     QTRY_VERIFY(item(u"tweet1"_qs));
 
     QQuickItem *row = item(u"tweet0"_qs);
     QCOMPARE(findItem(row, u"tweetLabel"_qs)->property("text").toString(), u"ada"_qs);
     QCOMPARE(findItem(row, u"tweetMessage"_qs)->property("text").toString(),
-        u"Keynote at 9 & coffee after\n"_qs);
+             u"Keynote at 9 & coffee after\n"_qs);
     // A picture address from a reply never reaches the phone's own files.
     QCOMPARE(findItem(row, u"tweetPicture"_qs)->property("source").toUrl(), QUrl());
     QVERIFY(findItem(row, u"tweetPicturePlaceholder"_qs));
@@ -477,7 +482,7 @@ void TestTweets::rowsShowAuthorPictureAndPlainText()
     QQuickItem *message = findItem(item(u"tweet1"_qs), u"tweetMessage"_qs);
     QQuickItem *placeholder = findItem(item(u"tweet1"_qs), u"tweetPicturePlaceholder"_qs);
     QCOMPARE(placeholder->mapToScene({0, 0}).y(),
-        findItem(item(u"tweet1"_qs), u"tweetLabel"_qs)->mapToScene({0, 0}).y());
+             findItem(item(u"tweet1"_qs), u"tweetLabel"_qs)->mapToScene({0, 0}).y());
     QVERIFY(message->height() > 4 * placeholder->height());
     QCOMPARE(message->property("text").toString().size(), TwitterView::maxTextLength);
 }
@@ -514,16 +519,16 @@ void TestTweets::failures()
     QFETCH(QString, kind);
     load();
     if (kind == u"500") {
-        m_server->reply(
-            "{\"error\":\"over capacity\"}", QHttpServerResponder::StatusCode::InternalServerError);
+        m_server->reply("{\"error\":\"over capacity\"}",
+                        QHttpServerResponder::StatusCode::InternalServerError);
     } else if (kind == u"unreachable") {
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
         TwitterView::setServiceAddress(QUrl(u"http://127.0.0.1:%1"_qs.arg(closed.serverPort())));
     } else if (kind == u"huge") {
         QByteArray body = results({"ada"});
-        body.insert(
-            body.size() - 2, ",{\"text\":\"" + QByteArray(TwitterView::maxReplySize, 'x') + "\"}");
+        body.insert(body.size() - 2,
+                    ",{\"text\":\"" + QByteArray(TwitterView::maxReplySize, 'x') + "\"}");
         m_server->reply(body);
     } else {
         TwitterView::setRequestDeadline(300ms);
@@ -619,7 +624,7 @@ void TestTweets::devServerFeedOnAPhone()
         server.waitForFinished();
     });
     server.start(QStringLiteral(QUORVEX_DEVSERVER),
-        {u"--port"_qs, u"0"_qs, QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml")});
+                 {u"--port"_qs, u"0"_qs, QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml")});
     QVERIFY(server.waitForReadyRead(10000));
     const QRegularExpressionMatch serving
         = QRegularExpression(u"http://127\\.0\\.0\\.1:(\\d+)"_qs)

@@ -62,7 +62,7 @@ TwitterView::TwitterView(QQuickItem *parent)
     connect(this, &View::navigatorChanged, this, &TwitterView::followNavigator);
     if (auto *app = qobject_cast<CommonApplication *>(application()))
         connect(app, &CommonApplication::aboutTwitterViewChanged, this,
-            &TwitterView::hasAboutTwitterChanged);
+                &TwitterView::hasAboutTwitterChanged);
 }
 
 TwitterView::~TwitterView()
@@ -87,8 +87,8 @@ void TwitterView::followNavigator()
 {
     disconnect(m_navigatorLength);
     if (navigator())
-        m_navigatorLength = connect(
-            navigator(), &ViewNavigator::lengthChanged, this, &TwitterView::canGoBackChanged);
+        m_navigatorLength = connect(navigator(), &ViewNavigator::lengthChanged, this,
+                                    &TwitterView::canGoBackChanged);
     Q_EMIT canGoBackChanged();
 }
 
@@ -106,8 +106,8 @@ void TwitterView::getTweets()
     setTitle(term.startsWith(u'@') ? tr("%1's tweets").arg(term) : tr("%1 tweets").arg(term));
 
     if (!Mobile::hasConnection()) {
-        Alert::show(
-            tr("You need an internet connection to view tweets."), tr("No Internet Connection"));
+        Alert::show(tr("You need an internet connection to view tweets."),
+                    tr("No Internet Connection"));
         return;
     }
     searchTweet();
@@ -133,13 +133,13 @@ void TwitterView::searchTweet()
 {
     // Each search has a request of its own, never cancelled: its reply still counts when the
     // screen has been left, and its failure is still told. It lives until it is answered.
-    auto *request = new HttpRequest(
-        searchAddress(m_twitterHandle), HttpRequest::Format::Text, QCoreApplication::instance());
+    auto *request = new HttpRequest(searchAddress(m_twitterHandle), HttpRequest::Format::Text,
+                                    QCoreApplication::instance());
     request->setTimeout(s_deadline);
     request->setDeadline(s_deadline);
     request->setMaxBodySize(maxReplySize);
     connect(request, &HttpRequest::result, this,
-        [this](const HttpResult &result) { decodeTweets(result.text); });
+            [this](const HttpResult &result) { decodeTweets(result.text); });
     connect(request, &HttpRequest::fault, request, &TwitterView::twitterFail);
     connect(request, &HttpRequest::result, request, &QObject::deleteLater);
     connect(request, &HttpRequest::fault, request, &QObject::deleteLater);
@@ -165,7 +165,7 @@ void TwitterView::setTweets(std::shared_ptr<ListCollection> tweets)
 void TwitterView::twitterFail(const HttpFault &)
 {
     Alert::show(tr("Twitter is not currently working. No tweets can be displayed."),
-        tr("Fail Whale Sighted!"));
+                tr("Fail Whale Sighted!"));
 }
 
 void TwitterView::changeTwitter(const QString &handle)
@@ -218,7 +218,7 @@ std::optional<QVariantList> TwitterView::readTweets(const QString &reply)
         const QJsonObject tweet = value.toObject();
         tweets.append(QVariantMap{
             {QStringLiteral("from_user"),
-                textMember(tweet, QLatin1String("from_user"), maxTermLength)},
+             textMember(tweet, QLatin1String("from_user"), maxTermLength)},
             {QStringLiteral("profile_image_url"), pictureAddress(tweet)},
             {QStringLiteral("text"), textMember(tweet, QLatin1String("text"), maxTextLength)},
         });
@@ -232,8 +232,8 @@ QUrl TwitterView::searchAddress(const QString &term)
     // another key or the fragment, or read as an encoding is escaped.
     QUrl address = serviceAddress();
     address.setPath(QStringLiteral("/search.json"));
-    address.setQuery(
-        QStringLiteral("q=") + QString::fromLatin1(QUrl::toPercentEncoding(term, "@")));
+    address.setQuery(QStringLiteral("q=")
+                     + QString::fromLatin1(QUrl::toPercentEncoding(term, "@")));
     return address;
 }
 

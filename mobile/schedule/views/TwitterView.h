@@ -16,7 +16,8 @@ struct HttpFault;
 
 // The tweets for one search term or handle, fetched at once whenever the screen is shown
 // and again on every tick of its timer while it stays shown.
-class TwitterView : public View {
+class TwitterView : public View
+{
     Q_OBJECT
     Q_MOC_INCLUDE("ListCollection.h")
     Q_MOC_INCLUDE("MultiDensityImage.h")
