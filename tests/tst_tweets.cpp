@@ -18,6 +18,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
@@ -431,6 +432,11 @@ void TestTweets::replies_data()
         << QStringList({"", "", "carol"});
     QTest::newRow("in the order given")
         << results({"zed", "ada", "mo"}) << QStringList({"zed", "ada", "mo"});
+    QStringList many;
+    for (int i = 0; i < TwitterView::maxTweets + 50; ++i)
+        many.append(u"user%1"_qs.arg(i));
+    QTest::newRow("more than a list on a phone")
+        << results(many) << many.first(TwitterView::maxTweets);
 }
 
 void TestTweets::replies()
@@ -511,7 +517,8 @@ void TestTweets::failures_data()
     QTest::newRow("server error") << "500";
     QTest::newRow("nothing listening") << "unreachable";
     QTest::newRow("reply over the size cap") << "huge";
-    QTest::newRow("reply that never ends") << "held";
+    QTest::newRow("reply that never comes") << "held";
+    QTest::newRow("reply that trickles on and on") << "trickle";
 }
 
 void TestTweets::failures()
@@ -533,6 +540,21 @@ void TestTweets::failures()
     } else {
         TwitterView::setRequestDeadline(300ms);
         m_server->hold();
+    }
+    // A byte every 50 ms: never silent for long, never done.
+    QTcpServer trickling;
+    QTimer drip;
+    if (kind == u"trickle") {
+        TwitterView::setRequestDeadline(400ms);
+        QVERIFY(trickling.listen(QHostAddress::LocalHost, 0));
+        TwitterView::setServiceAddress(QUrl(u"http://127.0.0.1:%1"_qs.arg(trickling.serverPort())));
+        connect(&trickling, &QTcpServer::newConnection, &drip, [&] {
+            QTcpSocket *socket = trickling.nextPendingConnection();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                          "Content-Length: 100000\r\n\r\n{\"results\":[");
+            connect(&drip, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+            drip.start(50);
+        });
     }
     openTweets();
 
