@@ -37,10 +37,10 @@ void HttpRequest::send()
     if (m_maxBodySize > 0) {
         // The announced length or what has come so far, whichever first shows it is too much.
         connect(reply, &QNetworkReply::downloadProgress, reply,
-            [reply, limit = m_maxBodySize](qint64 received, qint64 total) {
-                if (received > limit || total > limit)
-                    stop(reply, tr("The reply is larger than %1 bytes").arg(limit));
-            });
+                [reply, limit = m_maxBodySize](qint64 received, qint64 total) {
+                    if (received > limit || total > limit)
+                        stop(reply, tr("The reply is larger than %1 bytes").arg(limit));
+                });
     }
     if (m_deadline.count() > 0) {
         QTimer::singleShot(m_deadline, reply, [reply, seconds = m_deadline.count() / 1000.0] {

@@ -12,6 +12,7 @@
 // up to a path and applies --delay. Another reply (the tweet search,
 // "/search.json") is one more such function and one more serve() call in main().
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
@@ -24,14 +25,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaEnum>
 #include <QPainter>
 #include <QPainterPath>
-#include <QUrlQuery>
-#include <QMetaEnum>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
-#include <QBuffer>
+#include <QUrlQuery>
 
 #include <cstdio>
 #include <cstdlib>
@@ -130,8 +130,8 @@ QHttpServerResponse searchReply(const QString &fixtureFile, const QHttpServerReq
     const QString term = request.query().queryItemValue(u"q"_s, QUrl::FullyDecoded);
     const QString name = (term.startsWith(u'@') ? term.mid(1) : term).toLower();
     const QByteArray host = request.value("Host"_ba);
-    const QString base = u"http://%1/pictures/"_s.arg(
-        host.isEmpty() ? u"127.0.0.1"_s : QString::fromLatin1(host));
+    const QString base
+        = u"http://%1/pictures/"_s.arg(host.isEmpty() ? u"127.0.0.1"_s : QString::fromLatin1(host));
 
     QJsonArray byAuthor, mentioning;
     for (const QJsonValue value : fixture.value("results"_L1).toArray()) {
@@ -159,7 +159,8 @@ QHttpServerResponse searchReply(const QString &fixtureFile, const QHttpServerReq
 QHttpServerResponse pictureReply(const QString &fixtureFile, const QString &fileName)
 {
     const QString author = fileName.chopped(fileName.endsWith(u".png"_s) ? 4 : 0);
-    const QJsonValue colour = tweetFixture(fixtureFile).value("pictures"_L1).toObject().value(author);
+    const QJsonValue colour
+        = tweetFixture(fixtureFile).value("pictures"_L1).toObject().value(author);
     if (!fileName.endsWith(u".png"_s) || !colour.isString())
         return QHttpServerResponse(plainText, "No such picture\n"_ba, Status::NotFound);
 
@@ -186,16 +187,15 @@ QHttpServerResponse pictureReply(const QString &fixtureFile, const QString &file
 bool serveTweets(QHttpServer &server, int delayMs, const QString &fixtureFile)
 {
     auto rounds = std::make_shared<QHash<QString, int>>();
-    const bool search = serve(server, u"/search.json"_s, delayMs,
-                              [fixtureFile, rounds](const QHttpServerRequest &request) {
+    Reply search = [fixtureFile, rounds](const QHttpServerRequest &request) {
         const QString term = request.query().queryItemValue(u"q"_s, QUrl::FullyDecoded);
         return searchReply(fixtureFile, request, (*rounds)[term]++);
-    });
-    const bool pictures = server.route(u"/pictures/<arg>"_s, QHttpServerRequest::Method::Get,
-                                       [fixtureFile](const QString &fileName) {
-        return pictureReply(fixtureFile, fileName);
-    });
-    return search && pictures;
+    };
+    const bool searching = serve(server, u"/search.json"_s, delayMs, std::move(search));
+    const bool pictures = server.route(
+        u"/pictures/<arg>"_s, QHttpServerRequest::Method::Get,
+        [fixtureFile](const QString &fileName) { return pictureReply(fixtureFile, fileName); });
+    return searching && pictures;
 }
 
 [[noreturn]] void usageError(const QCommandLineParser &parser, const QString &message)
