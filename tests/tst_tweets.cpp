@@ -147,6 +147,8 @@ private Q_SLOTS:
 
     void requestAddressAndTitle_data();
     void requestAddressAndTitle();
+    void screenDataThatIsNoText_data();
+    void screenDataThatIsNoText();
     void offlineActivationOnlyAlerts();
     void tickCadenceAcrossDeactivation();
     void uncoveredFeedIsANewScreenThatSearchesAtOnce();
@@ -316,6 +318,27 @@ void TestTweets::requestAddressAndTitle()
     QCOMPARE(feed()->title(), title);
     QTRY_COMPARE(shownTitle(), title);
     QVERIFY(m_app->alerts().isEmpty());
+}
+
+void TestTweets::screenDataThatIsNoText_data()
+{
+    QTest::addColumn<QVariant>("data");
+    QTest::newRow("nothing") << QVariant();
+    QTest::newRow("a number") << QVariant(42);
+    QTest::newRow("a record") << QVariant::fromValue<QObject *>(new QObject(this));
+}
+
+void TestTweets::screenDataThatIsNoText()
+{
+    QFETCH(QVariant, data);
+    load();
+    openTweets();
+    QTRY_COMPARE(m_server->requests.size(), 1);
+    QVERIFY(m_app->twitterView()->pushView(u"TwitterView"_qs, data));
+    // Read as no term at all.
+    QTRY_COMPARE(m_server->requests.size(), 2);
+    QCOMPARE(m_server->requests.last().query, u"q="_qs);
+    QCOMPARE(feed()->title(), u" tweets"_qs);
 }
 
 void TestTweets::offlineActivationOnlyAlerts()
