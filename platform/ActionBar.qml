@@ -41,11 +41,13 @@ ToolBar {
             Layout.fillWidth: true
             Layout.leftMargin: 12
         }
+        // However many actions a screen has, the title keeps some room.
         Loader {
             objectName: "actionContent"
             sourceComponent: bar.view ? bar.view.actionContent : null
             visible: item !== null
             Layout.alignment: Qt.AlignVCenter
+            Layout.maximumWidth: bar.width * 0.5
         }
         ToolButton {
             objectName: "menuButton"

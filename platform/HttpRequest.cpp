@@ -1,5 +1,7 @@
 #include "HttpRequest.h"
 
+#include "NetworkAccess.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
@@ -29,10 +31,12 @@ HttpRequest::~HttpRequest() = default;
 void HttpRequest::send()
 {
     if (!m_network)
-        m_network = new QNetworkAccessManager(this);
+        m_network = NetworkAccess::manager();
     QNetworkRequest request(m_url);
     request.setTransferTimeout(int(m_timeout.count()));
     QNetworkReply *reply = m_network->get(request);
+    // The manager is shared: a request that goes away takes its reply with it.
+    reply->setParent(this);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
     if (m_maxBodySize > 0) {
         // The announced length or what has come so far, whichever first shows it is too much.

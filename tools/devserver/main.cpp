@@ -5,14 +5,17 @@
 //                     [--tweets TWEETS.json] FEED.xml
 //
 // It also stands in for the tweet search: "/search.json?q=TERM" answers with
-// canned tweets (built in, or --tweets), and "/pictures/NAME.png" with the
-// authors' pictures, drawn here.
+// canned tweets (built in, or --tweets), whose authors' pictures are photos too.
+//
+// It also draws speakers' pictures at /photos/NAME.png (newer-feed.sh points the
+// feed's photo addresses there).
 //
 // Every reply is a small function from request to response; serve() hooks one
 // up to a path and applies --delay. Another reply (the tweet search,
 // "/search.json") is one more such function and one more serve() call in main().
 
 #include <QBuffer>
+#include <QColor>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
@@ -27,7 +30,6 @@
 #include <QJsonObject>
 #include <QMetaEnum>
 #include <QPainter>
-#include <QPainterPath>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
@@ -81,6 +83,33 @@ QString logLine(const QHttpServerRequest &request, Status status, qsizetype byte
 // a client that gives up early just drops its own reply. (Handing QHttpServer a
 // QFuture fulfilled by a QPromise crashes Qt 6.4.2 once the reply is sent, and
 // a QtConcurrent job would only sleep on a pool thread.)
+// Writes `response`, held back `delayMs` milliseconds if that is above zero.
+// Nothing blocks while a reply is held: the server goes on answering other
+// requests.
+//
+// A held reply keeps its responder, and its timer is tied to the connection, so
+// a client that gives up early just drops its own reply. (Handing QHttpServer a
+// QFuture fulfilled by a QPromise crashes Qt 6.4.2 once the reply is sent, and
+// a QtConcurrent job would only sleep on a pool thread.)
+void respond(int delayMs, const QHttpServerRequest &request, QHttpServerResponse &&response,
+             QHttpServerResponder &&responder)
+{
+    const QString line = logLine(request, response.statusCode(), response.data().size());
+    if (delayMs == 0) {
+        response.write(std::move(responder));
+        qInfo().noquote() << line;
+        return;
+    }
+    QTcpSocket *connection = responder.socket();
+    auto held = std::make_shared<std::pair<QHttpServerResponse, QHttpServerResponder>>(
+        std::move(response), std::move(responder));
+    QTimer::singleShot(delayMs, connection, [held, line, delayMs] {
+        held->first.write(std::move(held->second));
+        qInfo().noquote() << line << u"after %1 ms"_s.arg(delayMs);
+    });
+}
+
+// Answers GET on exactly `path` with `reply`, held back as respond() says.
 bool serve(QHttpServer &server, const QString &path, int delayMs, Reply reply)
 {
     // The router reads its path as a regular expression; escaped, the path
@@ -90,25 +119,50 @@ bool serve(QHttpServer &server, const QString &path, int delayMs, Reply reply)
     return server.route(pattern, QHttpServerRequest::Method::Get,
                         [delayMs, reply](const QHttpServerRequest &request,
                                          QHttpServerResponder &&responder) {
-        QHttpServerResponse response = reply(request);
-        const QString line = logLine(request, response.statusCode(), response.data().size());
-        if (delayMs == 0) {
-            response.write(std::move(responder));
-            qInfo().noquote() << line;
-            return;
-        }
-        QTcpSocket *connection = responder.socket();
-        auto held = std::make_shared<std::pair<QHttpServerResponse, QHttpServerResponder>>(
-            std::move(response), std::move(responder));
-        QTimer::singleShot(delayMs, connection, [held, line, delayMs] {
-            held->first.write(std::move(held->second));
-            qInfo().noquote() << line << u"after %1 ms"_s.arg(delayMs);
-        });
+        respond(delayMs, request, reply(request), std::move(responder));
     });
 }
 
-// The canned tweets: {"pictures": {author: colour}, "results": [tweet, …]}. Read on
-// every request, like the feed.
+// A speaker's picture, drawn on the spot: a head and shoulders on a colour that
+// follows the name, so each speaker looks different and the same every time.
+QHttpServerResponse photoReply(const QString &file)
+{
+    if (!file.endsWith(u".png"_s) || file.size() <= 4)
+        return QHttpServerResponse(plainText, "Photos are NAME.png\n"_ba, Status::NotFound);
+    uint hash = 0;
+    for (QChar c : file)
+        hash = hash * 31 + c.unicode();
+    const QColor background = QColor::fromHsv(int(hash % 360), 70, 235);
+    const QColor figure = QColor::fromHsv(int(hash % 360), 120, 120);
+
+    QImage image(240, 240, QImage::Format_RGB32);
+    image.fill(background);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(figure);
+    painter.drawEllipse(QPointF(120, 96), 48, 54);
+    painter.drawEllipse(QRectF(36, 164, 168, 150));
+    painter.end();
+
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QHttpServerResponse("image/png"_ba, std::move(png));
+}
+
+bool servePhotos(QHttpServer &server, int delayMs)
+{
+    return server.route(u"/photos/<arg>"_s, QHttpServerRequest::Method::Get,
+                        [delayMs](const QString &file, const QHttpServerRequest &request,
+                                  QHttpServerResponder &&responder) {
+        respond(delayMs, request, photoReply(file), std::move(responder));
+    });
+}
+
+// The canned tweets: {"pictures": [author, …], "results": [tweet, …]}; the authors
+// listed have a picture, drawn like a speaker's photo. Read on every request, like the feed.
 QJsonObject tweetFixture(const QString &fileName)
 {
     QFile file(fileName);
@@ -126,18 +180,18 @@ QHttpServerResponse searchReply(const QString &fixtureFile, const QHttpServerReq
                                 int round)
 {
     const QJsonObject fixture = tweetFixture(fixtureFile);
-    const QJsonObject pictures = fixture.value("pictures"_L1).toObject();
+    const QJsonArray pictures = fixture.value("pictures"_L1).toArray();
     const QString term = request.query().queryItemValue(u"q"_s, QUrl::FullyDecoded);
     const QString name = (term.startsWith(u'@') ? term.mid(1) : term).toLower();
     const QByteArray host = request.value("Host"_ba);
     const QString base
-        = u"http://%1/pictures/"_s.arg(host.isEmpty() ? u"127.0.0.1"_s : QString::fromLatin1(host));
+        = u"http://%1/photos/"_s.arg(host.isEmpty() ? u"127.0.0.1"_s : QString::fromLatin1(host));
 
     QJsonArray byAuthor, mentioning;
     for (const QJsonValue value : fixture.value("results"_L1).toArray()) {
         QJsonObject tweet = value.toObject();
         const QString author = tweet.value("from_user"_L1).toString();
-        if (pictures.contains(author))
+        if (pictures.contains(QJsonValue(author)))
             tweet.insert("profile_image_url"_L1, base + author + u".png"_s);
         if (author.toLower() == name)
             byAuthor.append(tweet);
@@ -155,35 +209,7 @@ QHttpServerResponse searchReply(const QString &fixtureFile, const QHttpServerReq
                                QJsonDocument(reply).toJson(QJsonDocument::Compact));
 }
 
-// An author's picture: a head and shoulders on the author's colour.
-QHttpServerResponse pictureReply(const QString &fixtureFile, const QString &fileName)
-{
-    const QString author = fileName.chopped(fileName.endsWith(u".png"_s) ? 4 : 0);
-    const QJsonValue colour
-        = tweetFixture(fixtureFile).value("pictures"_L1).toObject().value(author);
-    if (!fileName.endsWith(u".png"_s) || !colour.isString())
-        return QHttpServerResponse(plainText, "No such picture\n"_ba, Status::NotFound);
-
-    QImage picture(96, 96, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(QColor(colour.toString()));
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 215));
-    painter.drawEllipse(QPointF(48, 38), 17, 17);
-    QPainterPath shoulders;
-    shoulders.addRoundedRect(QRectF(18, 62, 60, 60), 28, 28);
-    painter.drawPath(shoulders);
-    painter.end();
-
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return QHttpServerResponse("image/png"_ba, std::move(png));
-}
-
-// The search and the pictures, each held back like the feed.
+// The search, held back like the feed.
 bool serveTweets(QHttpServer &server, int delayMs, const QString &fixtureFile)
 {
     auto rounds = std::make_shared<QHash<QString, int>>();
@@ -191,11 +217,7 @@ bool serveTweets(QHttpServer &server, int delayMs, const QString &fixtureFile)
         const QString term = request.query().queryItemValue(u"q"_s, QUrl::FullyDecoded);
         return searchReply(fixtureFile, request, (*rounds)[term]++);
     };
-    const bool searching = serve(server, u"/search.json"_s, delayMs, std::move(search));
-    const bool pictures = server.route(
-        u"/pictures/<arg>"_s, QHttpServerRequest::Method::Get,
-        [fixtureFile](const QString &fileName) { return pictureReply(fixtureFile, fileName); });
-    return searching && pictures;
+    return serve(server, u"/search.json"_s, delayMs, std::move(search));
 }
 
 [[noreturn]] void usageError(const QCommandLineParser &parser, const QString &message)
@@ -258,7 +280,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "Cannot serve the tweet search\n");
         return 1;
     }
-    if (!routed) {
+    if (!routed || !servePhotos(server, delayMs)) {
         std::fprintf(stderr, "Cannot serve at path %s\n", qPrintable(path));
         return 1;
     }
