@@ -692,6 +692,8 @@ void TestTweets::devServerFeedOnAPhone()
     }
     QCOMPARE(placeholders, 1);
     screenshot(u"tweets"_qs);
+    // A bar without buttons is as high as one with a back button.
+    const qreal listTop = item(u"tweetList"_qs)->mapToScene({0, 0}).y();
 
     // Shown and between ticks, the window draws nothing more.
     QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
@@ -705,6 +707,7 @@ void TestTweets::devServerFeedOnAPhone()
     for (const QString &name : authors(feed()))
         QCOMPARE(name, author);
     QTRY_VERIFY(item(u"tweet0"_qs));
+    QCOMPARE(item(u"tweetList"_qs)->mapToScene({0, 0}).y(), listTop);
     screenshot(u"tweets-author"_qs);
 
     // Pictures on their way fail quietly with the window gone, before the server goes.
