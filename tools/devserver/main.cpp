@@ -75,14 +75,6 @@ QString logLine(const QHttpServerRequest &request, Status status, qsizetype byte
         .arg(bytes);
 }
 
-// Answers GET on exactly `path` with `reply`, held back `delayMs` milliseconds
-// if that is above zero. Nothing blocks while a reply is held: the server goes
-// on answering other requests.
-//
-// A held reply keeps its responder, and its timer is tied to the connection, so
-// a client that gives up early just drops its own reply. (Handing QHttpServer a
-// QFuture fulfilled by a QPromise crashes Qt 6.4.2 once the reply is sent, and
-// a QtConcurrent job would only sleep on a pool thread.)
 // Writes `response`, held back `delayMs` milliseconds if that is above zero.
 // Nothing blocks while a reply is held: the server goes on answering other
 // requests.
