@@ -14,6 +14,8 @@ ToolBar {
 
     Material.foreground: "white"
     background: Rectangle {
+        // The bar keeps its height on a screen with no buttons at all.
+        implicitHeight: 48
         color: "#1F4E6B"
     }
 

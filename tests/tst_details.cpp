@@ -525,6 +525,9 @@ void TestDetails::twitterOpensTheTweets()
     QCOMPARE(top()->viewData().metaType(), QMetaType::fromType<QString>());
     QCOMPARE(top()->viewData().toString(), expected);
     QVERIFY(m_opened->isEmpty());
+    // Offline here, so the feed says it cannot search; that alert goes first.
+    QCOMPARE(m_app->alerts().size(), 1);
+    m_app->closeAlert(0);
 
     back();
     QTRY_VERIFY(qobject_cast<SpeakerView *>(top()));

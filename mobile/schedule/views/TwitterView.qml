@@ -5,10 +5,60 @@ import Quorvex.Behaviour as B
 B.TwitterView {
     id: view
 
-    Label {
-        anchors.centerIn: parent
-        text: view.title
-        font.pixelSize: Theme.titleSize
-        color: "#1F4E6B"
+    navigationContent: view.canGoBack ? backButton : null
+    actionContent: view.hasAboutTwitter ? infoButton : null
+    viewMenuItems: view.hasAboutTwitter ? [aboutAction] : []
+
+    // The action bar makes these in its own context, where qmllint cannot follow the
+    // screen's id; at run time the id resolves.
+    // qmllint disable unqualified
+    Component {
+        id: backButton
+        ToolButton {
+            objectName: "backButton"
+            Accessible.name: qsTr("Back")
+            icon.source: "qrc:/assets/icons/back-white24x24.png"
+            icon.color: "transparent"
+            onClicked: view.goBack()
+        }
+    }
+    Component {
+        id: infoButton
+        ToolButton {
+            objectName: "infoButton"
+            Accessible.name: qsTr("About Twitter")
+            icon.source: view.info.source
+            icon.color: "transparent"
+            onClicked: view.showAboutTwitter()
+        }
+    }
+    // qmllint enable unqualified
+    Action {
+        id: aboutAction
+        objectName: "aboutTwitterAction"
+        text: qsTr("About Twitter")
+        icon.source: "qrc:/assets/icons/info24x24.png"
+        onTriggered: view.showAboutTwitter()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#FAFCFD"
+    }
+
+    ListView {
+        id: tweetList
+        objectName: "tweetList"
+        anchors.fill: parent
+        model: view.tweets
+        clip: true
+        ScrollIndicator.vertical: ScrollIndicator {}
+
+        // qmllint disable unqualified
+        delegate: TweetItemRenderer {
+            holder: view
+            width: ListView.view.width
+        }
+        // qmllint enable unqualified
     }
 }
