@@ -1,7 +1,9 @@
 #include "Alert.h"
 #include "AppWindow.h"
+#include "HeldReply.h"
 #include "SessionView.h"
 #include "SpeakerView.h"
+#include "TwitterView.h"
 #include "ViewNavigator.h"
 
 #include <QAccessible>
@@ -148,6 +150,7 @@ class TestAccessibility : public QObject
 private Q_SLOTS:
     void initTestCase();
     void init();
+    void cleanup();
 
     void everyControlHasANameAndRoomForAFinger_data();
     void everyControlHasANameAndRoomForAFinger();
@@ -158,6 +161,8 @@ private Q_SLOTS:
 private:
     // The app at 360×640 on the given screen.
     std::unique_ptr<AppWindow> show(const QString &screen, qreal fontScale = 1);
+
+    HeldReply m_tweets;
 };
 
 void TestAccessibility::initTestCase()
@@ -169,6 +174,11 @@ void TestAccessibility::initTestCase()
 void TestAccessibility::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+}
+
+void TestAccessibility::cleanup()
+{
+    TwitterView::setServiceAddress({});
 }
 
 std::unique_ptr<AppWindow> TestAccessibility::show(const QString &screen, qreal fontScale)
@@ -201,6 +211,14 @@ std::unique_ptr<AppWindow> TestAccessibility::show(const QString &screen, qreal 
             QVERIFY(app->tap(QStringLiteral("slot1")));
             QVERIFY(app->tap(QStringLiteral("speakerButton0")));
             QTRY_VERIFY(qobject_cast<SpeakerView *>(schedule->activeView()));
+        } else if (screen == u"tweets") {
+            // Online only now, so that the start-up check stays quiet.
+            FixedNetwork::online();
+            TwitterView::setServiceAddress(m_tweets.url().adjusted(QUrl::RemovePath));
+            QVERIFY(app->tap(QStringLiteral("tab3")));
+            QTRY_COMPARE(m_tweets.waiting(), 1);
+            m_tweets.answer(AppWindow::fixture("two-tweets.json"));
+            QTRY_VERIFY(app->item(QStringLiteral("tweet1")));
         } else if (screen.startsWith(u"tab")) {
             QVERIFY(app->tap(screen));
             QTRY_VERIFY(app->app->activeNavigator()->activeView());
@@ -228,7 +246,8 @@ void TestAccessibility::everyControlHasANameAndRoomForAFinger_data()
     QTest::newRow("speaker") << "speaker";
     QTest::newRow("sessions tab") << "tab1";
     QTest::newRow("speakers tab") << "tab2";
-    QTest::newRow("tweets tab") << "tab3";
+    QTest::newRow("tweets tab offline") << "tab3";
+    QTest::newRow("tweet feed") << "tweets";
 }
 
 void TestAccessibility::everyControlHasANameAndRoomForAFinger()

@@ -65,7 +65,8 @@ ItemDelegate {
                 font.pixelSize: Theme.controlSize
                 font.weight: Font.DemiBold
                 color: "#1F4E6B"
-                elide: Label.ElideRight
+                // A handle has no spaces; at large text sizes it breaks rather than lose its end.
+                wrapMode: Label.WrapAtWordBoundaryOrAnywhere
                 Layout.fillWidth: true
             }
             Label {
