@@ -1,32 +1,64 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds the app and starts it; without a display it runs
 # inside a virtual X server and saves a screenshot of it to build/screenshots/run.png.
+#   tools/run.sh [CMAKE_OPTION...]   the app as built with these options, in build/
+#   tools/run.sh --demo              the app built against the dev server (in build-demo/),
+#                                    with the server serving a newer programme, tweets and
+#                                    photos; the server stops when the app ends
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash tools/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build build --parallel "$(nproc)" --target quorvex
+# The app itself; without a display in a virtual X server, with a picture of it once the
+# splash is gone, so that a person on a machine without a screen still sees what it shows.
+run_app() {
+  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    "$1"
+    return
+  fi
+  local shot=build/screenshots/run.png
+  echo "run.sh: no display; running the app in a virtual X server (xvfb-run)."
+  echo "run.sh: a screenshot of it will be saved to $shot; stop it with Ctrl-C."
+  mkdir -p build/screenshots
+  xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    "$1" &
+    app=$!
+    trap "kill $app 2>/dev/null" INT TERM
+    sleep 4
+    if id=$(xwininfo -name Quorvex 2>/dev/null | awk "/Window id:/ { print \$4 }") && [ -n "$id" ]; then
+      import -window "$id" "$2" && echo "run.sh: saved $2"
+    else
+      echo "run.sh: the app has no window (yet); no screenshot" >&2
+    fi
+    wait $app
+  ' run.sh "$1" "$shot"
+}
 
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec build/quorvex
+bash tools/install-deps.sh
+
+if [ "${1:-}" != "--demo" ]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake --build build --parallel "$(nproc)" --target quorvex
+  run_app build/quorvex
+  exit
 fi
 
-# No display: the app runs in a virtual X server, where nobody sees it; a picture of it
-# once the splash is gone shows that it came up and what it shows.
-shot=build/screenshots/run.png
-echo "run.sh: no display; running the app in a virtual X server (xvfb-run)."
-echo "run.sh: a screenshot of it will be saved to $shot; stop it with Ctrl-C."
-mkdir -p build/screenshots
-exec xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  build/quorvex &
-  app=$!
-  trap "kill $app 2>/dev/null" INT TERM
-  sleep 4
-  if id=$(xwininfo -name Quorvex 2>/dev/null | awk "/Window id:/ { print \$4 }") && [ -n "$id" ]; then
-    import -window "$id" "$1" && echo "run.sh: saved $1"
-  else
-    echo "run.sh: the app has no window (yet); no screenshot" >&2
-  fi
-  wait $app
-' run.sh "$shot"
+# The demo: every address the app fetches points at the dev server on this machine.
+port=8080
+server=http://127.0.0.1:$port
+cmake -S . -B build-demo -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DBUILD_TESTING=OFF -DQUORVEX_BENCHMARKS=OFF \
+  -DQUORVEX_UPDATE_URL=$server/feed/schedule.xml -DQUORVEX_TWITTER_URL=$server
+cmake --build build-demo --parallel "$(nproc)" --target quorvex quorvex-devserver
+
+sh tools/devserver/newer-feed.sh build-demo/newer.xml "$server"
+build-demo/tools/devserver/quorvex-devserver --port $port build-demo/newer.xml &
+devserver=$!
+trap 'kill $devserver 2>/dev/null; wait $devserver 2>/dev/null' EXIT
+# The app asks once, at start: the server must be listening by then.
+for _ in $(seq 50); do
+  (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && break
+  kill -0 $devserver 2>/dev/null || { echo "run.sh: the dev server did not start (port $port busy?)" >&2; exit 1; }
+  sleep 0.1
+done
+echo "run.sh: dev server on $server (programme version 2, tweets, photos); it stops with the app."
+run_app build-demo/quorvex

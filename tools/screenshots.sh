@@ -12,7 +12,10 @@ ctest --test-dir "$build" --parallel 6 --output-on-failure
 
 # docs name = the test's screenshot it is taken from
 shots=(
-  schedule=schedule-thursday
+  schedule=programme-friday
+  session=session-three-speakers
+  speaker=speaker
+  tweets=tweets
   about=about
   alert=alert
 )
