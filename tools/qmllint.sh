@@ -21,6 +21,10 @@ for qrc in "$build"/.rcc/*.qrc; do
   args+=(--resource "$qrc")
 done
 
-mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.qml')
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.qml')
+else
+  mapfile -t files < <(find . -name '*.qml' -not -path './build*' | sort)
+fi
 [ ${#files[@]} -eq 0 ] && exit 0
 "$qt_bin/qmllint" "${args[@]}" "${files[@]}"
