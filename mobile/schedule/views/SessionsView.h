@@ -2,12 +2,16 @@
 
 #include "View.h"
 
-// The Sessions tab's first screen: every talk, by title.
-class SessionsView : public View
-{
+class SessionEvent;
+
+// The Sessions tab's first screen: every talk, by title, searchable. A picked session
+// opens its detail screen on this tab.
+class SessionsView : public View {
     Q_OBJECT
     QML_ELEMENT
 
 public:
     explicit SessionsView(QQuickItem *parent = nullptr);
+
+    void sessionChange(const SessionEvent &event);
 };
