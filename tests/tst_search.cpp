@@ -62,7 +62,7 @@ Search searchFor(Programme &programme, const QString &text)
 
 const QStringList allSessions = {"", "Apps Everywhere", "Big Data Diaries", "Colour Theory",
     "Keynote", "Runaway Field", "ÜBER Capitals"};
-const QStringList allSpeakers = {"Kenji Morioka", "Rosa Quiñones", "Zed Ochoa"};
+const QStringList allSpeakers = {"Ana Lopes", "Kenji Morioka", "Rosa Quiñones", "Zed Ochoa"};
 
 } // namespace
 

@@ -35,7 +35,9 @@ Pane {
         }
         ToolButton {
             objectName: "clearSearch"
-            visible: search.length > 0
+            // Always there, so the input does not change width as the user types.
+            enabled: search.length > 0
+            opacity: enabled ? 1 : 0
             text: "\u00D7"
             font.pixelSize: 24
             Accessible.name: qsTr("Clear search")
