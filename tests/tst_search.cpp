@@ -228,6 +228,20 @@ void TestSearch::editedRecordIsSearchedAsItIsNow()
     QCOMPARE(programme.sessions->length(), 0);
     display.filterSessions(QStringLiteral("opening"));
     QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Opening Words"});
+
+    // A speaker's new name, and a session's changed list of speakers, are found at once.
+    display.filterSessions(QStringLiteral("ochoa"));
+    QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Colour Theory"});
+    Speaker *zed = programme.speakers->objectAt<Speaker>(3);
+    zed->setName(QStringLiteral("Zed Ibarra"));
+    display.filterSessions(QStringLiteral("ibarra"));
+    QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Colour Theory"});
+    auto *apps = programme.sessions->source().at(0).value<Session *>();
+    QCOMPARE(apps->title(), u"Apps Everywhere"_qs);
+    apps->speakers()->addItem(QVariant::fromValue<QObject *>(zed));
+    display.filterSessions(QStringLiteral("ibarra"));
+    QCOMPARE(
+        listed(*programme.sessions, "title"), QStringList({"Apps Everywhere", "Colour Theory"}));
 }
 
 void TestSearch::runawayEditIsFinishedAsText()

@@ -2,6 +2,7 @@
 
 #include "EcmaRegExp.h"
 #include "ListCollection.h"
+#include "Observable.h"
 #include "Session.h"
 #include "Speaker.h"
 
@@ -19,24 +20,69 @@ bool isPlainText(const QString &text)
     return true;
 }
 
-} // namespace
-
-const QString &LowerCaseCache::lower(const QString &text)
+template <typename Each> void forEachSpeaker(const Session &session, Each each)
 {
-    ++m_lookups;
-    auto it = m_entries.find(text.constData());
-    if (it != m_entries.end() && it->original.constData() == text.constData()
-        && it->original.size() == text.size())
-        return it->lowered;
-    it = m_entries.insert(text.constData(), {text, text.toLower()});
-    return it->lowered;
+    if (const ListCollection *speakers = session.speakers()) {
+        for (const QVariant &item : *speakers) {
+            if (const auto *speaker = qobject_cast<const Speaker *>(item.value<QObject *>()))
+                each(*speaker);
+        }
+    }
 }
 
-void LowerCaseCache::trim()
+} // namespace
+
+SearchFilter::Texts SearchFilter::textsOf(Records records, const QObject *record)
 {
-    if (m_entries.size() > 2 * m_lookups + 1024)
-        m_entries.clear();
-    m_lookups = 0;
+    Texts texts;
+    if (records == Records::Sessions) {
+        if (const auto *session = qobject_cast<const Session *>(record)) {
+            texts.fields = {session->title(), session->description(), session->stream()};
+            forEachSpeaker(
+                *session, [&](const Speaker &speaker) { texts.fields.append(speaker.name()); });
+        }
+    } else if (const auto *speaker = qobject_cast<const Speaker *>(record)) {
+        texts.fields = {speaker->name(), speaker->bio(), speaker->twitter()};
+    }
+    for (QString &field : texts.fields)
+        field = std::move(field).toLower();
+    texts.joined = texts.fields.join(separator);
+    return texts;
+}
+
+const SearchFilter::Texts &LowerCaseCache::textsOf(
+    SearchFilter::Records records, const QObject *record)
+{
+    if (const auto it = m_texts.constFind(record); it != m_texts.cend())
+        return *it;
+    watch(record);
+    if (const auto *session = qobject_cast<const Session *>(record)) {
+        watch(session->speakers());
+        forEachSpeaker(*session, [this](const Speaker &speaker) { watch(&speaker); });
+    }
+    return *m_texts.insert(record, SearchFilter::textsOf(records, record));
+}
+
+void LowerCaseCache::watch(const QObject *object)
+{
+    if (!object || m_watched.contains(object))
+        return;
+    m_watched.insert(object);
+    auto *sender = const_cast<QObject *>(object);
+    connect(sender, &QObject::destroyed, this, [this, object] {
+        m_watched.remove(object);
+        forgetAll();
+    });
+    if (auto *record = qobject_cast<Observable *>(sender))
+        connect(record, &Observable::propertyChange, this, &LowerCaseCache::forgetAll);
+    if (auto *list = qobject_cast<QAbstractItemModel *>(sender)) {
+        connect(list, &QAbstractItemModel::modelReset, this, &LowerCaseCache::forgetAll);
+        connect(list, &QAbstractItemModel::rowsInserted, this, &LowerCaseCache::forgetAll);
+        connect(list, &QAbstractItemModel::rowsRemoved, this, &LowerCaseCache::forgetAll);
+        connect(list, &QAbstractItemModel::rowsMoved, this, &LowerCaseCache::forgetAll);
+        connect(list, &QAbstractItemModel::dataChanged, this, &LowerCaseCache::forgetAll);
+        connect(list, &QAbstractItemModel::layoutChanged, this, &LowerCaseCache::forgetAll);
+    }
 }
 
 SearchFilter::SearchFilter(
@@ -46,6 +92,8 @@ SearchFilter::SearchFilter(
     if (m_pattern.isEmpty())
         return;
     m_method = Method::Text;
+    m_joinable = !m_pattern.contains(separator);
+    m_matcher.setPattern(m_pattern);
     if (isPlainText(m_pattern))
         return;
     auto regExp = std::make_unique<EcmaRegExp>(m_pattern);
@@ -58,24 +106,10 @@ SearchFilter::SearchFilter(
 
 SearchFilter::~SearchFilter() = default;
 
-const QString &SearchFilter::lower(const QString &text)
+bool SearchFilter::foundByPattern(const QString &field)
 {
-    if (text.isEmpty())
-        return text;
-    if (m_cache)
-        return m_cache->lower(text);
-    m_lowered = text.toLower();
-    return m_lowered;
-}
-
-bool SearchFilter::found(const QString &field)
-{
-    const QString &text = lower(field);
-    if (m_method == Method::Text)
-        return text.contains(m_pattern);
-
     const qint64 start = m_clock.nsecsElapsed();
-    const bool match = m_regExp->search(text);
+    const bool match = m_regExp->search(field);
     m_spentNs += m_clock.nsecsElapsed() - start;
     ++m_tests;
     if (m_spentNs > budgetNs && m_spentNs > budgetPerFieldNs * m_tests) {
@@ -85,35 +119,37 @@ bool SearchFilter::found(const QString &field)
     return match;
 }
 
+bool SearchFilter::found(const Texts &texts)
+{
+    for (const QString &field : texts.fields) {
+        if (m_method == Method::Text)
+            break;
+        if (foundByPattern(field))
+            return true;
+    }
+    if (m_method != Method::Text)
+        return false;
+    if (m_joinable)
+        return m_matcher.indexIn(texts.joined) >= 0;
+    for (const QString &field : texts.fields) {
+        if (m_matcher.indexIn(field) >= 0)
+            return true;
+    }
+    return false;
+}
+
 bool SearchFilter::accepts(const QVariant &item)
 {
     if (m_method == Method::Everything)
         return true;
     const QObject *record = item.value<QObject *>();
-    if (m_records == Records::Sessions) {
-        const auto *session = qobject_cast<const Session *>(record);
-        if (!session)
-            return false;
-        if (found(session->title()) || found(session->description()) || found(session->stream()))
-            return true;
-        if (const ListCollection *speakers = session->speakers()) {
-            for (const QVariant &entry : *speakers) {
-                const auto *speaker = qobject_cast<const Speaker *>(entry.value<QObject *>());
-                if (speaker && found(speaker->name()))
-                    return true;
-            }
-        }
-        return false;
-    }
-    const auto *speaker = qobject_cast<const Speaker *>(record);
-    return speaker
-        && (found(speaker->name()) || found(speaker->bio()) || found(speaker->twitter()));
+    if (m_cache)
+        return found(m_cache->textsOf(m_records, record));
+    return found(textsOf(m_records, record));
 }
 
 void SearchFilter::apply(ListCollection &collection, const std::shared_ptr<SearchFilter> &search)
 {
-    if (search->m_cache)
-        search->m_cache->trim();
     // The filter holds the search itself, so it stays sound after whoever made it is gone.
     collection.setFilter([search](const QVariant &item) { return search->accepts(item); });
     collection.refresh();

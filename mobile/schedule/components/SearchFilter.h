@@ -2,32 +2,17 @@
 
 #include <QElapsedTimer>
 #include <QHash>
-#include <QString>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QStringMatcher>
 #include <QVariant>
 
 #include <memory>
 
 class EcmaRegExp;
 class ListCollection;
-
-// Lower-cased copies of the texts that searches read, so that an edit does not lower-case
-// the whole programme again. A copy is found by the text's own storage and used only while
-// that storage is the text's: a record whose field is set anew is lower-cased anew. The
-// cache holds at most about twice what one search reads; past that it starts again empty.
-class LowerCaseCache {
-public:
-    const QString &lower(const QString &text);
-    // Called before each search over the collection: drops copies nothing reads any more.
-    void trim();
-
-private:
-    struct Entry {
-        QString original; // keeps the storage alive, so its address names only this text
-        QString lowered;
-    };
-    QHash<const QChar *, Entry> m_entries;
-    qsizetype m_lookups = 0;
-};
+class LowerCaseCache;
 
 // One search text of the Sessions or the Speakers list, made ready once per edit and
 // then asked about each record. Text and fields are lower-cased; the text is then a
@@ -38,6 +23,16 @@ class SearchFilter {
 public:
     enum class Records { Sessions, Speakers };
     enum class Method { Everything, Text, Pattern };
+
+    // A record's searched fields, lower-cased, in the order they are tested, and the same
+    // joined by a character that no plain search text may hold, so that one scan of the
+    // joined text finds what a scan of each field would.
+    struct Texts {
+        QStringList fields;
+        QString joined;
+    };
+    static constexpr QChar separator = QChar(0xFFFF); // a noncharacter: not in any text
+    static Texts textsOf(Records records, const QObject *record);
 
     // Time a pattern may take over one collection before the edit counts as runaway: a
     // fixed allowance plus a little per field, so a long programme is not cut short.
@@ -62,17 +57,35 @@ public:
     static void apply(ListCollection &collection, const std::shared_ptr<SearchFilter> &search);
 
 private:
-    bool found(const QString &field);
-    const QString &lower(const QString &text);
+    bool found(const Texts &texts);
+    bool foundByPattern(const QString &field);
 
     Records m_records;
     QString m_pattern;
     Method m_method = Method::Everything;
+    bool m_joinable = true;
+    QStringMatcher m_matcher; // the plain-text search, its skip table made once per edit
     std::unique_ptr<EcmaRegExp> m_regExp;
     std::shared_ptr<LowerCaseCache> m_cache;
-    QString m_lowered;
     QElapsedTimer m_clock;
     qint64 m_spentNs = 0;
     qint64 m_tests = 0;
     bool m_ranAway = false;
+};
+
+// The lower-cased texts of the records one list searches, so that an edit does not
+// lower-case the whole programme again. Anything that could change what a record's texts
+// are (a field set anew, a speaker renamed, a session's speakers changed, a record gone)
+// empties the cache, so a search never reads a stale text. It holds one entry per record
+// of the list, about twice the size of the texts searched.
+class LowerCaseCache : public QObject {
+public:
+    const SearchFilter::Texts &textsOf(SearchFilter::Records records, const QObject *record);
+
+private:
+    void watch(const QObject *object);
+    void forgetAll() { m_texts.clear(); }
+
+    QHash<const QObject *, SearchFilter::Texts> m_texts;
+    QSet<const QObject *> m_watched;
 };
