@@ -23,8 +23,12 @@ ToolBar {
         anchors.rightMargin: 4
         spacing: 0
 
+        // A loader keeps the size of content it no longer has: only one with content
+        // takes part in the layout.
         Loader {
+            objectName: "navigationContent"
             sourceComponent: bar.view ? bar.view.navigationContent : null
+            visible: item !== null
             Layout.alignment: Qt.AlignVCenter
         }
         Label {
@@ -38,7 +42,9 @@ ToolBar {
             Layout.leftMargin: 12
         }
         Loader {
+            objectName: "actionContent"
             sourceComponent: bar.view ? bar.view.actionContent : null
+            visible: item !== null
             Layout.alignment: Qt.AlignVCenter
         }
         ToolButton {

@@ -164,6 +164,26 @@ void TestCollection::sortIsStableForEqualKeys()
     });
     collection.refresh();
     QCOMPARE(texts(collection), QStringList({"a1", "a2", "b2", "b1"}));
+
+    // Sessions with equal titles keep the feed's order under the collation sort too.
+    QList<Session *> sessions;
+    QVariantList items;
+    const std::pair<const char *, const char *> feedOrder[] = {
+        {"Same", "first"}, {"apple", "apple"}, {"Same", "second"},
+        {"Same", "third"}, {"banana", "banana"}, {"Same", "fourth"},
+    };
+    for (const auto &[title, description] : feedOrder) {
+        sessions.append(new Session(QString::fromUtf8(title), nullptr, QString::fromUtf8(description), {}));
+        items.append(QVariant::fromValue<QObject *>(sessions.last()));
+    }
+    ListCollection byTitle(items);
+    byTitle.setSortField(QStringLiteral("title"));
+    byTitle.refresh();
+    QStringList descriptions;
+    for (int i = 0; i < byTitle.length(); ++i)
+        descriptions.append(byTitle.objectAt<Session>(i)->description());
+    QCOMPARE(descriptions, QStringList({"apple", "banana", "first", "second", "third", "fourth"}));
+    qDeleteAll(sessions);
 }
 
 void TestCollection::replacingItemsKeepsSortAndFilter()

@@ -254,6 +254,11 @@ void TestFeedTool::checkWarns_data()
                                           << "session element";
     QTest::newRow("speaker first in keynote") << "check-speaker.xml" << "slot 1 \"Eve Again\""
                                               << "\"Eve Stone\" was first named in slot 0 \"Keynote\"";
+    QTest::newRow("speaker first in two other slots")
+        << "check-speaker-twice.xml" << "slot 2 \"Eve Again\""
+        << "\"Eve Stone\" was first named in slot 0 \"Keynote\"";
+    QTest::newRow("time with trailing text") << "check-time-trailing.xml" << "slot 1 \"Trailing Text\""
+                                             << "\"09:30 AM x\"";
 }
 
 void TestFeedTool::checkWarns()

@@ -8,6 +8,7 @@
 #include "SwipeRecognizer.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -55,12 +56,20 @@ void CommonApplication::setNewData(HttpRequest *request)
 
 double CommonApplication::feedVersion(const QDomDocument &feed)
 {
-    const QString text = feed.documentElement().attribute(QStringLiteral("version")).trimmed();
-    if (text.isEmpty())
+    return versionNumber(feed.documentElement().attribute(QStringLiteral("version")));
+}
+
+double CommonApplication::versionNumber(const QString &text)
+{
+    // Stricter than the locale's reading, which takes "1,000", "inf" and "0x10".
+    static const QRegularExpression decimal(
+        QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
         return 0;
     bool ok = false;
-    const double version = QLocale::c().toDouble(text, &ok);
-    return ok ? version : std::nan("");
+    const double version = decimal.match(trimmed).hasMatch() ? QLocale::c().toDouble(trimmed, &ok) : 0;
+    return ok ? version : std::nan(""); // out of range counts as no number too
 }
 
 void CommonApplication::setup()

@@ -45,6 +45,9 @@ public:
     // A feed's version as a number: blanks ignored, missing or empty is 0, and a text
     // that is no number is NaN, which is neither greater nor smaller than anything.
     static double feedVersion(const QDomDocument &feed);
+    // A version text as a number: optional sign, digits, optional fraction and exponent,
+    // blanks around it ignored; empty is 0 and anything else NaN, which never compares.
+    static double versionNumber(const QString &text);
 
 Q_SIGNALS:
     void conferenceChanged();
