@@ -33,16 +33,18 @@
 
 namespace {
 
-const char *const firstNames[]
-    = {"Ada", "Ben", "Cleo", "Dmitri", "Eve", "Farah", "Gustav", "Hana", "Ivo", "Jun", "Kemi",
-        "Lars", "Mara", "Nikhil", "Olu", "Priya", "Rosa", "Sven", "Tomasz", "Uma", "Wen"};
-const char *const lastNames[] = {"Quill", "Ortiz", "Marsh", "Stone", "Lindqvist", "Okafor",
-    "Petrov", "Novak", "Pereira", "Santoro", "Tanaka", "Valdez", "Weber", "Yilmaz", "Zhou",
-    "Brandt", "Eriksen", "Moreau", "Nakamura", "Grünwald"};
-const char *const words[] = {"Flex", "Spark", "skins", "ColdFusion", "servers", "caching", "mobile",
-    "phones", "tablets", "layouts", "data", "queries", "reports", "REST", "services", "security",
-    "workflow", "agile", "teams", "design", "frameworks", "MVC", "events", "binding", "charts",
-    "deploys", "builds", "modules", "forms", "offline"};
+const char *const firstNames[] = {"Ada",  "Ben",   "Cleo", "Dmitri", "Eve",    "Farah", "Gustav",
+                                  "Hana", "Ivo",   "Jun",  "Kemi",   "Lars",   "Mara",  "Nikhil",
+                                  "Olu",  "Priya", "Rosa", "Sven",   "Tomasz", "Uma",   "Wen"};
+const char *const lastNames[]
+    = {"Quill", "Ortiz",   "Marsh",   "Stone",  "Lindqvist", "Okafor",  "Petrov",
+       "Novak", "Pereira", "Santoro", "Tanaka", "Valdez",    "Weber",   "Yilmaz",
+       "Zhou",  "Brandt",  "Eriksen", "Moreau", "Nakamura",  "Grünwald"};
+const char *const words[] = {
+    "Flex",     "Spark",   "skins",  "ColdFusion", "servers",    "caching", "mobile",   "phones",
+    "tablets",  "layouts", "data",   "queries",    "reports",    "REST",    "services", "security",
+    "workflow", "agile",   "teams",  "design",     "frameworks", "MVC",     "events",   "binding",
+    "charts",   "deploys", "builds", "modules",    "forms",      "offline"};
 const char *const phrases[] = {
     "a practical tour of what works in production and what quietly does not",
     "lessons from two years of shipping small releases to demanding customers",
@@ -51,8 +53,8 @@ const char *const phrases[] = {
     "measured results, a few surprises and a list of things we would do differently",
     "live demonstrations, sample code and time for your own questions at the end",
 };
-const char *const streams[] = {
-    "Flex", "ColdFusion", "CFML", "Process", "Mobile", "Frameworks", "Design", "Data", "General"};
+const char *const streams[] = {"Flex",       "ColdFusion", "CFML", "Process", "Mobile",
+                               "Frameworks", "Design",     "Data", "General"};
 
 template <size_t N> const char *pick(std::mt19937 &random, const char *const (&from)[N])
 {
@@ -87,7 +89,8 @@ QByteArray makeFeed(int talks)
     return QByteArray(xml.data(), qsizetype(xml.size()));
 }
 
-struct Programme {
+struct Programme
+{
     std::shared_ptr<ListCollection> sessions = ListCollection::create();
     std::shared_ptr<ListCollection> schedule = ListCollection::create();
     std::shared_ptr<ListCollection> speakers = ListCollection::create();
@@ -184,7 +187,8 @@ BENCHMARK(BM_FilterRunaway)->Name("BM_FilterRunaway/embedded")->Unit(benchmark::
 namespace {
 
 // Keeps each case's mean time, so the plain word can be set against the floor at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public benchmark::ConsoleReporter
+{
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {

@@ -9,7 +9,8 @@ namespace {
 // The app's one JavaScript engine with the function that builds regular expressions in it.
 // A child of the application object, so it goes before Qt itself is torn down; the values
 // it holds go before the engine.
-class RegExpEngine : public QObject {
+class RegExpEngine : public QObject
+{
 public:
     explicit RegExpEngine(QObject *parent) : QObject(parent)
     {

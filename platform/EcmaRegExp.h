@@ -12,7 +12,8 @@ class QJSValue;
 // engine rather than translated into another dialect. Built without flags; search() looks
 // for the pattern anywhere in a text. One engine serves the whole app; it is made on first
 // use, on the thread that uses it (the UI thread).
-class EcmaRegExp {
+class EcmaRegExp
+{
 public:
     explicit EcmaRegExp(const QString &pattern);
     ~EcmaRegExp();

@@ -140,8 +140,9 @@ QVariantList ListCollection::viewOf(const QVariantList &items)
             keys.reserve(items.size());
             for (const QString &text : std::as_const(texts))
                 keys.push_back(collator().sortKey(text));
-            std::stable_sort(order.begin(), order.end(),
-                             [&](qsizetype a, qsizetype b) { return keys[a].compare(keys[b]) < 0; });
+            std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+                return keys[a].compare(keys[b]) < 0;
+            });
             m_sorted = {m_sortField, items, std::move(texts), order};
         }
         order = m_sorted.order;

@@ -50,14 +50,15 @@ QString textOf(QQuickItem *item)
     return item ? item->property("text").toString() : QStringLiteral("<none>");
 }
 
-const QStringList allSessions = {"", "Apps Everywhere", "Big Data Diaries", "Colour Theory",
-    "Keynote", "Runaway Field", "ÜBER Capitals"};
+const QStringList allSessions = {"",        "Apps Everywhere", "Big Data Diaries", "Colour Theory",
+                                 "Keynote", "Runaway Field",   "ÜBER Capitals"};
 const QStringList allSpeakers = {"Ana Lopes", "Kenji Morioka", "Rosa Quiñones", "Zed Ochoa"};
 
 } // namespace
 
 // The Sessions and Speakers tabs on the real window: search, rows, taps, coming back.
-class TestLists : public QObject {
+class TestLists : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -117,8 +118,8 @@ void TestLists::load(bool online)
         FixedNetwork::online();
     else
         FixedNetwork::install({});
-    m_app = std::make_unique<TestApplication>(
-        QString::fromUtf8(fixture("search.xml")), m_server->url(), std::chrono::minutes(1));
+    m_app = std::make_unique<TestApplication>(QString::fromUtf8(fixture("search.xml")),
+                                              m_server->url(), std::chrono::minutes(1));
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->setInitialProperties(
         {{QStringLiteral("application"), QVariant::fromValue<QObject *>(m_app.get())}});
@@ -165,8 +166,8 @@ QStringList TestLists::rowsShown(const QString &rowPrefix, const QString &label,
 void TestLists::screenshot(const QString &name)
 {
     QTest::qWait(300);
-    QVERIFY(m_window->grabWindow().save(
-        QStringLiteral(QUORVEX_SCREENSHOTS "/") + name + QStringLiteral(".png")));
+    QVERIFY(m_window->grabWindow().save(QStringLiteral(QUORVEX_SCREENSHOTS "/") + name
+                                        + QStringLiteral(".png")));
 }
 
 void TestLists::typingNarrowsAtEachKeystroke_data()
@@ -183,15 +184,16 @@ void TestLists::typingNarrowsAtEachKeystroke_data()
     QTest::newRow("sessions") << 1 << "sessionList"
                               << "session"
                               << "sessionTitle" << allSessions << "Och"
-                              << QList<QStringList>{
-                                     {"Apps Everywhere", "Big Data Diaries", "Colour Theory",
-                                         "Keynote", "Runaway Field", "ÜBER Capitals"},
-                                     {"Colour Theory", "Runaway Field"}, {"Colour Theory"}};
+                              << QList<QStringList>{{"Apps Everywhere", "Big Data Diaries",
+                                                     "Colour Theory", "Keynote", "Runaway Field",
+                                                     "ÜBER Capitals"},
+                                                    {"Colour Theory", "Runaway Field"},
+                                                    {"Colour Theory"}};
     QTest::newRow("speakers") << 2 << "speakerList"
                               << "speaker"
                               << "speakerName" << allSpeakers << "rO"
-                              << QList<QStringList>{
-                                     {"Kenji Morioka", "Rosa Quiñones"}, {"Rosa Quiñones"}};
+                              << QList<QStringList>{{"Kenji Morioka", "Rosa Quiñones"},
+                                                    {"Rosa Quiñones"}};
 }
 
 void TestLists::typingNarrowsAtEachKeystroke()
@@ -241,7 +243,7 @@ void TestLists::rowsShowTheirRecords()
     QCOMPARE(textOf(findItem(big, u"sessionTitle"_qs)), u"Big Data Diaries"_qs);
     QCOMPARE(textOf(findItem(big, u"sessionSpeakers"_qs)), u"Kenji Morioka, Ana Lopes"_qs);
     QCOMPARE(findItem(big, u"sessionIcon"_qs)->property("source").toUrl(),
-        m_app->sessions()->objectAt<Session>(2)->listIcon());
+             m_app->sessions()->objectAt<Session>(2)->listIcon());
     QVERIFY(!findItem(item(u"session4"_qs), u"sessionSpeakers"_qs)); // the keynote has none
 
     openTab(2);
@@ -284,8 +286,8 @@ void TestLists::tapOnAFilteredRowRaisesThatRecord()
     });
     type(typed);
     const QString row = tab == 1 ? u"session2"_qs : u"speaker2"_qs;
-    QTRY_COMPARE(
-        textOf(findItem(item(row), tab == 1 ? u"sessionTitle"_qs : u"speakerName"_qs)), picked);
+    QTRY_COMPARE(textOf(findItem(item(row), tab == 1 ? u"sessionTitle"_qs : u"speakerName"_qs)),
+                 picked);
     tap(row);
     QTRY_COMPARE(seen, picked);
     // The detail screens are not in the app yet: the push opens nothing and fails nothing.
@@ -351,7 +353,7 @@ void TestLists::refreshWhileASearchIsShown()
     QCOMPARE(textOf(item(u"search"_qs)), u"theory"_qs);
     QTRY_COMPARE(item(u"sessionList"_qs)->property("count").toInt(), 2);
     QCOMPARE(rowsShown(u"session"_qs, u"sessionTitle"_qs, 2),
-        QStringList({"Colour Theory Revisited", "Keynote on theory"}));
+             QStringList({"Colour Theory Revisited", "Keynote on theory"}));
 }
 
 QTEST_MAIN(TestLists)

@@ -19,7 +19,8 @@
 namespace {
 
 // The sessions and speakers of tests/data/search.xml, converted as the app converts them.
-struct Programme {
+struct Programme
+{
     std::shared_ptr<ListCollection> sessions = ListCollection::create();
     std::shared_ptr<ListCollection> schedule = ListCollection::create();
     std::shared_ptr<ListCollection> speakers = ListCollection::create();
@@ -44,7 +45,8 @@ QStringList listed(const ListCollection &collection, const char *field)
 }
 
 // What the lists show for text, searched through the components themselves.
-struct Search {
+struct Search
+{
     QStringList sessions;
     QStringList speakers;
 };
@@ -60,13 +62,14 @@ Search searchFor(Programme &programme, const QString &text)
     return {listed(*programme.sessions, "title"), listed(*programme.speakers, "name")};
 }
 
-const QStringList allSessions = {"", "Apps Everywhere", "Big Data Diaries", "Colour Theory",
-    "Keynote", "Runaway Field", "ÜBER Capitals"};
+const QStringList allSessions = {"",        "Apps Everywhere", "Big Data Diaries", "Colour Theory",
+                                 "Keynote", "Runaway Field",   "ÜBER Capitals"};
 const QStringList allSpeakers = {"Ana Lopes", "Kenji Morioka", "Rosa Quiñones", "Zed Ochoa"};
 
 } // namespace
 
-class TestSearch : public QObject {
+class TestSearch : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -145,14 +148,16 @@ void TestSearch::searchTexts_data()
     QTest::newRow("dollar before the final line feed") << "phones\\.$" << none << none;
     QTest::newRow("dollar after the final line feed")
         << "phones\\.\\n$" << QStringList{"Apps Everywhere"} << none;
-    QTest::newRow("escaped capital S is white space")
-        << "\\S"
-        << QStringList{"", "Apps Everywhere", "Big Data Diaries", "Colour Theory", "Runaway Field",
-               "ÜBER Capitals"}
-        << allSpeakers;
+    QTest::newRow("escaped capital S is white space") << "\\S" << QStringList{"",
+                                                                              "Apps Everywhere",
+                                                                              "Big Data Diaries",
+                                                                              "Colour Theory",
+                                                                              "Runaway Field",
+                                                                              "ÜBER Capitals"}
+                                                      << allSpeakers;
     QTest::newRow("one space") << " "
                                << QStringList{"Apps Everywhere", "Big Data Diaries",
-                                      "Colour Theory", "Runaway Field", "ÜBER Capitals"}
+                                              "Colour Theory", "Runaway Field", "ÜBER Capitals"}
                                << allSpeakers;
     QTest::newRow("spaces only") << "   " << none << none;
     QTest::newRow("invalid: taken literally") << "C++" << QStringList{"Big Data Diaries"} << none;
@@ -184,8 +189,8 @@ void TestSearch::plainTextFindsWhatThePatternFinds()
     // Texts without pattern syntax skip the engine; they must list exactly what the
     // engine lists for them.
     Programme programme;
-    const QStringList texts = {"a", "Apps", "e ", "Ü", "über cap", "ochoa", "rosaq", " ", "\n",
-        "es\nfor", "lower,", "!", "ti", "zzz"};
+    const QStringList texts = {"a", "Apps", "e ",      "Ü",      "über cap", "ochoa", "rosaq",
+                               " ", "\n",   "es\nfor", "lower,", "!",        "ti",    "zzz"};
     for (const QString &text : texts) {
         const QString pattern = text.toLower();
         const EcmaRegExp regExp(pattern);
@@ -202,8 +207,8 @@ void TestSearch::plainTextFindsWhatThePatternFinds()
                 }
             }
         }
-        SearchFilter search(
-            SearchFilter::Records::Sessions, text, std::make_shared<LowerCaseCache>());
+        SearchFilter search(SearchFilter::Records::Sessions, text,
+                            std::make_shared<LowerCaseCache>());
         QCOMPARE(search.method(), SearchFilter::Method::Text);
         QStringList actual;
         for (const QVariant &item : programme.sessions->source()) {
@@ -240,8 +245,8 @@ void TestSearch::editedRecordIsSearchedAsItIsNow()
     QCOMPARE(apps->title(), u"Apps Everywhere"_qs);
     apps->speakers()->addItem(QVariant::fromValue<QObject *>(zed));
     display.filterSessions(QStringLiteral("ibarra"));
-    QCOMPARE(
-        listed(*programme.sessions, "title"), QStringList({"Apps Everywhere", "Colour Theory"}));
+    QCOMPARE(listed(*programme.sessions, "title"),
+             QStringList({"Apps Everywhere", "Colour Theory"}));
 }
 
 void TestSearch::runawayEditIsFinishedAsText()
@@ -251,12 +256,12 @@ void TestSearch::runawayEditIsFinishedAsText()
     QVariantList items;
     std::vector<std::unique_ptr<Session>> sessions;
     for (int i = 0; i < 6; ++i) {
-        sessions.push_back(std::make_unique<Session>(
-            QStringLiteral("Long %1").arg(i), nullptr, QString(40, u'b') + u'c', QString()));
+        sessions.push_back(std::make_unique<Session>(QStringLiteral("Long %1").arg(i), nullptr,
+                                                     QString(40, u'b') + u'c', QString()));
         items.append(QVariant::fromValue<QObject *>(sessions.back().get()));
     }
-    sessions.push_back(std::make_unique<Session>(
-        QStringLiteral("About (b+)+$ and friends"), nullptr, QString(), QString()));
+    sessions.push_back(std::make_unique<Session>(QStringLiteral("About (b+)+$ and friends"),
+                                                 nullptr, QString(), QString()));
     items.prepend(QVariant::fromValue<QObject *>(sessions.back().get()));
     ListCollection collection(items);
 
@@ -268,8 +273,8 @@ void TestSearch::runawayEditIsFinishedAsText()
     QCOMPARE(listed(collection, "title"), QStringList{"About (b+)+$ and friends"});
 
     // The next edit starts afresh with the pattern rules.
-    search = std::make_shared<SearchFilter>(
-        SearchFilter::Records::Sessions, QStringLiteral("^long [0-2]$"));
+    search = std::make_shared<SearchFilter>(SearchFilter::Records::Sessions,
+                                            QStringLiteral("^long [0-2]$"));
     SearchFilter::apply(collection, search);
     QVERIFY(!search->ranAway());
     QCOMPARE(listed(collection, "title"), QStringList({"Long 0", "Long 1", "Long 2"}));

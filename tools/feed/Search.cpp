@@ -9,9 +9,10 @@ namespace {
 
 // The rows one tab lists for text: its collection filtered exactly as the tab filters it.
 QJsonArray listed(ListCollection &collection, SearchFilter::Records records, const QString &text,
-    const char *label)
+                  const char *label)
 {
-    SearchFilter::apply(collection,
+    SearchFilter::apply(
+        collection,
         std::make_shared<SearchFilter>(records, text, std::make_shared<LowerCaseCache>()));
     QJsonArray rows;
     for (const QVariant &item : collection)
@@ -25,8 +26,8 @@ QJsonObject searchJson(const ConvertedFeed &feed, const QString &text)
 {
     return {
         {QStringLiteral("sessions"),
-            listed(*feed.sessions, SearchFilter::Records::Sessions, text, "title")},
+         listed(*feed.sessions, SearchFilter::Records::Sessions, text, "title")},
         {QStringLiteral("speakers"),
-            listed(*feed.speakers, SearchFilter::Records::Speakers, text, "name")},
+         listed(*feed.speakers, SearchFilter::Records::Speakers, text, "name")},
     };
 }

@@ -12,7 +12,8 @@ class ListCollection;
 // What the Sessions and the Speakers lists share: a search input above a list of
 // records, the list narrowed at each edit of the input's text. The filter sits on the
 // application's own collection and stays sound after the component is gone.
-class SearchDisplay : public UIComponent {
+class SearchDisplay : public UIComponent
+{
     Q_OBJECT
     Q_MOC_INCLUDE("ListCollection.h")
     QML_ELEMENT

@@ -38,8 +38,8 @@ SearchFilter::Texts SearchFilter::textsOf(Records records, const QObject *record
     if (records == Records::Sessions) {
         if (const auto *session = qobject_cast<const Session *>(record)) {
             texts.fields = {session->title(), session->description(), session->stream()};
-            forEachSpeaker(
-                *session, [&](const Speaker &speaker) { texts.fields.append(speaker.name()); });
+            forEachSpeaker(*session,
+                           [&](const Speaker &speaker) { texts.fields.append(speaker.name()); });
         }
     } else if (const auto *speaker = qobject_cast<const Speaker *>(record)) {
         texts.fields = {speaker->name(), speaker->bio(), speaker->twitter()};
@@ -50,8 +50,8 @@ SearchFilter::Texts SearchFilter::textsOf(Records records, const QObject *record
     return texts;
 }
 
-const SearchFilter::Texts &LowerCaseCache::textsOf(
-    SearchFilter::Records records, const QObject *record)
+const SearchFilter::Texts &LowerCaseCache::textsOf(SearchFilter::Records records,
+                                                   const QObject *record)
 {
     if (const auto it = m_texts.constFind(record); it != m_texts.cend())
         return *it;
@@ -85,8 +85,8 @@ void LowerCaseCache::watch(const QObject *object)
     }
 }
 
-SearchFilter::SearchFilter(
-    Records records, const QString &searchText, std::shared_ptr<LowerCaseCache> cache)
+SearchFilter::SearchFilter(Records records, const QString &searchText,
+                           std::shared_ptr<LowerCaseCache> cache)
     : m_records(records), m_pattern(searchText.toLower()), m_cache(std::move(cache))
 {
     if (m_pattern.isEmpty())

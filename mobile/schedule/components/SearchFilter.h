@@ -19,7 +19,8 @@ class LowerCaseCache;
 // regular expression (JavaScript syntax, no flags) searched for anywhere in each field.
 // A text without pattern syntax is searched as plain text, which finds exactly what the
 // pattern would; a text that is not a valid pattern is searched as plain text too.
-class SearchFilter {
+class SearchFilter
+{
 public:
     enum class Records { Sessions, Speakers };
     enum class Method { Everything, Text, Pattern };
@@ -27,7 +28,8 @@ public:
     // A record's searched fields, lower-cased, in the order they are tested, and the same
     // joined by a character that no plain search text may hold, so that one scan of the
     // joined text finds what a scan of each field would.
-    struct Texts {
+    struct Texts
+    {
         QStringList fields;
         QString joined;
     };
@@ -39,8 +41,8 @@ public:
     static constexpr qint64 budgetNs = 20'000'000;
     static constexpr qint64 budgetPerFieldNs = 5'000;
 
-    SearchFilter(
-        Records records, const QString &searchText, std::shared_ptr<LowerCaseCache> cache = {});
+    SearchFilter(Records records, const QString &searchText,
+                 std::shared_ptr<LowerCaseCache> cache = {});
     ~SearchFilter();
 
     Records records() const { return m_records; }
@@ -78,7 +80,8 @@ private:
 // are (a field set anew, a speaker renamed, a session's speakers changed, a record gone)
 // empties the cache, so a search never reads a stale text. It holds one entry per record
 // of the list, about twice the size of the texts searched.
-class LowerCaseCache : public QObject {
+class LowerCaseCache : public QObject
+{
 public:
     const SearchFilter::Texts &textsOf(SearchFilter::Records records, const QObject *record);
 

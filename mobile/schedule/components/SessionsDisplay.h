@@ -4,7 +4,8 @@
 
 // Every session, by title, with a search input that narrows the list as the user types.
 // A tap on a row raises a bubbling "sessionChange" for the session in that row.
-class SessionsDisplay : public SearchDisplay {
+class SessionsDisplay : public SearchDisplay
+{
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ListCollection *sessions READ sessions WRITE setSessions NOTIFY sessionsChanged)

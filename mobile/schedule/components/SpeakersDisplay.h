@@ -4,7 +4,8 @@
 
 // Every speaker, by name, with a search input that narrows the list as the user types.
 // A tap on a row raises a bubbling "speakerChange" for the speaker in that row.
-class SpeakersDisplay : public SearchDisplay {
+class SpeakersDisplay : public SearchDisplay
+{
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ListCollection *speakers READ speakers WRITE setSpeakers NOTIFY speakersChanged)

@@ -7,13 +7,14 @@
 SessionsView::SessionsView(QQuickItem *parent) : View(parent)
 {
     setTitle(tr("Sessions"));
-    addEventListener(SessionEvent::CHANGE,
-        [this](const Event &event) { sessionChange(static_cast<const SessionEvent &>(event)); });
+    addEventListener(SessionEvent::CHANGE, [this](const Event &event) {
+        sessionChange(static_cast<const SessionEvent &>(event));
+    });
 }
 
 void SessionsView::sessionChange(const SessionEvent &event)
 {
     if (navigator())
-        navigator()->pushView(
-            QStringLiteral("SessionView"), QVariant::fromValue<QObject *>(event.session()));
+        navigator()->pushView(QStringLiteral("SessionView"),
+                              QVariant::fromValue<QObject *>(event.session()));
 }

@@ -6,7 +6,8 @@ class SessionEvent;
 
 // The Sessions tab's first screen: every talk, by title, searchable. A picked session
 // opens its detail screen on this tab.
-class SessionsView : public View {
+class SessionsView : public View
+{
     Q_OBJECT
     QML_ELEMENT
 

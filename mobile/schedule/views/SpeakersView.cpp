@@ -7,13 +7,14 @@
 SpeakersView::SpeakersView(QQuickItem *parent) : View(parent)
 {
     setTitle(tr("Speakers"));
-    addEventListener(SpeakerEvent::CHANGE,
-        [this](const Event &event) { showSpeaker(static_cast<const SpeakerEvent &>(event)); });
+    addEventListener(SpeakerEvent::CHANGE, [this](const Event &event) {
+        showSpeaker(static_cast<const SpeakerEvent &>(event));
+    });
 }
 
 void SpeakersView::showSpeaker(const SpeakerEvent &event)
 {
     if (navigator())
-        navigator()->pushView(
-            QStringLiteral("SpeakerView"), QVariant::fromValue<QObject *>(event.speaker()));
+        navigator()->pushView(QStringLiteral("SpeakerView"),
+                              QVariant::fromValue<QObject *>(event.speaker()));
 }

@@ -6,7 +6,8 @@ class SpeakerEvent;
 
 // The Speakers tab's first screen: every speaker, by name, searchable. A picked speaker
 // opens their detail screen on this tab.
-class SpeakersView : public View {
+class SpeakersView : public View
+{
     Q_OBJECT
     QML_ELEMENT
 
