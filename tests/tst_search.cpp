@@ -189,8 +189,9 @@ void TestSearch::plainTextFindsWhatThePatternFinds()
     // Texts without pattern syntax skip the engine; they must list exactly what the
     // engine lists for them.
     Programme programme;
-    const QStringList texts = {"a", "Apps", "e ",      "Ü",      "über cap", "ochoa", "rosaq",
-                               " ", "\n",   "es\nfor", "lower,", "!",        "ti",    "zzz"};
+    const QStringList texts
+        = {"a",  "Apps",    "e ",     "Ü", "über cap",        "ochoa", "rosaq", " ",
+           "\n", "es\nfor", "lower,", "!", "everywherebuild", "ti",    "zzz"};
     for (const QString &text : texts) {
         const QString pattern = text.toLower();
         const EcmaRegExp regExp(pattern);
