@@ -169,12 +169,13 @@ void BM_FilterPattern(benchmark::State &state)
         edit(state, generated(), QStringLiteral("^the|apps$"));
 }
 
-// Nested quantifiers over ordinary sentences: each field that does not end in a word
-// character backtracks until the engine gives up.
+// The worst pattern found among those that pass the up-front check: cheap on each field
+// but not over the whole programme, so the edit runs into its time budget and is finished
+// as plain text. Nested repetitions such as (\w+\s?)+$ never reach the engine.
 void BM_FilterRunaway(benchmark::State &state)
 {
     for (auto _ : state)
-        edit(state, embedded(), QStringLiteral("(\\w+\\s?)+$"));
+        edit(state, embedded(), QStringLiteral("a?a?a?a?a?a?a?a?.*#"));
 }
 
 } // namespace

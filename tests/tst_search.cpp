@@ -77,6 +77,8 @@ private Q_SLOTS:
     void patterns();
     void searchTexts_data();
     void searchTexts();
+    void patternsThatCouldRunAwayAreText_data();
+    void patternsThatCouldRunAwayAreText();
     void plainTextFindsWhatThePatternFinds();
     void editedRecordIsSearchedAsItIsNow();
     void runawayEditIsFinishedAsText();
@@ -184,6 +186,40 @@ void TestSearch::searchTexts()
     QCOMPARE(cleared.speakers, allSpeakers);
 }
 
+void TestSearch::patternsThatCouldRunAwayAreText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("asPattern");
+
+    QTest::newRow("anchors and alternatives") << "^the|apps$" << true;
+    QTest::newRow("one optional letter") << "colou?r" << true;
+    QTest::newRow("one repetition") << "mob.*app" << true;
+    QTest::newRow("a repeated plain group") << "(ab)+" << true;
+    QTest::newRow("specials in a class") << "[(+*|]+" << true;
+    QTest::newRow("escaped parentheses") << "\\(a+\\)" << true;
+    QTest::newRow("a group of alternatives") << "(?:flex|spark) skins" << true;
+    QTest::newRow("a named group") << "(?<word>ab)c" << true;
+    QTest::newRow("at most one") << "x{0,1}y*" << true;
+    QTest::newRow("repeated group holding a repetition") << "(\\w+\\s?)+$" << false;
+    QTest::newRow("repeated group inside a group") << "((ab)*c)+" << false;
+    QTest::newRow("repeated alternatives") << "(a|b)*" << false;
+    QTest::newRow("two repetitions") << ".*a.*b" << false;
+    QTest::newRow("two counted repetitions") << "x{2,5}y{3}" << false;
+    QTest::newRow("a back-reference") << "(\\w)\\1" << false;
+    QTest::newRow("nine optional parts") << "a?a?a?a?a?a?a?a?a?" << false;
+}
+
+void TestSearch::patternsThatCouldRunAwayAreText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, asPattern);
+
+    QVERIFY(EcmaRegExp(text).isValid());
+    const SearchFilter search(SearchFilter::Records::Sessions, text);
+    QCOMPARE(search.method(),
+             asPattern ? SearchFilter::Method::Pattern : SearchFilter::Method::Text);
+}
+
 void TestSearch::plainTextFindsWhatThePatternFinds()
 {
     // Texts without pattern syntax skip the engine; they must list exactly what the
@@ -258,20 +294,20 @@ void TestSearch::runawayEditIsFinishedAsText()
     std::vector<std::unique_ptr<Session>> sessions;
     for (int i = 0; i < 6; ++i) {
         sessions.push_back(std::make_unique<Session>(QStringLiteral("Long %1").arg(i), nullptr,
-                                                     QString(40, u'b') + u'c', QString()));
+                                                     QString(3000, u'b'), QString()));
         items.append(QVariant::fromValue<QObject *>(sessions.back().get()));
     }
-    sessions.push_back(std::make_unique<Session>(QStringLiteral("About (b+)+$ and friends"),
-                                                 nullptr, QString(), QString()));
+    sessions.push_back(std::make_unique<Session>(QStringLiteral("About b*# and friends"), nullptr,
+                                                 QString(), QString()));
     items.prepend(QVariant::fromValue<QObject *>(sessions.back().get()));
     ListCollection collection(items);
 
     auto search
-        = std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, QStringLiteral("(B+)+$"));
+        = std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, QStringLiteral("B*#"));
     QCOMPARE(search->method(), SearchFilter::Method::Pattern);
     SearchFilter::apply(collection, search);
     QVERIFY(search->ranAway());
-    QCOMPARE(listed(collection, "title"), QStringList{"About (b+)+$ and friends"});
+    QCOMPARE(listed(collection, "title"), QStringList{"About b*# and friends"});
 
     // The next edit starts afresh with the pattern rules.
     search = std::make_shared<SearchFilter>(SearchFilter::Records::Sessions,

@@ -45,7 +45,8 @@ Converts a schedule feed exactly as the Quorvex app does.
       search input, in the tabs' order. TEXT is matched as the app matches it: ignoring
       case, as a JavaScript regular expression found anywhere in a session's title,
       description, stream and speakers' names, or a speaker's name, bio and Twitter
-      handle; a TEXT that is not a valid pattern is looked for as plain text.
+      handle; a TEXT that is not a valid pattern, or one that could run away, is
+      looked for as plain text.
 
 Exit codes:
   0  converted; with --check, nothing to report

@@ -6,6 +6,8 @@
 #include "Session.h"
 #include "Speaker.h"
 
+#include <vector>
+
 namespace {
 
 // Characters that mean something in a pattern outside a class or group; a text with none
@@ -18,6 +20,101 @@ bool isPlainText(const QString &text)
             return false;
     }
     return true;
+}
+
+// Whether a backtracking engine searches any field of n characters for pattern (a valid
+// one) in about n * n steps at worst: at most one repetition (*, +, {n,} or {n,m}), no
+// repeated group that holds a repetition or alternatives, no back-reference, and no more
+// than a few optional parts. Anything else can take seconds on one ordinary sentence,
+// and one search of the engine cannot be stopped halfway.
+bool isCheap(const QString &pattern)
+{
+    constexpr int maximumOptionals = 8;
+    std::vector<bool> holdsChoice(1); // per open group: a quantifier or | somewhere inside
+    int repetitions = 0, optionals = 0;
+    bool quantifiable = false; // the last token is an atom that a quantifier may follow
+    bool afterChoiceGroup = false; // ... and that atom is a group holding a choice
+    const qsizetype size = pattern.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = pattern[i];
+        bool repeats = false, optional = false;
+        qsizetype last = i;
+        if (c == u'*' || c == u'+') {
+            repeats = true;
+        } else if (c == u'?') {
+            optional = true;
+        } else if (c == u'{') {
+            // {n}, {n,} or {n,m}; anything else is a plain brace.
+            qsizetype j = i + 1;
+            QString low, high;
+            while (j < size && pattern[j].isDigit())
+                low += pattern[j++];
+            const bool comma = j < size && pattern[j] == u',';
+            if (comma)
+                ++j;
+            while (j < size && pattern[j].isDigit())
+                high += pattern[j++];
+            if (!low.isEmpty() && j < size && pattern[j] == u'}') {
+                last = j;
+                const bool upToOne
+                    = comma ? !high.isEmpty() && high.toLongLong() <= 1 : low.toLongLong() <= 1;
+                (upToOne ? optional : repeats) = true;
+            }
+        }
+        if ((repeats || optional) && quantifiable) {
+            if (afterChoiceGroup)
+                return false;
+            ++(repeats ? repetitions : optionals);
+            holdsChoice.back() = true;
+            i = last;
+            if (i + 1 < size && pattern[i + 1] == u'?')
+                ++i; // lazy
+            quantifiable = false;
+            continue;
+        }
+        afterChoiceGroup = false;
+        if (c == u'\\') {
+            if (i + 1 < size) {
+                const QChar next = pattern[i + 1];
+                if ((next >= u'1' && next <= u'9') || next == u'k')
+                    return false;
+            }
+            ++i;
+            quantifiable = true;
+        } else if (c == u'[') {
+            for (++i; i < size && pattern[i] != u']'; ++i) {
+                if (pattern[i] == u'\\')
+                    ++i;
+            }
+            quantifiable = true;
+        } else if (c == u'(') {
+            holdsChoice.push_back(false);
+            if (i + 1 < size && pattern[i + 1] == u'?') {
+                const bool named = i + 3 < size && pattern[i + 2] == u'<' && pattern[i + 3] != u'='
+                    && pattern[i + 3] != u'!';
+                if (named)
+                    i = pattern.indexOf(u'>', i);
+                else
+                    i += i + 2 < size && pattern[i + 2] == u'<' ? 3 : 2;
+                if (i < 0)
+                    return false;
+            }
+            quantifiable = false;
+        } else if (c == u')') {
+            const bool inner = holdsChoice.back();
+            if (holdsChoice.size() > 1)
+                holdsChoice.pop_back();
+            holdsChoice.back() = holdsChoice.back() || inner;
+            afterChoiceGroup = inner;
+            quantifiable = true;
+        } else if (c == u'|') {
+            holdsChoice.back() = true;
+            quantifiable = false;
+        } else {
+            quantifiable = c != u'^' && c != u'$';
+        }
+    }
+    return repetitions <= 1 && optionals <= maximumOptionals;
 }
 
 template <typename Each> void forEachSpeaker(const Session &session, Each each)
@@ -97,7 +194,7 @@ SearchFilter::SearchFilter(Records records, const QString &searchText,
     if (isPlainText(m_pattern))
         return;
     auto regExp = std::make_unique<EcmaRegExp>(m_pattern);
-    if (!regExp->isValid())
+    if (!regExp->isValid() || !isCheap(m_pattern))
         return;
     m_regExp = std::move(regExp);
     m_method = Method::Pattern;

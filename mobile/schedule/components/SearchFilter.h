@@ -18,7 +18,9 @@ class LowerCaseCache;
 // then asked about each record. Text and fields are lower-cased; the text is then a
 // regular expression (JavaScript syntax, no flags) searched for anywhere in each field.
 // A text without pattern syntax is searched as plain text, which finds exactly what the
-// pattern would; a text that is not a valid pattern is searched as plain text too.
+// pattern would; a text that is not a valid pattern is searched as plain text too, and
+// so is a pattern that could run away (see isCheap in the source) or that runs past its
+// time budget: nothing typed holds the list up for long.
 class SearchFilter
 {
 public:
@@ -38,7 +40,7 @@ public:
 
     // Time a pattern may take over one collection before the edit counts as runaway: a
     // fixed allowance plus a little per field, so a long programme is not cut short.
-    static constexpr qint64 budgetNs = 20'000'000;
+    static constexpr qint64 budgetNs = 4'000'000;
     static constexpr qint64 budgetPerFieldNs = 5'000;
 
     SearchFilter(Records records, const QString &searchText,
