@@ -69,10 +69,8 @@ private Q_SLOTS:
     void typingNarrowsAtEachKeystroke_data();
     void typingNarrowsAtEachKeystroke();
     void rowsShowTheirRecords();
-    void tapOnAFilteredRowRaisesThatRecord_data();
-    void tapOnAFilteredRowRaisesThatRecord();
-    void comingBackShowsTheWholeList_data();
-    void comingBackShowsTheWholeList();
+    void tapOnAFilteredRowOpensThatRecord_data();
+    void tapOnAFilteredRowOpensThatRecord();
     void refreshWhileASearchIsShown();
 
 private:
@@ -218,8 +216,7 @@ void TestLists::typingNarrowsAtEachKeystroke()
         QCOMPARE(item(list)->property("count").toInt(), shown.at(i).size());
         QTRY_COMPARE(rowsShown(row, label, shown.at(i).size()), shown.at(i));
     }
-    if (tab == 1)
-        screenshot(list + u"-filtered"_qs);
+    screenshot(list + u"-filtered"_qs);
     QTest::keyClick(m_window, Qt::Key_Backspace);
     QCOMPARE(item(list)->property("count").toInt(), shown.at(typed.size() - 2).size());
 
@@ -254,34 +251,43 @@ void TestLists::rowsShowTheirRecords()
     QVERIFY(!findItem(item(u"speaker3"_qs), u"speakerHandle"_qs)); // no handle, no line
 }
 
-void TestLists::tapOnAFilteredRowRaisesThatRecord_data()
+void TestLists::tapOnAFilteredRowOpensThatRecord_data()
 {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("picked");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("everything");
 
     // Neither is the third item of the whole list.
     QTest::newRow("session") << 1 << "e"
-                             << "Colour Theory";
+                             << "Colour Theory"
+                             << "SessionView"
+                             << "sessionList" << int(allSessions.size());
     QTest::newRow("speaker") << 2 << "i"
-                             << "Zed Ochoa";
+                             << "Zed Ochoa"
+                             << "SpeakerView"
+                             << "speakerList" << int(allSpeakers.size());
 }
 
-void TestLists::tapOnAFilteredRowRaisesThatRecord()
+void TestLists::tapOnAFilteredRowOpensThatRecord()
 {
     QFETCH(int, tab);
     QFETCH(QString, typed);
     QFETCH(QString, picked);
+    QFETCH(QString, opened);
+    QFETCH(QString, list);
+    QFETCH(int, everything);
 
     load();
     openTab(tab);
     ViewNavigator *navigator = m_app->navigators().at(tab);
-    View *view = navigator->activeView();
     QString seen;
-    view->addEventListener(SessionEvent::CHANGE, [&](const Event &event) {
+    navigator->activeView()->addEventListener(SessionEvent::CHANGE, [&](const Event &event) {
         seen = static_cast<const SessionEvent &>(event).session()->title();
     });
-    view->addEventListener(SpeakerEvent::CHANGE, [&](const Event &event) {
+    navigator->activeView()->addEventListener(SpeakerEvent::CHANGE, [&](const Event &event) {
         seen = static_cast<const SpeakerEvent &>(event).speaker()->name();
     });
     type(typed);
@@ -289,44 +295,22 @@ void TestLists::tapOnAFilteredRowRaisesThatRecord()
     QTRY_COMPARE(textOf(findItem(item(row), tab == 1 ? u"sessionTitle"_qs : u"speakerName"_qs)),
                  picked);
     tap(row);
-    QTRY_COMPARE(seen, picked);
-    // The detail screens are not in the app yet: the push opens nothing and fails nothing.
-    QCOMPARE(navigator->length(), 1);
-    QCOMPARE(navigator->activeView(), view);
-}
+    QCOMPARE(seen, picked);
 
-void TestLists::comingBackShowsTheWholeList_data()
-{
-    QTest::addColumn<int>("tab");
-    QTest::addColumn<QString>("list");
-    QTest::addColumn<int>("everything");
+    // The detail screen opens on this tab with the record of the row tapped.
+    QTRY_COMPARE(navigator->length(), 2);
+    View *detail = navigator->activeView();
+    QVERIFY(detail->inherits(opened.toLatin1()));
+    const QObject *record = detail->viewData().value<QObject *>();
+    QVERIFY(record);
+    QCOMPARE(record->property(tab == 1 ? "title" : "name").toString(), picked);
 
-    QTest::newRow("sessions") << 1 << "sessionList" << int(allSessions.size());
-    QTest::newRow("speakers") << 2 << "speakerList" << int(allSpeakers.size());
-}
-
-void TestLists::comingBackShowsTheWholeList()
-{
-    QFETCH(int, tab);
-    QFETCH(QString, list);
-    QFETCH(int, everything);
-
-    load();
-    openTab(tab);
-    type(u"och"_qs);
-    QTRY_COMPARE(item(list)->property("count").toInt(), 1);
-    if (tab == 2)
-        screenshot(list + u"-filtered"_qs);
-
-    // Any screen pushed on the tab covers the list; Back makes the list screen anew.
-    ViewNavigator *navigator = m_app->navigators().at(tab);
-    QVERIFY(navigator->pushView(u"AboutView"_qs));
-    QTRY_COMPARE(textOf(item(u"viewTitle"_qs)), u"Quorvex"_qs);
+    // Back makes the list screen anew: an empty input and the whole list.
     QTest::keyClick(m_window, Qt::Key_Escape);
     QCOMPARE(navigator->length(), 1);
     QTRY_VERIFY(item(list));
     QCOMPARE(textOf(item(u"search"_qs)), QString());
-    QCOMPARE(item(list)->property("count").toInt(), everything);
+    QTRY_COMPARE(item(list)->property("count").toInt(), everything);
     const auto *display = navigator->activeView()->findChild<SearchDisplay *>();
     QVERIFY(display);
     QCOMPARE(display->searchFor(), QString());
