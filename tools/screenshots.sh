@@ -13,6 +13,8 @@ ctest --test-dir "$build" --parallel 6 --output-on-failure
 # docs name = the test's screenshot it is taken from
 shots=(
   schedule=programme-friday
+  sessions=sessionList
+  speakers=speakerList
   session=session-three-speakers
   speaker=speaker
   tweets=tweets

@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvex.Behaviour as B
+
+// One speaker: the name over the Twitter handle.
+ItemDelegate {
+    id: row
+
+    required property B.Speaker item
+    required property int index
+    property B.SpeakersDisplay holder
+    readonly property string handle: holder ? holder.handle(item) : ""
+
+    objectName: "speaker" + index
+    topPadding: 10
+    bottomPadding: 10
+    leftPadding: 16
+    rightPadding: 16
+    onClicked: holder.changeSpeaker(item)
+    Accessible.name: item.name + (handle ? "\n" + handle : "")
+
+    contentItem: ColumnLayout {
+        spacing: 2
+
+        Label {
+            objectName: "speakerName"
+            text: row.item.name
+            font.pixelSize: Theme.bodySize
+            color: "#212121"
+            elide: Label.ElideRight
+            Layout.fillWidth: true
+        }
+        Label {
+            objectName: "speakerHandle"
+            text: row.handle
+            visible: text !== ""
+            font.pixelSize: Theme.smallSize
+            color: "#2F7FAE"
+            elide: Label.ElideRight
+            Layout.fillWidth: true
+        }
+    }
+
+    Rectangle {
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 16
+        height: 1
+        color: "#1F000000"
+    }
+}
