@@ -2,6 +2,9 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
+
+#include <memory>
 
 HttpRequest::HttpRequest(const QUrl &url, Format format, QObject *parent)
     : QObject(parent), m_url(url), m_format(format)
@@ -17,10 +20,43 @@ void HttpRequest::send()
     QNetworkRequest request(m_url);
     request.setTransferTimeout(int(m_timeout.count()));
     QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+    // The body is taken as it arrives, so it is never held twice nor kept past the limit.
+    auto body = std::make_shared<QByteArray>();
+
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid() && tooLarge(announced.toLongLong()))
+            fail(reply, tr("The reply announces %1 bytes, more than %2").arg(announced.toLongLong()).arg(m_maximumBodySize));
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply, body] {
+        if (tooLarge(body->size() + reply->bytesAvailable())) {
+            fail(reply, tr("The reply is larger than %1 bytes").arg(m_maximumBodySize));
+            return;
+        }
+        body->append(reply->readAll());
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, body] { finish(reply, *body); });
+    if (m_deadline.count() > 0) {
+        auto *deadline = new QTimer(reply);
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, this, [this, reply] {
+            fail(reply, tr("Not finished within %1 seconds").arg(m_deadline.count() / 1000.0));
+        });
+        deadline->start(m_deadline);
+    }
 }
 
-void HttpRequest::finish(QNetworkReply *reply)
+void HttpRequest::fail(QNetworkReply *reply, const QString &message)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // Nothing more from this reply reaches us; aborting it would otherwise report it again.
+    disconnect(reply, nullptr, this, nullptr);
+    reply->abort();
+    reply->deleteLater();
+    Q_EMIT fault({message, status});
+}
+
+void HttpRequest::finish(QNetworkReply *reply, const QByteArray &received)
 {
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -31,23 +67,17 @@ void HttpRequest::finish(QNetworkReply *reply)
         Q_EMIT fault({message, status});
         return;
     }
+    QByteArray body = received;
+    if (tooLarge(body.size() + reply->bytesAvailable())) {
+        Q_EMIT fault({tr("The reply is larger than %1 bytes").arg(m_maximumBodySize), status});
+        return;
+    }
+    body.append(reply->readAll());
 
     HttpResult delivered;
     delivered.statusCode = status;
-    const QByteArray body = reply->readAll();
-    if (m_format == Format::Text) {
+    if (m_format == Format::Text)
         delivered.text = QString::fromUtf8(body);
-    } else {
-        QString error;
-        int line = 0, column = 0;
-        if (!delivered.document.setContent(body, &error, &line, &column)) {
-            Q_EMIT fault({tr("The reply is not a well-formed XML document (line %1, column %2: %3)")
-                              .arg(line)
-                              .arg(column)
-                              .arg(error),
-                          status});
-            return;
-        }
-    }
+    delivered.body = std::move(body);
     Q_EMIT result(delivered);
 }

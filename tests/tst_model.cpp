@@ -7,7 +7,6 @@
 #include "SharedStore.h"
 #include "Speaker.h"
 
-#include <QDomDocument>
 #include <QFile>
 #include <QSet>
 #include <QTest>
@@ -19,14 +18,6 @@ std::unique_ptr<Conference> quorvexConference()
     return std::unique_ptr<Conference>(QuorvexAndroidPhone::makeConferenceInfo());
 }
 
-QDomDocument parse(const QString &xml)
-{
-    QDomDocument document;
-    const bool parsed = bool(document.setContent(xml));
-    Q_ASSERT(parsed);
-    return document;
-}
-
 // The three collections of one conversion.
 struct Converted
 {
@@ -34,11 +25,13 @@ struct Converted
     std::shared_ptr<ListCollection> schedule = ListCollection::create();
     std::shared_ptr<ListCollection> speakers = ListCollection::create();
 
-    explicit Converted(const QDomDocument &feed)
+    bool converted = false;
+
+    explicit Converted(const QByteArray &feed)
     {
-        Model::convertData(*quorvexConference(), feed, *sessions, *schedule, *speakers);
+        converted = Model::convertData(*quorvexConference(), feed, *sessions, *schedule, *speakers);
     }
-    explicit Converted(const QString &xml) : Converted(parse(xml)) {}
+    explicit Converted(const QString &xml) : Converted(xml.toUtf8()) {}
 
     Speaker *speaker(int i) const { return speakers->objectAt<Speaker>(i); }
     Session *session(int i) const { return sessions->objectAt<Session>(i); }
@@ -313,7 +306,8 @@ void TestModel::emptyFeedGivesEmptyCollections()
     QCOMPARE(c.schedule->length(), 0);
     QCOMPARE(c.speakers->length(), 0);
 
-    const Converted none{QDomDocument()};
+    const Converted none{QByteArray()};
+    QVERIFY(!none.converted);
     QCOMPARE(none.schedule->length(), 0);
 }
 
@@ -324,10 +318,10 @@ void TestModel::conversionReplacesItemsAndKeepsFilter()
         return qobject_cast<Scheduled *>(item.value<QObject *>())->day() == u"Fri";
     });
     auto sessions = ListCollection::create(), speakers = ListCollection::create();
-    Model::convertData(*quorvexConference(), parse(uR"(<p>
+    Model::convertData(*quorvexConference(), uR"(<p>
         <scheduled date="01/11/2012" sessionType="session"><session title="Thu"/></scheduled>
         <scheduled date="02/11/2012" sessionType="session"><session title="Fri"/></scheduled>
-        </p>)"_qs),
+        </p>)"_qs.toUtf8(),
                        *sessions, *schedule, *speakers);
 
     QCOMPARE(schedule->source().size(), 2);
@@ -361,9 +355,8 @@ void TestModel::embeddedFeedIsAProgramme()
 {
     QFile file(QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml"));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QDomDocument feed;
-    QVERIFY(feed.setContent(&file));
-    const Converted c(feed);
+    const Converted c(file.readAll());
+    QVERIFY(c.converted);
 
     QVERIFY(c.schedule->length() >= 40);
     QVERIFY(c.speakers->length() >= 30);

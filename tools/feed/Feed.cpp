@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -99,24 +102,25 @@ std::unique_ptr<ConvertedFeed> convertFeed(const QString &path, QString *error)
         *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return nullptr;
     }
-    const QByteArray bytes = file.readAll();
+
+    auto feed = std::make_unique<ConvertedFeed>();
+    QXmlStreamReader reader(&file);
+    Model::Programme programme;
+    const bool read = Model::readFeed(Model::Days::of(*feed->conference), reader, programme,
+                                      &feed->notes);
     if (file.error() != QFileDevice::NoError) {
         *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return nullptr;
     }
-
-    auto feed = std::make_unique<ConvertedFeed>();
-    QString message;
-    int line = 0, column = 0;
-    if (!feed->document.setContent(bytes, &message, &line, &column)) {
+    if (!read) {
         *error = QStringLiteral("%1:%2:%3: %4")
-                     .arg(path, QString::number(line), QString::number(column),
-                          message.simplified());
+                     .arg(path, QString::number(reader.lineNumber()),
+                          QString::number(reader.columnNumber()), reader.errorString().simplified());
         return nullptr;
     }
 
-    Model::convertData(*feed->conference, feed->document, *feed->sessions, *feed->schedule,
-                       *feed->speakers);
+    feed->version = programme.version;
+    Model::install(std::move(programme), *feed->sessions, *feed->schedule, *feed->speakers);
 
     const QVariantList &feedSlots = feed->schedule->source();
     for (int i = 0; i < feedSlots.size(); ++i) {
@@ -127,21 +131,48 @@ std::unique_ptr<ConvertedFeed> convertFeed(const QString &path, QString *error)
     return feed;
 }
 
-QJsonObject toJson(const ConvertedFeed &feed)
-{
-    QJsonArray schedule, sessions, speakers;
-    for (const QVariant &item : *feed.schedule)
-        schedule.append(slotJson(feed, *objectOf<Scheduled>(item)));
-    for (const QVariant &item : *feed.sessions)
-        sessions.append(sessionJson(feed, *objectOf<Session>(item)));
-    for (const QVariant &item : *feed.speakers)
-        speakers.append(speakerJson(feed, *objectOf<Speaker>(item)));
+namespace {
 
-    return {
-        {QStringLiteral("version"),
-         feed.document.documentElement().attribute(QStringLiteral("version"))},
-        {QStringLiteral("schedule"), schedule},
-        {QStringLiteral("sessions"), sessions},
-        {QStringLiteral("speakers"), speakers},
-    };
+void put(FILE *out, const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
+}
+
+// One element of a top-level array, indented as a whole document would indent it.
+void putElement(FILE *out, const QJsonObject &element, bool first)
+{
+    QByteArray text = QJsonDocument(element).toJson(QJsonDocument::Indented);
+    text.chop(1); // the final line feed
+    text.replace('\n', "\n        ");
+    put(out, first ? QByteArray("\n        ") : QByteArray(",\n        "));
+    put(out, text);
+}
+
+template<typename Record, typename ToJson>
+void putArray(FILE *out, const char *name, const ListCollection &items, ToJson toJson, bool last)
+{
+    put(out, QByteArray("    \"") + name + "\": [");
+    bool first = true;
+    for (const QVariant &item : items) {
+        putElement(out, toJson(*objectOf<Record>(item)), first);
+        first = false;
+    }
+    put(out, first ? QByteArray("]") : QByteArray("\n    ]"));
+    put(out, last ? QByteArray("\n") : QByteArray(",\n"));
+}
+
+} // namespace
+
+void writeJson(const ConvertedFeed &feed, FILE *out)
+{
+    // Objects keep their keys sorted, as QJsonObject writes them.
+    put(out, "{\n");
+    putArray<Scheduled>(out, "schedule", *feed.schedule,
+                        [&](const Scheduled &slot) { return slotJson(feed, slot); }, false);
+    putArray<Session>(out, "sessions", *feed.sessions,
+                      [&](const Session &session) { return sessionJson(feed, session); }, false);
+    putArray<Speaker>(out, "speakers", *feed.speakers,
+                      [&](const Speaker &speaker) { return speakerJson(feed, speaker); }, false);
+    const QByteArray version = QJsonDocument(QJsonArray{feed.version}).toJson(QJsonDocument::Compact);
+    put(out, "    \"version\": " + version.mid(1, version.size() - 2) + "\n}\n");
 }

@@ -3,9 +3,9 @@
 #include "Feed.h"
 
 #include <QCoreApplication>
-#include <QJsonDocument>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -35,7 +35,9 @@ Converts a schedule feed exactly as the Quorvex app does.
           gets the "other" icon. Other streams, such as "Design", are taken as meant
           and are not reported;
         - a speaker first named in a slot that is not a talk and later in a talk,
-          whom the app then shows as two speakers.
+          whom the app then shows as two speakers;
+        - a feed without a single slot, which the app takes for a broken export: it
+          shows its "out of date" alert and keeps the programme it has.
 
 Exit codes:
   0  converted; with --check, nothing to report
@@ -54,6 +56,14 @@ int fail(const QString &message)
 {
     write(stderr, "quorvex-feed: " + message.toUtf8() + '\n');
     return Failed;
+}
+
+// Ends at once: tearing down tens of thousands of records would only cost time at exit.
+[[noreturn]] void leave(int code)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
 }
 
 } // namespace
@@ -78,11 +88,11 @@ int main(int argc, char *argv[])
         return fail(error);
 
     if (!checking) {
-        write(stdout, QJsonDocument(toJson(*feed)).toJson(QJsonDocument::Indented));
-        return Clean;
+        writeJson(*feed, stdout);
+        leave(Clean);
     }
     const QStringList warnings = check(*feed);
     for (const QString &warning : warnings)
         write(stdout, warning.toUtf8() + '\n');
-    return warnings.isEmpty() ? Clean : Warned;
+    leave(warnings.isEmpty() ? Clean : Warned);
 }

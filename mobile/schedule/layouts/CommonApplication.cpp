@@ -1,6 +1,7 @@
 #include "CommonApplication.h"
 
 #include "Alert.h"
+#include "SharedStore.h"
 #include "Conference.h"
 #include "HttpRequest.h"
 #include "Mobile.h"
@@ -8,6 +9,8 @@
 #include "SwipeRecognizer.h"
 
 #include <QLocale>
+#include <QThread>
+#include <QXmlStreamReader>
 
 #include <cmath>
 
@@ -18,9 +21,14 @@ CommonApplication::CommonApplication(QObject *parent) : TabbedApplication(parent
     setPercentHeight(100);
     setBackgroundColor(QColor(0x76ABCA));
     connect(this, &TabbedApplication::initialize, this, &CommonApplication::setup);
+    m_reader.setMaxThreadCount(1);
 }
 
-CommonApplication::~CommonApplication() = default;
+CommonApplication::~CommonApplication()
+{
+    // A feed still being read finishes first; what it would hand over is then dropped.
+    m_reader.waitForDone();
+}
 
 void CommonApplication::setAboutView(const QString &viewClass)
 {
@@ -48,19 +56,27 @@ void CommonApplication::setConference(Conference *conference)
 
 void CommonApplication::setNewData(HttpRequest *request)
 {
-    if (request)
+    if (request) {
         request->setParent(this);
+        request->setMaximumBodySize(updateSizeLimit);
+        request->setDeadline(updateDeadline);
+    }
     m_newData = request;
 }
 
-double CommonApplication::feedVersion(const QDomDocument &feed)
+double CommonApplication::versionNumber(const QString &version)
 {
-    const QString text = feed.documentElement().attribute(QStringLiteral("version")).trimmed();
+    const QString text = version.trimmed();
     if (text.isEmpty())
         return 0;
     bool ok = false;
-    const double version = QLocale::c().toDouble(text, &ok);
-    return ok ? version : std::nan("");
+    const double number = QLocale::c().toDouble(text, &ok);
+    return ok ? number : std::nan("");
+}
+
+double CommonApplication::feedVersion(const QByteArray &feed)
+{
+    return versionNumber(Model::versionText(feed));
 }
 
 void CommonApplication::setup()
@@ -77,14 +93,59 @@ void CommonApplication::setup()
         m_newData->send();
 }
 
+// What reading a fetched feed came to.
+struct CommonApplication::Update
+{
+    enum { Dropped, Fault, Newer } outcome = Dropped;
+    Model::Programme programme;
+};
+
 void CommonApplication::convertNewData(const HttpResult &result)
 {
-    if (!(feedVersion(result.document) > feedVersion(m_initialData)))
+    // However large or deep the reply, the window goes on drawing while it is read; the
+    // records are made there too, and only handed over here.
+    const double embedded = feedVersion(m_initialData);
+    const Model::Days days = Model::Days::of(*m_conference);
+    QThread *const home = thread();
+    m_reader.start([this, body = result.body, embedded, days, home] {
+        auto update = std::make_shared<Update>();
+        bool readable = false;
+        const double version = versionNumber(Model::versionText(body, &readable));
+        QXmlStreamReader reader(body);
+        if (!readable) {
+            update->outcome = Update::Fault;
+        } else if (!(version > embedded)) {
+            // Not converted; only checked to be a document at all, as before.
+            while (!reader.atEnd())
+                reader.readNext();
+            update->outcome = reader.hasError() ? Update::Fault : Update::Dropped;
+        } else if (!Model::readFeed(days, reader, update->programme)) {
+            update->outcome = Update::Fault;
+        } else if (update->programme.schedule.isEmpty()) {
+            // A newer feed without a single slot is a broken export, not an empty programme.
+            update->outcome = Update::Fault;
+        } else {
+            update->outcome = Update::Newer;
+            update->programme.store->moveToThread(home);
+        }
+        if (update->outcome != Update::Newer)
+            update->programme = {};
+        QMetaObject::invokeMethod(this, [this, update] { takeUpdate(update); }, Qt::QueuedConnection);
+    });
+}
+
+void CommonApplication::takeUpdate(const std::shared_ptr<Update> &update)
+{
+    if (update->outcome == Update::Fault) {
+        dataError({});
+        return;
+    }
+    if (update->outcome != Update::Newer)
         return;
     replace(m_sessions, "sessions", &CommonApplication::sessionsChanged);
     replace(m_schedule, "schedule", &CommonApplication::scheduleChanged);
     replace(m_speakers, "speakers", &CommonApplication::speakersChanged);
-    Model::convertData(*m_conference, result.document, *m_sessions, *m_schedule, *m_speakers);
+    Model::install(std::move(update->programme), *m_sessions, *m_schedule, *m_speakers);
     updateViewData();
 }
 
