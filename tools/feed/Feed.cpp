@@ -10,9 +10,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QXmlStreamReader>
 
 namespace {
@@ -23,14 +20,74 @@ T *objectOf(const QVariant &item)
     return qobject_cast<T *>(item.value<QObject *>());
 }
 
-QJsonArray speakerNames(const Session *session)
+// JSON written straight into a buffer that goes out in large pieces: a feed's conversion
+// can be as large as the feed, and building it as one document first would hold it twice.
+class JsonWriter
 {
-    QJsonArray names;
-    if (session && session->speakers()) {
-        for (const QVariant &item : *session->speakers())
-            names.append(objectOf<Speaker>(item)->name());
+public:
+    explicit JsonWriter(FILE *out) : m_out(out) { m_buffer.reserve(bufferSize + 4096); }
+    ~JsonWriter() { flush(); }
+
+    void raw(const char *text) { m_buffer.append(text); }
+    void number(qint64 value) { m_buffer.append(QByteArray::number(value)); }
+    void boolean(bool value) { raw(value ? "true" : "false"); }
+    void string(const QString &text)
+    {
+        m_buffer.append('"');
+        const QByteArray utf8 = text.toUtf8();
+        for (const char c : utf8) {
+            const auto u = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\') {
+                m_buffer.append('\\').append(c);
+            } else if (u >= 0x20) {
+                m_buffer.append(c);
+            } else if (c == '\n') {
+                m_buffer.append("\\n");
+            } else if (c == '\t') {
+                m_buffer.append("\\t");
+            } else if (c == '\r') {
+                m_buffer.append("\\r");
+            } else {
+                static const char hex[] = "0123456789abcdef";
+                const char escape[] = {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 15], 0};
+                m_buffer.append(escape);
+            }
+        }
+        m_buffer.append('"');
+        if (m_buffer.size() > bufferSize)
+            flush();
     }
-    return names;
+    // "key": starting a line of an element's fields.
+    void key(const char *name, bool first = false)
+    {
+        raw(first ? "\n            \"" : ",\n            \"");
+        raw(name);
+        raw("\": ");
+    }
+    void flush()
+    {
+        std::fwrite(m_buffer.constData(), 1, size_t(m_buffer.size()), m_out);
+        m_buffer.clear();
+    }
+
+private:
+    static constexpr qsizetype bufferSize = 1 << 20;
+    QByteArray m_buffer;
+    FILE *m_out;
+};
+
+void speakerNames(JsonWriter &json, const Session *session)
+{
+    json.raw("[");
+    if (session && session->speakers()) {
+        bool first = true;
+        for (const QVariant &item : *session->speakers()) {
+            json.raw(first ? "" : ", ");
+            json.string(objectOf<Speaker>(item)->name());
+            first = false;
+        }
+    }
+    json.raw("]");
 }
 
 // "FXIcon.png" → "FX": the group is what the icon table chose, not a guess from the stream.
@@ -39,48 +96,87 @@ QString streamGroup(const Scheduled &slot)
     return QFileInfo(slot.viewIcon().path()).fileName().left(2);
 }
 
-QJsonObject slotJson(const ConvertedFeed &feed, const Scheduled &slot)
+void slotJson(JsonWriter &json, const ConvertedFeed &feed, const Scheduled &slot)
 {
     const Session *session = slot.session();
-    return {
-        {QStringLiteral("position"), feed.slotPosition.value(&slot)},
-        {QStringLiteral("day"), slot.day().isNull() ? QJsonValue() : QJsonValue(slot.day())},
-        {QStringLiteral("time"), slot.time()},
-        {QStringLiteral("room"), slot.room()},
-        {QStringLiteral("linked"), slot.linked()},
-        {QStringLiteral("title"), session ? session->title() : QString()},
-        {QStringLiteral("stream"), session ? session->stream() : QString()},
-        {QStringLiteral("streamGroup"), streamGroup(slot)},
-        {QStringLiteral("timeAndLocation"), slot.timeAndLocation()},
-        {QStringLiteral("details"), slot.details()},
-        {QStringLiteral("speakers"), speakerNames(session)},
-    };
+    json.key("position", true);
+    json.number(feed.slotPosition.value(&slot));
+    json.key("day");
+    if (slot.day().isNull())
+        json.raw("null");
+    else
+        json.string(slot.day());
+    json.key("time");
+    json.string(slot.time());
+    json.key("room");
+    json.string(slot.room());
+    json.key("linked");
+    json.boolean(slot.linked());
+    json.key("title");
+    json.string(session ? session->title() : QString());
+    json.key("stream");
+    json.string(session ? session->stream() : QString());
+    json.key("streamGroup");
+    json.string(streamGroup(slot));
+    json.key("timeAndLocation");
+    json.string(slot.timeAndLocation());
+    json.key("details");
+    json.string(slot.details());
+    json.key("speakers");
+    speakerNames(json, session);
 }
 
-QJsonObject sessionJson(const ConvertedFeed &feed, const Session &session)
+void sessionJson(JsonWriter &json, const ConvertedFeed &feed, const Session &session)
 {
-    return {
-        {QStringLiteral("position"), feed.sessionPosition.value(&session)},
-        {QStringLiteral("title"), session.title()},
-        {QStringLiteral("stream"), session.stream()},
-        {QStringLiteral("description"), session.description()},
-        {QStringLiteral("speakers"), speakerNames(&session)},
-    };
+    json.key("position", true);
+    json.number(feed.sessionPosition.value(&session));
+    json.key("title");
+    json.string(session.title());
+    json.key("stream");
+    json.string(session.stream());
+    json.key("description");
+    json.string(session.description());
+    json.key("speakers");
+    speakerNames(json, &session);
 }
 
-QJsonObject speakerJson(const ConvertedFeed &feed, const Speaker &speaker)
+void speakerJson(JsonWriter &json, const ConvertedFeed &feed, const Speaker &speaker)
 {
-    QJsonArray positions;
-    for (const QVariant &item : *speaker.schedule())
-        positions.append(feed.slotPosition.value(item.value<QObject *>()));
-    return {
-        {QStringLiteral("name"), speaker.name()},
-        {QStringLiteral("twitter"), speaker.twitter()},
-        {QStringLiteral("email"), speaker.email()},
-        {QStringLiteral("photo"), speaker.photo()},
-        {QStringLiteral("bio"), speaker.bio()},
-        {QStringLiteral("slots"), positions},
-    };
+    json.key("name", true);
+    json.string(speaker.name());
+    json.key("twitter");
+    json.string(speaker.twitter());
+    json.key("email");
+    json.string(speaker.email());
+    json.key("photo");
+    json.string(speaker.photo());
+    json.key("bio");
+    json.string(speaker.bio());
+    json.key("slots");
+    json.raw("[");
+    bool first = true;
+    for (const QVariant &item : *speaker.schedule()) {
+        json.raw(first ? "" : ", ");
+        json.number(feed.slotPosition.value(item.value<QObject *>()));
+        first = false;
+    }
+    json.raw("]");
+}
+
+template<typename Record, typename Write>
+void putArray(JsonWriter &json, const char *name, const ListCollection &items, Write write)
+{
+    json.raw("    \"");
+    json.raw(name);
+    json.raw("\": [");
+    bool first = true;
+    for (const QVariant &item : items) {
+        json.raw(first ? "\n        {" : ",\n        {");
+        write(json, *objectOf<Record>(item));
+        json.raw("\n        }");
+        first = false;
+    }
+    json.raw(first ? "]" : "\n    ]");
 }
 
 } // namespace
@@ -131,48 +227,22 @@ std::unique_ptr<ConvertedFeed> convertFeed(const QString &path, QString *error)
     return feed;
 }
 
-namespace {
-
-void put(FILE *out, const QByteArray &bytes)
-{
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out);
-}
-
-// One element of a top-level array, indented as a whole document would indent it.
-void putElement(FILE *out, const QJsonObject &element, bool first)
-{
-    QByteArray text = QJsonDocument(element).toJson(QJsonDocument::Indented);
-    text.chop(1); // the final line feed
-    text.replace('\n', "\n        ");
-    put(out, first ? QByteArray("\n        ") : QByteArray(",\n        "));
-    put(out, text);
-}
-
-template<typename Record, typename ToJson>
-void putArray(FILE *out, const char *name, const ListCollection &items, ToJson toJson, bool last)
-{
-    put(out, QByteArray("    \"") + name + "\": [");
-    bool first = true;
-    for (const QVariant &item : items) {
-        putElement(out, toJson(*objectOf<Record>(item)), first);
-        first = false;
-    }
-    put(out, first ? QByteArray("]") : QByteArray("\n    ]"));
-    put(out, last ? QByteArray("\n") : QByteArray(",\n"));
-}
-
-} // namespace
-
 void writeJson(const ConvertedFeed &feed, FILE *out)
 {
-    // Objects keep their keys sorted, as QJsonObject writes them.
-    put(out, "{\n");
-    putArray<Scheduled>(out, "schedule", *feed.schedule,
-                        [&](const Scheduled &slot) { return slotJson(feed, slot); }, false);
-    putArray<Session>(out, "sessions", *feed.sessions,
-                      [&](const Session &session) { return sessionJson(feed, session); }, false);
-    putArray<Speaker>(out, "speakers", *feed.speakers,
-                      [&](const Speaker &speaker) { return speakerJson(feed, speaker); }, false);
-    const QByteArray version = QJsonDocument(QJsonArray{feed.version}).toJson(QJsonDocument::Compact);
-    put(out, "    \"version\": " + version.mid(1, version.size() - 2) + "\n}\n");
+    JsonWriter json(out);
+    json.raw("{\n    \"version\": ");
+    json.string(feed.version);
+    json.raw(",\n");
+    putArray<Scheduled>(json, "schedule", *feed.schedule, [&](JsonWriter &w, const Scheduled &slot) {
+        slotJson(w, feed, slot);
+    });
+    json.raw(",\n");
+    putArray<Session>(json, "sessions", *feed.sessions, [&](JsonWriter &w, const Session &session) {
+        sessionJson(w, feed, session);
+    });
+    json.raw(",\n");
+    putArray<Speaker>(json, "speakers", *feed.speakers, [&](JsonWriter &w, const Speaker &speaker) {
+        speakerJson(w, feed, speaker);
+    });
+    json.raw("\n}\n");
 }
