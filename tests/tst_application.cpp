@@ -1,6 +1,7 @@
 #include "Conference.h"
 #include "FixedNetwork.h"
-#include "TestApplication.h"
+#include "HostileFeeds.h"
+#include "HostileServer.h"
 #include "HttpRequest.h"
 #include "ListCollection.h"
 #include "Mobile.h"
@@ -8,8 +9,10 @@
 #include "Scheduled.h"
 #include "Session.h"
 #include "SwipeRecognizer.h"
+#include "TestApplication.h"
 #include "ViewNavigator.h"
 
+#include <QElapsedTimer>
 #include <QHttpServer>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -26,8 +29,8 @@ QString feed(const QString &version, const QString &title)
 {
     const QString attribute = version.isNull() ? QString() : u" version=\"%1\""_qs.arg(version);
     return uR"(<programme%1><scheduled date="01/11/2012" time="09:00 AM" sessionType="session">
-        <speaker name="Ada"/><session title="%2" stream="Flex"/></scheduled></programme>)"_qs
-        .arg(attribute, title);
+        <speaker name="Ada"/><session title="%2" stream="Flex"/></scheduled></programme>)"_qs.arg(
+        attribute, title);
 }
 
 QString firstTitle(const ListCollection *schedule)
@@ -37,8 +40,7 @@ QString firstTitle(const ListCollection *schedule)
 
 } // namespace
 
-class TestApplicationShell : public QObject
-{
+class TestApplicationShell : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -51,6 +53,8 @@ private Q_SLOTS:
     void newerFeedReplacesCollections();
     void failedCheckShowsAlert_data();
     void failedCheckShowsAlert();
+    void hostileRepliesEndInTime_data();
+    void hostileRepliesEndInTime();
     void offlineStartSendsNothing();
     void unlistableInterfacesCountAsConnected();
     void connectivity_data();
@@ -87,8 +91,8 @@ QUrl TestApplicationShell::serve(int status, const QByteArray &body)
 {
     m_server->route("/feed.xml", [this, status, body] {
         ++m_requests;
-        return QHttpServerResponse("application/xml", body,
-                                   QHttpServerResponse::StatusCode(status));
+        return QHttpServerResponse(
+            "application/xml", body, QHttpServerResponse::StatusCode(status));
     });
     const quint16 port = m_server->listen(QHostAddress::LocalHost, 0);
     Q_ASSERT(port);
@@ -135,17 +139,26 @@ void TestApplicationShell::newerFeedReplacesCollections_data()
     QTest::addColumn<QString>("fetched");
     QTest::addColumn<bool>("taken");
 
-    QTest::newRow("2 over 1") << "1" << "2" << true;
-    QTest::newRow("1 over 1") << "1" << "1" << false;
-    QTest::newRow("older") << "2" << "1" << false;
-    QTest::newRow("10 over 9, as numbers") << "9" << "10" << true;
-    QTest::newRow("1.5 over 1") << "1" << "1.5" << true;
-    QTest::newRow("blanks around digits") << " 1 " << " 2 " << true;
+    QTest::newRow("2 over 1") << "1"
+                              << "2" << true;
+    QTest::newRow("1 over 1") << "1"
+                              << "1" << false;
+    QTest::newRow("older") << "2"
+                           << "1" << false;
+    QTest::newRow("10 over 9, as numbers") << "9"
+                                           << "10" << true;
+    QTest::newRow("1.5 over 1") << "1"
+                                << "1.5" << true;
+    QTest::newRow("blanks around digits") << " 1 "
+                                          << " 2 " << true;
     QTest::newRow("fetched without version") << "1" << QString() << false;
-    QTest::newRow("fetched with empty version") << "0" << "" << false;
+    QTest::newRow("fetched with empty version") << "0"
+                                                << "" << false;
     QTest::newRow("embedded without version") << QString() << "1" << true;
-    QTest::newRow("fetched not a number") << "1" << "two" << false;
-    QTest::newRow("embedded not a number") << "one" << "99" << false;
+    QTest::newRow("fetched not a number") << "1"
+                                          << "two" << false;
+    QTest::newRow("embedded not a number") << "one"
+                                           << "99" << false;
 }
 
 void TestApplicationShell::newerFeedReplacesCollections()
@@ -205,7 +218,7 @@ void TestApplicationShell::failedCheckShowsAlert()
         QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
         url = QUrl(u"http://127.0.0.1:%1/feed.xml"_qs.arg(silent.serverPort()));
         connect(&silent, &QTcpServer::newConnection, this,
-                [&] { held.append(silent.nextPendingConnection()); });
+            [&] { held.append(silent.nextPendingConnection()); });
         if (server == u"refused")
             silent.close();
     }
@@ -223,6 +236,86 @@ void TestApplicationShell::failedCheckShowsAlert()
 
     app.closeAlert(0);
     QVERIFY(app.alerts().isEmpty());
+}
+
+void TestApplicationShell::hostileRepliesEndInTime_data()
+{
+    using Reply = HostileServer::Reply;
+    QTest::addColumn<int>("reply");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<qint64>("announced");
+    QTest::addColumn<QString>("taken"); // the first slot's title once taken; empty: the alert
+    QTest::addColumn<int>("within"); // milliseconds
+
+    const qint64 limit = CommonApplication::updateSizeLimit;
+    QTest::newRow("100,000 elements deep")
+        << int(Reply::Body) << HostileFeeds::deep("2") << qint64(0) << "Deep" << 10000;
+    QTest::newRow("1 MB of paragraphs")
+        << int(Reply::Body) << HostileFeeds::markup("2") << qint64(0) << "Markup" << 10000;
+    QTest::newRow("long fields") << int(Reply::Body) << HostileFeeds::longFields("2") << qint64(0)
+                                 << "Long" << 10000;
+    QTest::newRow("newer without a slot")
+        << int(Reply::Body) << HostileFeeds::noSlots("2") << qint64(0) << "" << 10000;
+    QTest::newRow("at the size limit")
+        << int(Reply::UnsizedBody) << HostileFeeds::markup("2", int(limit) - 200) << qint64(0)
+        << "Markup" << 10000;
+    QTest::newRow("over the size limit, announced")
+        << int(Reply::AnnouncedHuge) << QByteArray("<programme version=\"2\">") << limit + 1 << ""
+        << 900; // told at once, before any timeout
+    QTest::newRow("over the size limit, not announced")
+        << int(Reply::UnsizedBody) << HostileFeeds::oversized("2", limit) << qint64(0) << ""
+        << 10000;
+    QTest::newRow("endless body") << int(Reply::Endless) << QByteArray() << qint64(0) << ""
+                                  << 10000;
+    QTest::newRow("a byte at a time, never done in time")
+        << int(Reply::Trickle) << feed(u"2"_qs, u"Fetched"_qs).toUtf8() << qint64(0) << "" << 10000;
+}
+
+void TestApplicationShell::hostileRepliesEndInTime()
+{
+    QFETCH(int, reply);
+    QFETCH(QByteArray, body);
+    QFETCH(qint64, announced);
+    QFETCH(QString, taken);
+    QFETCH(int, within);
+
+    HostileServer server(
+        HostileServer::Reply(reply), body, std::chrono::milliseconds(300), announced);
+    // Quiet for a second is a fault; so is anything not done within three, however busy.
+    TestApplication app(feed(u"1"_qs, u"Embedded"_qs), server.url(), std::chrono::seconds(1));
+    app.newData()->setDeadline(std::chrono::seconds(3));
+    QCOMPARE(app.newData()->maximumBodySize(), CommonApplication::updateSizeLimit);
+
+    // The window's thread must stay free: a tick every 10 ms shows how long it was held.
+    QElapsedTimer clock, sinceTick;
+    qint64 longestHold = 0;
+    QTimer ticks;
+    connect(&ticks, &QTimer::timeout, this,
+        [&] { longestHold = std::max(longestHold, sinceTick.restart()); });
+    clock.start();
+    sinceTick.start();
+    ticks.start(10);
+    app.start();
+
+    QTRY_VERIFY_WITH_TIMEOUT(app.updates == 1 || !app.alerts().isEmpty(), 15000);
+    const qint64 took = clock.elapsed();
+    QTest::qWait(100); // nothing else follows
+    ticks.stop();
+
+    if (taken.isEmpty()) {
+        QCOMPARE(app.alerts().size(), 1);
+        QCOMPARE(app.alerts().first().toMap().value(u"title"_qs).toString(), faultTitle);
+        QCOMPARE(app.updates, 0);
+        QCOMPARE(firstTitle(app.schedule()), u"Embedded"_qs);
+    } else {
+        QVERIFY(app.alerts().isEmpty());
+        QCOMPARE(app.updates, 1);
+        QCOMPARE(firstTitle(app.schedule()), taken);
+    }
+    QVERIFY2(took < within, qPrintable(u"%1 ms"_qs.arg(took)));
+    QVERIFY2(longestHold < 250, qPrintable(u"held for %1 ms"_qs.arg(longestHold)));
+    // However long the body, no more than the limit was taken in.
+    QVERIFY(server.bytesSent() < 64 * CommonApplication::updateSizeLimit);
 }
 
 void TestApplicationShell::offlineStartSendsNothing()
@@ -295,14 +388,14 @@ void TestApplicationShell::interfaceNaming()
                  {"rmnet0", P::Cellular, true},
                  {"docker0", P::Other, true},
              })),
-             QStringList({"lo+", "en0+", "wifi-", "en1-", "mobile+", "docker0+"}));
+        QStringList({"lo+", "en0+", "wifi-", "en1-", "mobile+", "docker0+"}));
     // Idle ports listed before the one in use (as on this build machine) leave it "en0".
     QCOMPARE(names(NetworkInfo::named({
                  {"ifb0", P::Ethernet, false},
                  {"ifb1", P::Ethernet, false},
                  {"eth0", P::Ethernet, true},
              })),
-             QStringList({"en1-", "en2-", "en0+"}));
+        QStringList({"en1-", "en2-", "en0+"}));
 }
 
 void TestApplicationShell::tablets_data()
