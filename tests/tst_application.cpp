@@ -2,6 +2,7 @@
 #include "FixedNetwork.h"
 #include "HostileFeeds.h"
 #include "HostileServer.h"
+#include "TestApplication.h"
 #include "HttpRequest.h"
 #include "ListCollection.h"
 #include "Mobile.h"
@@ -9,7 +10,6 @@
 #include "Scheduled.h"
 #include "Session.h"
 #include "SwipeRecognizer.h"
-#include "TestApplication.h"
 #include "ViewNavigator.h"
 
 #include <QElapsedTimer>
@@ -29,8 +29,8 @@ QString feed(const QString &version, const QString &title)
 {
     const QString attribute = version.isNull() ? QString() : u" version=\"%1\""_qs.arg(version);
     return uR"(<programme%1><scheduled date="01/11/2012" time="09:00 AM" sessionType="session">
-        <speaker name="Ada"/><session title="%2" stream="Flex"/></scheduled></programme>)"_qs.arg(
-        attribute, title);
+        <speaker name="Ada"/><session title="%2" stream="Flex"/></scheduled></programme>)"_qs
+        .arg(attribute, title);
 }
 
 QString firstTitle(const ListCollection *schedule)
@@ -40,7 +40,8 @@ QString firstTitle(const ListCollection *schedule)
 
 } // namespace
 
-class TestApplicationShell : public QObject {
+class TestApplicationShell : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -91,8 +92,8 @@ QUrl TestApplicationShell::serve(int status, const QByteArray &body)
 {
     m_server->route("/feed.xml", [this, status, body] {
         ++m_requests;
-        return QHttpServerResponse(
-            "application/xml", body, QHttpServerResponse::StatusCode(status));
+        return QHttpServerResponse("application/xml", body,
+                                   QHttpServerResponse::StatusCode(status));
     });
     const quint16 port = m_server->listen(QHostAddress::LocalHost, 0);
     Q_ASSERT(port);
@@ -139,26 +140,17 @@ void TestApplicationShell::newerFeedReplacesCollections_data()
     QTest::addColumn<QString>("fetched");
     QTest::addColumn<bool>("taken");
 
-    QTest::newRow("2 over 1") << "1"
-                              << "2" << true;
-    QTest::newRow("1 over 1") << "1"
-                              << "1" << false;
-    QTest::newRow("older") << "2"
-                           << "1" << false;
-    QTest::newRow("10 over 9, as numbers") << "9"
-                                           << "10" << true;
-    QTest::newRow("1.5 over 1") << "1"
-                                << "1.5" << true;
-    QTest::newRow("blanks around digits") << " 1 "
-                                          << " 2 " << true;
+    QTest::newRow("2 over 1") << "1" << "2" << true;
+    QTest::newRow("1 over 1") << "1" << "1" << false;
+    QTest::newRow("older") << "2" << "1" << false;
+    QTest::newRow("10 over 9, as numbers") << "9" << "10" << true;
+    QTest::newRow("1.5 over 1") << "1" << "1.5" << true;
+    QTest::newRow("blanks around digits") << " 1 " << " 2 " << true;
     QTest::newRow("fetched without version") << "1" << QString() << false;
-    QTest::newRow("fetched with empty version") << "0"
-                                                << "" << false;
+    QTest::newRow("fetched with empty version") << "0" << "" << false;
     QTest::newRow("embedded without version") << QString() << "1" << true;
-    QTest::newRow("fetched not a number") << "1"
-                                          << "two" << false;
-    QTest::newRow("embedded not a number") << "one"
-                                           << "99" << false;
+    QTest::newRow("fetched not a number") << "1" << "two" << false;
+    QTest::newRow("embedded not a number") << "one" << "99" << false;
 }
 
 void TestApplicationShell::newerFeedReplacesCollections()
@@ -218,7 +210,7 @@ void TestApplicationShell::failedCheckShowsAlert()
         QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
         url = QUrl(u"http://127.0.0.1:%1/feed.xml"_qs.arg(silent.serverPort()));
         connect(&silent, &QTcpServer::newConnection, this,
-            [&] { held.append(silent.nextPendingConnection()); });
+                [&] { held.append(silent.nextPendingConnection()); });
         if (server == u"refused")
             silent.close();
     }
@@ -388,14 +380,14 @@ void TestApplicationShell::interfaceNaming()
                  {"rmnet0", P::Cellular, true},
                  {"docker0", P::Other, true},
              })),
-        QStringList({"lo+", "en0+", "wifi-", "en1-", "mobile+", "docker0+"}));
+             QStringList({"lo+", "en0+", "wifi-", "en1-", "mobile+", "docker0+"}));
     // Idle ports listed before the one in use (as on this build machine) leave it "en0".
     QCOMPARE(names(NetworkInfo::named({
                  {"ifb0", P::Ethernet, false},
                  {"ifb1", P::Ethernet, false},
                  {"eth0", P::Ethernet, true},
              })),
-        QStringList({"en1-", "en2-", "en0+"}));
+             QStringList({"en1-", "en2-", "en0+"}));
 }
 
 void TestApplicationShell::tablets_data()

@@ -14,9 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QQmlApplicationEngine>
+#include <QRegularExpression>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -59,7 +59,8 @@ QStringList slotTitles(const ListCollection *schedule)
 
 } // namespace
 
-class TestUi : public QObject {
+class TestUi : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -133,8 +134,8 @@ void TestUi::load(const QDateTime &today, int splashTime, bool online)
         FixedNetwork::online();
     else
         FixedNetwork::install({});
-    m_app = std::make_unique<TestApplication>(
-        QString::fromUtf8(fixture("two-days.xml")), m_server->url(), std::chrono::minutes(1));
+    m_app = std::make_unique<TestApplication>(QString::fromUtf8(fixture("two-days.xml")),
+                                              m_server->url(), std::chrono::minutes(1));
     m_app->setSplashScreenMinimumDisplayTime(splashTime);
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->setInitialProperties(
@@ -160,8 +161,7 @@ void TestUi::tap(const QString &name)
 void TestUi::screenshot(const QString &name)
 {
     QTest::qWait(300);
-    QVERIFY(m_window->grabWindow().save(
-        QStringLiteral(QUORVEX_SCREENSHOTS "/") + name + QStringLiteral(".png")));
+    QVERIFY(m_window->grabWindow().save(QStringLiteral(QUORVEX_SCREENSHOTS "/") + name + QStringLiteral(".png")));
 }
 
 void TestUi::splashStaysItsMinimumTime()
@@ -184,8 +184,8 @@ void TestUi::opensOnTodaysConferenceDay_data()
     QTest::addColumn<QString>("day");
     QTest::addColumn<QStringList>("titles");
 
-    const QStringList thursdaySlots
-        = {"Registration", "Thursday morning talk", "Thursday afternoon talk"};
+    const QStringList thursdaySlots = {"Registration", "Thursday morning talk",
+                                       "Thursday afternoon talk"};
     QTest::newRow("Thursday") << thursday << "Thursday" << thursdaySlots;
     QTest::newRow("Friday") << friday << "Friday" << QStringList({"Friday morning talk", "Lunch"});
     QTest::newRow("Sunday") << sunday << "Thursday" << thursdaySlots;
@@ -200,7 +200,7 @@ void TestUi::opensOnTodaysConferenceDay()
 
     QTRY_VERIFY(display());
     QCOMPARE(qobject_cast<QQuickItem *>(item(u"viewTitle"_qs))->property("text").toString(),
-        u"Schedule"_qs);
+             u"Schedule"_qs);
     QCOMPARE(item(u"dayTitle"_qs)->property("text").toString(), day);
     QCOMPARE(slotTitles(display()->schedule()), titles);
     // The filter sits on the application's own collection.
@@ -239,10 +239,10 @@ void TestUi::rowsShowSlots()
     load(thursday);
     QTRY_VERIFY(item(u"slot1"_qs));
     QQuickItem *talk = item(u"slot1"_qs);
-    QCOMPARE(
-        findItem(talk, u"slotLabel"_qs)->property("text").toString(), u"09:30 AM in Room 2"_qs);
+    QCOMPARE(findItem(talk, u"slotLabel"_qs)->property("text").toString(),
+             u"09:30 AM in Room 2"_qs);
     QCOMPARE(findItem(talk, u"slotMessage"_qs)->property("text").toString(),
-        u"Thursday morning talk\nChidi Okafor"_qs);
+             u"Thursday morning talk\nChidi Okafor"_qs);
     QVERIFY(findItem(talk, u"slotIcon"_qs));
 
     QQuickItem *registration = item(u"slot0"_qs);
@@ -388,7 +388,8 @@ void TestUi::refreshReachesScreensOnShow()
 
     // A tab opened for the first time takes the collections as they are now.
     tap(u"tab2"_qs);
-    QCOMPARE(m_app->speakersView()->activeView()->viewData().value<QObject *>(), m_app->speakers());
+    QCOMPARE(m_app->speakersView()->activeView()->viewData().value<QObject *>(),
+             m_app->speakers());
 }
 
 void TestUi::refreshedScheduleShowsTheNewProgramme()
@@ -407,9 +408,9 @@ void TestUi::refreshedScheduleShowsTheNewProgramme()
     QCOMPARE(scheduleView(), shown.data());
     QCOMPARE(display()->schedule(), m_app->schedule());
     QCOMPARE(slotTitles(display()->schedule()),
-        QStringList({"Registration", "Moved morning talk", "Thursday afternoon talk"}));
+             QStringList({"Registration", "Moved morning talk", "Thursday afternoon talk"}));
     QTRY_COMPARE(findItem(item(u"slot1"_qs), u"slotMessage"_qs)->property("text").toString(),
-        u"Moved morning talk\nChidi Okafor"_qs);
+                 u"Moved morning talk\nChidi Okafor"_qs);
     QCOMPARE(item(u"viewTitle"_qs)->property("text").toString(), u"Schedule"_qs);
     screenshot(u"schedule-refreshed"_qs);
 }
@@ -422,12 +423,11 @@ void TestUi::alertsStackAndBlockBack()
     QTRY_COMPARE(m_app->secheduleView()->length(), 2);
 
     Alert::show(u"First message"_qs, u"First"_qs);
-    Alert::show(
-        u"Unable to check if new schedule information is available. Schedule may be out of date."_qs,
-        u"Schedule may be out of date"_qs);
+    Alert::show(u"Unable to check if new schedule information is available. Schedule may be out of date."_qs,
+                u"Schedule may be out of date"_qs);
     QTRY_VERIFY(item(u"alert1"_qs));
     QCOMPARE(findItem(item(u"alert1"_qs), u"alertTitle"_qs)->property("text").toString(),
-        u"Schedule may be out of date"_qs);
+             u"Schedule may be out of date"_qs);
     QCOMPARE(findItem(item(u"alert1"_qs), u"alertOk"_qs)->property("text").toString(), u"OK"_qs);
     screenshot(u"alert"_qs);
 
@@ -436,7 +436,7 @@ void TestUi::alertsStackAndBlockBack()
 
     QQuickItem *ok = findItem(item(u"alert1"_qs), u"alertOk"_qs);
     QTest::mouseClick(m_window, Qt::LeftButton, {},
-        ok->mapToScene(QPointF(ok->width() / 2, ok->height() / 2)).toPoint());
+                      ok->mapToScene(QPointF(ok->width() / 2, ok->height() / 2)).toPoint());
     QTRY_COMPARE(m_app->alerts().size(), 1);
     QCOMPARE(m_app->alerts().first().toMap().value(u"title"_qs).toString(), u"First"_qs);
     tap(u"alertOk"_qs);
@@ -491,11 +491,8 @@ void TestUi::idleScheduleDrawsNothing()
     m_server->answer(newer);
     QTRY_COMPARE(m_app->updates, 1);
     QTRY_VERIFY(findItem(item(u"slot1"_qs), u"slotMessage"_qs)->property("text").toString().size()
-        > speaker.size());
-    screenshot(QStringLiteral("schedule-long-fields-")
-        + QString::number(QTest::currentDataTag()[0] == 'n' ? 0
-                : room.contains(' ')                        ? 1
-                                                            : 2));
+                > speaker.size());
+    screenshot(QStringLiteral("schedule-long-fields-") + QString::number(QTest::currentDataTag()[0] == 'n' ? 0 : room.contains(' ') ? 1 : 2));
 
     // A row taller than the list is what kept the window drawing frame after frame.
     QVERIFY(item(u"slot1"_qs)->height() < item(u"scheduleList"_qs)->height() / 2);
