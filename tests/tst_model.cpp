@@ -401,6 +401,8 @@ void TestModel::sameAsTreeReading_data()
         << feed(u"<session title=\"First\">1</session><speaker name=\"A\"/><session title=\"Second\">2</session>"_qs);
     QTest::newRow("prefixed names are other names")
         << u"<p xmlns:x=\"urn:x\"><x:scheduled sessionType=\"session\"/>"_qs + slot.arg(u"<x:session title=\"No\"/><session x:title=\"No\" title=\"Yes\"/>"_qs) + u"</p>"_qs;
+    QTest::newRow("undeclared prefixes are plain names")
+        << feed(u"<y:speaker name=\"No\"/><speaker name=\"Yes\" y:name=\"No\"/><session/>"_qs);
     QTest::newRow("declared entities") << uR"(<!DOCTYPE p [<!ENTITY who "Ada"><!ENTITY bio "<b>Builds</b> things">]>)"_qs
                                               + feed(u"<speaker name=\"&who;\">&bio;</speaker><session>&bio;</session>"_qs);
     QTest::newRow("attribute blanks normalised") << feed(u"<speaker name=\"A\tB\nC\"/><session title=\" spaced \"/>"_qs);

@@ -62,8 +62,8 @@ QString textOf(QXmlStreamReader &reader)
             --depth;
             break;
         case QXmlStreamReader::Characters:
-            // A tree keeps no text node that is only blanks, unless it is a section.
-            if (reader.isCDATA() || !reader.isWhitespace())
+            // A tree keeps no text node that is only blanks.
+            if (!reader.isWhitespace())
                 text += reader.text();
             break;
         default:
