@@ -1,5 +1,6 @@
 #include "HTML.h"
 
+#include <array>
 #include <limits>
 #include <set>
 #include <tuple>
@@ -17,10 +18,12 @@
 //   occurrence of a later match ("&amp;lt; &lt;" loses the formed "&lt;", not the real
 //   one). Then the text is kept as the stretches between semicolons ("cells"). An
 //   occurrence of a match "&X;" is always the end of some cell before the match itself,
-//   starting at an "&" of that cell, so each "&" of a finished cell is indexed by a hash
-//   of the rest of its cell; a lookup finds the first cell ending in "&X", compared
+//   starting at an "&" of that cell, so the "&"s of finished cells are indexed by a hash
+//   of the rest of their cell; a lookup finds the first cell ending in "&X", compared
 //   character by character to be sure. Replacing there cuts that cell's end and joins it
-//   to the next cell.
+//   to the next cell. The rests of a cell's "&"s all change alike then, so they are kept
+//   relative to the cell and only those with as many "&" after them as some match has
+//   are indexed: a cell full of "&"s costs no more to join than an empty one.
 namespace {
 
 using Hash = quint64;
@@ -118,6 +121,45 @@ QStringView entityReplacement(QStringView entity)
     return {};
 }
 
+// A double-ended list that costs nothing while empty, unlike std::deque: most cells have
+// no "&" at all.
+class Ids
+{
+public:
+    qsizetype size() const { return qsizetype(m_front.size() + m_back.size()); }
+    bool empty() const { return m_front.empty() && m_back.empty(); }
+    qsizetype operator[](qsizetype i) const
+    {
+        const auto front = qsizetype(m_front.size());
+        return i < front ? m_front[size_t(front - 1 - i)] : m_back[size_t(i - front)];
+    }
+    qsizetype back() const { return m_back.empty() ? m_front.front() : m_back.back(); }
+    void push_back(qsizetype id) { m_back.push_back(id); }
+    void push_front(qsizetype id) { m_front.push_back(id); }
+    void pop_back()
+    {
+        if (m_back.empty()) { // each id moves over at most once
+            m_back.assign(m_front.rbegin(), m_front.rend());
+            m_front.clear();
+        }
+        m_back.pop_back();
+    }
+    void clear()
+    {
+        m_front.clear();
+        m_back.clear();
+    }
+    void swap(Ids &other)
+    {
+        m_front.swap(other.m_front);
+        m_back.swap(other.m_back);
+    }
+
+private:
+    std::vector<qsizetype> m_front; // reversed
+    std::vector<qsizetype> m_back;
+};
+
 // The entity pass when an "&amp;" may form new entities; see the note at the top.
 class EntityPass
 {
@@ -125,12 +167,24 @@ public:
     explicit EntityPass(QStringView text) : m_text(text)
     {
         m_inverseBase = powMod(base, qsizetype(modulus - 2));
+        m_powers[0] = m_inversePowers[0] = 1;
+        for (size_t i = 1; i < m_powers.size(); ++i) {
+            m_powers[i] = mulMod(m_powers[i - 1], base);
+            m_inversePowers[i] = mulMod(m_inversePowers[i - 1], m_inverseBase);
+        }
         m_pieces.push_back({}); // the list's head
         newCell();
     }
 
     QString run(const std::vector<Match> &matches)
     {
+        // An occurrence of a match starts at the "&" that has as many "&" after it in its
+        // cell as the match has after its first; only those are worth indexing.
+        std::set<qsizetype> counts;
+        for (const Match &match : matches)
+            counts.insert(m_text.mid(match.from, match.to - 1 - match.from).count(u'&'));
+        m_ranks.assign(counts.begin(), counts.end());
+
         qsizetype at = 0;
         for (const Match &match : matches) {
             appendText(at, match.from);
@@ -139,12 +193,11 @@ public:
             const qsizetype found = firstOccurrence(body);
             if (found < 0) {
                 appendReplacement(replacement, match.from);
-                at = match.to;
-                continue;
+            } else {
+                replaceAt(found, replacement);
+                // The match itself stays as written, and its semicolon ends the open cell.
+                appendText(match.from, match.to);
             }
-            replaceAt(found, body, replacement);
-            // The match itself stays as written, and its semicolon ends the open cell.
-            appendText(match.from, match.to);
             at = match.to;
         }
         appendText(at, m_text.size());
@@ -167,31 +220,52 @@ private:
         qsizetype prev = none, next = none;
     };
     // An "&" that may start an occurrence: the rest of its cell is what it would match.
-    // In a finished cell, hash and size describe that rest; in the open cell, the cell's
-    // text before the "&" (the rest is not known yet).
+    // Its hash and size are kept relative to its cell (see Cell), which is how a change at
+    // the cell's end reaches all of them at once.
     struct Candidate
     {
         qsizetype key;   // place in the input; orders candidates as the text does
         qsizetype piece; // the piece that starts with the "&"
-        qsizetype cell;  // as made; find() gives the cell it now belongs to
+        qsizetype owner; // a cell; find() gives the one it now belongs to
         Hash hash = 0;
         qsizetype size = 0;
-        qsizetype prev = none, next = none;
         bool indexed = false;
+        Hash indexedHash = 0;
     };
+    // A stretch up to a semicolon (the last one is open: no semicolon yet). The rest of a
+    // candidate of the cell has hash base^shift * hash + add and size size + shift.
     struct Cell
     {
-        qsizetype parent;
-        Hash hash = 0;
+        qsizetype parent = 0;
+        qsizetype lastId = 0; // cells join only their next, so a cell is a run of ids
+        Hash hash = 0;    // of the whole cell
         qsizetype size = 0;
-        qsizetype first = none, last = none; // candidates, by key
-        qsizetype end = none;                // the piece of its semicolon, once finished
-        qsizetype lastId;                    // cells join only their next, so a cell is a run of ids
+        qsizetype end = none; // the piece of its semicolon, once finished
+        Ids candidates; // by key
+        qsizetype shift = 0;
+        Hash add = 0;
+        Hash lead = 1, inverseLead = 1; // base^shift and base^-shift
     };
 
     QStringView pieceText(const Piece &piece) const
     {
         return piece.replacement.isNull() ? m_text.mid(piece.from, piece.size) : piece.replacement;
+    }
+
+    Hash power(qsizetype exponent) const
+    {
+        if (exponent >= 0)
+            return exponent < qsizetype(m_powers.size()) ? m_powers[size_t(exponent)]
+                                                          : powMod(base, exponent);
+        return -exponent < qsizetype(m_inversePowers.size()) ? m_inversePowers[size_t(-exponent)]
+                                                              : powMod(m_inverseBase, -exponent);
+    }
+
+    void shiftBy(Cell &cell, qsizetype change)
+    {
+        cell.shift += change;
+        cell.lead = mulMod(cell.lead, power(change));
+        cell.inverseLead = mulMod(cell.inverseLead, power(-change));
     }
 
     qsizetype find(qsizetype cell)
@@ -206,9 +280,26 @@ private:
     void newCell()
     {
         m_open = qsizetype(m_cells.size());
-        Cell cell{m_open, 0, 0, none, none, none, m_open};
-        m_cells.push_back(cell);
+        Cell cell;
+        cell.parent = cell.lastId = m_open;
+        m_cells.push_back(std::move(cell));
     }
+
+    // The rest of a candidate as it stands, under the cell whose list holds it.
+    std::pair<Hash, qsizetype> rest(const Cell &cell, qsizetype k) const
+    {
+        const Candidate &c = m_candidates[k];
+        return {addMod(mulMod(cell.lead, c.hash), cell.add), c.size + cell.shift};
+    }
+
+    void store(const Cell &cell, qsizetype k, std::pair<Hash, qsizetype> rest)
+    {
+        Candidate &c = m_candidates[k];
+        c.hash = mulMod(subMod(rest.first, cell.add), cell.inverseLead);
+        c.size = rest.second - cell.shift;
+    }
+
+    std::pair<Hash, qsizetype> restOf(qsizetype k) { return rest(m_cells[find(m_candidates[k].owner)], k); }
 
     qsizetype insertPieceBefore(qsizetype before, Piece piece)
     {
@@ -227,51 +318,53 @@ private:
 
     qsizetype appendPiece(Piece piece) { return insertPieceBefore(none, piece); }
 
-    void pushCandidate(qsizetype cell, qsizetype candidate)
+    // The open cell grows by text: every rest in it grows by the same text.
+    void grow(QStringView text)
     {
-        Cell &c = m_cells[cell];
-        Candidate &added = m_candidates[candidate];
-        added.prev = c.last;
-        added.next = none;
-        if (c.last == none)
-            c.first = candidate;
-        else
-            m_candidates[c.last].next = candidate;
-        c.last = candidate;
+        if (text.isEmpty())
+            return;
+        Hash hash = 0;
+        for (QChar c : text)
+            hash = appendChar(hash, c);
+        Cell &open = m_cells[m_open];
+        const Hash lead = power(text.size());
+        open.hash = addMod(mulMod(open.hash, lead), hash);
+        open.size += text.size();
+        open.add = addMod(mulMod(open.add, lead), hash);
+        shiftBy(open, text.size());
     }
 
-    // An "&" at the end of the open cell.
+    // An "&" just added at the end of the open cell: its rest is itself.
     void addOpenCandidate(qsizetype key, qsizetype piece)
     {
-        const Cell &open = m_cells[m_open];
-        m_candidates.push_back({key, piece, m_open, open.hash, open.size});
-        pushCandidate(m_open, qsizetype(m_candidates.size()) - 1);
+        m_candidates.push_back({key, piece, m_open});
+        const qsizetype k = qsizetype(m_candidates.size()) - 1;
+        Cell &open = m_cells[m_open];
+        store(open, k, {appendChar(0, u'&'), 1});
+        open.candidates.push_back(k);
     }
 
     void appendText(qsizetype from, qsizetype to)
     {
         qsizetype runStart = from;
         auto flush = [&](qsizetype end) {
-            if (end > runStart)
+            if (end > runStart) {
                 appendPiece({runStart, end - runStart, {}});
+                grow(m_text.mid(runStart, end - runStart));
+            }
         };
         for (qsizetype i = from; i < to; ++i) {
             const QChar c = m_text.at(i);
+            if (c != u';' && c != u'&')
+                continue;
+            flush(i);
+            const qsizetype piece = appendPiece({i, 1, {}});
+            runStart = i + 1;
             if (c == u';') {
-                flush(i);
-                finishOpenCell(appendPiece({i, 1, {}}));
-                runStart = i + 1;
-            } else if (c == u'&') {
-                flush(i);
-                addOpenCandidate(i, appendPiece({i, 1, {}}));
-                runStart = i + 1;
-                Cell &open = m_cells[m_open];
-                open.hash = appendChar(open.hash, c);
-                ++open.size;
+                finishOpenCell(piece);
             } else {
-                Cell &open = m_cells[m_open];
-                open.hash = appendChar(open.hash, c);
-                ++open.size;
+                grow(m_text.mid(i, 1));
+                addOpenCandidate(i, piece);
             }
         }
         flush(to);
@@ -282,39 +375,53 @@ private:
         if (replacement.isEmpty())
             return;
         const qsizetype piece = appendPiece({0, 0, replacement});
+        grow(replacement);
         if (replacement == u"&")
             addOpenCandidate(key, piece);
-        Cell &open = m_cells[m_open];
-        for (QChar c : replacement)
-            open.hash = appendChar(open.hash, c);
-        open.size += replacement.size();
     }
 
     void finishOpenCell(qsizetype semicolon)
     {
-        Cell &cell = m_cells[m_open];
-        cell.end = semicolon;
-        for (qsizetype k = cell.first; k != none; k = m_candidates[k].next) {
-            Candidate &candidate = m_candidates[k];
-            const qsizetype rest = cell.size - candidate.size;
-            candidate.hash = subMod(cell.hash, mulMod(candidate.hash, powMod(base, rest)));
-            candidate.size = rest;
-            index(k);
-        }
+        m_cells[m_open].end = semicolon;
+        indexRanks(m_open, 0);
         newCell();
     }
 
-    void index(qsizetype k)
+    // Indexes the candidates of a finished cell that have j candidates from the end on,
+    // j a count some match has, above skip (those are indexed already).
+    void indexRanks(qsizetype cellId, qsizetype skip)
     {
-        m_index.insert({m_candidates[k].hash, m_candidates[k].key, k});
-        m_candidates[k].indexed = true;
+        const Cell &cell = m_cells[cellId];
+        const auto count = qsizetype(cell.candidates.size());
+        for (const qsizetype j : m_ranks) {
+            if (j > count)
+                break;
+            if (j <= skip)
+                continue;
+            const qsizetype k = cell.candidates[count - j];
+            const Hash hash = rest(cell, k).first;
+            m_index.insert({hash, m_candidates[k].key, k});
+            m_candidates[k].indexed = true;
+            m_candidates[k].indexedHash = hash;
+        }
     }
 
     void unindex(qsizetype k)
     {
-        if (m_candidates[k].indexed)
-            m_index.erase({m_candidates[k].hash, m_candidates[k].key, k});
-        m_candidates[k].indexed = false;
+        Candidate &c = m_candidates[k];
+        if (c.indexed)
+            m_index.erase({c.indexedHash, c.key, k});
+        c.indexed = false;
+    }
+
+    void unindexRanks(const Cell &cell)
+    {
+        const auto count = qsizetype(cell.candidates.size());
+        for (const qsizetype j : m_ranks) {
+            if (j > count)
+                break;
+            unindex(cell.candidates[count - j]);
+        }
     }
 
     // The first "&" of a finished cell whose rest of the cell is exactly body.
@@ -326,7 +433,7 @@ private:
         for (auto it = m_index.lower_bound({hash, std::numeric_limits<qsizetype>::min(), 0});
              it != m_index.end() && std::get<0>(*it) == hash; ++it) {
             const qsizetype k = std::get<2>(*it);
-            if (m_candidates[k].size == body.size() && restEquals(k, body))
+            if (restOf(k).second == body.size() && restEquals(k, body))
                 return k;
         }
         return none;
@@ -346,127 +453,96 @@ private:
 
     // Replaces the occurrence that candidate k starts, with its cell's semicolon, and joins
     // what is left of the cell to the next one.
-    void replaceAt(qsizetype k, QStringView body, QStringView replacement)
+    void replaceAt(qsizetype k, QStringView replacement)
     {
-        const qsizetype cellId = find(m_candidates[k].cell);
-        Cell &cell = m_cells[cellId];
-        const Hash bodyHash = m_candidates[k].hash;
-        const qsizetype bodySize = body.size();
+        const qsizetype cellId = find(m_candidates[k].owner);
+        const auto [bodyHash, bodySize] = restOf(k);
         const qsizetype key = m_candidates[k].key;
+        const qsizetype piece = m_candidates[k].piece;
 
-        // Drop the occurrence's candidates (k and those inside it) and its pieces.
-        while (cell.last != none && m_candidates[cell.last].key >= key) {
-            const qsizetype gone = cell.last;
-            unindex(gone);
-            cell.last = m_candidates[gone].prev;
+        unindexRanks(m_cells[cellId]);
+        // The occurrence's candidates (k and those inside it) go with it, and its pieces.
+        {
+            Cell &cell = m_cells[cellId];
+            while (!cell.candidates.empty() && m_candidates[cell.candidates.back()].key >= key)
+                cell.candidates.pop_back();
         }
-        if (cell.last == none)
-            cell.first = none;
-        else
-            m_candidates[cell.last].next = none;
-        const qsizetype after = m_pieces[cell.end].next;
-        const qsizetype before = m_pieces[m_candidates[k].piece].prev;
+        const qsizetype after = m_pieces[m_cells[cellId].end].next;
+        const qsizetype before = m_pieces[piece].prev;
         m_pieces[before].next = after;
         if (after == none)
             m_tail = before;
         else
             m_pieces[after].prev = before;
 
-        // The cell's text before the occurrence.
-        const Hash head = mulMod(subMod(cell.hash, bodyHash), powMod(m_inverseBase, bodySize));
-        const qsizetype headSize = cell.size - bodySize;
         Hash replacementHash = 0;
         for (QChar c : replacement)
             replacementHash = appendChar(replacementHash, c);
+        qsizetype replacementPiece = none;
+        if (!replacement.isEmpty())
+            replacementPiece = insertPieceBefore(after, {0, 0, replacement});
 
-        qsizetype added = none;
-        if (!replacement.isEmpty()) {
-            const qsizetype piece = insertPieceBefore(after, {0, 0, replacement});
-            if (replacement == u"&") {
-                m_candidates.push_back({key, piece, cellId, 0, 0});
-                added = qsizetype(m_candidates.size()) - 1;
-            }
+        const qsizetype nextId = find(m_cells[cellId].lastId + 1);
+        Cell &cell = m_cells[cellId];
+        Cell &next = m_cells[nextId];
+        const Hash head = mulMod(subMod(cell.hash, bodyHash), power(-bodySize));
+        const qsizetype headSize = cell.size - bodySize;
+        const qsizetype tailSize = replacement.size() + next.size;
+        const Hash tail = addMod(mulMod(replacementHash, power(next.size)), next.hash);
+
+        // Every rest left in the cell loses the occurrence and gains the tail.
+        const qsizetype change = tailSize - bodySize;
+        cell.add = addMod(mulMod(subMod(cell.add, bodyHash), power(change)), tail);
+        shiftBy(cell, change);
+        if (replacement == u"&") {
+            m_candidates.push_back({key, replacementPiece, cellId});
+            const qsizetype added = qsizetype(m_candidates.size()) - 1;
+            store(cell, added, {tail, tailSize});
+            cell.candidates.push_back(added);
         }
 
-        const qsizetype nextId = find(cell.lastId + 1);
-        Cell &next = m_cells[nextId];
+        // The next cell's candidates keep their rests; the shorter list moves.
+        const auto nextCount = qsizetype(next.candidates.size());
+        if (nextCount <= qsizetype(cell.candidates.size())) {
+            for (qsizetype i = 0; i < nextCount; ++i) {
+                const qsizetype c = next.candidates[i];
+                const auto r = rest(next, c);
+                store(cell, c, r);
+                cell.candidates.push_back(c);
+            }
+            next.candidates.clear();
+        } else {
+            for (qsizetype i = cell.candidates.size() - 1; i >= 0; --i) {
+                const qsizetype c = cell.candidates[i];
+                const auto r = rest(cell, c);
+                store(next, c, r);
+                next.candidates.push_front(c);
+            }
+            cell.candidates.clear();
+            cell.candidates.swap(next.candidates);
+            cell.shift = next.shift;
+            cell.add = next.add;
+            cell.lead = next.lead;
+            cell.inverseLead = next.inverseLead;
+        }
+
+        cell.hash = addMod(mulMod(head, power(tailSize)), tail);
+        cell.size = headSize + tailSize;
+        cell.lastId = next.lastId;
+        next.parent = cellId;
         if (nextId == m_open) {
-            // Joined to the open cell: candidates go back to their open form.
-            const Hash lead = powMod(base, next.size);
-            for (qsizetype c = cell.first; c != none; c = m_candidates[c].next) {
-                Candidate &candidate = m_candidates[c];
-                unindex(c);
-                const qsizetype start = cell.size - candidate.size;
-                candidate.hash = mulMod(subMod(cell.hash, candidate.hash), powMod(m_inverseBase, candidate.size));
-                candidate.size = start;
-            }
-            const Hash prefix = addMod(mulMod(head, powMod(base, replacement.size())), replacementHash);
-            const qsizetype prefixSize = headSize + replacement.size();
-            if (added != none) {
-                m_candidates[added].hash = head;
-                m_candidates[added].size = headSize;
-                pushCandidate(cellId, added);
-            }
-            for (qsizetype c = next.first; c != none; c = m_candidates[c].next) {
-                Candidate &candidate = m_candidates[c];
-                candidate.hash = addMod(mulMod(prefix, powMod(base, candidate.size)), candidate.hash);
-                candidate.size += prefixSize;
-            }
-            spliceCandidates(cellId, nextId);
-            cell.hash = addMod(mulMod(prefix, lead), next.hash);
-            cell.size = prefixSize + next.size;
             cell.end = none;
-            cell.lastId = next.lastId;
-            next.parent = cellId;
             m_open = cellId;
             return;
         }
-
-        // Joined to a finished cell: the rests of this cell's earlier candidates change.
-        const qsizetype tailSize = replacement.size() + next.size;
-        const Hash tail = addMod(mulMod(replacementHash, powMod(base, next.size)), next.hash);
-        const Hash tailLead = powMod(base, tailSize);
-        const Hash dropBody = powMod(m_inverseBase, bodySize);
-        for (qsizetype c = cell.first; c != none; c = m_candidates[c].next) {
-            Candidate &candidate = m_candidates[c];
-            unindex(c);
-            const Hash start = mulMod(subMod(candidate.hash, bodyHash), dropBody);
-            candidate.hash = addMod(mulMod(start, tailLead), tail);
-            candidate.size = candidate.size - bodySize + tailSize;
-            index(c);
-        }
-        if (added != none) {
-            m_candidates[added].hash = tail;
-            m_candidates[added].size = tailSize;
-            pushCandidate(cellId, added);
-            index(added);
-        }
-        spliceCandidates(cellId, nextId);
-        cell.hash = addMod(mulMod(head, tailLead), tail);
-        cell.size = headSize + tailSize;
         cell.end = next.end;
-        cell.lastId = next.lastId;
-        next.parent = cellId;
-    }
-
-    void spliceCandidates(qsizetype into, qsizetype from)
-    {
-        Cell &a = m_cells[into];
-        Cell &b = m_cells[from];
-        if (b.first == none)
-            return;
-        if (a.last == none) {
-            a.first = b.first;
-        } else {
-            m_candidates[a.last].next = b.first;
-            m_candidates[b.first].prev = a.last;
-        }
-        a.last = b.last;
-        b.first = b.last = none;
+        indexRanks(cellId, nextCount);
     }
 
     QStringView m_text;
     Hash m_inverseBase = 1;
+    std::array<Hash, 4096> m_powers, m_inversePowers; // base^i and base^-i for short stretches
+    std::vector<qsizetype> m_ranks;                    // ascending
     std::vector<Piece> m_pieces;
     qsizetype m_tail = 0;
     std::vector<Candidate> m_candidates;
