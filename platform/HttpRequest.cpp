@@ -46,19 +46,27 @@ void HttpRequest::send()
     }
 }
 
+// Nothing more from this reply reaches us: neither its own signals (aborting it would
+// report it again) nor its deadline.
+void HttpRequest::release(QNetworkReply *reply)
+{
+    disconnect(reply, nullptr, this, nullptr);
+    for (QTimer *deadline : reply->findChildren<QTimer *>())
+        disconnect(deadline, nullptr, this, nullptr);
+    reply->deleteLater();
+}
+
 void HttpRequest::fail(QNetworkReply *reply, const QString &message)
 {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    // Nothing more from this reply reaches us; aborting it would otherwise report it again.
-    disconnect(reply, nullptr, this, nullptr);
+    release(reply);
     reply->abort();
-    reply->deleteLater();
     Q_EMIT fault({message, status});
 }
 
 void HttpRequest::finish(QNetworkReply *reply, const QByteArray &received)
 {
-    reply->deleteLater();
+    release(reply);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError) {
         const QString message = reply->error() == QNetworkReply::OperationCanceledError

@@ -61,6 +61,7 @@ Q_SIGNALS:
 private:
     void finish(QNetworkReply *reply, const QByteArray &body);
     void fail(QNetworkReply *reply, const QString &message);
+    void release(QNetworkReply *reply);
     bool tooLarge(qint64 bytes) const { return m_maximumBodySize >= 0 && bytes > m_maximumBodySize; }
 
     QUrl m_url;

@@ -1,11 +1,11 @@
 #include "CommonApplication.h"
 
 #include "Alert.h"
-#include "SharedStore.h"
 #include "Conference.h"
 #include "HttpRequest.h"
 #include "Mobile.h"
 #include "Model.h"
+#include "SharedStore.h"
 #include "SwipeRecognizer.h"
 
 #include <QLocale>
