@@ -121,6 +121,21 @@ QStringView entityReplacement(QStringView entity)
     return {};
 }
 
+// base^i and base^-i for i below 4096.
+struct Powers
+{
+    Hash inverse = powMod(base, qsizetype(modulus - 2));
+    std::array<Hash, 4096> up, down;
+    Powers()
+    {
+        up[0] = down[0] = 1;
+        for (size_t i = 1; i < up.size(); ++i) {
+            up[i] = mulMod(up[i - 1], base);
+            down[i] = mulMod(down[i - 1], inverse);
+        }
+    }
+};
+
 // A double-ended list that costs nothing while empty, unlike std::deque: most cells have
 // no "&" at all.
 class Ids
@@ -166,12 +181,6 @@ class EntityPass
 public:
     explicit EntityPass(QStringView text) : m_text(text)
     {
-        m_inverseBase = powMod(base, qsizetype(modulus - 2));
-        m_powers[0] = m_inversePowers[0] = 1;
-        for (size_t i = 1; i < m_powers.size(); ++i) {
-            m_powers[i] = mulMod(m_powers[i - 1], base);
-            m_inversePowers[i] = mulMod(m_inversePowers[i - 1], m_inverseBase);
-        }
         m_pieces.push_back({}); // the list's head
         newCell();
     }
@@ -252,13 +261,15 @@ private:
         return piece.replacement.isNull() ? m_text.mid(piece.from, piece.size) : piece.replacement;
     }
 
-    Hash power(qsizetype exponent) const
+    // base^exponent, for short stretches from a table made once.
+    static Hash power(qsizetype exponent)
     {
+        static const Powers powers;
         if (exponent >= 0)
-            return exponent < qsizetype(m_powers.size()) ? m_powers[size_t(exponent)]
-                                                          : powMod(base, exponent);
-        return -exponent < qsizetype(m_inversePowers.size()) ? m_inversePowers[size_t(-exponent)]
-                                                              : powMod(m_inverseBase, -exponent);
+            return exponent < qsizetype(powers.up.size()) ? powers.up[size_t(exponent)]
+                                                           : powMod(base, exponent);
+        return -exponent < qsizetype(powers.down.size()) ? powers.down[size_t(-exponent)]
+                                                          : powMod(powers.inverse, -exponent);
     }
 
     void shiftBy(Cell &cell, qsizetype change)
@@ -540,9 +551,7 @@ private:
     }
 
     QStringView m_text;
-    Hash m_inverseBase = 1;
-    std::array<Hash, 4096> m_powers, m_inversePowers; // base^i and base^-i for short stretches
-    std::vector<qsizetype> m_ranks;                    // ascending
+    std::vector<qsizetype> m_ranks; // ascending
     std::vector<Piece> m_pieces;
     qsizetype m_tail = 0;
     std::vector<Candidate> m_candidates;

@@ -35,17 +35,21 @@ public:
     {
         m_buffer.append('"');
         const QByteArray utf8 = text.toUtf8();
-        for (const char c : utf8) {
-            const auto u = static_cast<unsigned char>(c);
-            if (c == '"' || c == '\\') {
-                m_buffer.append('\\').append(c);
-            } else if (u >= 0x20) {
-                m_buffer.append(c);
-            } else if (c == '\n') {
+        const char *run = utf8.constData();
+        const char *const end = run + utf8.size();
+        for (const char *at = run; at != end; ++at) {
+            const auto u = static_cast<unsigned char>(*at);
+            if (u >= 0x20 && u != '"' && u != '\\')
+                continue;
+            m_buffer.append(run, at - run);
+            run = at + 1;
+            if (u == '"' || u == '\\') {
+                m_buffer.append('\\').append(*at);
+            } else if (u == '\n') {
                 m_buffer.append("\\n");
-            } else if (c == '\t') {
+            } else if (u == '\t') {
                 m_buffer.append("\\t");
-            } else if (c == '\r') {
+            } else if (u == '\r') {
                 m_buffer.append("\\r");
             } else {
                 static const char hex[] = "0123456789abcdef";
@@ -53,6 +57,7 @@ public:
                 m_buffer.append(escape);
             }
         }
+        m_buffer.append(run, end - run);
         m_buffer.append('"');
         if (m_buffer.size() > bufferSize)
             flush();
