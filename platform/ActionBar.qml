@@ -14,6 +14,8 @@ ToolBar {
 
     Material.foreground: "white"
     background: Rectangle {
+        // The bar keeps its height on a screen with no buttons at all.
+        implicitHeight: 48
         color: "#1F4E6B"
     }
 
@@ -23,8 +25,12 @@ ToolBar {
         anchors.rightMargin: 4
         spacing: 0
 
+        // A loader keeps the size of content it no longer has: only one with content
+        // takes part in the layout.
         Loader {
+            objectName: "navigationContent"
             sourceComponent: bar.view ? bar.view.navigationContent : null
+            visible: item !== null
             Layout.alignment: Qt.AlignVCenter
         }
         Label {
@@ -37,9 +43,13 @@ ToolBar {
             Layout.fillWidth: true
             Layout.leftMargin: 12
         }
+        // However many actions a screen has, the title keeps some room.
         Loader {
+            objectName: "actionContent"
             sourceComponent: bar.view ? bar.view.actionContent : null
+            visible: item !== null
             Layout.alignment: Qt.AlignVCenter
+            Layout.maximumWidth: bar.width * 0.5
         }
         ToolButton {
             objectName: "menuButton"

@@ -16,8 +16,10 @@ Item {
         anchors.fill: parent
         color: "#80000000"
     }
+    // Takes the taps and the hovering from everything below.
     MouseArea {
         anchors.fill: parent
+        hoverEnabled: true
     }
 
     Repeater {

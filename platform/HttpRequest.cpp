@@ -1,5 +1,7 @@
 #include "HttpRequest.h"
 
+#include "NetworkAccess.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
@@ -16,21 +18,26 @@ HttpRequest::~HttpRequest() = default;
 void HttpRequest::send()
 {
     if (!m_network)
-        m_network = new QNetworkAccessManager(this);
+        m_network = NetworkAccess::manager();
     QNetworkRequest request(m_url);
     request.setTransferTimeout(int(m_timeout.count()));
     QNetworkReply *reply = m_network->get(request);
+    // The manager is shared: a request that goes away takes its reply with it.
+    reply->setParent(this);
     // The body is taken as it arrives, so it is never held twice nor kept past the limit.
     auto body = std::make_shared<QByteArray>();
 
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
         const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (announced.isValid() && tooLarge(announced.toLongLong()))
-            fail(reply, tr("The reply announces %1 bytes, more than %2").arg(announced.toLongLong()).arg(m_maximumBodySize));
+        if (announced.isValid() && tooLarge(announced.toLongLong())) {
+            fail(reply, tr("The reply announces %1 bytes, more than %2")
+                            .arg(announced.toLongLong())
+                            .arg(m_maxBodySize));
+        }
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply, body] {
         if (tooLarge(body->size() + reply->bytesAvailable())) {
-            fail(reply, tr("The reply is larger than %1 bytes").arg(m_maximumBodySize));
+            fail(reply, tr("The reply is larger than %1 bytes").arg(m_maxBodySize));
             return;
         }
         body->append(reply->readAll());
@@ -40,7 +47,7 @@ void HttpRequest::send()
         auto *deadline = new QTimer(reply);
         deadline->setSingleShot(true);
         connect(deadline, &QTimer::timeout, this, [this, reply] {
-            fail(reply, tr("Not finished within %1 seconds").arg(m_deadline.count() / 1000.0));
+            fail(reply, tr("No complete answer within %1 seconds").arg(m_deadline.count() / 1000.0));
         });
         deadline->start(m_deadline);
     }
@@ -77,7 +84,7 @@ void HttpRequest::finish(QNetworkReply *reply, const QByteArray &received)
     }
     QByteArray body = received;
     if (tooLarge(body.size() + reply->bytesAvailable())) {
-        Q_EMIT fault({tr("The reply is larger than %1 bytes").arg(m_maximumBodySize), status});
+        Q_EMIT fault({tr("The reply is larger than %1 bytes").arg(m_maxBodySize), status});
         return;
     }
     body.append(reply->readAll());

@@ -44,13 +44,13 @@ public:
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
     std::chrono::milliseconds timeout() const { return m_timeout; }
     // A request not finished this long after it was sent ends as a fault, however
-    // steadily bytes arrive; zero for no such limit.
+    // steadily its reply trickles in; zero waits for as long as data keeps coming.
     void setDeadline(std::chrono::milliseconds deadline) { m_deadline = deadline; }
     std::chrono::milliseconds deadline() const { return m_deadline; }
     // A body larger than this, announced or as it arrives, ends the request as a fault
-    // before more of it is kept; negative for no such limit.
-    void setMaximumBodySize(qint64 bytes) { m_maximumBodySize = bytes; }
-    qint64 maximumBodySize() const { return m_maximumBodySize; }
+    // before more of it is kept; 0 takes any size.
+    void setMaxBodySize(qint64 bytes) { m_maxBodySize = bytes; }
+    qint64 maxBodySize() const { return m_maxBodySize; }
 
     void send();
 
@@ -62,12 +62,12 @@ private:
     void finish(QNetworkReply *reply, const QByteArray &body);
     void fail(QNetworkReply *reply, const QString &message);
     void release(QNetworkReply *reply);
-    bool tooLarge(qint64 bytes) const { return m_maximumBodySize >= 0 && bytes > m_maximumBodySize; }
+    bool tooLarge(qint64 bytes) const { return m_maxBodySize > 0 && bytes > m_maxBodySize; }
 
     QUrl m_url;
     Format m_format;
     std::chrono::milliseconds m_timeout{30000};
     std::chrono::milliseconds m_deadline{0};
-    qint64 m_maximumBodySize = -1;
+    qint64 m_maxBodySize = 0;
     QNetworkAccessManager *m_network = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "NetworkInfo.h"
 
 #include <QHash>
-#include <QNetworkInterface>
 
 namespace {
 
@@ -20,34 +19,24 @@ bool looksCellular(const QString &name)
     return false;
 }
 
-NetworkInfo::PlatformInterface describe(const QNetworkInterface &interface)
+} // namespace
+
+NetworkInfo::PlatformInterface::Kind NetworkInfo::kindOf(QNetworkInterface::InterfaceType type,
+                                                       const QString &name)
 {
-    NetworkInfo::PlatformInterface result;
-    result.name = interface.name();
-    const auto flags = interface.flags();
-    result.active = flags.testFlag(QNetworkInterface::IsUp)
-        && flags.testFlag(QNetworkInterface::IsRunning);
-    switch (interface.type()) {
+    switch (type) {
     case QNetworkInterface::Wifi:
-        result.kind = NetworkInfo::PlatformInterface::Wifi;
-        break;
+        return PlatformInterface::Wifi;
     case QNetworkInterface::Ethernet:
-        result.kind = NetworkInfo::PlatformInterface::Ethernet;
-        break;
+        return PlatformInterface::Ethernet;
     case QNetworkInterface::Ppp:
     case QNetworkInterface::Phonet:
     case QNetworkInterface::Ieee80216:
-        result.kind = NetworkInfo::PlatformInterface::Cellular;
-        break;
+        return PlatformInterface::Cellular;
     default:
-        if (looksCellular(result.name))
-            result.kind = NetworkInfo::PlatformInterface::Cellular;
-        break;
+        return looksCellular(name) ? PlatformInterface::Cellular : PlatformInterface::Other;
     }
-    return result;
 }
-
-} // namespace
 
 bool NetworkInfo::isSupported() const
 {
@@ -57,8 +46,12 @@ bool NetworkInfo::isSupported() const
 QList<NetworkInfo::Interface> NetworkInfo::interfaces() const
 {
     QList<PlatformInterface> platform;
-    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces())
-        platform.append(describe(interface));
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        const auto flags = interface.flags();
+        platform.append({interface.name(), kindOf(interface.type(), interface.name()),
+                         flags.testFlag(QNetworkInterface::IsUp)
+                             && flags.testFlag(QNetworkInterface::IsRunning)});
+    }
     return named(platform);
 }
 

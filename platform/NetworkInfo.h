@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QNetworkInterface>
 #include <QString>
 
 #include <memory>
@@ -33,6 +34,9 @@ public:
     virtual QList<Interface> interfaces() const;
 
     static QList<Interface> named(const QList<PlatformInterface> &platform);
+    // What kind of link an interface of the platform's type and name is. Phones report
+    // their cellular modems (rmnet0, ccmni0, wwan0, …) of unknown type.
+    static PlatformInterface::Kind kindOf(QNetworkInterface::InterfaceType type, const QString &name);
 
     static const NetworkInfo &current();
     // Tests put a fixed list in place; nullptr restores the platform's.

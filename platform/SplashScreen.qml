@@ -17,8 +17,10 @@ Rectangle {
         }
     }
 
+    // Takes the taps and the hovering from everything below.
     MouseArea {
         anchors.fill: parent
+        hoverEnabled: true
     }
 
     Image {

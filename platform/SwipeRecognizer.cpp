@@ -70,6 +70,6 @@ void SwipeRecognizer::end(QPointF at)
         return;
     m_tracking = false;
     const int offset = classify(at - m_start, m_clock.elapsed());
-    if (offset != NoSwipe)
+    if (offset != NoSwipe && (!m_accepting || m_accepting()))
         Q_EMIT swipe(offset);
 }

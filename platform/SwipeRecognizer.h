@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointF>
 
+#include <functional>
+
 // Recognises swipes anywhere in the app's windows, without taking the events from the
 // items under the finger (lists still scroll, buttons still click).
 class SwipeRecognizer : public QObject
@@ -17,6 +19,9 @@ public:
     // NoSwipe for a stroke too short, too slow or too slanted to be one.
     static constexpr int NoSwipe = 2;
     static int classify(QPointF delta, qint64 milliseconds);
+
+    // Asked at the end of each stroke; a stroke made while it says no is no swipe.
+    void setAccepting(std::function<bool()> accepting) { m_accepting = std::move(accepting); }
 
 Q_SIGNALS:
     // offsetX: 1 for a swipe to the right, -1 to the left, 0 for a vertical swipe.
@@ -32,4 +37,5 @@ private:
     bool m_tracking = false;
     QPointF m_start;
     QElapsedTimer m_clock;
+    std::function<bool()> m_accepting;
 };

@@ -244,6 +244,8 @@ void TabbedApplication::enableSwipes()
     if (m_swipes)
         return;
     m_swipes = new SwipeRecognizer(this);
+    // Like taps, swipes reach the tabs only when nothing covers them.
+    m_swipes->setAccepting([this] { return m_alerts.isEmpty() && !m_splashVisible; });
     if (qApp)
         qApp->installEventFilter(m_swipes);
 }

@@ -1,6 +1,8 @@
 #include "ViewNavigator.h"
 
 #include "MultiDensityImage.h"
+#include "NetworkAccess.h"
+#include "SharedStore.h"
 #include "View.h"
 
 #include <QQmlComponent>
@@ -17,6 +19,17 @@ ViewNavigator::ViewNavigator(const QString &label, MultiDensityImage *icon,
         m_icon->setParent(this);
 }
 
+ViewNavigator::Entry::Entry(const QString &viewClass, const QVariant &data)
+    : viewClass(viewClass), data(data), holder(SharedStore::holderOf(data))
+{
+}
+
+void ViewNavigator::Entry::setData(const QVariant &value)
+{
+    data = value;
+    holder = SharedStore::holderOf(value);
+}
+
 ViewNavigator::~ViewNavigator()
 {
     delete m_activeView;
@@ -27,6 +40,8 @@ void ViewNavigator::setHost(QQuickItem *host)
     if (m_host == host)
         return;
     m_host = host;
+    // The window's pictures from web addresses go through the app's one manager.
+    NetworkAccess::serve(qmlEngine(host));
     Q_EMIT hostChanged();
     if (m_selected && !m_activeView)
         select();
@@ -38,7 +53,7 @@ void ViewNavigator::select()
     if (m_stack.isEmpty()) {
         if (!m_host)
             return;
-        m_stack.append({m_firstView, m_firstViewData ? m_firstViewData() : QVariant()});
+        m_stack.append(Entry(m_firstView, m_firstViewData ? m_firstViewData() : QVariant()));
         Q_EMIT lengthChanged();
     }
     if (!m_activeView)
@@ -56,14 +71,15 @@ void ViewNavigator::deselect()
 
 bool ViewNavigator::pushView(const QString &viewClass, const QVariant &data)
 {
+    Entry entry(viewClass, data);
     View *view = nullptr;
     if (m_host) {
-        view = create({viewClass, data});
+        view = create(entry);
         if (!view)
             return false; // nothing to open
     }
     dropActiveView();
-    m_stack.append({viewClass, data});
+    m_stack.append(std::move(entry));
     Q_EMIT lengthChanged();
     install(view, true);
     return true;
@@ -84,9 +100,7 @@ void ViewNavigator::dropActiveView()
     if (!m_activeView)
         return;
     View *leaving = m_activeView;
-    // What the screen holds now is what it is made from again (a hand-over may have
-    // given it new data).
-    m_stack.last().data = leaving->viewData();
+    leaving->disconnect(this);
     leaving->deactivate();
     leaving->setVisible(false);
     leaving->setParentItem(nullptr);
@@ -102,6 +116,12 @@ void ViewNavigator::install(View *view, bool forward)
     if (!view)
         return;
     view->setParentItem(m_host);
+    // What the screen holds is what it is made from again (a hand-over may give it new
+    // data); the old data is let go of as soon as nothing shows it.
+    connect(view, &View::viewDataChanged, this, [this, view] {
+        if (view == m_activeView && !m_stack.isEmpty())
+            m_stack.last().setData(view->viewData());
+    });
     Q_EMIT viewShown(view, forward);
     if (m_selected)
         view->activate();

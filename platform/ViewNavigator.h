@@ -63,10 +63,17 @@ Q_SIGNALS:
     void viewShown(View *view, bool forward);
 
 private:
+    // What a screen of the stack is made from. The entry holds the data's store for as long
+    // as it stays in the stack, so a covered screen made anew after a refresh shows what it
+    // showed before.
     struct Entry
     {
+        Entry(const QString &viewClass, const QVariant &data);
+        void setData(const QVariant &value);
+
         QString viewClass;
         QVariant data;
+        std::shared_ptr<const void> holder;
     };
 
     void install(View *view, bool forward);

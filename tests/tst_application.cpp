@@ -6,8 +6,11 @@
 #include "HttpRequest.h"
 #include "ListCollection.h"
 #include "Mobile.h"
+#include "MultiDensityImage.h"
 #include "QuorvexAndroidPhone.h"
 #include "Scheduled.h"
+#include "ScheduleDisplay.h"
+#include "ScheduleView.h"
 #include "Session.h"
 #include "SwipeRecognizer.h"
 #include "ViewNavigator.h"
@@ -61,6 +64,10 @@ private Q_SLOTS:
     void connectivity_data();
     void connectivity();
     void interfaceNaming();
+    void cellularModems_data();
+    void cellularModems();
+    void iconsForEachDensity_data();
+    void iconsForEachDensity();
     void tablets_data();
     void tablets();
     void swipesMoveBetweenTabs_data();
@@ -151,6 +158,16 @@ void TestApplicationShell::newerFeedReplacesCollections_data()
     QTest::newRow("embedded without version") << QString() << "1" << true;
     QTest::newRow("fetched not a number") << "1" << "two" << false;
     QTest::newRow("embedded not a number") << "one" << "99" << false;
+    QTest::newRow("group separator") << "1" << "1,000" << false;
+    QTest::newRow("inf") << "1" << "inf" << false;
+    QTest::newRow("Infinity") << "1" << "Infinity" << false;
+    QTest::newRow("embedded inf") << "inf" << "99" << false;
+    QTest::newRow("hexadecimal") << "1" << "0x10" << false;
+    QTest::newRow("out of range") << "1" << "1e999" << false;
+    QTest::newRow("exponent") << "1" << "1e3" << true;
+    QTest::newRow("signed fraction") << "-1" << "+.5" << true;
+    QTest::newRow("blanks around a bare number") << "1" << " 2 " << true;
+    QTest::newRow("empty against 1") << "1" << "" << false;
 }
 
 void TestApplicationShell::newerFeedReplacesCollections()
@@ -276,7 +293,7 @@ void TestApplicationShell::hostileRepliesEndInTime()
     // Quiet for a second is a fault; so is anything not done within three, however busy.
     TestApplication app(feed(u"1"_qs, u"Embedded"_qs), server.url(), std::chrono::seconds(1));
     app.newData()->setDeadline(std::chrono::seconds(3));
-    QCOMPARE(app.newData()->maximumBodySize(), CommonApplication::updateSizeLimit);
+    QCOMPARE(app.newData()->maxBodySize(), CommonApplication::updateSizeLimit);
 
     // The window's thread must stay free: a tick every 10 ms shows how long it was held.
     QElapsedTimer clock, sinceTick;
@@ -388,6 +405,74 @@ void TestApplicationShell::interfaceNaming()
                  {"eth0", P::Ethernet, true},
              })),
              QStringList({"en1-", "en2-", "en0+"}));
+}
+
+void TestApplicationShell::cellularModems_data()
+{
+    QTest::addColumn<QNetworkInterface::InterfaceType>("type");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("mobile");
+
+    QTest::newRow("Qualcomm modem") << QNetworkInterface::Unknown << "rmnet0" << true;
+    QTest::newRow("MediaTek modem") << QNetworkInterface::Unknown << "ccmni0" << true;
+    QTest::newRow("wwan") << QNetworkInterface::Unknown << "wwan0" << true;
+    QTest::newRow("USB modem") << QNetworkInterface::Unknown << "usb_rmnet1" << true;
+    QTest::newRow("packet data") << QNetworkInterface::Unknown << "pdp0" << true;
+    QTest::newRow("point-to-point") << QNetworkInterface::Ppp << "ppp0" << true;
+    QTest::newRow("unknown, other name") << QNetworkInterface::Unknown << "tun0" << false;
+    QTest::newRow("wired") << QNetworkInterface::Ethernet << "rmnet_bridge" << false;
+}
+
+void TestApplicationShell::cellularModems()
+{
+    QFETCH(QNetworkInterface::InterfaceType, type);
+    QFETCH(QString, name);
+    QFETCH(bool, mobile);
+
+    // The phone's only active interface, besides loopback.
+    const auto kind = NetworkInfo::kindOf(type, name);
+    FixedNetwork::install(NetworkInfo::named({{u"lo"_qs, NetworkInfo::PlatformInterface::Other, true},
+                                              {name, kind, true}}));
+    QCOMPARE(Mobile::mobileConnected(), mobile);
+    QCOMPARE(Mobile::hasConnection(), mobile || kind == NetworkInfo::PlatformInterface::Ethernet);
+}
+
+void TestApplicationShell::iconsForEachDensity_data()
+{
+    QTest::addColumn<int>("density");
+    QTest::addColumn<int>("size");      // of icons drawn at 24, 48 and 64 pixels
+    QTest::addColumn<int>("smallSize"); // of icons drawn at 24 and 48 pixels only
+
+    QTest::newRow("120 dpi") << 120 << 24 << 24;
+    QTest::newRow("160 dpi") << 160 << 24 << 24;
+    QTest::newRow("240 dpi") << 240 << 48 << 48;
+    QTest::newRow("320 dpi") << 320 << 48 << 48;
+    QTest::newRow("480 dpi") << 480 << 64 << 48;
+    QTest::newRow("640 dpi") << 640 << 64 << 48;
+}
+
+void TestApplicationShell::iconsForEachDensity()
+{
+    QFETCH(int, density);
+    QFETCH(int, size);
+    QFETCH(int, smallSize);
+
+    TestApplication app(feed(u"1"_qs, u"Embedded"_qs), QUrl());
+    ScheduleView view;
+    ScheduleDisplay display;
+    const QList<std::pair<const MultiDensityImage *, QString>> icons = {
+        {app.calendar(), u"calendar%1x%1"_qs},        {app.session(), u"sessions%1x%1"_qs},
+        {app.speaker(), u"speakers%1x%1"_qs},         {app.twitter(), u"twitter%1x%1"_qs},
+        {display.previousIcon(), u"arrowleft%1x%1"_qs}, {display.nextIcon(), u"arrowright%1x%1"_qs},
+    };
+    for (const auto &[icon, name] : icons) {
+        QVERIFY(icon);
+        QCOMPARE(icon->sourceFor(density).fileName(), name.arg(size) + u".png"_qs);
+    }
+    QCOMPARE(view.info()->sourceFor(density).fileName(),
+             u"info-white%1x%1.png"_qs.arg(smallSize));
+    app.setRuntimeDPI(density);
+    QCOMPARE(app.calendar()->source(), app.calendar()->sourceFor(density));
 }
 
 void TestApplicationShell::tablets_data()

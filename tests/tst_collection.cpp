@@ -36,6 +36,7 @@ private Q_SLOTS:
     void viewIsSortedAndFiltered();
     void sortByFieldUsesCollation();
     void sortIsStableForEqualKeys();
+    void sortFollowsChangedTexts();
     void replacingItemsKeepsSortAndFilter();
     void addItemFollowsTheView();
     void modelFollowsTheView();
@@ -123,6 +124,38 @@ void TestCollection::sortByFieldUsesCollation()
     qDeleteAll(sessions);
 }
 
+void TestCollection::sortFollowsChangedTexts()
+{
+    Session b(QStringLiteral("B"), nullptr, {}, {}), c(QStringLiteral("C"), nullptr, {}, {}),
+        a(QStringLiteral("A"), nullptr, {}, {});
+    ListCollection collection(QVariantList{QVariant::fromValue<QObject *>(&b),
+                                           QVariant::fromValue<QObject *>(&c),
+                                           QVariant::fromValue<QObject *>(&a)});
+    collection.setSortField(QStringLiteral("title"));
+    const auto titles = [&] {
+        QStringList result;
+        for (int i = 0; i < collection.length(); ++i)
+            result.append(collection.objectAt<Session>(i)->title());
+        return result;
+    };
+    collection.refresh();
+    QCOMPARE(titles(), QStringList({"A", "B", "C"}));
+
+    a.setTitle(QStringLiteral("D"));
+    collection.refresh();
+    QCOMPARE(titles(), QStringList({"B", "C", "D"}));
+
+    // A title that changes while its item is filtered out still counts once it is back.
+    collection.setFilter([&](const QVariant &item) { return item.value<QObject *>() != &b; });
+    collection.refresh();
+    b.setTitle(QStringLiteral("E"));
+    collection.refresh();
+    QCOMPARE(titles(), QStringList({"C", "D"}));
+    collection.setFilter({});
+    collection.refresh();
+    QCOMPARE(titles(), QStringList({"C", "D", "E"}));
+}
+
 void TestCollection::sortIsStableForEqualKeys()
 {
     ListCollection collection(variants({"b2", "a1", "b1", "a2"}));
@@ -131,6 +164,26 @@ void TestCollection::sortIsStableForEqualKeys()
     });
     collection.refresh();
     QCOMPARE(texts(collection), QStringList({"a1", "a2", "b2", "b1"}));
+
+    // Sessions with equal titles keep the feed's order under the collation sort too.
+    QList<Session *> sessions;
+    QVariantList items;
+    const std::pair<const char *, const char *> feedOrder[] = {
+        {"Same", "first"}, {"apple", "apple"}, {"Same", "second"},
+        {"Same", "third"}, {"banana", "banana"}, {"Same", "fourth"},
+    };
+    for (const auto &[title, description] : feedOrder) {
+        sessions.append(new Session(QString::fromUtf8(title), nullptr, QString::fromUtf8(description), {}));
+        items.append(QVariant::fromValue<QObject *>(sessions.last()));
+    }
+    ListCollection byTitle(items);
+    byTitle.setSortField(QStringLiteral("title"));
+    byTitle.refresh();
+    QStringList descriptions;
+    for (int i = 0; i < byTitle.length(); ++i)
+        descriptions.append(byTitle.objectAt<Session>(i)->description());
+    QCOMPARE(descriptions, QStringList({"apple", "banana", "first", "second", "third", "fourth"}));
+    qDeleteAll(sessions);
 }
 
 void TestCollection::replacingItemsKeepsSortAndFilter()

@@ -90,6 +90,8 @@ private Q_SLOTS:
     void convertsAsGolden_data();
     void convertsAsGolden();
     void embeddedFeedConvertsAndIsClean();
+    void searchListsWhatTheTabsList_data();
+    void searchListsWhatTheTabsList();
     void refusesWithOneLine_data();
     void refusesWithOneLine();
     void checkWarns_data();
@@ -163,6 +165,32 @@ void TestFeedTool::embeddedFeedConvertsAndIsClean()
     QCOMPARE(check.exitCode, 0);
 }
 
+void TestFeedTool::searchListsWhatTheTabsList_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("golden");
+
+    QTest::newRow("a speaker's name, in any case") << "Och" << "search-och.json";
+    QTest::newRow("nothing typed") << "" << "search-everything.json";
+    QTest::newRow("not a pattern: taken literally") << "(BETA" << "search-literal.json";
+}
+
+void TestFeedTool::searchListsWhatTheTabsList()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, golden);
+
+    const Run run = runTool(
+        {QStringLiteral("--search"), text, QStringLiteral(QUORVEX_TEST_DATA "/search.xml")});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QFile expectedFile(fixture(golden));
+    QVERIFY(expectedFile.open(QIODevice::ReadOnly));
+    const QJsonObject expected = readJson(expectedFile.readAll());
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(firstDifference(readJson(run.out), expected, {}), QString());
+}
+
 void TestFeedTool::refusesWithOneLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -188,6 +216,15 @@ void TestFeedTool::refusesWithOneLine_data()
     QTest::newRow("directory") << QStringList{directory}
                                << u'^' + QRegularExpression::escape(directory) + QStringLiteral(": \\S");
     QTest::newRow("no feed named") << QStringList{} << QStringLiteral("\\S");
+    QTest::newRow("search without a text") << QStringList{QStringLiteral("--search")}
+                                           << QStringLiteral("--search needs a text");
+    QTest::newRow("search in a missing file")
+        << QStringList{QStringLiteral("--search"), QStringLiteral("x"), missing}
+        << u'^' + QRegularExpression::escape(missing) + QStringLiteral(": \\S");
+    QTest::newRow("search and check at once")
+        << QStringList{QStringLiteral("--search"), QStringLiteral("x"), QStringLiteral("--check"),
+                       fixture("small.xml")}
+        << QStringLiteral("\\S");
     QTest::newRow("unknown option") << QStringList{QStringLiteral("--json"), fixture("small.xml")}
                                     << QStringLiteral("\\S");
 }
@@ -223,6 +260,11 @@ void TestFeedTool::checkWarns_data()
                                           << "session element";
     QTest::newRow("speaker first in keynote") << "check-speaker.xml" << "slot 1 \"Eve Again\""
                                               << "\"Eve Stone\" was first named in slot 0 \"Keynote\"";
+    QTest::newRow("speaker first in two other slots")
+        << "check-speaker-twice.xml" << "slot 2 \"Eve Again\""
+        << "\"Eve Stone\" was first named in slot 0 \"Keynote\"";
+    QTest::newRow("time with trailing text") << "check-time-trailing.xml" << "slot 1 \"Trailing Text\""
+                                             << "\"09:30 AM x\"";
 }
 
 void TestFeedTool::checkWarns()
@@ -300,6 +342,7 @@ void TestFeedTool::helpNamesModesAndExitCodes()
     QCOMPARE(run.exitCode, 0);
     const QString help = QString::fromUtf8(run.out);
     QVERIFY(help.contains(u"--check"));
+    QVERIFY(help.contains(u"--search TEXT"));
     QVERIFY(help.contains(u"Exit codes"));
 }
 

@@ -7,8 +7,11 @@
 #include "ScheduleDisplay.h"
 #include "ScheduleView.h"
 #include "Scheduled.h"
+#include "Session.h"
+#include "SessionEvent.h"
 #include "SessionsView.h"
 #include "TestApplication.h"
+#include "TwitterView.h"
 #include "ViewNavigator.h"
 
 #include <QDir>
@@ -73,11 +76,17 @@ private Q_SLOTS:
     void opensOnTodaysConferenceDay();
     void pagesBetweenDays();
     void rowsShowSlots();
-    void tapOnSlotOpensOnlyTalks();
+    void tapOnSlotRaisesEventOnlyForTalks();
     void aboutOpensInsideTheTabAndBackReturns_data();
     void aboutOpensInsideTheTabAndBackReturns();
     void tabsByTapAndSwipe();
     void refreshReachesScreensOnShow();
+    void coveredScreensKeepTheirDataThroughARefresh_data();
+    void coveredScreensKeepTheirDataThroughARefresh();
+    void titleStaysInPlace();
+    void swipesWaitForAlertsAndSplash_data();
+    void swipesWaitForAlertsAndSplash();
+    void alertsTakeTheHovering();
     void refreshedScheduleShowsTheNewProgramme();
     void alertsStackAndBlockBack();
     void embeddedProgrammeOnAPhoneScreen();
@@ -97,6 +106,8 @@ private:
         return scheduleView() ? scheduleView()->findChild<ScheduleDisplay *>() : nullptr;
     }
     void screenshot(const QString &name);
+    void swipe(int dx);
+    void answerWithNewerFeed();
 
     std::unique_ptr<HeldReply> m_server;
     std::unique_ptr<TestApplication> m_app;
@@ -115,6 +126,9 @@ void TestUi::init()
     // A QML error on screen is a failure, not noise.
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     m_server = std::make_unique<HeldReply>();
+    // The Tweets tab searches the same held server; a programme reply there is no JSON and
+    // leaves the feed as it is.
+    TwitterView::setServiceAddress(m_server->url());
 }
 
 void TestUi::cleanup()
@@ -125,6 +139,7 @@ void TestUi::cleanup()
     m_window = nullptr;
     Clock::setNow({});
     NetworkInfo::setCurrent(nullptr);
+    TwitterView::setServiceAddress({});
 }
 
 void TestUi::load(const QDateTime &today, int splashTime, bool online)
@@ -156,6 +171,24 @@ void TestUi::tap(const QString &name)
     QTest::qWait(250); // transitions settle
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+void TestUi::swipe(int dx)
+{
+    const QPoint from(180 - dx / 2, 300), to(180 + dx / 2, 300);
+    QTest::mousePress(m_window, Qt::LeftButton, {}, from);
+    QTest::mouseMove(m_window, (from + to) / 2, 20);
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, to, 50);
+}
+
+void TestUi::answerWithNewerFeed()
+{
+    QByteArray newer = fixture("two-days.xml");
+    newer.replace("version=\"1\"", "version=\"2\"")
+        .replace("Thursday morning talk", "Moved morning talk")
+        .replace("Friday morning talk", "Moved Friday talk");
+    m_server->answer(newer);
+    QTRY_COMPARE(m_app->updates, 1);
 }
 
 void TestUi::screenshot(const QString &name)
@@ -249,17 +282,21 @@ void TestUi::rowsShowSlots()
     QVERIFY(!findItem(registration, u"slotIcon"_qs)); // an unlinked slot has no icon
 }
 
-void TestUi::tapOnSlotOpensOnlyTalks()
+void TestUi::tapOnSlotRaisesEventOnlyForTalks()
 {
     load(thursday);
     QTRY_VERIFY(display());
-    ViewNavigator *tab = m_app->secheduleView();
+    QList<QPointer<Session>> raised;
+    display()->addEventListener(SessionEvent::CHANGE, [&raised](const Event &event) {
+        raised.append(static_cast<const SessionEvent &>(event).session());
+    });
     tap(u"slot0"_qs); // registration
-    QCOMPARE(tab->length(), 1);
-    // Talks lead to a session screen; where the app has none, the tap opens nothing.
+    QTest::qWait(50);
+    QVERIFY(raised.isEmpty());
     tap(u"slot1"_qs);
-    QCOMPARE(tab->length(), 1);
-    QVERIFY(scheduleView());
+    QTRY_COMPARE(raised.size(), 1);
+    QVERIFY(raised.first());
+    QCOMPARE(raised.first()->title(), u"Thursday morning talk"_qs);
 }
 
 void TestUi::aboutOpensInsideTheTabAndBackReturns_data()
@@ -298,14 +335,19 @@ void TestUi::aboutOpensInsideTheTabAndBackReturns()
     }
     ViewNavigator *tab = m_app->secheduleView();
     QTRY_COMPARE(tab->length(), 2);
+    QTRY_VERIFY(tab->activeView()->x() > 0); // slides in from the right
     QCOMPARE(m_app->selectedIndex(), 0);
     QVERIFY(qobject_cast<AboutView *>(tab->activeView()));
     QTRY_VERIFY(before.isNull()); // a covered screen is not kept
     QTRY_COMPARE(item(u"viewTitle"_qs)->property("text").toString(), u"Quorvex"_qs);
 
+    QSignalSpy shown(tab, &ViewNavigator::viewShown);
     QTest::keyClick(m_window, Qt::Key_Escape);
     QCOMPARE(tab->length(), 1);
     QTRY_VERIFY(display());
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(shown.first().at(1).toBool(), false);
+    QTRY_VERIFY(scheduleView()->x() < 0); // the uncovered screen comes back from the left
     // A new screen, with the day chosen afresh from today.
     QCOMPARE(display()->dayno(), 0);
     QCOMPARE(item(u"viewTitle"_qs)->property("text").toString(), u"Schedule"_qs);
@@ -327,12 +369,6 @@ void TestUi::tabsByTapAndSwipe()
     QVERIFY(!scheduleView()->isActive());
     const QPointer<View> schedule = scheduleView();
 
-    auto swipe = [this](int dx) {
-        const QPoint from(180 - dx / 2, 300), to(180 + dx / 2, 300);
-        QTest::mousePress(m_window, Qt::LeftButton, {}, from);
-        QTest::mouseMove(m_window, (from + to) / 2, 20);
-        QTest::mouseRelease(m_window, Qt::LeftButton, {}, to, 50);
-    };
     swipe(-200);
     QCOMPARE(m_app->selectedIndex(), 2);
     QCOMPARE(m_app->twitterView()->activeView(), nullptr);
@@ -352,13 +388,16 @@ void TestUi::refreshReachesScreensOnShow()
     QTRY_VERIFY(display());
     QTRY_COMPARE(m_server->waiting(), 1);
 
-    // Schedule tab covered by the About screen, Sessions tab on its first screen,
-    // Speakers tab never opened.
+    // Schedule tab covered by the About screen, Tweets tab on its first screen, Sessions
+    // tab on its first screen, Speakers tab never opened.
     tap(u"infoButton"_qs);
     QTRY_COMPARE(m_app->secheduleView()->length(), 2);
-    const std::shared_ptr<ListCollection> oldSchedule = m_app->schedule()->shared_from_this();
     View *about = m_app->secheduleView()->activeView();
     QSignalSpy aboutRedrawn(about, &View::redrawRequested);
+    tap(u"tab3"_qs);
+    View *tweets = m_app->twitterView()->activeView();
+    QVERIFY(tweets);
+    QSignalSpy tweetsRedrawn(tweets, &View::redrawRequested);
     tap(u"tab1"_qs);
     View *sessions = m_app->sessionsView()->activeView();
     QVERIFY(sessions);
@@ -366,30 +405,131 @@ void TestUi::refreshReachesScreensOnShow()
     m_app->sessions()->setFilter([](const QVariant &) { return false; });
     m_app->sessions()->refresh();
 
-    QByteArray newer = fixture("two-days.xml");
-    newer.replace("version=\"1\"", "version=\"2\"")
-        .replace("Thursday morning talk", "Moved morning talk");
-    m_server->answer(newer);
-    QTRY_COMPARE(m_app->updates, 1);
+    answerWithNewerFeed();
 
     QCOMPARE(sessions->viewData().value<QObject *>(), m_app->sessions());
     QCOMPARE(sessionsRedrawn.count(), 1);
     QCOMPARE(m_app->sessions()->length(), 4); // by title, unfiltered
     QCOMPARE(aboutRedrawn.count(), 1);
     QVERIFY(!about->viewData().isValid());
+    QCOMPARE(tweetsRedrawn.count(), 1);
+    QCOMPARE(m_app->twitterView()->activeView(), tweets);
+    QCOMPARE(tweets->viewData(), QVariant(u"qvxlive"_qs));
     QVERIFY(!m_app->speakersView()->activeView());
-
-    // Below the About screen the schedule keeps what it had.
-    tap(u"tab0"_qs);
-    QTest::keyClick(m_window, Qt::Key_Escape);
-    QTRY_VERIFY(display());
-    QCOMPARE(display()->schedule(), oldSchedule.get());
-    QVERIFY(slotTitles(display()->schedule()).contains(u"Thursday morning talk"_qs));
 
     // A tab opened for the first time takes the collections as they are now.
     tap(u"tab2"_qs);
     QCOMPARE(m_app->speakersView()->activeView()->viewData().value<QObject *>(),
              m_app->speakers());
+}
+
+void TestUi::coveredScreensKeepTheirDataThroughARefresh_data()
+{
+    QTest::addColumn<int>("covering");
+    QTest::newRow("About over the schedule") << 1;
+    QTest::newRow("two screens over the schedule") << 2;
+}
+
+void TestUi::coveredScreensKeepTheirDataThroughARefresh()
+{
+    QFETCH(int, covering);
+    load(thursday, 0, true);
+    QTRY_VERIFY(display());
+    QTRY_COMPARE(m_server->waiting(), 1);
+    const QPointer<ListCollection> oldSchedule = m_app->schedule();
+
+    ViewNavigator *tab = m_app->secheduleView();
+    for (int i = 0; i < covering; ++i)
+        QVERIFY(tab->pushView(m_app->aboutView()));
+    QTRY_VERIFY(!scheduleView());
+    // Nothing but the stack entry holds the old programme now.
+    answerWithNewerFeed();
+    QTest::qWait(50); // deferred deletions run
+
+    for (int i = 0; i < covering; ++i)
+        QTest::keyClick(m_window, Qt::Key_Escape);
+    QCOMPARE(tab->length(), 1);
+    QTRY_VERIFY(item(u"slot1"_qs));
+    QVERIFY(oldSchedule);
+    QCOMPARE(display()->schedule(), oldSchedule.data());
+    QCOMPARE(slotTitles(display()->schedule()),
+             QStringList({"Registration", "Thursday morning talk", "Thursday afternoon talk"}));
+    QTRY_COMPARE(findItem(item(u"slot1"_qs), u"slotMessage"_qs)->property("text").toString(),
+                 u"Thursday morning talk\nChidi Okafor"_qs);
+    tap(u"nextDay"_qs);
+    QTRY_COMPARE(display()->dayno(), 1);
+    QCOMPARE(slotTitles(display()->schedule()), QStringList({"Friday morning talk", "Lunch"}));
+    QTRY_COMPARE(item(u"scheduleList"_qs)->property("count").toInt(), 2);
+}
+
+void TestUi::titleStaysInPlace()
+{
+    load(thursday);
+    QTRY_VERIFY(display());
+    auto titleX = [this] {
+        QQuickItem *title = item(u"viewTitle"_qs);
+        return title->mapToScene(QPointF(0, 0)).x();
+    };
+    QTest::qWait(100);
+    const qreal atStart = titleX();
+
+    tap(u"infoButton"_qs);
+    QTRY_COMPARE(item(u"viewTitle"_qs)->property("text").toString(), u"Quorvex"_qs);
+    QTRY_VERIFY(titleX() > atStart); // after the back button
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_COMPARE(item(u"viewTitle"_qs)->property("text").toString(), u"Schedule"_qs);
+    QTRY_COMPARE(titleX(), atStart);
+    tap(u"tab1"_qs);
+    QTRY_COMPARE(item(u"viewTitle"_qs)->property("text").toString(), u"Sessions"_qs);
+    QCOMPARE(titleX(), atStart);
+    screenshot(u"sessions-after-about"_qs);
+}
+
+void TestUi::swipesWaitForAlertsAndSplash_data()
+{
+    QTest::addColumn<bool>("splash");
+    QTest::newRow("under an alert") << false;
+    QTest::newRow("during the splash") << true;
+}
+
+void TestUi::swipesWaitForAlertsAndSplash()
+{
+    QFETCH(bool, splash);
+    load(thursday, splash ? 60000 : 0);
+    QTRY_VERIFY(display());
+    if (!splash)
+        Alert::show(u"Message"_qs, u"Title"_qs);
+    QTest::qWait(100);
+    swipe(-200);
+    QCOMPARE(m_app->selectedIndex(), 0);
+    QVERIFY(!m_app->sessionsView()->activeView());
+
+    if (splash)
+        return;
+    tap(u"alertOk"_qs);
+    QTRY_VERIFY(m_app->alerts().isEmpty());
+    swipe(-200);
+    QCOMPARE(m_app->selectedIndex(), 1);
+}
+
+void TestUi::alertsTakeTheHovering()
+{
+    load(thursday);
+    QTRY_VERIFY(display());
+    QQuickItem *tab = item(u"tab1"_qs);
+    const QPoint over = tab->mapToScene(QPointF(tab->width() / 2, tab->height() / 2)).toPoint();
+    // As on a platform with a mouse; the offscreen one has no hover effects.
+    tab->setProperty("hoverEnabled", true);
+    QTest::mouseMove(m_window, over);
+    QTRY_VERIFY(tab->property("hovered").toBool());
+    QTest::mouseMove(m_window, QPoint(10, 300));
+    QTRY_VERIFY(!tab->property("hovered").toBool());
+
+    Alert::show(u"Message"_qs, u"Title"_qs);
+    QTRY_VERIFY(item(u"alert0"_qs));
+    QTest::mouseMove(m_window, over);
+    QTest::qWait(100);
+    QVERIFY(!tab->property("hovered").toBool());
 }
 
 void TestUi::refreshedScheduleShowsTheNewProgramme()

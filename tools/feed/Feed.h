@@ -3,6 +3,7 @@
 #include "Model.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QStringList>
 
 #include <cstdio>
@@ -33,6 +34,9 @@ std::unique_ptr<ConvertedFeed> convertFeed(const QString &path, QString *error);
 
 // Writes the conversion as one JSON object, an element at a time.
 void writeJson(const ConvertedFeed &feed, FILE *out);
+
+// The titles and names that the Sessions and Speakers tabs list for a search text.
+QJsonObject searchJson(const ConvertedFeed &feed, const QString &text);
 
 // Warnings an organiser can act on, one line each, in feed order.
 QStringList check(const ConvertedFeed &feed);

@@ -9,6 +9,7 @@
 #include "SwipeRecognizer.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QThread>
 #include <QXmlStreamReader>
 
@@ -58,25 +59,28 @@ void CommonApplication::setNewData(HttpRequest *request)
 {
     if (request) {
         request->setParent(this);
-        request->setMaximumBodySize(updateSizeLimit);
+        request->setMaxBodySize(updateSizeLimit);
         request->setDeadline(updateDeadline);
     }
     m_newData = request;
 }
 
-double CommonApplication::versionNumber(const QString &version)
-{
-    const QString text = version.trimmed();
-    if (text.isEmpty())
-        return 0;
-    bool ok = false;
-    const double number = QLocale::c().toDouble(text, &ok);
-    return ok ? number : std::nan("");
-}
-
 double CommonApplication::feedVersion(const QByteArray &feed)
 {
     return versionNumber(Model::versionText(feed));
+}
+
+double CommonApplication::versionNumber(const QString &text)
+{
+    // Stricter than the locale's reading, which takes "1,000", "inf" and "0x10".
+    static const QRegularExpression decimal(
+        QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return 0;
+    bool ok = false;
+    const double version = decimal.match(trimmed).hasMatch() ? QLocale::c().toDouble(trimmed, &ok) : 0;
+    return ok ? version : std::nan(""); // out of range counts as no number too
 }
 
 void CommonApplication::setup()

@@ -51,8 +51,8 @@ public:
     static constexpr qint64 updateSizeLimit = 8 * 1024 * 1024;
     static constexpr std::chrono::milliseconds updateDeadline{60000};
 
-    // A version text as a number: blanks ignored, missing or empty is 0, and a text that
-    // is no number is NaN, which is neither greater nor smaller than anything.
+    // A version text as a number: optional sign, digits, optional fraction and exponent,
+    // blanks around it ignored; empty is 0 and anything else NaN, which never compares.
     static double versionNumber(const QString &text);
     // The version of a feed's root element, read without converting the feed.
     static double feedVersion(const QByteArray &feed);
