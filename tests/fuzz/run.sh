@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang 14, AddressSanitizer and UBSan (in build-fuzz/)
 # and runs each for a bounded time.
-#   tests/fuzz/run.sh [SECONDS]     (default 60 per target)
+#   tests/fuzz/run.sh [SECONDS]     (default 60 per target; JOBS=N builds with N jobs)
 # Seeds: every file under tests/data/. Each target first replays its regression inputs,
 # tests/data/fuzz/<target>/, which is where an input that once failed goes once mended.
 # Fails on a crash, a leak in our code, a mismatch with the reference reading, or an input
@@ -16,7 +16,7 @@ bash tools/install-deps.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DQUORVEX_SANITIZE=ON -DQUORVEX_FUZZ=ON -DQUORVEX_BENCHMARKS=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target fuzzers --parallel "$(nproc)"
+cmake --build "$build" --target fuzzers --parallel "${JOBS:-$(nproc)}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0

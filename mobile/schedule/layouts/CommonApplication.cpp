@@ -106,19 +106,19 @@ struct CommonApplication::Update
 
 void CommonApplication::convertNewData(const HttpResult &result)
 {
-    // However large or deep the reply, the window goes on drawing while it is read; the
-    // records are made there too, and only handed over here.
-    const double embedded = feedVersion(m_initialData);
+    // Only the root's start tag is read here; however large or deep the rest, the window
+    // goes on drawing while it is read, and the records made from it are only handed over.
+    bool readable = false;
+    const bool newer = feedVersion(m_initialData)
+        < versionNumber(Model::versionText(result.body, &readable));
     const Model::Days days = Model::Days::of(*m_conference);
     QThread *const home = thread();
-    m_reader.start([this, body = result.body, embedded, days, home] {
+    m_reader.start([this, body = result.body, readable, newer, days, home] {
         auto update = std::make_shared<Update>();
-        bool readable = false;
-        const double version = versionNumber(Model::versionText(body, &readable));
         QXmlStreamReader reader(body);
         if (!readable) {
             update->outcome = Update::Fault;
-        } else if (!(version > embedded)) {
+        } else if (!newer) {
             // Not converted; only checked to be a document at all, as before.
             while (!reader.atEnd())
                 reader.readNext();
