@@ -23,9 +23,9 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 status=0
-for target in "$build"/tests/fuzz/fuzz_*; do
-  [ -f "$target" ] && [ -x "$target" ] || continue
-  name=$(basename "$target")
+while read -r name <&3; do
+  [ -n "$name" ] || continue
+  target="$build/tests/fuzz/$name"
   corpus="$build/corpus/$name"
   findings="$build/findings/$name"
   mkdir -p "$corpus" "$findings"
@@ -41,5 +41,5 @@ for target in "$build"/tests/fuzz/fuzz_*; do
   echo "== $name: ${seconds} s"
   "$target" -max_total_time="$seconds" -timeout=1 -max_len=16384 -rss_limit_mb=4096 \
     -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" || status=1
-done
+done 3<"$build/tests/fuzz/targets.txt"
 exit $status
