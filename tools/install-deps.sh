@@ -14,6 +14,7 @@ packages=(
   qml6-module-qtqml
   qt6-qpa-plugins libgl-dev
   libbenchmark-dev
+  clang-14 libclang-rt-14-dev libxml2-utils
   xvfb xauth x11-utils imagemagick
   fonts-dejavu-core
 )

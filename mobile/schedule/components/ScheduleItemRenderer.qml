@@ -61,12 +61,17 @@ ItemDelegate {
                 elide: Label.ElideRight
                 Layout.fillWidth: true
             }
+            // A row stays a few lines tall whatever the feed holds: a wrapped text taller
+            // than the list kept the window drawing frame after frame. The session screen
+            // shows everything.
             Label {
                 objectName: "slotMessage"
                 text: row.item.details
                 font.pixelSize: Theme.bodySize
                 color: row.item.linked ? "#212121" : "#616161"
                 wrapMode: Label.Wrap
+                maximumLineCount: 6
+                elide: Label.ElideRight
                 Layout.fillWidth: true
             }
         }
