@@ -187,6 +187,10 @@ void TestApplicationShell::newerFeedReplacesCollections()
     QCOMPARE(firstTitle(oldSchedule.get()), u"Embedded"_qs);
     QTRY_COMPARE(answered.count(), 1);
 
+    // The reply is read off the window's thread; a dropped one leaves no trace to wait for.
+    QTRY_COMPARE(app.updates, taken ? 1 : 0);
+    if (!taken)
+        QTest::qWait(200);
     QCOMPARE(app.updates, taken ? 1 : 0);
     QCOMPARE(replaced.count(), taken ? 1 : 0);
     QCOMPARE(app.schedule() != oldSchedule.get(), taken);
