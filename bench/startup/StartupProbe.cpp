@@ -50,10 +50,15 @@ StartupProbe::StartupProbe(QQuickWindow *window, const QString &listName, const 
     : QObject(window), m_window(window), m_listName(listName), m_coverName(coverName),
       m_settle(settle)
 {
-    connect(window, &QQuickWindow::afterAnimating, this, [this] {
-        if (!m_done && rowsShown())
-            m_armed = true;
-    });
+    // Synchronising runs after the items are polished (lists have made their rows), with
+    // the GUI thread held, so the items can be read from either thread.
+    connect(
+        window, &QQuickWindow::afterSynchronizing, this,
+        [this] {
+            if (!m_done && rowsShown())
+                m_armed = true;
+        },
+        Qt::DirectConnection);
     connect(
         window, &QQuickWindow::frameSwapped, this,
         [this] {

@@ -34,8 +34,8 @@ private:
     QString m_listName;
     QString m_coverName;
     std::chrono::milliseconds m_settle;
-    // The frame being prepared shows the rows; set on the GUI thread before the frame is
-    // drawn, read where the frame is swapped (the render thread with the threaded loop).
+    // The frame being prepared shows the rows: set while it is synchronised, read when it
+    // is swapped (on the render thread with the threaded loop).
     std::atomic<bool> m_armed = false;
     std::atomic<bool> m_done = false;
 };

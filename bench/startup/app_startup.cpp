@@ -1,6 +1,7 @@
 // The app as main.cpp starts it, with the splash's minimum time at 0 and a probe that
 // reports when the schedule's rows are first on screen and how much memory it took.
 
+#include "NetworkInfo.h"
 #include "QuorvexAndroidPhone.h"
 #include "StartupProbe.h"
 
@@ -13,11 +14,26 @@
 Q_IMPORT_QML_PLUGIN(Quorvex_BehaviourPlugin)
 Q_IMPORT_QML_PLUGIN(QuorvexPlugin)
 
+namespace {
+
+// No link up: the update check would measure the network and the TLS library, not the
+// app. QUORVEX_BENCH_ONLINE=1 keeps the machine's own interfaces.
+class Offline : public NetworkInfo
+{
+public:
+    bool isSupported() const override { return true; }
+    QList<Interface> interfaces() const override { return {}; }
+};
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
+    if (qEnvironmentVariableIntValue("QUORVEX_BENCH_ONLINE") == 0)
+        NetworkInfo::setCurrent(std::make_unique<Offline>());
     QuorvexAndroidPhone phone;
     phone.setSplashScreenMinimumDisplayTime(0);
     QQmlApplicationEngine engine;
