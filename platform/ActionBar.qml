@@ -14,6 +14,8 @@ ToolBar {
 
     Material.foreground: "white"
     background: Rectangle {
+        // The bar keeps its height on a screen with no buttons at all.
+        implicitHeight: 48
         color: "#1F4E6B"
     }
 
@@ -41,11 +43,13 @@ ToolBar {
             Layout.fillWidth: true
             Layout.leftMargin: 12
         }
+        // However many actions a screen has, the title keeps some room.
         Loader {
             objectName: "actionContent"
             sourceComponent: bar.view ? bar.view.actionContent : null
             visible: item !== null
             Layout.alignment: Qt.AlignVCenter
+            Layout.maximumWidth: bar.width * 0.5
         }
         ToolButton {
             objectName: "menuButton"

@@ -43,6 +43,13 @@ public:
     // A request that receives nothing for this long ends as a fault.
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
     std::chrono::milliseconds timeout() const { return m_timeout; }
+    // A reply whose body grows past this many bytes ends as a fault; 0 takes any size.
+    void setMaxBodySize(qint64 bytes) { m_maxBodySize = bytes; }
+    qint64 maxBodySize() const { return m_maxBodySize; }
+    // A request not finished this long after it was sent ends as a fault, however
+    // steadily its reply trickles in; zero waits for as long as data keeps coming.
+    void setDeadline(std::chrono::milliseconds deadline) { m_deadline = deadline; }
+    std::chrono::milliseconds deadline() const { return m_deadline; }
 
     void send();
 
@@ -56,5 +63,7 @@ private:
     QUrl m_url;
     Format m_format;
     std::chrono::milliseconds m_timeout{30000};
+    qint64 m_maxBodySize = 0;
+    std::chrono::milliseconds m_deadline{0};
     QNetworkAccessManager *m_network = nullptr;
 };

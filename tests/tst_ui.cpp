@@ -11,6 +11,7 @@
 #include "SessionEvent.h"
 #include "SessionsView.h"
 #include "TestApplication.h"
+#include "TwitterView.h"
 #include "ViewNavigator.h"
 
 #include <QDir>
@@ -123,6 +124,9 @@ void TestUi::init()
     // A QML error on screen is a failure, not noise.
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     m_server = std::make_unique<HeldReply>();
+    // The Tweets tab searches the same held server; a programme reply there is no JSON and
+    // leaves the feed as it is.
+    TwitterView::setServiceAddress(m_server->url());
 }
 
 void TestUi::cleanup()
@@ -133,6 +137,7 @@ void TestUi::cleanup()
     m_window = nullptr;
     Clock::setNow({});
     NetworkInfo::setCurrent(nullptr);
+    TwitterView::setServiceAddress({});
 }
 
 void TestUi::load(const QDateTime &today, int splashTime, bool online)

@@ -1,25 +1,29 @@
 #!/bin/sh
 # Writes a copy of the built-in programme (data/quorvex.xml) that the app must
 # take as newer: the root's version becomes 2, and the first talk gets
-# " (updated)" after its title and moves to another room. Everything else is
-# left byte for byte, so `diff` shows just the change. Serve the copy with
-# quorvex-devserver and the app should list that title and room.
+# " (updated)" after its title and moves to another room. Every speaker's photo
+# address points at the dev server's drawn pictures (BASE/photos/NAME.png), so
+# photos show offline too. Everything else is left byte for byte, so `diff`
+# shows just the change. Serve the copy with quorvex-devserver and the app
+# should list that title and room.
 #
-#   tools/devserver/newer-feed.sh [OUT.xml]      (default /tmp/quorvex-newer.xml)
+#   tools/devserver/newer-feed.sh [OUT.xml [BASE]]
+#       (defaults /tmp/quorvex-newer.xml and http://127.0.0.1:8080)
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
 feed="$here/../../data/quorvex.xml"
 out=${1:-/tmp/quorvex-newer.xml}
+base=${2:-http://127.0.0.1:8080}
 
 command -v python3 >/dev/null || { echo "newer-feed.sh needs python3" >&2; exit 1; }
 
-python3 - "$feed" "$out" <<'EOF'
+python3 - "$feed" "$out" "$base" <<'EOF'
 import re
 import sys
 import xml.etree.ElementTree as ET
 
-feed, out = sys.argv[1:]
+feed, out, base = sys.argv[1:]
 with open(feed, encoding="utf-8") as f:
     text = f.read()
 
@@ -47,10 +51,16 @@ changed = (entry[:room.start(1)] + new_room + entry[room.end(1):title.start(1)]
            + title.group(1) + " (updated)" + entry[title.end(1):])
 text = text[:talk.start()] + changed + text[talk.end():]
 
+# Each photo becomes the dev server's drawing under the same file name.
+def local_photo(match):
+    name = match.group(2).rstrip("/").rsplit("/", 1)[-1].rsplit(".", 1)[0] or "speaker"
+    return f'{match.group(1)}{base.rstrip("/")}/photos/{name}.png"'
+text, photos = re.subn(r'(\bphotoURL=")([^"]*)"', local_photo, text)
+
 ET.fromstring(text.encode("utf-8"))  # still well-formed
 with open(out, "w", encoding="utf-8") as f:
     f.write(text)
 
 print(f"Wrote {out}: version 2; \"{title.group(1)}\" is now \"{title.group(1)} (updated)\","
-      f" in {new_room} instead of {room.group(1)}")
+      f" in {new_room} instead of {room.group(1)}; {photos} photos from {base}/photos/")
 EOF

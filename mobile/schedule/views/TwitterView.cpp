@@ -1,6 +1,253 @@
 #include "TwitterView.h"
 
-TwitterView::TwitterView(QQuickItem *parent) : View(parent)
+#include "Alert.h"
+#include "CommonApplication.h"
+#include "HTML.h"
+#include "HttpRequest.h"
+#include "ListCollection.h"
+#include "Mobile.h"
+#include "MultiDensityImage.h"
+#include "SharedStore.h"
+#include "ViewNavigator.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const auto defaultInterval = 60000ms;
+const auto defaultDeadline = 30000ms;
+
+QUrl s_serviceAddress;
+std::chrono::milliseconds s_interval = defaultInterval;
+std::chrono::milliseconds s_deadline = defaultDeadline;
+
+QUrl serviceAddress()
+{
+    return s_serviceAddress.isEmpty() ? QUrl(QStringLiteral(QUORVEX_TWITTER_URL))
+                                      : s_serviceAddress;
+}
+
+QString textMember(const QJsonObject &tweet, QLatin1String name, qsizetype limit)
+{
+    const QJsonValue value = tweet.value(name);
+    return value.isString() ? value.toString().left(limit) : QString();
+}
+
+// Only pictures from the web: an address from a reply must not make the app read its own
+// files or resources.
+QString pictureAddress(const QJsonObject &tweet)
+{
+    const QString address = textMember(tweet, QLatin1String("profile_image_url"), 2048);
+    const QString scheme = QUrl(address).scheme().toLower();
+    return scheme == u"http" || scheme == u"https" ? address : QString();
+}
+
+} // namespace
+
+TwitterView::TwitterView(QQuickItem *parent)
+    : View(parent), m_info(new MultiDensityImage(
+                        QStringLiteral("qrc:/assets/icons/info-white%1x%1.png"), {24, 48}, this)),
+      m_timer(new QTimer(this))
 {
     setTitle(tr("Tweets"));
+    m_timer->setInterval(s_interval);
+    connect(this, &View::viewActivate, this, &TwitterView::getTweets);
+    connect(this, &View::viewDeactivate, this, &TwitterView::removeTimer);
+    connect(this, &View::navigatorChanged, this, &TwitterView::followNavigator);
+    if (auto *app = qobject_cast<CommonApplication *>(application()))
+        connect(app, &CommonApplication::aboutTwitterViewChanged, this,
+                &TwitterView::hasAboutTwitterChanged);
+}
+
+TwitterView::~TwitterView()
+{
+    // Rows may still be bound to the list for a moment after the screen goes.
+    if (m_tweets)
+        SharedStore::releaseLater(std::move(m_tweets));
+}
+
+bool TwitterView::canGoBack() const
+{
+    return navigator() && navigator()->length() > 1;
+}
+
+bool TwitterView::hasAboutTwitter() const
+{
+    const auto *app = qobject_cast<CommonApplication *>(application());
+    return app && !app->aboutTwitterView().isEmpty();
+}
+
+void TwitterView::followNavigator()
+{
+    disconnect(m_navigatorLength);
+    if (navigator())
+        m_navigatorLength = connect(navigator(), &ViewNavigator::lengthChanged, this,
+                                    &TwitterView::canGoBackChanged);
+    Q_EMIT canGoBackChanged();
+}
+
+void TwitterView::getTweets()
+{
+    // Anything but a text (a tapped tweet without an author, say) reads as no term.
+    const QVariant data = viewData();
+    const QString term = data.metaType() == QMetaType::fromType<QString>()
+        ? data.toString().left(maxTermLength)
+        : QString();
+    if (m_twitterHandle != term) {
+        m_twitterHandle = term;
+        Q_EMIT twitterHandleChanged();
+    }
+    setTitle(term.startsWith(u'@') ? tr("%1's tweets").arg(term) : tr("%1 tweets").arg(term));
+
+    if (!Mobile::hasConnection()) {
+        Alert::show(tr("You need an internet connection to view tweets."),
+                    tr("No Internet Connection"));
+        return;
+    }
+    searchTweet();
+    if (!m_tick)
+        m_tick = connect(m_timer, &QTimer::timeout, this, &TwitterView::onTimer);
+    // A timer that already runs keeps the cadence of its first start.
+    if (!m_timer->isActive())
+        m_timer->start();
+}
+
+void TwitterView::removeTimer()
+{
+    disconnect(m_tick);
+    m_tick = {};
+}
+
+void TwitterView::onTimer()
+{
+    searchTweet();
+}
+
+void TwitterView::searchTweet()
+{
+    // Each search has a request of its own, never cancelled: its reply still counts when the
+    // screen has been left, and its failure is still told. It lives until it is answered.
+    auto *request = new HttpRequest(searchAddress(m_twitterHandle), HttpRequest::Format::Text,
+                                    QCoreApplication::instance());
+    request->setTimeout(s_deadline);
+    request->setDeadline(s_deadline);
+    request->setMaxBodySize(maxReplySize);
+    connect(request, &HttpRequest::result, this,
+            [this](const HttpResult &result) { decodeTweets(result.text); });
+    connect(request, &HttpRequest::fault, request, &TwitterView::twitterFail);
+    connect(request, &HttpRequest::result, request, &QObject::deleteLater);
+    connect(request, &HttpRequest::fault, request, &QObject::deleteLater);
+    request->send();
+}
+
+void TwitterView::decodeTweets(const QString &reply)
+{
+    std::optional<QVariantList> tweets = readTweets(reply);
+    if (!tweets)
+        return;
+    setTweets(ListCollection::create(std::move(*tweets)));
+}
+
+void TwitterView::setTweets(std::shared_ptr<ListCollection> tweets)
+{
+    std::shared_ptr<ListCollection> previous = std::exchange(m_tweets, std::move(tweets));
+    Q_EMIT tweetsChanged();
+    if (previous)
+        SharedStore::releaseLater(std::move(previous));
+}
+
+void TwitterView::twitterFail(const HttpFault &)
+{
+    Alert::show(tr("Twitter is not currently working. No tweets can be displayed."),
+                tr("Fail Whale Sighted!"));
+}
+
+void TwitterView::changeTwitter(const QString &handle)
+{
+    // A tweet without an author has no feed to open.
+    if (handle.isEmpty() || !navigator())
+        return;
+    navigator()->pushView(QStringLiteral("TwitterView"), handle);
+}
+
+void TwitterView::showAboutTwitter()
+{
+    const auto *app = qobject_cast<CommonApplication *>(application());
+    if (navigator() && app && !app->aboutTwitterView().isEmpty())
+        navigator()->pushView(app->aboutTwitterView());
+}
+
+void TwitterView::goBack()
+{
+    if (navigator())
+        navigator()->popView();
+}
+
+QString TwitterView::stripHTML(const QVariant &tweet) const
+{
+    return HTML::stripTags(tweet.toMap().value(QStringLiteral("text")).toString());
+}
+
+std::optional<QVariantList> TwitterView::readTweets(const QString &reply)
+{
+    const QByteArray bytes = reply.toUtf8();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        // A bare value (a text, a number, true, false, null) is JSON too, though no document:
+        // it has no results.
+        const QJsonDocument wrapped = QJsonDocument::fromJson('[' + bytes + ']', &error);
+        if (error.error != QJsonParseError::NoError || wrapped.array().size() != 1)
+            return std::nullopt;
+        return QVariantList();
+    }
+
+    QVariantList tweets;
+    const QJsonValue results = document.object().value(QLatin1String("results"));
+    for (const QJsonValue value : results.toArray()) {
+        if (tweets.size() == maxTweets)
+            break;
+        if (!value.isObject())
+            continue;
+        const QJsonObject tweet = value.toObject();
+        tweets.append(QVariantMap{
+            {QStringLiteral("from_user"),
+             textMember(tweet, QLatin1String("from_user"), maxTermLength)},
+            {QStringLiteral("profile_image_url"), pictureAddress(tweet)},
+            {QStringLiteral("text"), textMember(tweet, QLatin1String("text"), maxTextLength)},
+        });
+    }
+    return tweets;
+}
+
+QUrl TwitterView::searchAddress(const QString &term)
+{
+    // "@" may stand in a query value as it is; everything that could end the value, start
+    // another key or the fragment, or read as an encoding is escaped.
+    QUrl address = serviceAddress();
+    address.setPath(QStringLiteral("/search.json"));
+    address.setQuery(QStringLiteral("q=")
+                     + QString::fromLatin1(QUrl::toPercentEncoding(term, "@")));
+    return address;
+}
+
+void TwitterView::setServiceAddress(const QUrl &address)
+{
+    s_serviceAddress = address;
+}
+
+void TwitterView::setTickInterval(std::chrono::milliseconds interval)
+{
+    s_interval = interval.count() > 0 ? interval : defaultInterval;
+}
+
+void TwitterView::setRequestDeadline(std::chrono::milliseconds deadline)
+{
+    s_deadline = deadline.count() > 0 ? deadline : defaultDeadline;
 }

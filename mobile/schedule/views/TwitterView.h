@@ -2,12 +2,90 @@
 
 #include "View.h"
 
-// The Tweets tab's first screen: the tweets for a search term.
+#include <QUrl>
+#include <QVariant>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class ListCollection;
+class MultiDensityImage;
+class QTimer;
+struct HttpFault;
+
+// The tweets for one search term or handle, fetched at once whenever the screen is shown
+// and again on every tick of its timer while it stays shown.
 class TwitterView : public View
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("ListCollection.h")
+    Q_MOC_INCLUDE("MultiDensityImage.h")
     QML_ELEMENT
+    Q_PROPERTY(QString twitterHandle READ twitterHandle NOTIFY twitterHandleChanged)
+    // Empty until the first usable reply; then replaced whole by each one.
+    Q_PROPERTY(ListCollection *tweets READ tweets NOTIFY tweetsChanged)
+    Q_PROPERTY(MultiDensityImage *info READ info CONSTANT)
+    // The first screen of a tab has nowhere to go back to.
+    Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY canGoBackChanged)
+    // Whether the application names a screen for the info button to open.
+    Q_PROPERTY(bool hasAboutTwitter READ hasAboutTwitter NOTIFY hasAboutTwitterChanged)
 
 public:
+    // What one reply may put on screen: a search service that answers with megabytes of
+    // tweets, or one tweet of megabytes, still gives a list a phone scrolls through.
+    static constexpr int maxTweets = 100;
+    static constexpr int maxTextLength = 1000;
+    static constexpr int maxTermLength = 500;
+    static constexpr qint64 maxReplySize = 2 * 1024 * 1024;
+
     explicit TwitterView(QQuickItem *parent = nullptr);
+    ~TwitterView() override;
+
+    QString twitterHandle() const { return m_twitterHandle; }
+    ListCollection *tweets() const { return m_tweets.get(); }
+    MultiDensityImage *info() const { return m_info; }
+    QTimer *timer() const { return m_timer; }
+    bool canGoBack() const;
+    bool hasAboutTwitter() const;
+
+    void getTweets();
+    void removeTimer();
+    void onTimer();
+    void searchTweet();
+    void decodeTweets(const QString &reply);
+    static void twitterFail(const HttpFault &fault);
+    Q_INVOKABLE void changeTwitter(const QString &handle);
+    Q_INVOKABLE void showAboutTwitter();
+    Q_INVOKABLE void goBack();
+    Q_INVOKABLE QString stripHTML(const QVariant &tweet) const;
+
+    // The tweets of a reply, each a map of "from_user", "profile_image_url" and "text"
+    // (texts, empty when the reply has none); nothing when the reply is not JSON.
+    static std::optional<QVariantList> readTweets(const QString &reply);
+    // The search request for term: the term is one query value, whatever it holds.
+    static QUrl searchAddress(const QString &term);
+
+    // For tests: the search service, the timer's interval and how long a search may take.
+    // An empty address or a zero duration restores the app's own.
+    static void setServiceAddress(const QUrl &address);
+    static void setTickInterval(std::chrono::milliseconds interval);
+    static void setRequestDeadline(std::chrono::milliseconds deadline);
+
+Q_SIGNALS:
+    void twitterHandleChanged();
+    void tweetsChanged();
+    void canGoBackChanged();
+    void hasAboutTwitterChanged();
+
+private:
+    void setTweets(std::shared_ptr<ListCollection> tweets);
+    void followNavigator();
+
+    QString m_twitterHandle;
+    std::shared_ptr<ListCollection> m_tweets;
+    MultiDensityImage *m_info;
+    QTimer *m_timer;
+    QMetaObject::Connection m_tick;
+    QMetaObject::Connection m_navigatorLength;
 };

@@ -1,0 +1,115 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvex.Behaviour as B
+
+// Title and stream badge on top; under the rule the description and the speakers, which
+// scroll together when they need more room than there is.
+B.SessionDisplay {
+    id: display
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#FAFCFD"
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 5
+        spacing: 4
+
+        ColumnLayout {
+            objectName: "sessionHeader"
+            Layout.fillWidth: true
+            Layout.margins: 6
+            spacing: 6
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+
+                Image {
+                    objectName: "sessionIcon"
+                    source: display.session ? display.session.viewIcon : ""
+                    sourceSize: Qt.size(96, 96)
+                    fillMode: Image.PreserveAspectFit
+                    Layout.preferredWidth: 48
+                    Layout.preferredHeight: 48
+                    Layout.alignment: Qt.AlignTop
+                }
+                Label {
+                    objectName: "sessionTitle"
+                    text: display.session ? display.session.title : ""
+                    font.pixelSize: 20
+                    font.weight: Font.Medium
+                    color: "#1F4E6B"
+                    wrapMode: Label.Wrap
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignVCenter
+                }
+            }
+            Label {
+                objectName: "sessionStream"
+                text: display.session ? display.session.stream : ""
+                visible: text !== ""
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: "#2F7FAE"
+                Layout.fillWidth: true
+            }
+        }
+
+        Rectangle {
+            objectName: "sessionRule"
+            color: "#2F7FAE"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 2
+        }
+
+        ScrollView {
+            id: body
+            objectName: "sessionBody"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: availableWidth
+            clip: true
+
+            ColumnLayout {
+                width: body.availableWidth
+                spacing: 0
+
+                Label {
+                    objectName: "sessionDescription"
+                    text: display.session ? display.session.description : ""
+                    visible: text !== ""
+                    font.pixelSize: 15
+                    lineHeight: 1.15
+                    color: "#212121"
+                    wrapMode: Label.Wrap
+                    Layout.fillWidth: true
+                    Layout.margins: 6
+                    Layout.bottomMargin: 14
+                }
+                Label {
+                    text: qsTr("Speakers")
+                    visible: speakerRows.count > 0
+                    font.pixelSize: 13
+                    font.weight: Font.Medium
+                    font.capitalization: Font.AllUppercase
+                    color: "#60727B"
+                    Layout.leftMargin: 6
+                    Layout.bottomMargin: 4
+                }
+                Repeater {
+                    id: speakerRows
+                    objectName: "speakerRows"
+                    model: display.session ? display.session.speakers : null
+                    delegate: SessionSpeakerRenderer {
+                        holder: display
+                        Layout.fillWidth: true
+                    }
+                }
+            }
+        }
+    }
+}

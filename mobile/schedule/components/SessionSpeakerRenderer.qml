@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvex.Behaviour as B
+
+// One speaker of a session: a rule, then the name. The whole row opens the speaker.
+MouseArea {
+    id: row
+
+    required property B.Speaker item
+    required property int index
+    property B.SessionDisplay holder
+
+    objectName: "speakerRow" + index
+    implicitHeight: content.implicitHeight
+    onClicked: holder.gotoSpeaker(item)
+
+    ColumnLayout {
+        id: content
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 0
+
+        Rectangle {
+            objectName: "speakerRule"
+            color: "#1F000000"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 2
+        }
+        Label {
+            objectName: "speakerName"
+            text: row.item.name
+            font.pixelSize: 17
+            color: row.pressed ? "#1F4E6B" : "#2F7FAE"
+            elide: Label.ElideRight
+            topPadding: 12
+            bottomPadding: 12
+            leftPadding: 6
+            rightPadding: 6
+            Layout.fillWidth: true
+        }
+    }
+}

@@ -1,0 +1,60 @@
+#include "SpeakerDisplay.h"
+
+#include "ListCollection.h"
+#include "SessionEvent.h"
+#include "Speaker.h"
+
+namespace {
+
+const QString singleTalk = QStringLiteral("SingleTalk");
+const QString multipleTalks = QStringLiteral("MultipleTalks");
+
+} // namespace
+
+SpeakerDisplay::SpeakerDisplay(QQuickItem *parent) : UIComponent(parent)
+{
+    setViewStates({singleTalk, multipleTalks});
+}
+
+void SpeakerDisplay::setSpeaker(Speaker *speaker)
+{
+    if (m_speaker == speaker)
+        return;
+    disconnect(m_photoChanges);
+    m_speaker = speaker;
+    if (speaker)
+        m_photoChanges
+            = connect(speaker, &Speaker::photoChanged, this, &SpeakerDisplay::photoChanged);
+    Q_EMIT speakerChanged();
+    Q_EMIT photoChanged();
+}
+
+void SpeakerDisplay::setSchedule(ListCollection *schedule)
+{
+    if (m_schedule == schedule)
+        return;
+    m_schedule = schedule;
+    setCurrentState(schedule && schedule->length() > 1 ? multipleTalks : singleTalk);
+    Q_EMIT scheduleChanged();
+}
+
+QString SpeakerDisplay::talksHeading() const
+{
+    return currentState() == multipleTalks ? tr("Talks") : tr("Talk");
+}
+
+QUrl SpeakerDisplay::photo() const
+{
+    if (!m_speaker)
+        return {};
+    const QUrl address(m_speaker->photo(), QUrl::StrictMode);
+    const QString scheme = address.scheme();
+    if (address.isValid() && (scheme == u"http" || scheme == u"https") && !address.host().isEmpty())
+        return address;
+    return {};
+}
+
+void SpeakerDisplay::gotoSession(Session *session)
+{
+    dispatchEvent(SessionEvent(SessionEvent::CHANGE, session));
+}

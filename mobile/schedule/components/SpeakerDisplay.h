@@ -1,0 +1,50 @@
+#pragma once
+
+#include "UIComponent.h"
+
+#include <QUrl>
+
+class ListCollection;
+class Session;
+class Speaker;
+
+// The body of a speaker's screen. Its state says whether the speaker gives one talk or
+// several, and the heading above the talks follows it.
+class SpeakerDisplay : public UIComponent
+{
+    Q_OBJECT
+    Q_MOC_INCLUDE("ListCollection.h")
+    Q_MOC_INCLUDE("Session.h")
+    Q_MOC_INCLUDE("Speaker.h")
+    QML_ELEMENT
+    Q_PROPERTY(Speaker *speaker READ speaker WRITE setSpeaker NOTIFY speakerChanged)
+    // The slots listed as talks. The state is chosen when this is set, not as the
+    // collection later grows or shrinks.
+    Q_PROPERTY(ListCollection *schedule READ schedule WRITE setSchedule NOTIFY scheduleChanged)
+    Q_PROPERTY(QString talksHeading READ talksHeading NOTIFY currentStateChanged)
+    // The speaker's photo address when it is a web address, else none: a bare name in the
+    // feed must not be looked up among the app's own files.
+    Q_PROPERTY(QUrl photo READ photo NOTIFY photoChanged)
+
+public:
+    explicit SpeakerDisplay(QQuickItem *parent = nullptr);
+
+    Speaker *speaker() const { return m_speaker; }
+    void setSpeaker(Speaker *speaker);
+    ListCollection *schedule() const { return m_schedule; }
+    void setSchedule(ListCollection *schedule);
+    QString talksHeading() const;
+    QUrl photo() const;
+
+    Q_INVOKABLE void gotoSession(Session *session);
+
+Q_SIGNALS:
+    void speakerChanged();
+    void scheduleChanged();
+    void photoChanged();
+
+private:
+    Speaker *m_speaker = nullptr;
+    QMetaObject::Connection m_photoChanges;
+    ListCollection *m_schedule = nullptr;
+};

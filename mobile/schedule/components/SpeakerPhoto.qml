@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Window
+
+// A speaker's picture from its web address, fitted into a 96 dp square with its aspect
+// kept. Until it has arrived, and when it cannot be had, a drawn figure stands in.
+Item {
+    id: photo
+
+    property url source
+
+    readonly property bool loaded: picture.status === Image.Ready
+
+    implicitWidth: 96
+    // A wide picture takes no more height than it needs.
+    implicitHeight: loaded ? Math.ceil(picture.paintedHeight) : 96
+
+    Rectangle {
+        objectName: "photoPlaceholder"
+        anchors.fill: parent
+        visible: !photo.loaded
+        radius: 6
+        color: "#DDE6EC"
+        clip: true
+
+        Rectangle {
+            width: parent.width * 0.38
+            height: width
+            radius: width / 2
+            color: "#A9BCC8"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: parent.height * 0.18
+        }
+        Rectangle {
+            width: parent.width * 0.72
+            height: parent.height * 0.6
+            radius: width / 2
+            color: "#A9BCC8"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: parent.height * 0.64
+        }
+    }
+
+    Image {
+        id: picture
+        objectName: "photoImage"
+        width: 96
+        height: 96
+        source: photo.source
+        // Fetched off the screen's thread and decoded no larger than shown; kept in memory
+        // only, so walking back to a speaker does not fetch the picture again.
+        asynchronous: true
+        sourceSize: Qt.size(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
+        fillMode: Image.PreserveAspectFit
+        horizontalAlignment: Image.AlignLeft
+        verticalAlignment: Image.AlignTop
+        smooth: true
+        mipmap: true
+    }
+}

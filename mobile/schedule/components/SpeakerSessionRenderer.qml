@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvex.Behaviour as B
+
+// One talk of a speaker: its title, its day, time and room, then a rule. The whole row
+// opens the talk's session, whatever kind of slot it is.
+MouseArea {
+    id: row
+
+    required property B.Scheduled item
+    required property int index
+    property B.SpeakerDisplay holder
+
+    objectName: "talkRow" + index
+    implicitHeight: content.implicitHeight
+    onClicked: holder.gotoSession(item.session)
+
+    ColumnLayout {
+        id: content
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 2
+
+        Label {
+            objectName: "talkTitle"
+            text: row.item.session ? row.item.session.title : ""
+            font.pixelSize: 16
+            color: row.pressed ? "#1F4E6B" : "#2F7FAE"
+            wrapMode: Label.Wrap
+            topPadding: 8
+            leftPadding: 6
+            rightPadding: 6
+            Layout.fillWidth: true
+        }
+        Label {
+            objectName: "talkWhen"
+            text: row.item.day ? row.item.day + ", " + row.item.timeAndLocation : row.item.timeAndLocation
+            font.pixelSize: 13
+            color: "#60727B"
+            elide: Label.ElideRight
+            bottomPadding: 8
+            leftPadding: 6
+            rightPadding: 6
+            Layout.fillWidth: true
+        }
+        Rectangle {
+            objectName: "talkRule"
+            color: "#1F000000"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 2
+        }
+    }
+}

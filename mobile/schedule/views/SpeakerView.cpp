@@ -1,0 +1,43 @@
+#include "SpeakerView.h"
+
+#include "MultiDensityImage.h"
+#include "Session.h"
+#include "SessionEvent.h"
+#include "Speaker.h"
+#include "UrlOpener.h"
+#include "ViewNavigator.h"
+
+SpeakerView::SpeakerView(QQuickItem *parent)
+    : View(parent), m_email(new MultiDensityImage(
+                        QStringLiteral("qrc:/assets/icons/email%1x%1.png"), {24, 48}, this)),
+      m_twitter(new MultiDensityImage(QStringLiteral("qrc:/assets/icons/twitter%1x%1.png"),
+                                      {24, 48}, this))
+{
+    setTitle(tr("Speaker"));
+    addEventListener(SessionEvent::CHANGE, [this](const Event &event) {
+        showSession(static_cast<const SessionEvent &>(event).session());
+    });
+}
+
+Speaker *SpeakerView::speaker() const
+{
+    return qobject_cast<Speaker *>(viewData().value<QObject *>());
+}
+
+void SpeakerView::sendEmail(const QString &address)
+{
+    UrlOpener::openUrl(QStringLiteral("mailto:") + address);
+}
+
+void SpeakerView::showTwitter(const QString &text)
+{
+    if (navigator())
+        navigator()->pushView(QStringLiteral("TwitterView"), text);
+}
+
+void SpeakerView::showSession(Session *session)
+{
+    if (navigator())
+        navigator()->pushView(QStringLiteral("SessionView"),
+                              QVariant::fromValue<QObject *>(session));
+}

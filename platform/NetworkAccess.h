@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+
+class QQmlEngine;
+
+// The app's one network access manager. HttpRequest sends through it, and so does the QML
+// engine (pictures from web addresses): every request of the app shows up here, and
+// connections to the same host are reused.
+class NetworkAccess : public QNetworkAccessManager
+{
+    Q_OBJECT
+
+public:
+    // Made on first use, which must be on the user-interface thread.
+    static NetworkAccess *manager();
+
+    // Makes engine's own requests go through manager(). Called before the engine first
+    // fetches anything from the network; calling it again does nothing.
+    static void serve(QQmlEngine *engine);
+
+    // The most that is taken of a reply handed on to the engine; a larger one fails.
+    static constexpr qint64 maxRelayedBytes = 8 * 1024 * 1024;
+
+Q_SIGNALS:
+    void requestStarted(const QUrl &url);
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request,
+                                 QIODevice *outgoingData) override;
+
+private:
+    explicit NetworkAccess(QObject *parent);
+};

@@ -1,0 +1,719 @@
+#include "AboutView.h"
+#include "FixedNetwork.h"
+#include "ListCollection.h"
+#include "TestApplication.h"
+#include "TwitterView.h"
+#include "ViewNavigator.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quorvex_BehaviourPlugin)
+Q_IMPORT_QML_PLUGIN(QuorvexPlugin)
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString failTitle = QStringLiteral("Fail Whale Sighted!");
+const QString failMessage
+    = QStringLiteral("Twitter is not currently working. No tweets can be displayed.");
+const QString offlineTitle = QStringLiteral("No Internet Connection");
+const QString offlineMessage = QStringLiteral("You need an internet connection to view tweets.");
+
+const int tweetsTab = 3;
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(QUORVEX_TEST_DATA "/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A reply of the search service with one tweet per author.
+QByteArray results(const QStringList &authors)
+{
+    QByteArray tweets;
+    for (const QString &author : authors)
+        tweets += QByteArray(tweets.isEmpty() ? "" : ",") + R"({"from_user":")" + author.toUtf8()
+            + R"(","text":"Hello from )" + author.toUtf8() + R"("})";
+    return R"({"results":[)" + tweets + "]}";
+}
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QStringList authors(const TwitterView *view)
+{
+    QStringList names;
+    if (view && view->tweets()) {
+        for (const QVariant &tweet : *view->tweets())
+            names.append(tweet.toMap().value(u"from_user"_qs).toString());
+    }
+    return names;
+}
+
+// The tweet search service on 127.0.0.1: records every request with the moment it came,
+// and answers with the reply set last, or holds requests until the test answers them.
+class SearchServer
+{
+public:
+    struct Request
+    {
+        QString query; // as sent, percent-encoding and all
+        QUrlQuery items;
+        QString path;
+        qint64 at;
+    };
+
+    explicit SearchServer(const QElapsedTimer &clock) : m_clock(clock)
+    {
+        m_server.route(
+            "/search.json",
+            [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+                requests.append({request.url().query(QUrl::FullyEncoded), request.query(),
+                                 request.url().path(), m_clock.elapsed()});
+                if (m_hold) {
+                    m_held.push_back(std::make_unique<QHttpServerResponder>(std::move(responder)));
+                    return;
+                }
+                responder.write(m_body, "application/json", m_status);
+            });
+        m_port = m_server.listen(QHostAddress::LocalHost, 0);
+    }
+
+    QUrl address() const { return QUrl(u"http://127.0.0.1:%1"_qs.arg(m_port)); }
+    void reply(const QByteArray &body,
+               QHttpServerResponder::StatusCode status = QHttpServerResponder::StatusCode::Ok)
+    {
+        m_body = body;
+        m_status = status;
+    }
+    void hold() { m_hold = true; }
+    int held() const { return int(m_held.size()); }
+    void answer(int index, const QByteArray &body)
+    {
+        std::unique_ptr<QHttpServerResponder> responder = std::move(m_held.at(index));
+        responder->write(body, "application/json", QHttpServerResponder::StatusCode::Ok);
+    }
+
+    QList<Request> requests;
+
+private:
+    const QElapsedTimer &m_clock;
+    QHttpServer m_server;
+    quint16 m_port = 0;
+    QByteArray m_body = results({});
+    QHttpServerResponder::StatusCode m_status = QHttpServerResponder::StatusCode::Ok;
+    bool m_hold = false;
+    std::vector<std::unique_ptr<QHttpServerResponder>> m_held;
+};
+
+} // namespace
+
+class TestTweets : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void requestAddressAndTitle_data();
+    void requestAddressAndTitle();
+    void screenDataThatIsNoText_data();
+    void screenDataThatIsNoText();
+    void offlineActivationOnlyAlerts();
+    void tickCadenceAcrossDeactivation();
+    void uncoveredFeedIsANewScreenThatSearchesAtOnce();
+    void replies_data();
+    void replies();
+    void rowsShowAuthorPictureAndPlainText();
+    void lastReplyToArriveDecides();
+    void failures_data();
+    void failures();
+    void failuresStackOneAlertPerTick();
+    void tapOnTweetOpensItsAuthorsFeed();
+    void aboutTwitterOnlyWhenNamed();
+    void devServerFeedOnAPhone();
+
+private:
+    void load();
+    void openTweets();
+    TwitterView *feed() const
+    {
+        return qobject_cast<TwitterView *>(m_app->twitterView()->activeView());
+    }
+    QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
+    QString shownTitle() const { return item(u"viewTitle"_qs)->property("text").toString(); }
+    void tap(const QString &name);
+    void showAgain(); // another tab, then the Tweets tab again
+    void screenshot(const QString &name);
+
+    QElapsedTimer m_clock;
+    std::unique_ptr<SearchServer> m_server;
+    std::unique_ptr<TestApplication> m_app;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+};
+
+void TestTweets::initTestCase()
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+}
+
+void TestTweets::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    m_clock.start();
+    m_server = std::make_unique<SearchServer>(m_clock);
+    TwitterView::setServiceAddress(m_server->address());
+    // Ticks only where a test asks for them.
+    TwitterView::setTickInterval(1h);
+}
+
+void TestTweets::cleanup()
+{
+    m_engine.reset();
+    m_app.reset();
+    // Replies still on their way find no screen; let them come before the server goes.
+    QTest::qWait(50);
+    m_server.reset();
+    m_window = nullptr;
+    TwitterView::setServiceAddress({});
+    TwitterView::setTickInterval({});
+    TwitterView::setRequestDeadline({});
+    NetworkInfo::setCurrent(nullptr);
+}
+
+void TestTweets::load()
+{
+    // Offline at start-up, so the programme update check stays out of the way.
+    FixedNetwork::install({});
+    m_app = std::make_unique<TestApplication>(QString::fromUtf8(fixture("two-days.xml")),
+                                              QUrl(u"http://127.0.0.1:9/feed.xml"_qs));
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->setInitialProperties(
+        {{QStringLiteral("application"), QVariant::fromValue<QObject *>(m_app.get())}});
+    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvex/Main.qml")));
+    QVERIFY(!m_engine->rootObjects().isEmpty());
+    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_VERIFY(!item(u"splashScreen"_qs));
+    FixedNetwork::online();
+}
+
+void TestTweets::openTweets()
+{
+    m_app->setSelectedIndex(tweetsTab);
+    QVERIFY(feed());
+    QVERIFY(feed()->isActive());
+}
+
+void TestTweets::showAgain()
+{
+    m_app->setSelectedIndex(0);
+    QVERIFY(!feed()->isActive());
+    m_app->setSelectedIndex(tweetsTab);
+    QVERIFY(feed()->isActive());
+}
+
+void TestTweets::tap(const QString &name)
+{
+    QQuickItem *target = nullptr;
+    QTRY_VERIFY2((target = item(name)), qPrintable(name));
+    QTest::qWait(250); // transitions settle
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+void TestTweets::screenshot(const QString &name)
+{
+    QTest::qWait(300);
+    QDir().mkpath(QStringLiteral(QUORVEX_SCREENSHOTS));
+    QVERIFY(m_window->grabWindow().save(QStringLiteral(QUORVEX_SCREENSHOTS "/") + name
+                                        + QStringLiteral(".png")));
+}
+
+void TestTweets::requestAddressAndTitle_data()
+{
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("the Tweets tab's term") << "qvxlive"
+                                           << "q=qvxlive"
+                                           << "qvxlive tweets";
+    QTest::newRow("handle") << "@handle"
+                            << "q=@handle"
+                            << "@handle's tweets";
+    QTest::newRow("@ inside") << "a@b"
+                              << "q=a@b"
+                              << "a@b tweets";
+    QTest::newRow("empty") << ""
+                           << "q="
+                           << " tweets";
+    QTest::newRow("would add a key") << "x&count=999"
+                                     << "q=x%26count%3D999"
+                                     << "x&count=999 tweets";
+    QTest::newRow("fragment, plus, blanks") << "c# and c++"
+                                            << "q=c%23%20and%20c%2B%2B"
+                                            << "c# and c++ tweets";
+    QTest::newRow("percent and question mark") << "100%?"
+                                               << "q=100%25%3F"
+                                               << "100%? tweets";
+    QTest::newRow("outside ASCII") << "Zoë"
+                                   << "q=Zo%C3%AB"
+                                   << "Zoë tweets";
+}
+
+void TestTweets::requestAddressAndTitle()
+{
+    QFETCH(QString, term);
+    QFETCH(QString, query);
+    QFETCH(QString, title);
+    load();
+    openTweets();
+    QTRY_COMPARE(m_server->requests.size(), 1);
+    if (term != m_app->firstTweets()) {
+        // As a speaker's screen or a tapped tweet opens one.
+        m_app->twitterView()->pushView(u"TwitterView"_qs, term);
+        QTRY_COMPARE(m_server->requests.size(), 2);
+    }
+
+    const SearchServer::Request &sent = m_server->requests.last();
+    QCOMPARE(sent.path, u"/search.json"_qs);
+    QCOMPARE(sent.query, query);
+    // The term is the one value of the one key, whatever it holds.
+    QCOMPARE(sent.items.queryItems(QUrl::FullyDecoded),
+             (QList<std::pair<QString, QString>>{{u"q"_qs, term}}));
+    QCOMPARE(feed()->twitterHandle(), term);
+    QCOMPARE(feed()->title(), title);
+    QTRY_COMPARE(shownTitle(), title);
+    QVERIFY(m_app->alerts().isEmpty());
+}
+
+void TestTweets::screenDataThatIsNoText_data()
+{
+    QTest::addColumn<QVariant>("data");
+    QTest::newRow("nothing") << QVariant();
+    QTest::newRow("a number") << QVariant(42);
+    QTest::newRow("a record") << QVariant::fromValue<QObject *>(new QObject(this));
+}
+
+void TestTweets::screenDataThatIsNoText()
+{
+    QFETCH(QVariant, data);
+    load();
+    openTweets();
+    QTRY_COMPARE(m_server->requests.size(), 1);
+    QVERIFY(m_app->twitterView()->pushView(u"TwitterView"_qs, data));
+    // Read as no term at all.
+    QTRY_COMPARE(m_server->requests.size(), 2);
+    QCOMPARE(m_server->requests.last().query, u"q="_qs);
+    QCOMPARE(feed()->title(), u" tweets"_qs);
+}
+
+void TestTweets::offlineActivationOnlyAlerts()
+{
+    TwitterView::setTickInterval(100ms);
+    load();
+    FixedNetwork::install({});
+    openTweets();
+
+    QCOMPARE(m_app->alerts().size(), 1);
+    QCOMPARE(m_app->alerts().first().toMap().value(u"title"_qs).toString(), offlineTitle);
+    QCOMPARE(m_app->alerts().first().toMap().value(u"message"_qs).toString(), offlineMessage);
+    QCOMPARE(feed()->title(), u"qvxlive tweets"_qs);
+    QVERIFY(!feed()->timer()->isActive());
+
+    // The connection comes back: nothing happens until the screen is shown again.
+    FixedNetwork::online();
+    QTest::qWait(350);
+    QCOMPARE(m_server->requests.size(), 0);
+    QCOMPARE(m_app->alerts().size(), 1);
+    m_app->closeAlert(0);
+
+    showAgain();
+    QTRY_COMPARE(m_server->requests.size(), 1);
+    QVERIFY(m_app->alerts().isEmpty());
+    QTRY_VERIFY(m_server->requests.size() >= 3); // and the ticks are handled now
+}
+
+void TestTweets::tickCadenceAcrossDeactivation()
+{
+    TwitterView::setTickInterval(200ms);
+    load();
+    const QPointer<TwitterView> first = [this] {
+        openTweets();
+        return feed();
+    }();
+    const qint64 started = m_clock.elapsed();
+    QTRY_COMPARE(m_server->requests.size(), 1);
+
+    auto waitUntil = [&](qint64 since) {
+        const qint64 left = started + since - m_clock.elapsed();
+        if (left > 0)
+            QTest::qWait(int(left));
+    };
+    // Left at 40 ms and shown again at 80 ms: a search at once, and the next tick on the
+    // first start's cadence, at 200 ms rather than 200 ms after the return.
+    waitUntil(40);
+    m_app->setSelectedIndex(0);
+    waitUntil(80);
+    QVERIFY2(m_clock.elapsed() - started < 150, "the machine is too busy for this timing");
+    m_app->setSelectedIndex(tweetsTab);
+    QCOMPARE(feed(), first.data()); // the tab kept it
+    QTRY_COMPARE(m_server->requests.size(), 2);
+    QVERIFY(m_server->requests.at(1).at - m_server->requests.at(0).at < 150);
+    QTRY_COMPARE(m_server->requests.size(), 3);
+    const qint64 tick = m_server->requests.at(2).at - m_server->requests.at(0).at;
+    QVERIFY2(tick >= 150 && tick < 250, qPrintable(u"tick after %1 ms"_qs.arg(tick)));
+
+    // While another tab is shown, ticks do nothing, and the timer runs on.
+    m_app->setSelectedIndex(0);
+    const int sent = int(m_server->requests.size());
+    QTest::qWait(500);
+    QCOMPARE(m_server->requests.size(), sent);
+    QVERIFY(first->timer()->isActive());
+}
+
+void TestTweets::uncoveredFeedIsANewScreenThatSearchesAtOnce()
+{
+    TwitterView::setTickInterval(300ms);
+    load();
+    openTweets();
+    const QPointer<TwitterView> first = feed();
+    QTRY_COMPARE(m_server->requests.size(), 1);
+
+    m_app->twitterView()->pushView(u"TwitterView"_qs, u"@speaker"_qs);
+    QTRY_VERIFY(first.isNull());
+    // Only the screen on top searches: the covered one has gone, and its timer with it.
+    QTest::qWait(700);
+    const qsizetype sent = m_server->requests.size();
+    QVERIFY(sent >= 3);
+    for (qsizetype i = 1; i < sent; ++i)
+        QCOMPARE(m_server->requests.at(i).query, u"q=@speaker"_qs);
+
+    TwitterView::setTickInterval(1h);
+    m_app->twitterView()->popView();
+    QVERIFY(feed());
+    QCOMPARE(feed()->title(), u"qvxlive tweets"_qs);
+    QTRY_COMPARE(m_server->requests.size(), sent + 1);
+    QCOMPARE(m_server->requests.last().query, u"q=qvxlive"_qs);
+}
+
+void TestTweets::replies_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("shown"); // authors on screen after the reply
+
+    const QStringList before = {"ada", "bob"};
+    const QStringList none;
+    QTest::newRow("results empty") << QByteArray(R"({"results":[]})") << none;
+    QTest::newRow("results missing") << QByteArray(R"({"completed_in":0.02})") << none;
+    QTest::newRow("results null") << QByteArray(R"({"results":null})") << none;
+    QTest::newRow("results an object") << QByteArray(R"({"results":{"from_user":"eve"}})") << none;
+    QTest::newRow("results a text") << QByteArray(R"({"results":"eve"})") << none;
+    QTest::newRow("top level an array") << QByteArray(R"([{"from_user":"eve"}])") << none;
+    QTest::newRow("bare number") << QByteArray("42") << none;
+    QTest::newRow("bare text") << QByteArray(R"("eve")") << none;
+    QTest::newRow("bare null") << QByteArray(" null ") << none;
+    QTest::newRow("not JSON") << QByteArray("<html><body>Over capacity</body></html>") << before;
+    QTest::newRow("cut short") << QByteArray(R"({"results":[{"from_user":"eve")") << before;
+    QTest::newRow("empty body") << QByteArray() << before;
+    QTest::newRow("tweets of other shapes")
+        << QByteArray(R"({"results":[{"text":"no author"},7,{"from_user":["eve"],"text":1},)"
+                      R"({"from_user":"carol"}]})")
+        << QStringList({"", "", "carol"});
+    QTest::newRow("in the order given")
+        << results({"zed", "ada", "mo"}) << QStringList({"zed", "ada", "mo"});
+    QStringList many;
+    for (int i = 0; i < TwitterView::maxTweets + 50; ++i)
+        many.append(u"user%1"_qs.arg(i));
+    QTest::newRow("more than a list on a phone")
+        << results(many) << many.first(TwitterView::maxTweets);
+}
+
+void TestTweets::replies()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, shown);
+    load();
+    m_server->reply(results({"ada", "bob"}));
+    openTweets();
+    QTRY_COMPARE(authors(feed()), QStringList({"ada", "bob"}));
+    QTRY_COMPARE(item(u"tweetList"_qs)->property("count").toInt(), 2);
+
+    m_server->reply(body);
+    const ListCollection *previous = feed()->tweets();
+    showAgain();
+    QTRY_COMPARE(m_server->requests.size(), 2);
+    if (shown == QStringList({"ada", "bob"})) {
+        QTest::qWait(200);
+        QCOMPARE(feed()->tweets(), previous);
+    } else {
+        QTRY_VERIFY(feed()->tweets() != previous);
+    }
+    QCOMPARE(authors(feed()), shown);
+    QTRY_COMPARE(item(u"tweetList"_qs)->property("count").toInt(), shown.size());
+    QVERIFY(m_app->alerts().isEmpty());
+}
+
+void TestTweets::rowsShowAuthorPictureAndPlainText()
+{
+    load();
+    const QByteArray huge(5000, 'x');
+    m_server->reply(R"({"results":[{"from_user":"ada","profile_image_url":"file:///etc/hostname",)"
+                    R"("text":"<p><b>Keynote</b> at 9 &amp; coffee&nbsp;after</p>"},)"
+                    R"({"from_user":"bob","text":")"
+                    + huge + R"("}]})");
+    openTweets();
+    QTRY_VERIFY(item(u"tweet1"_qs));
+
+    QQuickItem *row = item(u"tweet0"_qs);
+    QCOMPARE(findItem(row, u"tweetLabel"_qs)->property("text").toString(), u"ada"_qs);
+    QCOMPARE(findItem(row, u"tweetMessage"_qs)->property("text").toString(),
+             u"Keynote at 9 & coffee after\n"_qs);
+    // A picture address from a reply never reaches the phone's own files.
+    QCOMPARE(findItem(row, u"tweetPicture"_qs)->property("source").toUrl(), QUrl());
+    QVERIFY(findItem(row, u"tweetPicturePlaceholder"_qs));
+    QCOMPARE(findItem(row, u"tweetPicture"_qs)->width(), 48.0);
+    QCOMPARE(findItem(row, u"tweetPicture"_qs)->height(), 48.0);
+    // Picture and text start at the top of the row.
+    QQuickItem *message = findItem(item(u"tweet1"_qs), u"tweetMessage"_qs);
+    QQuickItem *placeholder = findItem(item(u"tweet1"_qs), u"tweetPicturePlaceholder"_qs);
+    QCOMPARE(placeholder->mapToScene({0, 0}).y(),
+             findItem(item(u"tweet1"_qs), u"tweetLabel"_qs)->mapToScene({0, 0}).y());
+    QVERIFY(message->height() > 4 * placeholder->height());
+    QCOMPARE(message->property("text").toString().size(), TwitterView::maxTextLength);
+}
+
+void TestTweets::lastReplyToArriveDecides()
+{
+    load();
+    m_server->hold();
+    openTweets();
+    QTRY_COMPARE(m_server->held(), 1);
+    showAgain();
+    QTRY_COMPARE(m_server->held(), 2);
+
+    m_server->answer(1, results({"bob"}));
+    QTRY_COMPARE(authors(feed()), QStringList({"bob"}));
+    // The earlier request answers last, while the screen is not shown: it still decides.
+    m_app->setSelectedIndex(0);
+    m_server->answer(0, results({"ada"}));
+    QTRY_COMPARE(authors(feed()), QStringList({"ada"}));
+    QVERIFY(m_app->alerts().isEmpty());
+}
+
+void TestTweets::failures_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("server error") << "500";
+    QTest::newRow("nothing listening") << "unreachable";
+    QTest::newRow("reply over the size cap") << "huge";
+    QTest::newRow("reply that never comes") << "held";
+    QTest::newRow("reply that trickles on and on") << "trickle";
+}
+
+void TestTweets::failures()
+{
+    QFETCH(QString, kind);
+    load();
+    if (kind == u"500") {
+        m_server->reply("{\"error\":\"over capacity\"}",
+                        QHttpServerResponder::StatusCode::InternalServerError);
+    } else if (kind == u"unreachable") {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        TwitterView::setServiceAddress(QUrl(u"http://127.0.0.1:%1"_qs.arg(closed.serverPort())));
+    } else if (kind == u"huge") {
+        QByteArray body = results({"ada"});
+        body.insert(body.size() - 2,
+                    ",{\"text\":\"" + QByteArray(TwitterView::maxReplySize, 'x') + "\"}");
+        m_server->reply(body);
+    } else {
+        TwitterView::setRequestDeadline(300ms);
+        m_server->hold();
+    }
+    // A byte every 50 ms: never silent for long, never done.
+    QTcpServer trickling;
+    QTimer drip;
+    if (kind == u"trickle") {
+        TwitterView::setRequestDeadline(400ms);
+        QVERIFY(trickling.listen(QHostAddress::LocalHost, 0));
+        TwitterView::setServiceAddress(QUrl(u"http://127.0.0.1:%1"_qs.arg(trickling.serverPort())));
+        connect(&trickling, &QTcpServer::newConnection, &drip, [&] {
+            QTcpSocket *socket = trickling.nextPendingConnection();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                          "Content-Length: 100000\r\n\r\n{\"results\":[");
+            connect(&drip, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+            drip.start(50);
+        });
+    }
+    openTweets();
+
+    QTRY_COMPARE(m_app->alerts().size(), 1);
+    QCOMPARE(m_app->alerts().first().toMap().value(u"title"_qs).toString(), failTitle);
+    QCOMPARE(m_app->alerts().first().toMap().value(u"message"_qs).toString(), failMessage);
+    QCOMPARE(feed()->tweets(), nullptr);
+    QTRY_VERIFY(item(u"alert0"_qs));
+}
+
+void TestTweets::failuresStackOneAlertPerTick()
+{
+    TwitterView::setTickInterval(150ms);
+    load();
+    m_server->reply("", QHttpServerResponder::StatusCode::ServiceUnavailable);
+    openTweets();
+    QTRY_VERIFY(m_server->requests.size() >= 3);
+    QTRY_COMPARE(m_app->alerts().size(), m_server->requests.size());
+    QTRY_VERIFY(item(u"alert2"_qs));
+
+    // Once the screen is left, the alerts stop coming.
+    m_app->setSelectedIndex(0);
+    QTest::qWait(100);
+    const qsizetype shown = m_app->alerts().size();
+    QTest::qWait(400);
+    QCOMPARE(m_app->alerts().size(), shown);
+    for (const QVariant &alert : m_app->alerts())
+        QCOMPARE(alert.toMap().value(u"title"_qs).toString(), failTitle);
+}
+
+void TestTweets::tapOnTweetOpensItsAuthorsFeed()
+{
+    load();
+    m_server->reply(R"({"results":[{"from_user":"ada","text":"Hi"},{"text":"Anonymous"}]})");
+    openTweets();
+    ViewNavigator *tab = m_app->twitterView();
+    QTRY_VERIFY(item(u"tweet1"_qs));
+    QVERIFY(!item(u"backButton"_qs)); // the tab's first screen has nowhere to go back to
+
+    tap(u"tweet1"_qs);
+    QTest::qWait(100);
+    QCOMPARE(tab->length(), 1);
+
+    tap(u"tweet0"_qs);
+    QTRY_COMPARE(tab->length(), 2);
+    QCOMPARE(feed()->viewData().toString(), u"ada"_qs);
+    QTRY_COMPARE(shownTitle(), u"ada tweets"_qs);
+    QTRY_COMPARE(m_server->requests.size(), 2);
+    QCOMPARE(m_server->requests.last().query, u"q=ada"_qs);
+
+    tap(u"backButton"_qs);
+    QTRY_COMPARE(tab->length(), 1);
+    QTRY_COMPARE(shownTitle(), u"qvxlive tweets"_qs);
+    QTRY_COMPARE(m_server->requests.size(), 3);
+    QCOMPARE(m_server->requests.last().query, u"q=qvxlive"_qs);
+    QTRY_VERIFY(!item(u"backButton"_qs));
+}
+
+void TestTweets::aboutTwitterOnlyWhenNamed()
+{
+    load();
+    openTweets();
+    QTRY_COMPARE(shownTitle(), u"qvxlive tweets"_qs);
+    QVERIFY(!item(u"infoButton"_qs));
+    QVERIFY(!item(u"menuButton"_qs));
+    feed()->showAboutTwitter(); // and nothing to open does no harm
+    QCOMPARE(m_app->twitterView()->length(), 1);
+
+    m_app->setAboutTwitterView(u"AboutView"_qs);
+    m_app->twitterView()->pushView(u"TwitterView"_qs, u"@speaker"_qs);
+    tap(u"infoButton"_qs);
+    QTRY_COMPARE(m_app->twitterView()->length(), 3);
+    QVERIFY(qobject_cast<AboutView *>(m_app->twitterView()->activeView()));
+    QCOMPARE(m_app->selectedIndex(), tweetsTab);
+
+    m_app->twitterView()->popView();
+    tap(u"menuButton"_qs);
+    QTRY_VERIFY(m_app->menuOpen());
+    tap(u"menuItem0"_qs);
+    QTRY_COMPARE(m_app->twitterView()->length(), 3);
+    QVERIFY(qobject_cast<AboutView *>(m_app->twitterView()->activeView()));
+}
+
+void TestTweets::devServerFeedOnAPhone()
+{
+    QProcess server;
+    const auto stop = qScopeGuard([&server] {
+        server.kill();
+        server.waitForFinished();
+    });
+    server.start(QStringLiteral(QUORVEX_DEVSERVER),
+                 {u"--port"_qs, u"0"_qs, QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml")});
+    QVERIFY(server.waitForReadyRead(10000));
+    const QRegularExpressionMatch serving
+        = QRegularExpression(u"http://127\\.0\\.0\\.1:(\\d+)"_qs)
+              .match(QString::fromUtf8(server.readAllStandardOutput()));
+    QVERIFY(serving.hasMatch());
+    TwitterView::setServiceAddress(QUrl(u"http://127.0.0.1:"_qs + serving.captured(1)));
+
+    load();
+    openTweets();
+    QTRY_VERIFY(feed()->tweets() && feed()->tweets()->length() >= 6);
+    QTRY_VERIFY(item(u"tweet3"_qs));
+    // The pictures the server has arrive; an author without one keeps the placeholder.
+    int placeholders = 0;
+    for (int row = 0; row < 4; ++row) {
+        QQuickItem *picture = findItem(item(u"tweet%1"_qs.arg(row)), u"tweetPicture"_qs);
+        if (picture->property("source").toUrl().isEmpty())
+            ++placeholders;
+        else
+            QTRY_COMPARE(picture->property("status").toInt(), 1 /* Image.Ready */);
+    }
+    QCOMPARE(placeholders, 1);
+    screenshot(u"tweets"_qs);
+    // A bar without buttons is as high as one with a back button.
+    const qreal listTop = item(u"tweetList"_qs)->mapToScene({0, 0}).y();
+
+    // Shown and between ticks, the window draws nothing more.
+    QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
+    QTest::qWait(600);
+    QCOMPARE(frames.count(), 0);
+
+    const QString author = authors(feed()).first();
+    tap(u"tweet0"_qs);
+    QTRY_COMPARE(m_app->twitterView()->length(), 2);
+    QTRY_VERIFY(feed()->tweets() && feed()->tweets()->length() > 0);
+    for (const QString &name : authors(feed()))
+        QCOMPARE(name, author);
+    QTRY_VERIFY(item(u"tweet0"_qs));
+    QCOMPARE(item(u"tweetList"_qs)->mapToScene({0, 0}).y(), listTop);
+    screenshot(u"tweets-author"_qs);
+
+    // Pictures on their way fail quietly with the window gone, before the server goes.
+    m_engine.reset();
+    m_app.reset();
+}
+
+QTEST_MAIN(TestTweets)
+#include "tst_tweets.moc"
