@@ -6,12 +6,13 @@
 #include "Clock.h"
 #include "FixedNetwork.h"
 #include "ListCollection.h"
-#include "QuorvexAndroidPhone.h"
 #include "Speaker.h"
+#include "TestApplication.h"
 #include "ViewNavigator.h"
 
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
+#include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -59,7 +60,7 @@ private:
     Counts watch(int milliseconds);
     bool open(const QString &screen);
 
-    std::unique_ptr<QuorvexAndroidPhone> m_app;
+    std::unique_ptr<TestApplication> m_app;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
 };
@@ -74,8 +75,10 @@ void TestIdle::init()
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     Clock::setNow(QDateTime(QDate(2026, 12, 25), QTime(10, 0)));
     FixedNetwork::install({}); // offline: nothing comes in from outside
-    m_app = std::make_unique<QuorvexAndroidPhone>();
-    m_app->setSplashScreenMinimumDisplayTime(0);
+    // A small programme without photos: a photo that cannot be fetched is a warning.
+    QFile feed(QStringLiteral(QUORVEX_TEST_DATA "/two-days.xml"));
+    QVERIFY(feed.open(QIODevice::ReadOnly));
+    m_app = std::make_unique<TestApplication>(QString::fromUtf8(feed.readAll()), QUrl());
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->setInitialProperties(
         {{QStringLiteral("application"), QVariant::fromValue<QObject *>(m_app.get())}});
