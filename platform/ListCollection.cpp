@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QLocale>
+#include <QMetaProperty>
 
 #include <algorithm>
 #include <numeric>
@@ -16,13 +17,6 @@ const QCollator &collator()
                                               ? QLocale(QLocale::English, QLocale::UnitedKingdom)
                                               : QLocale::system());
     return instance;
-}
-
-QString fieldText(const QVariant &item, const QString &field)
-{
-    if (const QObject *object = item.value<QObject *>())
-        return object->property(field.toLatin1().constData()).toString();
-    return item.toString();
 }
 
 } // namespace
@@ -89,19 +83,69 @@ void ListCollection::setFilter(Filter filter)
     m_filter = std::move(filter);
 }
 
-QVariantList ListCollection::viewOf(const QVariantList &items) const
+QString ListCollection::SortText::of(const QVariant &item)
 {
+    const QObject *object = item.value<QObject *>();
+    if (!object)
+        return item.toString();
+    // Items are mostly of one class: look the property up once per class, not per item.
+    if (object->metaObject() != known) {
+        known = object->metaObject();
+        index = known->indexOfProperty(name.constData());
+    }
+    return index >= 0 ? known->property(index).read(object).toString()
+                      : object->property(name.constData()).toString();
+}
+
+bool ListCollection::sortedOrderHolds(const QVariantList &items,
+                                      const std::vector<bool> &shown) const
+{
+    // The same sequence (shared, not merely equal), and every item to be shown still has
+    // the very text that was collated. Items left out may have changed: the order among
+    // the others is the same either way.
+    if (m_sorted.field != m_sortField || m_sorted.items.constData() != items.constData()
+        || m_sorted.items.size() != items.size())
+        return false;
+    SortText sortText{m_sortField.toLatin1()};
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (!shown[size_t(i)])
+            continue;
+        const QString text = sortText.of(items[i]);
+        const QString &collated = m_sorted.texts[i];
+        if (text.constData() != collated.constData() || text.size() != collated.size())
+            return false;
+    }
+    return true;
+}
+
+QVariantList ListCollection::viewOf(const QVariantList &items)
+{
+    // The filter first: only the items it lets through need their sort texts read.
+    std::vector<bool> shown(size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i)
+        shown[size_t(i)] = passes(items[i]);
+
     std::vector<qsizetype> order(items.size());
     std::iota(order.begin(), order.end(), 0);
 
     if (!m_sortField.isEmpty()) {
-        // One collation key per item, not one collation per comparison.
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(items.size());
-        for (const QVariant &item : items)
-            keys.push_back(collator().sortKey(fieldText(item, m_sortField)));
-        std::stable_sort(order.begin(), order.end(),
-                         [&](qsizetype a, qsizetype b) { return keys[a].compare(keys[b]) < 0; });
+        if (!sortedOrderHolds(items, shown)) {
+            SortText sortText{m_sortField.toLatin1()};
+            QStringList texts;
+            texts.reserve(items.size());
+            for (const QVariant &item : items)
+                texts.append(sortText.of(item));
+            // One collation key per item, not one collation per comparison.
+            std::vector<QCollatorSortKey> keys;
+            keys.reserve(items.size());
+            for (const QString &text : std::as_const(texts))
+                keys.push_back(collator().sortKey(text));
+            std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+                return keys[a].compare(keys[b]) < 0;
+            });
+            m_sorted = {m_sortField, items, std::move(texts), order};
+        }
+        order = m_sorted.order;
     } else if (m_sortCompare) {
         std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
             return m_sortCompare(items[a], items[b]) < 0;
@@ -111,7 +155,7 @@ QVariantList ListCollection::viewOf(const QVariantList &items) const
     QVariantList view;
     view.reserve(items.size());
     for (qsizetype i : order) {
-        if (passes(items[i]))
+        if (shown[size_t(i)])
             view.append(items[i]);
     }
     return view;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The one collection type: an item sequence seen through an optional sort and an optional
 // filter. Index, length, iteration and the list model all see the sorted, filtered view;
@@ -64,7 +65,26 @@ Q_SIGNALS:
     void lengthChanged();
 
 private:
-    QVariantList viewOf(const QVariantList &items) const;
+    // The order a sort by field last gave, kept until the items or their sort texts change.
+    struct SortedOrder
+    {
+        QString field;
+        QVariantList items;
+        QStringList texts; // held, so a text's storage names that text alone
+        std::vector<qsizetype> order;
+    };
+    // Reads the sort field of items.
+    struct SortText
+    {
+        QByteArray name;
+        const QMetaObject *known = nullptr;
+        int index = -1;
+
+        QString of(const QVariant &item);
+    };
+
+    QVariantList viewOf(const QVariantList &items);
+    bool sortedOrderHolds(const QVariantList &items, const std::vector<bool> &shown) const;
     bool passes(const QVariant &item) const { return !m_filter || m_filter(item); }
 
     QVariantList m_source;
@@ -73,4 +93,5 @@ private:
     Compare m_sortCompare;
     Filter m_filter;
     std::shared_ptr<const void> m_owner;
+    SortedOrder m_sorted;
 };

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void viewIsSortedAndFiltered();
     void sortByFieldUsesCollation();
     void sortIsStableForEqualKeys();
+    void sortFollowsChangedTexts();
     void replacingItemsKeepsSortAndFilter();
     void addItemFollowsTheView();
     void modelFollowsTheView();
@@ -121,6 +122,38 @@ void TestCollection::sortByFieldUsesCollation()
         titles.append(collection.objectAt<Session>(i)->title());
     QCOMPARE(titles, QStringList({"Apple", "banana", "Eagle", "émigré", "zebra"}));
     qDeleteAll(sessions);
+}
+
+void TestCollection::sortFollowsChangedTexts()
+{
+    Session b(QStringLiteral("B"), nullptr, {}, {}), c(QStringLiteral("C"), nullptr, {}, {}),
+        a(QStringLiteral("A"), nullptr, {}, {});
+    ListCollection collection(QVariantList{QVariant::fromValue<QObject *>(&b),
+                                           QVariant::fromValue<QObject *>(&c),
+                                           QVariant::fromValue<QObject *>(&a)});
+    collection.setSortField(QStringLiteral("title"));
+    const auto titles = [&] {
+        QStringList result;
+        for (int i = 0; i < collection.length(); ++i)
+            result.append(collection.objectAt<Session>(i)->title());
+        return result;
+    };
+    collection.refresh();
+    QCOMPARE(titles(), QStringList({"A", "B", "C"}));
+
+    a.setTitle(QStringLiteral("D"));
+    collection.refresh();
+    QCOMPARE(titles(), QStringList({"B", "C", "D"}));
+
+    // A title that changes while its item is filtered out still counts once it is back.
+    collection.setFilter([&](const QVariant &item) { return item.value<QObject *>() != &b; });
+    collection.refresh();
+    b.setTitle(QStringLiteral("E"));
+    collection.refresh();
+    QCOMPARE(titles(), QStringList({"C", "D"}));
+    collection.setFilter({});
+    collection.refresh();
+    QCOMPARE(titles(), QStringList({"C", "D", "E"}));
 }
 
 void TestCollection::sortIsStableForEqualKeys()

@@ -86,6 +86,8 @@ private Q_SLOTS:
     void convertsAsGolden_data();
     void convertsAsGolden();
     void embeddedFeedConvertsAndIsClean();
+    void searchListsWhatTheTabsList_data();
+    void searchListsWhatTheTabsList();
     void refusesWithOneLine_data();
     void refusesWithOneLine();
     void checkWarns_data();
@@ -157,6 +159,32 @@ void TestFeedTool::embeddedFeedConvertsAndIsClean()
     QCOMPARE(check.exitCode, 0);
 }
 
+void TestFeedTool::searchListsWhatTheTabsList_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("golden");
+
+    QTest::newRow("a speaker's name, in any case") << "Och" << "search-och.json";
+    QTest::newRow("nothing typed") << "" << "search-everything.json";
+    QTest::newRow("not a pattern: taken literally") << "(BETA" << "search-literal.json";
+}
+
+void TestFeedTool::searchListsWhatTheTabsList()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, golden);
+
+    const Run run = runTool(
+        {QStringLiteral("--search"), text, QStringLiteral(QUORVEX_TEST_DATA "/search.xml")});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QFile expectedFile(fixture(golden));
+    QVERIFY(expectedFile.open(QIODevice::ReadOnly));
+    const QJsonObject expected = readJson(expectedFile.readAll());
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(firstDifference(readJson(run.out), expected, {}), QString());
+}
+
 void TestFeedTool::refusesWithOneLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -182,6 +210,15 @@ void TestFeedTool::refusesWithOneLine_data()
     QTest::newRow("directory") << QStringList{directory}
                                << u'^' + QRegularExpression::escape(directory) + QStringLiteral(": \\S");
     QTest::newRow("no feed named") << QStringList{} << QStringLiteral("\\S");
+    QTest::newRow("search without a text") << QStringList{QStringLiteral("--search")}
+                                           << QStringLiteral("--search needs a text");
+    QTest::newRow("search in a missing file")
+        << QStringList{QStringLiteral("--search"), QStringLiteral("x"), missing}
+        << u'^' + QRegularExpression::escape(missing) + QStringLiteral(": \\S");
+    QTest::newRow("search and check at once")
+        << QStringList{QStringLiteral("--search"), QStringLiteral("x"), QStringLiteral("--check"),
+                       fixture("small.xml")}
+        << QStringLiteral("\\S");
     QTest::newRow("unknown option") << QStringList{QStringLiteral("--json"), fixture("small.xml")}
                                     << QStringLiteral("\\S");
 }
@@ -252,6 +289,7 @@ void TestFeedTool::helpNamesModesAndExitCodes()
     QCOMPARE(run.exitCode, 0);
     const QString help = QString::fromUtf8(run.out);
     QVERIFY(help.contains(u"--check"));
+    QVERIFY(help.contains(u"--search TEXT"));
     QVERIFY(help.contains(u"Exit codes"));
 }
 

@@ -31,5 +31,8 @@ std::unique_ptr<ConvertedFeed> convertFeed(const QString &path, QString *error);
 
 QJsonObject toJson(const ConvertedFeed &feed);
 
+// The titles and names that the Sessions and Speakers tabs list for a search text.
+QJsonObject searchJson(const ConvertedFeed &feed, const QString &text);
+
 // Warnings an organiser can act on, one line each, in feed order.
 QStringList check(const ConvertedFeed &feed);

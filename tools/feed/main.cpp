@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -13,6 +14,7 @@ enum ExitCode { Clean = 0, Warned = 1, Failed = 2 };
 
 const char help[] = R"(Usage: quorvex-feed FEED.xml
        quorvex-feed --check FEED.xml
+       quorvex-feed --search TEXT FEED.xml
        quorvex-feed --help
 
 Converts a schedule feed exactly as the Quorvex app does.
@@ -36,6 +38,15 @@ Converts a schedule feed exactly as the Quorvex app does.
           and are not reported;
         - a speaker first named in a slot that is not a talk and later in a talk,
           whom the app then shows as two speakers.
+
+  quorvex-feed --search TEXT FEED.xml
+      Prints, as JSON {"sessions": [title, ...], "speakers": [name, ...]}, the rows
+      that the app's Sessions and Speakers tabs list when TEXT is typed into their
+      search input, in the tabs' order. TEXT is matched as the app matches it: ignoring
+      case, as a JavaScript regular expression found anywhere in a session's title,
+      description, stream and speakers' names, or a speaker's name, bio and Twitter
+      handle; a TEXT that is not a valid pattern, or one that could run away, is
+      looked for as plain text.
 
 Exit codes:
   0  converted; with --check, nothing to report
@@ -68,7 +79,17 @@ int main(int argc, char *argv[])
         write(stdout, help);
         return Clean;
     }
+    // Taken first, so a search text may itself look like an option.
+    std::optional<QString> searchText;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--search")); at >= 0) {
+        if (at + 1 >= arguments.size())
+            return fail(QStringLiteral("--search needs a text; see quorvex-feed --help"));
+        searchText = arguments.at(at + 1);
+        arguments.remove(at, 2);
+    }
     const bool checking = arguments.removeAll(QStringLiteral("--check")) > 0;
+    if (checking && searchText)
+        return fail(QStringLiteral("--check and --search do not go together"));
     if (arguments.size() != 1 || arguments.first().startsWith(u'-'))
         return fail(QStringLiteral("expected one feed file; see quorvex-feed --help"));
 
@@ -77,6 +98,11 @@ int main(int argc, char *argv[])
     if (!feed)
         return fail(error);
 
+    if (searchText) {
+        const QJsonDocument rows(searchJson(*feed, *searchText));
+        write(stdout, rows.toJson(QJsonDocument::Indented));
+        return Clean;
+    }
     if (!checking) {
         write(stdout, QJsonDocument(toJson(*feed)).toJson(QJsonDocument::Indented));
         return Clean;

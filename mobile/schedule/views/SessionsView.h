@@ -2,7 +2,10 @@
 
 #include "View.h"
 
-// The Sessions tab's first screen: every talk, by title.
+class SessionEvent;
+
+// The Sessions tab's first screen: every talk, by title, searchable. A picked session
+// opens its detail screen on this tab.
 class SessionsView : public View
 {
     Q_OBJECT
@@ -10,4 +13,6 @@ class SessionsView : public View
 
 public:
     explicit SessionsView(QQuickItem *parent = nullptr);
+
+    void sessionChange(const SessionEvent &event);
 };

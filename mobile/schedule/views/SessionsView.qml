@@ -1,14 +1,11 @@
 import QtQuick
-import QtQuick.Controls
 import Quorvex.Behaviour as B
 
 B.SessionsView {
     id: view
 
-    Label {
-        anchors.centerIn: parent
-        text: view.title
-        font.pixelSize: 18
-        color: "#1F4E6B"
+    SessionsDisplay {
+        anchors.fill: parent
+        sessions: view.viewData
     }
 }

@@ -2,7 +2,10 @@
 
 #include "View.h"
 
-// The Speakers tab's first screen: every speaker, by name.
+class SpeakerEvent;
+
+// The Speakers tab's first screen: every speaker, by name, searchable. A picked speaker
+// opens their detail screen on this tab.
 class SpeakersView : public View
 {
     Q_OBJECT
@@ -10,4 +13,6 @@ class SpeakersView : public View
 
 public:
     explicit SpeakersView(QQuickItem *parent = nullptr);
+
+    void showSpeaker(const SpeakerEvent &event);
 };

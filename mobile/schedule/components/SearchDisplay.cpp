@@ -1,0 +1,50 @@
+#include "SearchDisplay.h"
+
+#include "ListCollection.h"
+
+SearchDisplay::SearchDisplay(SearchFilter::Records records, QQuickItem *parent)
+    : UIComponent(parent), m_records(records), m_cache(std::make_shared<LowerCaseCache>())
+{
+}
+
+void SearchDisplay::setup()
+{
+    m_setUp = true;
+    filterSessions(m_searchFor);
+}
+
+bool SearchDisplay::setCollection(ListCollection *collection)
+{
+    if (m_collection == collection)
+        return false;
+    m_collection = collection;
+    // Lower-cased texts are kept for one collection's records only.
+    m_cache = std::make_shared<LowerCaseCache>();
+    // A collection handed over by a refresh comes without a filter; the list must still
+    // agree with what the search input shows.
+    if (m_setUp)
+        filterSessions(m_searchFor);
+    return true;
+}
+
+void SearchDisplay::setSearchFor(const QString &text)
+{
+    if (m_searchFor == text)
+        return;
+    const QString old = std::exchange(m_searchFor, text);
+    Q_EMIT searchForChanged();
+    Q_EMIT propertyChange(QStringLiteral("searchFor"), old, m_searchFor);
+}
+
+void SearchDisplay::filterSessions(const QString &text)
+{
+    setSearchFor(text);
+    m_search = std::make_shared<SearchFilter>(m_records, m_searchFor, m_cache);
+    if (m_collection)
+        SearchFilter::apply(*m_collection, m_search);
+}
+
+bool SearchDisplay::filterList(const QVariant &item)
+{
+    return !m_search || m_search->accepts(item);
+}

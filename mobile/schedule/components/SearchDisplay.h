@@ -1,0 +1,54 @@
+#pragma once
+
+#include "SearchFilter.h"
+#include "UIComponent.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class ListCollection;
+
+// What the Sessions and the Speakers lists share: a search input above a list of
+// records, the list narrowed at each edit of the input's text. The filter sits on the
+// application's own collection and stays sound after the component is gone.
+class SearchDisplay : public UIComponent
+{
+    Q_OBJECT
+    Q_MOC_INCLUDE("ListCollection.h")
+    QML_ELEMENT
+    QML_UNCREATABLE("The base of the searchable lists")
+    Q_PROPERTY(QString searchFor READ searchFor NOTIFY searchForChanged)
+    // The input holds no more than this, so a huge paste cannot stall an edit.
+    Q_PROPERTY(int maximumSearchLength READ maximumSearchLength CONSTANT)
+
+public:
+    QString searchFor() const { return m_searchFor; }
+    int maximumSearchLength() const { return 256; }
+
+    // Every edit of the search input: the text becomes the filter of the whole collection.
+    Q_INVOKABLE void filterSessions(const QString &text);
+    // The filter's verdict on one record, for the current search text.
+    bool filterList(const QVariant &item);
+
+Q_SIGNALS:
+    void searchForChanged();
+    void propertyChange(const QString &name, const QVariant &oldValue, const QVariant &newValue);
+
+protected:
+    SearchDisplay(SearchFilter::Records records, QQuickItem *parent);
+
+    void setup() override;
+    ListCollection *collection() const { return m_collection; }
+    // False when collection is the one already held.
+    bool setCollection(ListCollection *collection);
+    void setSearchFor(const QString &text);
+
+private:
+    SearchFilter::Records m_records;
+    QPointer<ListCollection> m_collection;
+    QString m_searchFor;
+    std::shared_ptr<SearchFilter> m_search;
+    std::shared_ptr<LowerCaseCache> m_cache;
+    bool m_setUp = false;
+};

@@ -1,0 +1,344 @@
+#include "FixedNetwork.h"
+#include "HeldReply.h"
+#include "ListCollection.h"
+#include "Session.h"
+#include "SessionEvent.h"
+#include "SessionsDisplay.h"
+#include "SessionsView.h"
+#include "Speaker.h"
+#include "SpeakerEvent.h"
+#include "SpeakersDisplay.h"
+#include "SpeakersView.h"
+#include "TestApplication.h"
+#include "ViewNavigator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quorvex_BehaviourPlugin)
+Q_IMPORT_QML_PLUGIN(QuorvexPlugin)
+
+namespace {
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(QUORVEX_TEST_DATA "/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name && root->isVisible())
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QString textOf(QQuickItem *item)
+{
+    return item ? item->property("text").toString() : QStringLiteral("<none>");
+}
+
+const QStringList allSessions = {"",        "Apps Everywhere", "Big Data Diaries", "Colour Theory",
+                                 "Keynote", "Runaway Field",   "ÜBER Capitals"};
+const QStringList allSpeakers = {"Ana Lopes", "Kenji Morioka", "Rosa Quiñones", "Zed Ochoa"};
+
+} // namespace
+
+// The Sessions and Speakers tabs on the real window: search, rows, taps, coming back.
+class TestLists : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void typingNarrowsAtEachKeystroke_data();
+    void typingNarrowsAtEachKeystroke();
+    void rowsShowTheirRecords();
+    void tapOnAFilteredRowOpensThatRecord_data();
+    void tapOnAFilteredRowOpensThatRecord();
+    void refreshWhileASearchIsShown();
+
+private:
+    void load(bool online = false);
+    void openTab(int index);
+    QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
+    void tap(const QString &name);
+    void type(const QString &text);
+    // The labels of the rows on screen, top to bottom.
+    QStringList rowsShown(const QString &rowPrefix, const QString &label, int count) const;
+    void screenshot(const QString &name);
+
+    std::unique_ptr<HeldReply> m_server;
+    std::unique_ptr<TestApplication> m_app;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+};
+
+void TestLists::initTestCase()
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QDir().mkpath(QStringLiteral(QUORVEX_SCREENSHOTS));
+}
+
+void TestLists::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    m_server = std::make_unique<HeldReply>();
+}
+
+void TestLists::cleanup()
+{
+    m_engine.reset();
+    m_app.reset();
+    m_server.reset();
+    m_window = nullptr;
+    NetworkInfo::setCurrent(nullptr);
+}
+
+void TestLists::load(bool online)
+{
+    if (online)
+        FixedNetwork::online();
+    else
+        FixedNetwork::install({});
+    m_app = std::make_unique<TestApplication>(QString::fromUtf8(fixture("search.xml")),
+                                              m_server->url(), std::chrono::minutes(1));
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->setInitialProperties(
+        {{QStringLiteral("application"), QVariant::fromValue<QObject *>(m_app.get())}});
+    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvex/Main.qml")));
+    QVERIFY(!m_engine->rootObjects().isEmpty());
+    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_VERIFY(!item(u"splashScreen"_qs));
+}
+
+void TestLists::openTab(int index)
+{
+    tap(u"tab"_qs + QString::number(index));
+    QTRY_COMPARE(m_app->selectedIndex(), index);
+    QTRY_VERIFY(item(u"search"_qs));
+}
+
+void TestLists::tap(const QString &name)
+{
+    QQuickItem *target = nullptr;
+    QTRY_VERIFY2((target = item(name)), qPrintable(name));
+    QTest::qWait(250); // transitions settle
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+void TestLists::type(const QString &text)
+{
+    tap(u"search"_qs);
+    QTRY_VERIFY(item(u"search"_qs)->hasActiveFocus());
+    for (QChar c : text)
+        QTest::keyClick(m_window, c.toLatin1());
+}
+
+QStringList TestLists::rowsShown(const QString &rowPrefix, const QString &label, int count) const
+{
+    QStringList labels;
+    for (int i = 0; i < count; ++i)
+        labels.append(textOf(findItem(item(rowPrefix + QString::number(i)), label)));
+    return labels;
+}
+
+void TestLists::screenshot(const QString &name)
+{
+    QTest::qWait(300);
+    QVERIFY(m_window->grabWindow().save(QStringLiteral(QUORVEX_SCREENSHOTS "/") + name
+                                        + QStringLiteral(".png")));
+}
+
+void TestLists::typingNarrowsAtEachKeystroke_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("everything");
+    QTest::addColumn<QString>("typed");
+    // What the list shows after each keystroke of typed.
+    QTest::addColumn<QList<QStringList>>("shown");
+
+    QTest::newRow("sessions") << 1 << "sessionList"
+                              << "session"
+                              << "sessionTitle" << allSessions << "Och"
+                              << QList<QStringList>{{"Apps Everywhere", "Big Data Diaries",
+                                                     "Colour Theory", "Keynote", "Runaway Field",
+                                                     "ÜBER Capitals"},
+                                                    {"Colour Theory", "Runaway Field"},
+                                                    {"Colour Theory"}};
+    QTest::newRow("speakers") << 2 << "speakerList"
+                              << "speaker"
+                              << "speakerName" << allSpeakers << "rO"
+                              << QList<QStringList>{{"Kenji Morioka", "Rosa Quiñones"},
+                                                    {"Rosa Quiñones"}};
+}
+
+void TestLists::typingNarrowsAtEachKeystroke()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, list);
+    QFETCH(QString, row);
+    QFETCH(QString, label);
+    QFETCH(QStringList, everything);
+    QFETCH(QString, typed);
+    QFETCH(QList<QStringList>, shown);
+
+    load();
+    openTab(tab);
+    QTRY_COMPARE(item(list)->property("count").toInt(), everything.size());
+    QCOMPARE(rowsShown(row, label, everything.size()), everything);
+    screenshot(list);
+
+    type(QString());
+    for (int i = 0; i < typed.size(); ++i) {
+        QTest::keyClick(m_window, typed.at(i).toLatin1());
+        QCOMPARE(item(list)->property("count").toInt(), shown.at(i).size());
+        QTRY_COMPARE(rowsShown(row, label, shown.at(i).size()), shown.at(i));
+    }
+    screenshot(list + u"-filtered"_qs);
+    QTest::keyClick(m_window, Qt::Key_Backspace);
+    QCOMPARE(item(list)->property("count").toInt(), shown.at(typed.size() - 2).size());
+
+    // The clear button brings every item back, in order.
+    tap(u"clearSearch"_qs);
+    QTRY_COMPARE(textOf(item(u"search"_qs)), QString());
+    QCOMPARE(item(list)->property("count").toInt(), everything.size());
+    QTRY_COMPARE(rowsShown(row, label, everything.size()), everything);
+    QVERIFY(!item(u"clearSearch"_qs)->isEnabled());
+}
+
+void TestLists::rowsShowTheirRecords()
+{
+    load();
+    openTab(1);
+    QTRY_VERIFY(item(u"session2"_qs));
+    QCOMPARE(textOf(item(u"search"_qs)), QString());
+    QCOMPARE(item(u"search"_qs)->property("placeholderText").toString(), u"Search sessions"_qs);
+    QVERIFY(item(u"search"_qs)->property("inputMethodHints").toInt() & Qt::ImhNoPredictiveText);
+    QQuickItem *big = item(u"session2"_qs);
+    QCOMPARE(textOf(findItem(big, u"sessionTitle"_qs)), u"Big Data Diaries"_qs);
+    QCOMPARE(textOf(findItem(big, u"sessionSpeakers"_qs)), u"Kenji Morioka, Ana Lopes"_qs);
+    QCOMPARE(findItem(big, u"sessionIcon"_qs)->property("source").toUrl(),
+             m_app->sessions()->objectAt<Session>(2)->listIcon());
+    QVERIFY(!findItem(item(u"session4"_qs), u"sessionSpeakers"_qs)); // the keynote has none
+
+    openTab(2);
+    QTRY_VERIFY(item(u"speaker3"_qs));
+    QCOMPARE(item(u"search"_qs)->property("placeholderText").toString(), u"Search speakers"_qs);
+    QVERIFY(item(u"search"_qs)->property("inputMethodHints").toInt() & Qt::ImhNoPredictiveText);
+    QCOMPARE(textOf(findItem(item(u"speaker1"_qs), u"speakerHandle"_qs)), u"@kmorioka"_qs);
+    QVERIFY(!findItem(item(u"speaker3"_qs), u"speakerHandle"_qs)); // no handle, no line
+}
+
+void TestLists::tapOnAFilteredRowOpensThatRecord_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("picked");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("everything");
+
+    // Neither is the third item of the whole list.
+    QTest::newRow("session") << 1 << "e"
+                             << "Colour Theory"
+                             << "SessionView"
+                             << "sessionList" << int(allSessions.size());
+    QTest::newRow("speaker") << 2 << "i"
+                             << "Zed Ochoa"
+                             << "SpeakerView"
+                             << "speakerList" << int(allSpeakers.size());
+}
+
+void TestLists::tapOnAFilteredRowOpensThatRecord()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, typed);
+    QFETCH(QString, picked);
+    QFETCH(QString, opened);
+    QFETCH(QString, list);
+    QFETCH(int, everything);
+
+    load();
+    openTab(tab);
+    ViewNavigator *navigator = m_app->navigators().at(tab);
+    QString seen;
+    navigator->activeView()->addEventListener(SessionEvent::CHANGE, [&](const Event &event) {
+        seen = static_cast<const SessionEvent &>(event).session()->title();
+    });
+    navigator->activeView()->addEventListener(SpeakerEvent::CHANGE, [&](const Event &event) {
+        seen = static_cast<const SpeakerEvent &>(event).speaker()->name();
+    });
+    type(typed);
+    const QString row = tab == 1 ? u"session2"_qs : u"speaker2"_qs;
+    QTRY_COMPARE(textOf(findItem(item(row), tab == 1 ? u"sessionTitle"_qs : u"speakerName"_qs)),
+                 picked);
+    tap(row);
+    QCOMPARE(seen, picked);
+
+    // The detail screen opens on this tab with the record of the row tapped.
+    QTRY_COMPARE(navigator->length(), 2);
+    View *detail = navigator->activeView();
+    QVERIFY(detail->inherits(opened.toLatin1()));
+    const QObject *record = detail->viewData().value<QObject *>();
+    QVERIFY(record);
+    QCOMPARE(record->property(tab == 1 ? "title" : "name").toString(), picked);
+
+    // Back makes the list screen anew: an empty input and the whole list.
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QCOMPARE(navigator->length(), 1);
+    QTRY_VERIFY(item(list));
+    QCOMPARE(textOf(item(u"search"_qs)), QString());
+    QTRY_COMPARE(item(list)->property("count").toInt(), everything);
+    const auto *display = navigator->activeView()->findChild<SearchDisplay *>();
+    QVERIFY(display);
+    QCOMPARE(display->searchFor(), QString());
+}
+
+void TestLists::refreshWhileASearchIsShown()
+{
+    load(true);
+    QTRY_COMPARE(m_server->waiting(), 1);
+    openTab(1);
+    type(u"theory"_qs);
+    QTRY_COMPARE(item(u"sessionList"_qs)->property("count").toInt(), 1);
+
+    QByteArray newer = fixture("search.xml");
+    newer.replace("version=\"1\"", "version=\"2\"")
+        .replace("Keynote", "Keynote on theory")
+        .replace("Colour Theory", "Colour Theory Revisited");
+    m_server->answer(newer);
+    QTRY_COMPARE(m_app->updates, 1);
+
+    // The new collection is shown through the text still in the input.
+    const auto *display = m_app->sessionsView()->activeView()->findChild<SessionsDisplay *>();
+    QCOMPARE(display->sessions(), m_app->sessions());
+    QCOMPARE(textOf(item(u"search"_qs)), u"theory"_qs);
+    QTRY_COMPARE(item(u"sessionList"_qs)->property("count").toInt(), 2);
+    QCOMPARE(rowsShown(u"session"_qs, u"sessionTitle"_qs, 2),
+             QStringList({"Colour Theory Revisited", "Keynote on theory"}));
+}
+
+QTEST_MAIN(TestLists)
+#include "tst_lists.moc"

@@ -1,0 +1,386 @@
+#include "Conference.h"
+#include "EcmaRegExp.h"
+#include "ListCollection.h"
+#include "Model.h"
+#include "QuorvexAndroidPhone.h"
+#include "SearchFilter.h"
+#include "Session.h"
+#include "SessionEvent.h"
+#include "SessionsDisplay.h"
+#include "Speaker.h"
+#include "SpeakerEvent.h"
+#include "SpeakersDisplay.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// The sessions and speakers of tests/data/search.xml, converted as the app converts them.
+struct Programme
+{
+    std::shared_ptr<ListCollection> sessions = ListCollection::create();
+    std::shared_ptr<ListCollection> schedule = ListCollection::create();
+    std::shared_ptr<ListCollection> speakers = ListCollection::create();
+
+    Programme()
+    {
+        QFile file(QStringLiteral(QUORVEX_TEST_DATA "/search.xml"));
+        QDomDocument feed;
+        if (!file.open(QIODevice::ReadOnly) || !feed.setContent(&file))
+            qFatal("search.xml is missing or broken");
+        const std::unique_ptr<Conference> conference(QuorvexAndroidPhone::makeConferenceInfo());
+        Model::convertData(*conference, feed, *sessions, *schedule, *speakers);
+    }
+};
+
+QStringList listed(const ListCollection &collection, const char *field)
+{
+    QStringList result;
+    for (const QVariant &item : collection)
+        result.append(item.value<QObject *>()->property(field).toString());
+    return result;
+}
+
+// What the lists show for text, searched through the components themselves.
+struct Search
+{
+    QStringList sessions;
+    QStringList speakers;
+};
+
+Search searchFor(Programme &programme, const QString &text)
+{
+    SessionsDisplay sessions;
+    sessions.setSessions(programme.sessions.get());
+    sessions.filterSessions(text);
+    SpeakersDisplay speakers;
+    speakers.setSpeakers(programme.speakers.get());
+    speakers.filterSessions(text);
+    return {listed(*programme.sessions, "title"), listed(*programme.speakers, "name")};
+}
+
+const QStringList allSessions = {"",        "Apps Everywhere", "Big Data Diaries", "Colour Theory",
+                                 "Keynote", "Runaway Field",   "ÜBER Capitals"};
+const QStringList allSpeakers = {"Ana Lopes", "Kenji Morioka", "Rosa Quiñones", "Zed Ochoa"};
+
+} // namespace
+
+class TestSearch : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void patterns_data();
+    void patterns();
+    void searchTexts_data();
+    void searchTexts();
+    void patternsThatCouldRunAwayAreText_data();
+    void patternsThatCouldRunAwayAreText();
+    void plainTextFindsWhatThePatternFinds();
+    void editedRecordIsSearchedAsItIsNow();
+    void runawayEditIsFinishedAsText();
+    void searchForNotifiesOnlyOnChange();
+    void filterOutlivesTheList();
+    void handedOverCollectionIsFilteredAtOnce();
+    void tapRaisesTheRecordsEvent();
+};
+
+void TestSearch::patterns_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("found");
+
+    QTest::newRow("anywhere, not whole") << "ob" << true << "mobile" << true;
+    QTest::newRow("case matters") << "Mob" << true << "mobile" << false;
+    QTest::newRow("dollar before final line feed") << "e$" << true << "mobile\n" << false;
+    QTest::newRow("caret after inner line feed") << "^b" << true << "a\nb" << false;
+    QTest::newRow("dot and line feed") << "." << true << "\n" << false;
+    QTest::newRow("empty alternative") << "x|" << true << "abc" << true;
+    QTest::newRow("lone closing bracket") << "]" << true << "a]" << true;
+    QTest::newRow("unclosed group") << "(beta" << false << "(beta" << false;
+    QTest::newRow("nothing to repeat") << "c++" << false << "c++" << false;
+    QTest::newRow("unclosed class") << "[" << false << "[" << false;
+    QTest::newRow("runaway ends as no match")
+        << "(a+)+$" << true << QString(40, u'a') + u'b' << false;
+}
+
+void TestSearch::patterns()
+{
+    QFETCH(QString, pattern);
+    QFETCH(bool, valid);
+    QFETCH(QString, text);
+    QFETCH(bool, found);
+
+    const EcmaRegExp regExp(pattern);
+    QCOMPARE(regExp.isValid(), valid);
+    QCOMPARE(regExp.errorString().isEmpty(), valid);
+    QCOMPARE(regExp.search(text), found);
+    QCOMPARE(regExp.search(text), found); // a second search starts from the start again
+}
+
+void TestSearch::searchTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("sessions");
+    QTest::addColumn<QStringList>("speakers");
+
+    const QStringList none;
+    QTest::newRow("empty") << "" << allSessions << allSpeakers;
+    QTest::newRow("stream") << "mobile" << QStringList{"Apps Everywhere"} << none;
+    QTest::newRow("capitals") << "MOBILE" << QStringList{"Apps Everywhere"} << none;
+    QTest::newRow("capitals beyond ASCII") << "über" << QStringList{"ÜBER Capitals"} << none;
+    QTest::newRow("only a speaker's name")
+        << "ochoa" << QStringList{"Colour Theory"} << QStringList{"Zed Ochoa"};
+    QTest::newRow("bio") << "indexes" << none << QStringList{"Kenji Morioka"};
+    QTest::newRow("handle") << "kmorioka" << none << QStringList{"Kenji Morioka"};
+    QTest::newRow("not the e-mail") << "mail.example" << none << none;
+    QTest::newRow("not the photo") << "photos" << none << none;
+    QTest::newRow("not the room") << "atrium" << none << none;
+    QTest::newRow("not the time") << "11:00" << none << none;
+    QTest::newRow("one full stop") << "." << allSessions.mid(1) << allSpeakers;
+    QTest::newRow("trailing vertical bar") << "keynote|" << allSessions << allSpeakers;
+    QTest::newRow("caret at the start") << "^build" << QStringList{"Apps Everywhere"} << none;
+    QTest::newRow("caret after a line break") << "^for" << none << none;
+    QTest::newRow("dollar before a line break") << "apps$" << none << none;
+    QTest::newRow("dollar before the final line feed") << "phones\\.$" << none << none;
+    QTest::newRow("dollar after the final line feed")
+        << "phones\\.\\n$" << QStringList{"Apps Everywhere"} << none;
+    QTest::newRow("escaped capital S is white space") << "\\S" << QStringList{"",
+                                                                              "Apps Everywhere",
+                                                                              "Big Data Diaries",
+                                                                              "Colour Theory",
+                                                                              "Runaway Field",
+                                                                              "ÜBER Capitals"}
+                                                      << allSpeakers;
+    QTest::newRow("one space") << " "
+                               << QStringList{"Apps Everywhere", "Big Data Diaries",
+                                              "Colour Theory", "Runaway Field", "ÜBER Capitals"}
+                               << allSpeakers;
+    QTest::newRow("spaces only") << "   " << none << none;
+    QTest::newRow("invalid: taken literally") << "C++" << QStringList{"Big Data Diaries"} << none;
+    QTest::newRow("invalid: half a group") << "(beta" << QStringList{"ÜBER Capitals"} << none;
+    QTest::newRow("valid again: the group") << "(beta)" << QStringList{"ÜBER Capitals"} << none;
+    QTest::newRow("invalid: a bracket") << "[" << none << none;
+    QTest::newRow("runaway on a long field") << "(b+)+$" << none << none;
+}
+
+void TestSearch::searchTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, sessions);
+    QFETCH(QStringList, speakers);
+
+    Programme programme;
+    const Search found = searchFor(programme, text);
+    QCOMPARE(found.sessions, sessions);
+    QCOMPARE(found.speakers, speakers);
+
+    // Whatever came before, an empty text brings every item back, in order.
+    const Search cleared = searchFor(programme, QString());
+    QCOMPARE(cleared.sessions, allSessions);
+    QCOMPARE(cleared.speakers, allSpeakers);
+}
+
+void TestSearch::patternsThatCouldRunAwayAreText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("asPattern");
+
+    QTest::newRow("anchors and alternatives") << "^the|apps$" << true;
+    QTest::newRow("one optional letter") << "colou?r" << true;
+    QTest::newRow("one repetition") << "mob.*app" << true;
+    QTest::newRow("a repeated plain group") << "(ab)+" << true;
+    QTest::newRow("specials in a class") << "[(+*|]+" << true;
+    QTest::newRow("escaped parentheses") << "\\(a+\\)" << true;
+    QTest::newRow("a group of alternatives") << "(?:flex|spark) skins" << true;
+    QTest::newRow("a named group") << "(?<word>ab)c" << true;
+    QTest::newRow("at most one") << "x{0,1}y*" << true;
+    QTest::newRow("repeated group holding a repetition") << "(\\w+\\s?)+$" << false;
+    QTest::newRow("repeated group inside a group") << "((ab)*c)+" << false;
+    QTest::newRow("repeated alternatives") << "(a|b)*" << false;
+    QTest::newRow("two repetitions") << ".*a.*b" << false;
+    QTest::newRow("two counted repetitions") << "x{2,5}y{3}" << false;
+    QTest::newRow("a back-reference") << "(\\w)\\1" << false;
+    QTest::newRow("nine optional parts") << "a?a?a?a?a?a?a?a?a?" << false;
+}
+
+void TestSearch::patternsThatCouldRunAwayAreText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, asPattern);
+
+    QVERIFY(EcmaRegExp(text).isValid());
+    const SearchFilter search(SearchFilter::Records::Sessions, text);
+    QCOMPARE(search.method(),
+             asPattern ? SearchFilter::Method::Pattern : SearchFilter::Method::Text);
+}
+
+void TestSearch::plainTextFindsWhatThePatternFinds()
+{
+    // Texts without pattern syntax skip the engine; they must list exactly what the
+    // engine lists for them.
+    Programme programme;
+    const QStringList texts
+        = {"a",  "Apps",    "e ",     "Ü", "über cap",        "ochoa", "rosaq", " ",
+           "\n", "es\nfor", "lower,", "!", "everywherebuild", "ti",    "zzz"};
+    for (const QString &text : texts) {
+        const QString pattern = text.toLower();
+        const EcmaRegExp regExp(pattern);
+        QVERIFY(regExp.isValid());
+        QStringList expected;
+        for (const QVariant &item : programme.sessions->source()) {
+            const auto *session = qobject_cast<Session *>(item.value<QObject *>());
+            QStringList fields = {session->title(), session->description(), session->stream()};
+            fields += listed(*session->speakers(), "name");
+            for (const QString &field : fields) {
+                if (regExp.search(field.toLower())) {
+                    expected.append(session->title());
+                    break;
+                }
+            }
+        }
+        SearchFilter search(SearchFilter::Records::Sessions, text,
+                            std::make_shared<LowerCaseCache>());
+        QCOMPARE(search.method(), SearchFilter::Method::Text);
+        QStringList actual;
+        for (const QVariant &item : programme.sessions->source()) {
+            if (search.accepts(item))
+                actual.append(item.value<QObject *>()->property("title").toString());
+        }
+        QVERIFY2(actual == expected, qPrintable(text));
+    }
+}
+
+void TestSearch::editedRecordIsSearchedAsItIsNow()
+{
+    Programme programme;
+    SessionsDisplay display;
+    display.setSessions(programme.sessions.get());
+    display.filterSessions(QStringLiteral("keynote"));
+    QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Keynote"});
+
+    auto *keynote = programme.sessions->objectAt<Session>(0);
+    keynote->setTitle(QStringLiteral("Opening Words"));
+    display.filterSessions(QStringLiteral("keynote"));
+    QCOMPARE(programme.sessions->length(), 0);
+    display.filterSessions(QStringLiteral("opening"));
+    QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Opening Words"});
+
+    // A speaker's new name, and a session's changed list of speakers, are found at once.
+    display.filterSessions(QStringLiteral("ochoa"));
+    QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Colour Theory"});
+    Speaker *zed = programme.speakers->objectAt<Speaker>(3);
+    zed->setName(QStringLiteral("Zed Ibarra"));
+    display.filterSessions(QStringLiteral("ibarra"));
+    QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Colour Theory"});
+    auto *apps = programme.sessions->source().at(0).value<Session *>();
+    QCOMPARE(apps->title(), u"Apps Everywhere"_qs);
+    apps->speakers()->addItem(QVariant::fromValue<QObject *>(zed));
+    display.filterSessions(QStringLiteral("ibarra"));
+    QCOMPARE(listed(*programme.sessions, "title"),
+             QStringList({"Apps Everywhere", "Colour Theory"}));
+}
+
+void TestSearch::runawayEditIsFinishedAsText()
+{
+    // Several fields on which the pattern runs away, and one title that holds the text
+    // literally: past its budget the edit lists what a literal search lists, for every row.
+    QVariantList items;
+    std::vector<std::unique_ptr<Session>> sessions;
+    for (int i = 0; i < 6; ++i) {
+        sessions.push_back(std::make_unique<Session>(QStringLiteral("Long %1").arg(i), nullptr,
+                                                     QString(3000, u'b'), QString()));
+        items.append(QVariant::fromValue<QObject *>(sessions.back().get()));
+    }
+    sessions.push_back(std::make_unique<Session>(QStringLiteral("About b*# and friends"), nullptr,
+                                                 QString(), QString()));
+    items.prepend(QVariant::fromValue<QObject *>(sessions.back().get()));
+    ListCollection collection(items);
+
+    auto search
+        = std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, QStringLiteral("B*#"));
+    QCOMPARE(search->method(), SearchFilter::Method::Pattern);
+    SearchFilter::apply(collection, search);
+    QVERIFY(search->ranAway());
+    QCOMPARE(listed(collection, "title"), QStringList{"About b*# and friends"});
+
+    // The next edit starts afresh with the pattern rules.
+    search = std::make_shared<SearchFilter>(SearchFilter::Records::Sessions,
+                                            QStringLiteral("^long [0-2]$"));
+    SearchFilter::apply(collection, search);
+    QVERIFY(!search->ranAway());
+    QCOMPARE(listed(collection, "title"), QStringList({"Long 0", "Long 1", "Long 2"}));
+}
+
+void TestSearch::searchForNotifiesOnlyOnChange()
+{
+    SpeakersDisplay display;
+    QSignalSpy changed(&display, &SearchDisplay::searchForChanged);
+    QSignalSpy changes(&display, &SearchDisplay::propertyChange);
+    display.filterSessions(QString());
+    display.filterSessions(QStringLiteral("ro"));
+    display.filterSessions(QStringLiteral("ro"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.at(0).at(0).toString(), u"searchFor"_qs);
+    QCOMPARE(changes.at(0).at(1).toString(), QString());
+    QCOMPARE(changes.at(0).at(2).toString(), u"ro"_qs);
+    QCOMPARE(display.searchFor(), u"ro"_qs);
+}
+
+void TestSearch::filterOutlivesTheList()
+{
+    Programme programme;
+    {
+        SpeakersDisplay display;
+        display.setSpeakers(programme.speakers.get());
+        display.filterSessions(QStringLiteral("k"));
+    }
+    programme.speakers->refresh();
+    QCOMPARE(listed(*programme.speakers, "name"), QStringList({"Kenji Morioka", "Rosa Quiñones"}));
+}
+
+void TestSearch::handedOverCollectionIsFilteredAtOnce()
+{
+    Programme programme, refreshed;
+    SessionsDisplay display;
+    display.setSessions(programme.sessions.get());
+    static_cast<QQmlParserStatus &>(display).classBegin();
+    static_cast<QQmlParserStatus &>(display).componentComplete();
+    display.filterSessions(QStringLiteral("theory"));
+
+    QSignalSpy changed(&display, &SessionsDisplay::sessionsChanged);
+    display.setSessions(refreshed.sessions.get());
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(listed(*refreshed.sessions, "title"), QStringList{"Colour Theory"});
+}
+
+void TestSearch::tapRaisesTheRecordsEvent()
+{
+    Programme programme;
+    SessionsDisplay sessions;
+    Session *seen = nullptr;
+    sessions.addEventListener(SessionEvent::CHANGE, [&](const Event &event) {
+        QVERIFY(event.bubbles());
+        seen = static_cast<const SessionEvent &>(event).session();
+    });
+    sessions.changeSession(programme.sessions->objectAt<Session>(2));
+    QCOMPARE(seen, programme.sessions->objectAt<Session>(2));
+
+    SpeakersDisplay speakers;
+    Speaker *picked = nullptr;
+    speakers.addEventListener(SpeakerEvent::CHANGE, [&](const Event &event) {
+        QVERIFY(event.bubbles());
+        picked = static_cast<const SpeakerEvent &>(event).speaker();
+    });
+    speakers.changeSpeaker(programme.speakers->objectAt<Speaker>(1));
+    QCOMPARE(picked, programme.speakers->objectAt<Speaker>(1));
+}
+
+QTEST_MAIN(TestSearch)
+#include "tst_search.moc"

@@ -1,0 +1,33 @@
+#include "Feed.h"
+
+#include "ListCollection.h"
+#include "SearchFilter.h"
+
+#include <QJsonArray>
+
+namespace {
+
+// The rows one tab lists for text: its collection filtered exactly as the tab filters it.
+QJsonArray listed(ListCollection &collection, SearchFilter::Records records, const QString &text,
+                  const char *label)
+{
+    SearchFilter::apply(
+        collection,
+        std::make_shared<SearchFilter>(records, text, std::make_shared<LowerCaseCache>()));
+    QJsonArray rows;
+    for (const QVariant &item : collection)
+        rows.append(item.value<QObject *>()->property(label).toString());
+    return rows;
+}
+
+} // namespace
+
+QJsonObject searchJson(const ConvertedFeed &feed, const QString &text)
+{
+    return {
+        {QStringLiteral("sessions"),
+         listed(*feed.sessions, SearchFilter::Records::Sessions, text, "title")},
+        {QStringLiteral("speakers"),
+         listed(*feed.speakers, SearchFilter::Records::Speakers, text, "name")},
+    };
+}
