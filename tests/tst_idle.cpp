@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -32,6 +33,17 @@ int idleMilliseconds()
 {
     const int set = qEnvironmentVariableIntValue("QUORVEX_IDLE_MS");
     return set > 0 ? set : 1500;
+}
+
+QQuickItem *find(QQuickItem *root, const QString &name)
+{
+    if (root->objectName() == name && root->isVisible())
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = find(child, name))
+            return found;
+    }
+    return nullptr;
 }
 
 // Screens the tweet feed's 60-second tick may wake up for.
@@ -124,6 +136,19 @@ bool TestIdle::open(const QString &screen)
         return schedule->activeView() != nullptr;
     if (screen == u"about")
         return schedule->pushView(m_app->aboutView());
+    if (screen == u"sessions after a search") {
+        m_app->setSelectedIndex(1);
+        QQuickItem *field = find(m_window->contentItem(), u"search"_qs);
+        if (!field)
+            return false;
+        QTest::mouseClick(
+            m_window, Qt::LeftButton, {},
+            field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint());
+        QTest::keyClick(m_window, 'a');
+        // The cursor blinks a while after the last key, then holds still.
+        QTest::qWait(5000);
+        return field->hasActiveFocus();
+    }
     if (screen == u"sessions" || screen == u"speakers" || screen == u"tweets") {
         m_app->setSelectedIndex(screen == u"sessions" ? 1 : screen == u"speakers" ? 2 : 3);
         return m_app->activeNavigator()->activeView() != nullptr;
@@ -143,8 +168,8 @@ bool TestIdle::open(const QString &screen)
 void TestIdle::screenAtRestDrawsNothing_data()
 {
     QTest::addColumn<QString>("screen");
-    for (const char *screen : {"schedule", "about", "sessions", "speakers", "tweets", "session",
-                               "speaker", "speaker's tweets"})
+    for (const char *screen : {"schedule", "about", "sessions", "sessions after a search",
+                               "speakers", "tweets", "session", "speaker", "speaker's tweets"})
         QTest::newRow(screen) << QString::fromLatin1(screen);
 }
 
