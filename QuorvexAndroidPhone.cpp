@@ -13,10 +13,8 @@ QuorvexAndroidPhone::QuorvexAndroidPhone(QObject *parent) : MobileLayout(parent)
     setSplashScreenLandscapeImage(QUrl(QStringLiteral("qrc:/branding/splash-landscape.png")));
 
     QFile feed(embeddedFeedPath());
-    QDomDocument document;
     if (feed.open(QIODevice::ReadOnly))
-        document.setContent(&feed);
-    setInitialData(document);
+        setInitialData(feed.readAll());
     setNewData(new HttpRequest(QUrl(QStringLiteral(QUORVEX_UPDATE_URL)), HttpRequest::Format::Xml));
     setConference(conferenceInfo());
 }

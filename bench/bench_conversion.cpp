@@ -5,181 +5,31 @@
 //   cmake --build build-release --target bench_conversion
 //   build-release/bench/bench_conversion
 // It generates a feed of 20,000 slots and 4,000 speakers (about 35 MB) in memory, times a
-// bare QDomDocument::setContent of it and the whole conversion (parse + Model::convertData),
-// and prints the ratio of the two at the end; the aim is a ratio within 3. Tearing down the
-// document and the collections is left out of both timings. The usual Google Benchmark
-// flags apply, e.g. --benchmark_repetitions=5.
+// bare read of it with QXmlStreamReader and the whole conversion (Model::convertData), and
+// prints the ratio of the two at the end; the aim is a ratio within 3. Tearing down the
+// collections is left out. It also times the markup stripping of 1 MB of markup-heavy
+// text (aim: well under 100 ms). The usual Google Benchmark flags apply, e.g.
+// --benchmark_repetitions=5.
 
 #include "Conference.h"
+#include "FeedGenerator.h"
+#include "HTML.h"
 #include "ListCollection.h"
 #include "Model.h"
 #include "QuorvexAndroidPhone.h"
 
 #include <QByteArray>
-#include <QDomDocument>
+#include <QXmlStreamReader>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <random>
-#include <string>
-#include <vector>
 
 namespace {
 
-constexpr int slotCount = 20000;
-constexpr int speakerCount = 4000;
-
-const char *const firstNames[] = {
-    "Ada", "Ben", "Cleo", "Dmitri", "Eve", "Farah", "Gustav", "Hana", "Ivo", "Jun", "Kemi",
-    "Lars", "Mara", "Nikhil", "Olu", "Priya", "Quentin", "Rosa", "Sven", "Tomasz", "Uma",
-    "Viktor", "Wen", "Ximena", "Yusuf", "Zofia", "Anouk", "Bruno", "Chiara", "Dario", "Elif",
-    "Femi", "Greta", "Hugo", "Ines", "Jakob", "Kofi", "Leila", "Mateo", "Nora", "Oskar",
-    "Paloma", "Rafael", "Saoirse", "Tariq", "Ulla", "Vera", "Wiktor", "Yara", "Zane",
-    "Amara", "Bodhi", "Cosmin", "Delphine", "Emeka", "Fiona", "Goran", "Helga", "Idris",
-    "Jana", "Kaito", "Lucia", "Milan", "Nadia", "Omar", "Petra", "Ravi", "Sofia", "Timo",
-    "Ursula", "Vikram", "Willa", "Xavier", "Yasmin", "Zeno", "Aurelio", "Bianca", "Cyrus",
-};
-const char *const lastNames[] = {
-    "Quill", "Ortiz", "Marsh", "Stone", "Wierzbicki", "Lindqvist", "Balogun", "Nakamura",
-    "Harcourt", "Okafor", "Petrov", "Delacroix", "Fitzgerald", "Gonzaga", "Haugen", "Ishikawa",
-    "Jovanovic", "Kowalczyk", "Lemaire", "Moreau", "Novak", "Oyelaran", "Pereira", "Quiroga",
-    "Rasmussen", "Santoro", "Takahashi", "Urquhart", "Valdez", "Whitfield", "Yamamoto",
-    "Zielinski", "Abernathy", "Brandt", "Castellanos", "Dubois", "Eriksen", "Ferreira",
-    "Grünwald", "Horvath", "Iglesias", "Jansen", "Kaur", "Lombardi", "Mendes", "Nieminen",
-    "O'Brien", "Papadopoulos", "Rinaldi", "Schäfer", "Tanaka", "Uchenna", "Varga", "Weber",
-    "Xu", "Yilmaz", "Zhou", "Achterberg", "Bjornsson", "Cervantes",
-};
-const char *const phrases[] = {
-    "has spent the last decade building rich internet applications for banks &amp; insurers",
-    "speaks regularly at user groups across Europe about testing, tooling and team habits",
-    "maintains a popular open-source library for data binding and form validation",
-    "once shipped a mobile app to two million users with a team of three &mdash; and lived",
-    "believes that most performance problems are really design problems in disguise",
-    "writes about server hardening, JVM tuning and the occasional 3&nbsp;a.m. war story",
-    "leads the front-end guild at a logistics company with offices on four continents",
-    "teaches a popular evening course on accessible interface design",
-    "has contributed patches to the CFML engine, the build tools and the documentation",
-    "moved from graphic design to software and never quite stopped drawing on whiteboards",
-};
-const char *const topics[] = {
-    "the component lifecycle and why it surprises everyone once",
-    "caching strategies that survive a product launch",
-    "skinning without tears, and without a designer looking over your shoulder",
-    "continuous delivery for a team that still deploys by hand on Fridays",
-    "offline-first data synchronisation on unreliable networks",
-    "dependency injection frameworks compared honestly, warts &amp; all",
-    "REST services, versioning and the art of saying no to clients",
-    "measuring what matters: logs, metrics and a few dashboards that people actually read",
-    "migrating a ten-year-old code base one module at a time",
-    "touch gestures, screen densities and the myth of the average phone",
-};
-const char *const streams[] = {"Flex",   "ColdFusion", "CFML",   "Process", "Mobile",
-                               "Frameworks", "Design", "Data", "General"};
-const char *const otherTypes[] = {"break", "lunch", "keynote", "registration", "social"};
-
-struct Person
-{
-    std::string name, twitter, email, photo, bio;
-};
-
-// Attribute text with the characters XML needs escaped.
-std::string escaped(const std::string &text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '\'')
-            out += "&apos;";
-        else if (c == '"')
-            out += "&quot;";
-        else
-            out += c;
-    }
-    return out;
-}
-
-std::string handleOf(const std::string &name)
-{
-    std::string handle;
-    for (char c : name) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
-            handle += char(c | 0x20);
-    }
-    return handle;
-}
-
-template<size_t N>
-const char *pick(std::mt19937 &random, const char *const (&from)[N])
-{
-    return from[std::uniform_int_distribution<size_t>(0, N - 1)(random)];
-}
-
-std::vector<Person> makePeople(std::mt19937 &random)
-{
-    std::vector<Person> people;
-    people.reserve(speakerCount);
-    for (size_t i = 0; people.size() < size_t(speakerCount); ++i) {
-        const std::string name = std::string(firstNames[i % std::size(firstNames)]) + ' '
-            + lastNames[(i / std::size(firstNames)) % std::size(lastNames)];
-        const std::string handle = handleOf(name) + std::to_string(i);
-        std::string bio = "<p>" + name + ' ' + pick(random, phrases) + ".</p>";
-        for (int p = 0; p < 2; ++p) {
-            bio += std::string("<p>She ") + pick(random, phrases) + ", and " + pick(random, phrases)
-                + ".<br />Her notes live on <a href=\"https://" + handle
-                + ".example/blog\">her blog</a>.</p>";
-        }
-        people.push_back({name, handle, handle + "@speakers.example",
-                          "https://quorvex.example/speakers/" + handle + ".jpg", bio});
-    }
-    return people;
-}
-
-// A feed shaped like the real one, only much larger: mostly talks with one or two speakers,
-// HTML bios and descriptions in CDATA, and each speaker's bio repeated wherever they speak.
-QByteArray makeFeed()
-{
-    std::mt19937 random(2012);
-    const std::vector<Person> people = makePeople(random);
-    std::uniform_int_distribution<int> anyone(0, speakerCount - 1), percent(0, 99),
-        hour(8, 18), quarter(0, 3), room(1, 40);
-
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<programme version=\"7\">\n";
-    xml.reserve(40 << 20);
-    for (int i = 0; i < slotCount; ++i) {
-        const bool talk = percent(random) < 88;
-        const int h = hour(random);
-        char time[32];
-        std::snprintf(time, sizeof time, "%02d:%02d %s", h > 12 ? h - 12 : h, 15 * quarter(random),
-                      h >= 12 ? "PM" : "AM");
-        xml += std::string("  <scheduled date=\"") + (i % 2 ? "02/11/2012" : "01/11/2012")
-            + "\" time=\"" + time + "\" room=\"Room " + std::to_string(room(random))
-            + "\" sessionType=\"" + (talk ? "session" : pick(random, otherTypes)) + "\">\n";
-
-        const int roll = percent(random);
-        const int speakers = talk ? (roll < 55 ? 1 : roll < 95 ? 2 : 3) : (roll < 20 ? 1 : 0);
-        for (int s = 0; s < speakers; ++s) {
-            const Person &p = people[size_t(anyone(random))];
-            xml += "    <speaker name=\"" + escaped(p.name) + "\" twitter=\"" + p.twitter
-                + "\" email=\"" + p.email + "\" photoURL=\"" + p.photo + "\"><![CDATA["
-                + p.bio + "]]></speaker>\n";
-        }
-
-        const std::string topic = pick(random, topics);
-        xml += "    <session title=\"Talk " + std::to_string(i) + ": " + escaped(topic)
-            + "\" stream=\"" + pick(random, streams) + "\"><![CDATA[<p>This session covers "
-            + topic + ".</p><ul>";
-        for (int item = 0; item < 4; ++item)
-            xml += std::string("<li>") + pick(random, topics) + "</li>";
-        xml += std::string("</ul><p>Bring a laptop&nbsp;&mdash; the speaker ") + pick(random, phrases)
-            + ".</p>]]></session>\n  </scheduled>\n";
-    }
-    xml += "</programme>\n";
-    return QByteArray(xml.data(), qsizetype(xml.size()));
-}
+using FeedGenerator::makeFeed;
 
 const QByteArray &feed()
 {
@@ -191,12 +41,11 @@ void BM_Parse(benchmark::State &state)
 {
     const QByteArray &bytes = feed();
     for (auto _ : state) {
-        auto document = std::make_unique<QDomDocument>();
-        if (!document->setContent(bytes))
+        QXmlStreamReader reader(bytes);
+        while (!reader.atEnd())
+            reader.readNext();
+        if (reader.hasError())
             state.SkipWithError("the generated feed is not well-formed");
-        state.PauseTiming();
-        document.reset();
-        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
     state.counters["MB"] = double(bytes.size()) / (1 << 20);
@@ -207,17 +56,14 @@ void BM_Convert(benchmark::State &state)
     const QByteArray &bytes = feed();
     const std::unique_ptr<Conference> conference(QuorvexAndroidPhone::makeConferenceInfo());
     for (auto _ : state) {
-        auto document = std::make_unique<QDomDocument>();
-        if (!document->setContent(bytes))
-            state.SkipWithError("the generated feed is not well-formed");
         auto sessions = ListCollection::create(), schedule = ListCollection::create(),
              speakers = ListCollection::create();
-        Model::convertData(*conference, *document, *sessions, *schedule, *speakers);
+        if (!Model::convertData(*conference, bytes, *sessions, *schedule, *speakers))
+            state.SkipWithError("the generated feed is not well-formed");
 
         state.PauseTiming();
         state.counters["slots"] = schedule->length();
         state.counters["speakers"] = speakers->length();
-        document.reset();
         sessions.reset();
         schedule.reset();
         speakers.reset();
@@ -226,8 +72,25 @@ void BM_Convert(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+// 1 MB of the markup feeds are full of: paragraphs, breaks, links and entities.
+void BM_StripMarkup(benchmark::State &state)
+{
+    const QString markup = QStringLiteral(
+        "<p>word <b>bold</b>&nbsp;and <a href=\"https://example.org/\">a link</a> &amp; more"
+        "&mdash;done.</p><br />\t");
+    QString text;
+    while (text.size() < (1 << 20))
+        text += markup;
+    qsizetype kept = 0;
+    for (auto _ : state)
+        kept = HTML::stripTags(text).size();
+    state.counters["kept"] = double(kept);
+    state.SetBytesProcessed(state.iterations() * text.size() * qsizetype(sizeof(QChar)));
+}
+
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 BENCHMARK(BM_Convert)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_StripMarkup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Shows every result as usual and keeps the mean time of each benchmark for the ratio.
 class RatioReporter : public benchmark::BenchmarkReporter

@@ -20,7 +20,6 @@
 #include "Speaker.h"
 
 #include <QCoreApplication>
-#include <QDomDocument>
 #include <QFile>
 
 #include <benchmark/benchmark.h>
@@ -98,10 +97,8 @@ struct Programme
 
     explicit Programme(const QByteArray &feed)
     {
-        QDomDocument document;
-        document.setContent(feed);
         const std::unique_ptr<Conference> conference(QuorvexAndroidPhone::makeConferenceInfo());
-        Model::convertData(*conference, document, *sessions, *schedule, *speakers);
+        Model::convertData(*conference, feed, *sessions, *schedule, *speakers);
     }
 };
 

@@ -6,20 +6,7 @@
 #include <QNetworkReply>
 #include <QTimer>
 
-namespace {
-
-// Why we gave up on a reply ourselves, kept on the reply until it finishes.
-const char *const stopReason = "quorvexStopReason";
-
-void stop(QNetworkReply *reply, const QString &reason)
-{
-    if (reply->isFinished())
-        return;
-    reply->setProperty(stopReason, reason);
-    reply->abort();
-}
-
-} // namespace
+#include <memory>
 
 HttpRequest::HttpRequest(const QUrl &url, Format format, QObject *parent)
     : QObject(parent), m_url(url), m_format(format)
@@ -37,57 +24,75 @@ void HttpRequest::send()
     QNetworkReply *reply = m_network->get(request);
     // The manager is shared: a request that goes away takes its reply with it.
     reply->setParent(this);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
-    if (m_maxBodySize > 0) {
-        // The announced length or what has come so far, whichever first shows it is too much.
-        connect(reply, &QNetworkReply::downloadProgress, reply,
-                [reply, limit = m_maxBodySize](qint64 received, qint64 total) {
-                    if (received > limit || total > limit)
-                        stop(reply, tr("The reply is larger than %1 bytes").arg(limit));
-                });
-    }
+    // The body is taken as it arrives, so it is never held twice nor kept past the limit.
+    auto body = std::make_shared<QByteArray>();
+
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid() && tooLarge(announced.toLongLong())) {
+            fail(reply, tr("The reply announces %1 bytes, more than %2")
+                            .arg(announced.toLongLong())
+                            .arg(m_maxBodySize));
+        }
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply, body] {
+        if (tooLarge(body->size() + reply->bytesAvailable())) {
+            fail(reply, tr("The reply is larger than %1 bytes").arg(m_maxBodySize));
+            return;
+        }
+        body->append(reply->readAll());
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, body] { finish(reply, *body); });
     if (m_deadline.count() > 0) {
-        QTimer::singleShot(m_deadline, reply, [reply, seconds = m_deadline.count() / 1000.0] {
-            stop(reply, tr("No complete answer within %1 seconds").arg(seconds));
+        auto *deadline = new QTimer(reply);
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, this, [this, reply] {
+            fail(reply, tr("No complete answer within %1 seconds").arg(m_deadline.count() / 1000.0));
         });
+        deadline->start(m_deadline);
     }
 }
 
-void HttpRequest::finish(QNetworkReply *reply)
+// Nothing more from this reply reaches us: neither its own signals (aborting it would
+// report it again) nor its deadline.
+void HttpRequest::release(QNetworkReply *reply)
 {
+    disconnect(reply, nullptr, this, nullptr);
+    for (QTimer *deadline : reply->findChildren<QTimer *>())
+        disconnect(deadline, nullptr, this, nullptr);
     reply->deleteLater();
+}
+
+void HttpRequest::fail(QNetworkReply *reply, const QString &message)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    release(reply);
+    reply->abort();
+    Q_EMIT fault({message, status});
+}
+
+void HttpRequest::finish(QNetworkReply *reply, const QByteArray &received)
+{
+    release(reply);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError) {
-        const QString stopped = reply->property(stopReason).toString();
-        const QString message = !stopped.isEmpty() ? stopped
-            : reply->error() == QNetworkReply::OperationCanceledError
+        const QString message = reply->error() == QNetworkReply::OperationCanceledError
             ? tr("No answer within %1 seconds").arg(m_timeout.count() / 1000.0)
             : reply->errorString();
         Q_EMIT fault({message, status});
         return;
     }
-
-    // A reply may arrive whole before any progress report could stop it.
-    if (m_maxBodySize > 0 && reply->bytesAvailable() > m_maxBodySize) {
+    QByteArray body = received;
+    if (tooLarge(body.size() + reply->bytesAvailable())) {
         Q_EMIT fault({tr("The reply is larger than %1 bytes").arg(m_maxBodySize), status});
         return;
     }
+    body.append(reply->readAll());
+
     HttpResult delivered;
     delivered.statusCode = status;
-    const QByteArray body = reply->readAll();
-    if (m_format == Format::Text) {
+    if (m_format == Format::Text)
         delivered.text = QString::fromUtf8(body);
-    } else {
-        QString error;
-        int line = 0, column = 0;
-        if (!delivered.document.setContent(body, &error, &line, &column)) {
-            Q_EMIT fault({tr("The reply is not a well-formed XML document (line %1, column %2: %3)")
-                              .arg(line)
-                              .arg(column)
-                              .arg(error),
-                          status});
-            return;
-        }
-    }
+    delivered.body = std::move(body);
     Q_EMIT result(delivered);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDomDocument>
+#include <QByteArray>
 #include <QObject>
 #include <QUrl>
 
@@ -9,16 +9,15 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
-// What a successful request delivers: the parsed document or the text, as asked.
+// What a successful request delivers: the body as received, and as text when asked.
 struct HttpResult
 {
-    QDomDocument document;
+    QByteArray body;
     QString text;
     int statusCode = 0;
 };
 
-// Why a request failed: unreachable, an HTTP error, no answer in time, or a reply that
-// is not what was asked for.
+// Why a request failed: unreachable, an HTTP error, no answer in time, or a body too large.
 struct HttpFault
 {
     QString message;
@@ -31,6 +30,7 @@ class HttpRequest : public QObject
     Q_OBJECT
 
 public:
+    // Xml leaves the body to an XML reader, which may run on another thread.
     enum class Format { Xml, Text };
 
     explicit HttpRequest(const QUrl &url = {}, Format format = Format::Text,
@@ -43,13 +43,14 @@ public:
     // A request that receives nothing for this long ends as a fault.
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
     std::chrono::milliseconds timeout() const { return m_timeout; }
-    // A reply whose body grows past this many bytes ends as a fault; 0 takes any size.
-    void setMaxBodySize(qint64 bytes) { m_maxBodySize = bytes; }
-    qint64 maxBodySize() const { return m_maxBodySize; }
     // A request not finished this long after it was sent ends as a fault, however
     // steadily its reply trickles in; zero waits for as long as data keeps coming.
     void setDeadline(std::chrono::milliseconds deadline) { m_deadline = deadline; }
     std::chrono::milliseconds deadline() const { return m_deadline; }
+    // A body larger than this, announced or as it arrives, ends the request as a fault
+    // before more of it is kept; 0 takes any size.
+    void setMaxBodySize(qint64 bytes) { m_maxBodySize = bytes; }
+    qint64 maxBodySize() const { return m_maxBodySize; }
 
     void send();
 
@@ -58,12 +59,15 @@ Q_SIGNALS:
     void fault(const HttpFault &fault);
 
 private:
-    void finish(QNetworkReply *reply);
+    void finish(QNetworkReply *reply, const QByteArray &body);
+    void fail(QNetworkReply *reply, const QString &message);
+    void release(QNetworkReply *reply);
+    bool tooLarge(qint64 bytes) const { return m_maxBodySize > 0 && bytes > m_maxBodySize; }
 
     QUrl m_url;
     Format m_format;
     std::chrono::milliseconds m_timeout{30000};
-    qint64 m_maxBodySize = 0;
     std::chrono::milliseconds m_deadline{0};
+    qint64 m_maxBodySize = 0;
     QNetworkAccessManager *m_network = nullptr;
 };

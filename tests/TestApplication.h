@@ -4,8 +4,6 @@
 #include "MobileLayout.h"
 #include "QuorvexAndroidPhone.h"
 
-#include <QDomDocument>
-
 // The application with an embedded feed and an update address of the test's choosing.
 class TestApplication : public MobileLayout
 {
@@ -13,9 +11,7 @@ public:
     TestApplication(const QString &embedded, const QUrl &updateUrl,
                     std::chrono::milliseconds timeout = std::chrono::milliseconds(500))
     {
-        QDomDocument document;
-        document.setContent(embedded);
-        setInitialData(document);
+        setInitialData(embedded.toUtf8());
         auto *request = new HttpRequest(updateUrl, HttpRequest::Format::Xml);
         request->setTimeout(timeout);
         setNewData(request);

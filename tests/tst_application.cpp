@@ -1,5 +1,7 @@
 #include "Conference.h"
 #include "FixedNetwork.h"
+#include "HostileFeeds.h"
+#include "HostileServer.h"
 #include "TestApplication.h"
 #include "HttpRequest.h"
 #include "ListCollection.h"
@@ -13,6 +15,7 @@
 #include "SwipeRecognizer.h"
 #include "ViewNavigator.h"
 
+#include <QElapsedTimer>
 #include <QHttpServer>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -54,6 +57,8 @@ private Q_SLOTS:
     void newerFeedReplacesCollections();
     void failedCheckShowsAlert_data();
     void failedCheckShowsAlert();
+    void hostileRepliesEndInTime_data();
+    void hostileRepliesEndInTime();
     void offlineStartSendsNothing();
     void unlistableInterfacesCountAsConnected();
     void connectivity_data();
@@ -182,6 +187,10 @@ void TestApplicationShell::newerFeedReplacesCollections()
     QCOMPARE(firstTitle(oldSchedule.get()), u"Embedded"_qs);
     QTRY_COMPARE(answered.count(), 1);
 
+    // The reply is read off the window's thread; a dropped one leaves no trace to wait for.
+    QTRY_COMPARE(app.updates, taken ? 1 : 0);
+    if (!taken)
+        QTest::qWait(200);
     QCOMPARE(app.updates, taken ? 1 : 0);
     QCOMPARE(replaced.count(), taken ? 1 : 0);
     QCOMPARE(app.schedule() != oldSchedule.get(), taken);
@@ -240,6 +249,86 @@ void TestApplicationShell::failedCheckShowsAlert()
 
     app.closeAlert(0);
     QVERIFY(app.alerts().isEmpty());
+}
+
+void TestApplicationShell::hostileRepliesEndInTime_data()
+{
+    using Reply = HostileServer::Reply;
+    QTest::addColumn<int>("reply");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<qint64>("announced");
+    QTest::addColumn<QString>("taken"); // the first slot's title once taken; empty: the alert
+    QTest::addColumn<int>("within"); // milliseconds
+
+    const qint64 limit = CommonApplication::updateSizeLimit;
+    QTest::newRow("100,000 elements deep")
+        << int(Reply::Body) << HostileFeeds::deep("2") << qint64(0) << "Deep" << 10000;
+    QTest::newRow("1 MB of paragraphs")
+        << int(Reply::Body) << HostileFeeds::markup("2") << qint64(0) << "Markup" << 10000;
+    QTest::newRow("long fields") << int(Reply::Body) << HostileFeeds::longFields("2") << qint64(0)
+                                 << "Long" << 10000;
+    QTest::newRow("newer without a slot")
+        << int(Reply::Body) << HostileFeeds::noSlots("2") << qint64(0) << "" << 10000;
+    QTest::newRow("at the size limit")
+        << int(Reply::UnsizedBody) << HostileFeeds::markup("2", int(limit) - 200) << qint64(0)
+        << "Markup" << 10000;
+    QTest::newRow("over the size limit, announced")
+        << int(Reply::AnnouncedHuge) << QByteArray("<programme version=\"2\">") << limit + 1 << ""
+        << 900; // told at once, before any timeout
+    QTest::newRow("over the size limit, not announced")
+        << int(Reply::UnsizedBody) << HostileFeeds::oversized("2", limit) << qint64(0) << ""
+        << 10000;
+    QTest::newRow("endless body") << int(Reply::Endless) << QByteArray() << qint64(0) << ""
+                                  << 10000;
+    QTest::newRow("a byte at a time, never done in time")
+        << int(Reply::Trickle) << feed(u"2"_qs, u"Fetched"_qs).toUtf8() << qint64(0) << "" << 10000;
+}
+
+void TestApplicationShell::hostileRepliesEndInTime()
+{
+    QFETCH(int, reply);
+    QFETCH(QByteArray, body);
+    QFETCH(qint64, announced);
+    QFETCH(QString, taken);
+    QFETCH(int, within);
+
+    HostileServer server(
+        HostileServer::Reply(reply), body, std::chrono::milliseconds(300), announced);
+    // Quiet for a second is a fault; so is anything not done within three, however busy.
+    TestApplication app(feed(u"1"_qs, u"Embedded"_qs), server.url(), std::chrono::seconds(1));
+    app.newData()->setDeadline(std::chrono::seconds(3));
+    QCOMPARE(app.newData()->maxBodySize(), CommonApplication::updateSizeLimit);
+
+    // The window's thread must stay free: a tick every 10 ms shows how long it was held.
+    QElapsedTimer clock, sinceTick;
+    qint64 longestHold = 0;
+    QTimer ticks;
+    connect(&ticks, &QTimer::timeout, this,
+        [&] { longestHold = std::max(longestHold, sinceTick.restart()); });
+    clock.start();
+    sinceTick.start();
+    ticks.start(10);
+    app.start();
+
+    QTRY_VERIFY_WITH_TIMEOUT(app.updates == 1 || !app.alerts().isEmpty(), 15000);
+    const qint64 took = clock.elapsed();
+    QTest::qWait(100); // nothing else follows
+    ticks.stop();
+
+    if (taken.isEmpty()) {
+        QCOMPARE(app.alerts().size(), 1);
+        QCOMPARE(app.alerts().first().toMap().value(u"title"_qs).toString(), faultTitle);
+        QCOMPARE(app.updates, 0);
+        QCOMPARE(firstTitle(app.schedule()), u"Embedded"_qs);
+    } else {
+        QVERIFY(app.alerts().isEmpty());
+        QCOMPARE(app.updates, 1);
+        QCOMPARE(firstTitle(app.schedule()), taken);
+    }
+    QVERIFY2(took < within, qPrintable(u"%1 ms"_qs.arg(took)));
+    QVERIFY2(longestHold < 250, qPrintable(u"held for %1 ms"_qs.arg(longestHold)));
+    // However long the body, no more than the limit was taken in.
+    QVERIFY(server.bytesSent() < 64 * CommonApplication::updateSizeLimit);
 }
 
 void TestApplicationShell::offlineStartSendsNothing()

@@ -1,4 +1,7 @@
+#include "HostileFeeds.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QDomDocument>
 #include <QFile>
 #include <QJsonArray>
@@ -7,6 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -93,6 +97,8 @@ private Q_SLOTS:
     void checkWarns_data();
     void checkWarns();
     void checkQuietOnIntendedVariations();
+    void hostileFeedsEndInTime_data();
+    void hostileFeedsEndInTime();
     void helpNamesModesAndExitCodes();
 };
 
@@ -281,6 +287,53 @@ void TestFeedTool::checkQuietOnIntendedVariations()
     const Run run = runTool({QStringLiteral("--check"), fixture(QStringLiteral("check-quiet.xml"))});
     QCOMPARE(QString::fromUtf8(run.out), QString());
     QCOMPARE(run.exitCode, 0);
+}
+
+// The feeds that once froze the app, through the tool: each read in a bounded time.
+void TestFeedTool::hostileFeedsEndInTime_data()
+{
+    QTest::addColumn<QByteArray>("feed");
+    QTest::addColumn<QString>("field"); // of the first slot, or of the first check line
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("100,000 elements deep") << HostileFeeds::deep("2") << "description" << "bottom";
+    QTest::newRow("1 MB of paragraphs") << HostileFeeds::markup("2") << "description"
+                                        << QString(u"word\n"_qs).repeated((1 << 20) / 11);
+    QTest::newRow("long fields") << HostileFeeds::longFields("2") << "room"
+                                 << QString(u"Room "_qs).repeated(20000);
+    QTest::newRow("no slot") << HostileFeeds::noSlots("2") << "check" << "feed: no <scheduled> slot";
+}
+
+void TestFeedTool::hostileFeedsEndInTime()
+{
+    QFETCH(QByteArray, feed);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("feed.xml")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(feed), feed.size());
+    file.close();
+
+    QElapsedTimer clock;
+    clock.start();
+    const bool checking = field == u"check";
+    const Run run = checking ? runTool({QStringLiteral("--check"), file.fileName()})
+                             : runTool({file.fileName()});
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(run.err, QByteArray());
+    if (checking) {
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.out.startsWith(value.toUtf8()), run.out.constData());
+        return;
+    }
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject json = readJson(run.out);
+    const QJsonObject first = json.value(u"schedule"_qs).toArray().first().toObject();
+    const QJsonObject talk = json.value(u"sessions"_qs).toArray().first().toObject();
+    QCOMPARE(first.contains(field) ? first.value(field).toString() : talk.value(field).toString(),
+             value);
 }
 
 void TestFeedTool::helpNamesModesAndExitCodes()

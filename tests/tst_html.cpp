@@ -1,6 +1,9 @@
 #include "HTML.h"
+#include "ReferenceStripTags.h"
 
 #include <QTest>
+
+#include <random>
 
 class TestHtml : public QObject
 {
@@ -9,6 +12,8 @@ class TestHtml : public QObject
 private Q_SLOTS:
     void stripTags_data();
     void stripTags();
+    void sameAsReference_data();
+    void sameAsReference();
     void noTextGivesEmptyText();
 };
 
@@ -42,6 +47,14 @@ void TestHtml::stripTags_data()
     QTest::newRow("tabs removed, blanks and lines kept") << "\ta b\n\tc  " << "a b\nc  ";
     QTest::newRow("tag then entity") << "<p>Fish &amp; chips</p>" << "Fish & chips\n";
     QTest::newRow("repeated tags each replaced") << "<b>a</b><b>b</b>" << "ab";
+    // The formed "&nbsp;" takes the first collected one; the next takes the real one
+    // further on, which is then the first left.
+    QTest::newRow("formed nbsp, then the real ones in turn") << "&amp;nbsp;nbsp; &nbsp; &nbsp;"
+                                                             << " nbsp;   &nbsp;";
+    QTest::newRow("formed entity taken by a later match") << "&amp;lt; x &lt;" << " x &lt;";
+    // "&amp;amp;" forms an "&amp;" that the second collected one takes, which forms the
+    // "&lt;" that the third takes; the real ones stay.
+    QTest::newRow("formed entity forms another") << "&amp;amp;lt; &amp; &lt;" << " &amp; &lt;";
 }
 
 void TestHtml::stripTags()
@@ -49,6 +62,32 @@ void TestHtml::stripTags()
     QFETCH(QString, html);
     QFETCH(QString, plain);
     QCOMPARE(HTML::stripTags(html), plain);
+}
+
+// The table above, and texts made of the pieces that interact: tags, entities, their
+// halves, and ampersands that replacements form.
+void TestHtml::sameAsReference_data()
+{
+    stripTags_data();
+    const char *const pieces[] = {"&amp;", "&nbsp;", "&lt;", "&", "amp;", "nbsp;", "lt;", ";",
+                                  "a", " ", "<", "<>", "</p>", "<br />", "<b>", ">", "\t", "\n",
+                                  "&a&b;", "&b;", "&&", ";;"};
+    std::mt19937 random(8);
+    for (int row = 0; row < 3000; ++row) {
+        QString html;
+        for (int n = int(random() % 24); n > 0; --n)
+            html += QLatin1String(pieces[random() % std::size(pieces)]);
+        QTest::addRow("generated %d", row) << html << QString();
+    }
+    const QString paragraph = QStringLiteral("<p>Fish &amp; chips&nbsp;&mdash; <br />x</p>\t");
+    QTest::newRow("long text") << paragraph.repeated(2000) + u"&amp;lt; &lt;"_qs.repeated(500)
+                               << QString();
+}
+
+void TestHtml::sameAsReference()
+{
+    QFETCH(QString, html);
+    QCOMPARE(HTML::stripTags(html), Reference::stripTags(html));
 }
 
 void TestHtml::noTextGivesEmptyText()

@@ -207,7 +207,7 @@ void TestLists::typingNarrowsAtEachKeystroke()
     load();
     openTab(tab);
     QTRY_COMPARE(item(list)->property("count").toInt(), everything.size());
-    QCOMPARE(rowsShown(row, label, everything.size()), everything);
+    QTRY_COMPARE(rowsShown(row, label, everything.size()), everything);
     screenshot(list);
 
     type(QString());

@@ -1,15 +1,18 @@
 #include "Conference.h"
 #include "ListCollection.h"
+#include "HostileFeeds.h"
 #include "Model.h"
 #include "QuorvexAndroidPhone.h"
+#include "ReferenceConversion.h"
 #include "Scheduled.h"
 #include "Session.h"
 #include "SharedStore.h"
 #include "Speaker.h"
 
-#include <QDomDocument>
 #include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 
 namespace {
@@ -19,14 +22,6 @@ std::unique_ptr<Conference> quorvexConference()
     return std::unique_ptr<Conference>(QuorvexAndroidPhone::makeConferenceInfo());
 }
 
-QDomDocument parse(const QString &xml)
-{
-    QDomDocument document;
-    const bool parsed = bool(document.setContent(xml));
-    Q_ASSERT(parsed);
-    return document;
-}
-
 // The three collections of one conversion.
 struct Converted
 {
@@ -34,11 +29,13 @@ struct Converted
     std::shared_ptr<ListCollection> schedule = ListCollection::create();
     std::shared_ptr<ListCollection> speakers = ListCollection::create();
 
-    explicit Converted(const QDomDocument &feed)
+    bool converted = false;
+
+    explicit Converted(const QByteArray &feed)
     {
-        Model::convertData(*quorvexConference(), feed, *sessions, *schedule, *speakers);
+        converted = Model::convertData(*quorvexConference(), feed, *sessions, *schedule, *speakers);
     }
-    explicit Converted(const QString &xml) : Converted(parse(xml)) {}
+    explicit Converted(const QString &xml) : Converted(xml.toUtf8()) {}
 
     Speaker *speaker(int i) const { return speakers->objectAt<Speaker>(i); }
     Session *session(int i) const { return sessions->objectAt<Session>(i); }
@@ -82,6 +79,14 @@ private Q_SLOTS:
     void conversionReplacesItemsAndKeepsFilter();
     void recordsOutliveReplacedCollections();
     void embeddedFeedIsAProgramme();
+    void sameAsTreeReading_data();
+    void sameAsTreeReading();
+    void refusedDocumentsLeaveCollections_data();
+    void refusedDocumentsLeaveCollections();
+    void outsideEntitiesAreNeverRead();
+    void deepNestingIsRead();
+    void versionReadFromTheRootAlone_data();
+    void versionReadFromTheRootAlone();
 };
 
 void TestModel::minuteKey_data()
@@ -313,7 +318,8 @@ void TestModel::emptyFeedGivesEmptyCollections()
     QCOMPARE(c.schedule->length(), 0);
     QCOMPARE(c.speakers->length(), 0);
 
-    const Converted none{QDomDocument()};
+    const Converted none{QByteArray()};
+    QVERIFY(!none.converted);
     QCOMPARE(none.schedule->length(), 0);
 }
 
@@ -324,10 +330,10 @@ void TestModel::conversionReplacesItemsAndKeepsFilter()
         return qobject_cast<Scheduled *>(item.value<QObject *>())->day() == u"Fri";
     });
     auto sessions = ListCollection::create(), speakers = ListCollection::create();
-    Model::convertData(*quorvexConference(), parse(uR"(<p>
+    Model::convertData(*quorvexConference(), uR"(<p>
         <scheduled date="01/11/2012" sessionType="session"><session title="Thu"/></scheduled>
         <scheduled date="02/11/2012" sessionType="session"><session title="Fri"/></scheduled>
-        </p>)"_qs),
+        </p>)"_qs.toUtf8(),
                        *sessions, *schedule, *speakers);
 
     QCOMPARE(schedule->source().size(), 2);
@@ -361,9 +367,8 @@ void TestModel::embeddedFeedIsAProgramme()
 {
     QFile file(QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml"));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QDomDocument feed;
-    QVERIFY(feed.setContent(&file));
-    const Converted c(feed);
+    const Converted c(file.readAll());
+    QVERIFY(c.converted);
 
     QVERIFY(c.schedule->length() >= 40);
     QVERIFY(c.speakers->length() >= 30);
@@ -377,6 +382,127 @@ void TestModel::embeddedFeedIsAProgramme()
     }
     QCOMPARE(days, QSet<QString>({"Thurs", "Fri"}));
     QCOMPARE(groups.size(), 6);
+}
+
+// The same records as a reading over a document tree, for what a tree makes of blanks,
+// sections, nested markup, entities and prefixes.
+void TestModel::sameAsTreeReading_data()
+{
+    QTest::addColumn<QString>("xml");
+    const QString slot = uR"(<scheduled date="01/11/2012" time="09:00 AM" sessionType="session">%1</scheduled>)"_qs;
+    auto feed = [&](const QString &inside) { return u"<p version=\"2\">"_qs + slot.arg(inside) + u"</p>"_qs; };
+
+    QTest::newRow("blank text between elements") << feed(u"  <speaker name=\"A\">  </speaker>\n <session title=\"T\">\n </session> "_qs);
+    QTest::newRow("blank and filled sections") << feed(u"<session><![CDATA[ ]]> x <![CDATA[<p>a&amp;b</p>]]></session>"_qs);
+    QTest::newRow("markup written as elements") << feed(u"<session>a<b> bold </b><i><u>deep</u></i> <br/>z</session>"_qs);
+    QTest::newRow("comments and instructions") << feed(u"<speaker name=\"A\">x<!-- not text -->y<?pi z?></speaker><session/>"_qs);
+    QTest::newRow("references") << feed(u"<session title=\"&lt;T&gt;\">&#65;&amp;amp;&#x42;</session>"_qs);
+    QTest::newRow("session before speakers, second session ignored")
+        << feed(u"<session title=\"First\">1</session><speaker name=\"A\"/><session title=\"Second\">2</session>"_qs);
+    QTest::newRow("prefixed names are other names")
+        << u"<p xmlns:x=\"urn:x\"><x:scheduled sessionType=\"session\"/>"_qs + slot.arg(u"<x:session title=\"No\"/><session x:title=\"No\" title=\"Yes\"/>"_qs) + u"</p>"_qs;
+    QTest::newRow("undeclared prefixes are plain names")
+        << feed(u"<y:speaker name=\"No\"/><speaker name=\"Yes\" y:name=\"No\"/><session/>"_qs);
+    QTest::newRow("declared entities") << uR"(<!DOCTYPE p [<!ENTITY who "Ada"><!ENTITY bio "<b>Builds</b> things">]>)"_qs
+                                              + feed(u"<speaker name=\"&who;\">&bio;</speaker><session>&bio;</session>"_qs);
+    QTest::newRow("attribute blanks normalised") << feed(u"<speaker name=\"A\tB\nC\"/><session title=\" spaced \"/>"_qs);
+    QTest::newRow("speaker reused across slots") << u"<p>"_qs + slot.arg(u"<speaker name=\"A\">first</speaker>"_qs)
+                                                        + slot.arg(u"<speaker name=\"A\">second</speaker><speaker>nameless</speaker>"_qs) + u"</p>"_qs;
+}
+
+void TestModel::sameAsTreeReading()
+{
+    QFETCH(QString, xml);
+    const Converted c(xml);
+    const Reference::Converted tree = Reference::convert(*quorvexConference(), xml.toUtf8());
+    QVERIFY(tree.wellFormed);
+    QVERIFY(c.converted);
+    QCOMPARE(Reference::describe(*c.sessions, *c.schedule, *c.speakers),
+             Reference::describe(*tree.sessions, *tree.schedule, *tree.speakers));
+}
+
+void TestModel::refusedDocumentsLeaveCollections_data()
+{
+    QTest::addColumn<QByteArray>("feed");
+    QByteArray laughs = "<!DOCTYPE p [<!ENTITY l0 \"haha\">";
+    for (int i = 1; i <= 10; ++i) {
+        laughs += "<!ENTITY l" + QByteArray::number(i) + " \""
+            + ("&l" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+    }
+    laughs += "]><p><scheduled sessionType=\"session\"><session>&l10;</session></scheduled></p>";
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("mismatched tag") << QByteArray("<p><scheduled></p>");
+    QTest::newRow("cut off") << QByteArray("<p><scheduled sessionType=\"session\"><session>");
+    QTest::newRow("two roots") << QByteArray("<p/><p/>");
+    QTest::newRow("undeclared entity") << QByteArray("<p><scheduled><session>&nope;</session></scheduled></p>");
+    QTest::newRow("entities past the expansion limit") << laughs;
+    QTest::newRow("bad UTF-8") << QByteArray("<p><scheduled><session>\xC3\x28</session></scheduled></p>");
+}
+
+void TestModel::refusedDocumentsLeaveCollections()
+{
+    QFETCH(QByteArray, feed);
+    Converted c(u"<p><scheduled sessionType=\"session\"><session title=\"Kept\"/></scheduled></p>"_qs);
+    QString error;
+    QVERIFY(!Model::convertData(*quorvexConference(), feed, *c.sessions, *c.schedule, *c.speakers, &error));
+    QVERIFY(error.contains(u"line"));
+    QCOMPARE(names(*c.sessions, "title"), QStringList({"Kept"}));
+    QCOMPARE(c.schedule->length(), 1);
+}
+
+void TestModel::outsideEntitiesAreNeverRead()
+{
+    QTemporaryDir dir;
+    QFile secret(dir.filePath(u"secret.txt"_qs));
+    QVERIFY(secret.open(QIODevice::WriteOnly));
+    secret.write("SECRET");
+    secret.close();
+    const QByteArray url = QUrl::fromLocalFile(secret.fileName()).toEncoded();
+
+    const Converted c("<!DOCTYPE p [<!ENTITY x SYSTEM \"" + url + "\"><!ENTITY % pe SYSTEM \"" + url
+                      + "\"> %pe;]><p><scheduled sessionType=\"session\"><session title=\"T\">a&x;b</session>"
+                        "</scheduled></p>");
+    QVERIFY(c.converted);
+    QCOMPARE(c.session(0)->description(), u"ab"_qs);
+
+    const Converted external("<!DOCTYPE p SYSTEM \"" + url + "\"><p><scheduled sessionType=\"session\">"
+                             "<session title=\"T\">a&y;b</session></scheduled></p>");
+    QVERIFY(external.converted);
+    QCOMPARE(external.session(0)->description(), u"ab"_qs);
+}
+
+void TestModel::deepNestingIsRead()
+{
+    const Converted c(HostileFeeds::deep("2", 200000));
+    QVERIFY(c.converted);
+    QCOMPARE(c.session(0)->title(), u"Deep"_qs);
+    QCOMPARE(c.session(0)->description(), u"bottom"_qs);
+}
+
+void TestModel::versionReadFromTheRootAlone_data()
+{
+    QTest::addColumn<QByteArray>("feed");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("plain") << QByteArray("<p version=\" 2 \"/>") << " 2 " << true;
+    QTest::newRow("none") << QByteArray("<p/>") << QString() << true;
+    QTest::newRow("after a declaration and a comment")
+        << QByteArray("<?xml version=\"1.0\"?><!-- x --><p version=\"3\"><p version=\"4\"/></p>") << "3" << true;
+    // Whatever follows the root's start tag is not read, broken or not.
+    QTest::newRow("broken later") << QByteArray("<p version=\"5\"><scheduled></p>") << "5" << true;
+    QTest::newRow("no root") << QByteArray("<!-- nothing -->") << QString() << false;
+    QTest::newRow("not XML") << QByteArray("version=9") << QString() << false;
+}
+
+void TestModel::versionReadFromTheRootAlone()
+{
+    QFETCH(QByteArray, feed);
+    QFETCH(QString, version);
+    QFETCH(bool, readable);
+    bool ok = !readable;
+    QCOMPARE(Model::versionText(feed, &ok), version);
+    QCOMPARE(ok, readable);
 }
 
 QTEST_GUILESS_MAIN(TestModel)

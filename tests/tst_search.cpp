@@ -11,7 +11,6 @@
 #include "SpeakerEvent.h"
 #include "SpeakersDisplay.h"
 
-#include <QDomDocument>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -28,11 +27,10 @@ struct Programme
     Programme()
     {
         QFile file(QStringLiteral(QUORVEX_TEST_DATA "/search.xml"));
-        QDomDocument feed;
-        if (!file.open(QIODevice::ReadOnly) || !feed.setContent(&file))
-            qFatal("search.xml is missing or broken");
         const std::unique_ptr<Conference> conference(QuorvexAndroidPhone::makeConferenceInfo());
-        Model::convertData(*conference, feed, *sessions, *schedule, *speakers);
+        if (!file.open(QIODevice::ReadOnly)
+            || !Model::convertData(*conference, file.readAll(), *sessions, *schedule, *speakers))
+            qFatal("search.xml is missing or broken");
     }
 };
 

@@ -90,6 +90,8 @@ private Q_SLOTS:
     void refreshedScheduleShowsTheNewProgramme();
     void alertsStackAndBlockBack();
     void embeddedProgrammeOnAPhoneScreen();
+    void idleScheduleDrawsNothing_data();
+    void idleScheduleDrawsNothing();
 
 private:
     void load(const QDateTime &today, int splashTime = 0, bool online = false);
@@ -612,6 +614,43 @@ void TestUi::embeddedProgrammeOnAPhoneScreen()
     QVERIFY(item(u"scheduleList"_qs)->property("count").toInt() >= 20);
     screenshot(u"programme-friday"_qs);
     m_window = nullptr;
+}
+
+void TestUi::idleScheduleDrawsNothing_data()
+{
+    QTest::addColumn<QByteArray>("room");
+    QTest::addColumn<QByteArray>("speaker");
+    QTest::newRow("normal fields") << QByteArray("Room 2") << QByteArray("Chidi Okafor");
+    QTest::newRow("100,000-character room, 50,000-character speaker")
+        << QByteArray("Room ").repeated(20000) << QByteArray("Chidi ").repeated(8334).left(50000);
+    QTest::newRow("one long word each") << QByteArray(100000, 'R') << QByteArray(50000, 'S');
+}
+
+void TestUi::idleScheduleDrawsNothing()
+{
+    QFETCH(QByteArray, room);
+    QFETCH(QByteArray, speaker);
+    load(thursday, 0, true);
+    QTRY_VERIFY(display());
+    QTRY_COMPARE(m_server->waiting(), 1);
+
+    QByteArray newer = fixture("two-days.xml");
+    newer.replace("version=\"1\"", "version=\"2\"")
+        .replace("room=\"Room 2\"", "room=\"" + room + '"')
+        .replace("name=\"Chidi Okafor\"", "name=\"" + speaker + '"');
+    m_server->answer(newer);
+    QTRY_COMPARE(m_app->updates, 1);
+    QTRY_VERIFY(findItem(item(u"slot1"_qs), u"slotMessage"_qs)->property("text").toString().size()
+                > speaker.size());
+    screenshot(QStringLiteral("schedule-long-fields-") + QString::number(QTest::currentDataTag()[0] == 'n' ? 0 : room.contains(' ') ? 1 : 2));
+
+    // A row taller than the list is what kept the window drawing frame after frame.
+    QVERIFY(item(u"slot1"_qs)->height() < item(u"scheduleList"_qs)->height() / 2);
+    // Nothing moves and nobody taps: the window has no reason to draw again.
+    QTest::qWait(500);
+    QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
+    QTest::qWait(2000);
+    QCOMPARE(frames.count(), 0);
 }
 
 QTEST_MAIN(TestUi)

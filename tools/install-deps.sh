@@ -13,6 +13,7 @@ packages=(
   qml6-module-qtqml-models qml6-module-qttest qml6-module-qtquick-shapes
   qt6-qpa-plugins libgl-dev
   libbenchmark-dev
+  clang-14 libclang-rt-14-dev libxml2-utils
   xvfb xauth
   fonts-dejavu-core
 )

@@ -15,7 +15,6 @@
 #include "Speaker.h"
 
 #include <QCoreApplication>
-#include <QDomDocument>
 #include <QFile>
 
 #include <cstdint>
@@ -37,11 +36,10 @@ struct Programme
     Programme()
     {
         QFile file(QStringLiteral(QUORVEX_TEST_DATA "/search.xml"));
-        QDomDocument feed;
-        if (!file.open(QIODevice::ReadOnly) || !feed.setContent(&file))
-            std::abort();
         const std::unique_ptr<Conference> conference(QuorvexAndroidPhone::makeConferenceInfo());
-        Model::convertData(*conference, feed, *sessions, *schedule, *speakers);
+        if (!file.open(QIODevice::ReadOnly)
+            || !Model::convertData(*conference, file.readAll(), *sessions, *schedule, *speakers))
+            std::abort();
         allSessions = QVariantList(sessions->begin(), sessions->end());
         allSpeakers = QVariantList(speakers->begin(), speakers->end());
     }

@@ -4,6 +4,7 @@
 #include "ListCollection.h"
 #include "Scheduled.h"
 #include "Session.h"
+#include "Speaker.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -54,20 +55,22 @@ QStringList check(const ConvertedFeed &feed)
     QHash<QString, int> namedInOtherSlot; // name → the non-talk slot that named it first
     QStringList warnings;
 
-    const QDomElement root = feed.document.documentElement();
-    int position = 0;
-    for (QDomElement s = root.firstChildElement(QStringLiteral("scheduled")); !s.isNull();
-         s = s.nextSiblingElement(QStringLiteral("scheduled")), ++position) {
+    if (feedSlots.isEmpty()) {
+        warnings.append(QStringLiteral("feed: no <scheduled> slot at all; the app takes such a "
+                                       "feed for a broken export, shows its \"out of date\" "
+                                       "alert and keeps the programme it has"));
+    }
+    for (int position = 0; position < feedSlots.size(); ++position) {
         const auto &slot = *qobject_cast<Scheduled *>(feedSlots.at(position).value<QObject *>());
+        const Model::SlotNotes &note = feed.notes.at(position);
         const QString name = slotName(position, slot);
-        const bool isTalk = s.attribute(QStringLiteral("sessionType")) == u"session";
+        const bool isTalk = slot.linked();
 
         if (slot.day().isNull()) {
-            const QString date = s.attribute(QStringLiteral("date"));
-            const QString fault = date.isEmpty()
+            const QString fault = note.date.isEmpty()
                 ? QStringLiteral("has no date")
                 : QStringLiteral("date %1 is neither conference date (%2)")
-                      .arg(quoted(date), dates.join(QStringLiteral(", ")));
+                      .arg(quoted(note.date), dates.join(QStringLiteral(", ")));
             warnings.append(QStringLiteral("%1: %2, so the slot has no day and sorts among "
                                            "the first day's slots")
                                 .arg(name, fault));
@@ -77,7 +80,7 @@ QStringList check(const ConvertedFeed &feed)
                                            "\"hh:mm PM\", so the slot may sort at the wrong time")
                                 .arg(name, quoted(slot.time())));
         }
-        if (isTalk && s.firstChildElement(QStringLiteral("session")).isNull()) {
+        if (isTalk && !note.hasSession) {
             warnings.append(QStringLiteral("%1: talk has no session element, so it shows no "
                                            "title, stream or description")
                                 .arg(name));
@@ -92,12 +95,12 @@ QStringList check(const ConvertedFeed &feed)
             }
         }
 
-        for (QDomElement p = s.firstChildElement(QStringLiteral("speaker")); !p.isNull();
-             p = p.nextSiblingElement(QStringLiteral("speaker"))) {
+        const ListCollection &slotSpeakers = *slot.session()->speakers();
+        for (int i = 0; i < note.speakerNamed.size(); ++i) {
             // Without a name the app never recognises a speaker again, so there is no twin.
-            if (!p.hasAttribute(QStringLiteral("name")))
+            if (!note.speakerNamed.at(i))
                 continue;
-            const QString speaker = p.attribute(QStringLiteral("name"));
+            const QString speaker = slotSpeakers.objectAt<Speaker>(i)->name();
             if (talkSpeakers.contains(speaker))
                 continue;
             if (!isTalk) {

@@ -10,7 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -20,14 +20,79 @@ T *objectOf(const QVariant &item)
     return qobject_cast<T *>(item.value<QObject *>());
 }
 
-QJsonArray speakerNames(const Session *session)
+// JSON written straight into a buffer that goes out in large pieces: a feed's conversion
+// can be as large as the feed, and building it as one document first would hold it twice.
+class JsonWriter
 {
-    QJsonArray names;
-    if (session && session->speakers()) {
-        for (const QVariant &item : *session->speakers())
-            names.append(objectOf<Speaker>(item)->name());
+public:
+    explicit JsonWriter(FILE *out) : m_out(out) { m_buffer.reserve(bufferSize + 4096); }
+    ~JsonWriter() { flush(); }
+
+    void raw(const char *text) { m_buffer.append(text); }
+    void number(qint64 value) { m_buffer.append(QByteArray::number(value)); }
+    void boolean(bool value) { raw(value ? "true" : "false"); }
+    void string(const QString &text)
+    {
+        m_buffer.append('"');
+        const QByteArray utf8 = text.toUtf8();
+        const char *run = utf8.constData();
+        const char *const end = run + utf8.size();
+        for (const char *at = run; at != end; ++at) {
+            const auto u = static_cast<unsigned char>(*at);
+            if (u >= 0x20 && u != '"' && u != '\\')
+                continue;
+            m_buffer.append(run, at - run);
+            run = at + 1;
+            if (u == '"' || u == '\\') {
+                m_buffer.append('\\').append(*at);
+            } else if (u == '\n') {
+                m_buffer.append("\\n");
+            } else if (u == '\t') {
+                m_buffer.append("\\t");
+            } else if (u == '\r') {
+                m_buffer.append("\\r");
+            } else {
+                static const char hex[] = "0123456789abcdef";
+                const char escape[] = {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 15], 0};
+                m_buffer.append(escape);
+            }
+        }
+        m_buffer.append(run, end - run);
+        m_buffer.append('"');
+        if (m_buffer.size() > bufferSize)
+            flush();
     }
-    return names;
+    // "key": starting a line of an element's fields.
+    void key(const char *name, bool first = false)
+    {
+        raw(first ? "\n            \"" : ",\n            \"");
+        raw(name);
+        raw("\": ");
+    }
+    void flush()
+    {
+        std::fwrite(m_buffer.constData(), 1, size_t(m_buffer.size()), m_out);
+        m_buffer.clear();
+    }
+
+private:
+    static constexpr qsizetype bufferSize = 1 << 20;
+    QByteArray m_buffer;
+    FILE *m_out;
+};
+
+void speakerNames(JsonWriter &json, const Session *session)
+{
+    json.raw("[");
+    if (session && session->speakers()) {
+        bool first = true;
+        for (const QVariant &item : *session->speakers()) {
+            json.raw(first ? "" : ", ");
+            json.string(objectOf<Speaker>(item)->name());
+            first = false;
+        }
+    }
+    json.raw("]");
 }
 
 // "FXIcon.png" → "FX": the group is what the icon table chose, not a guess from the stream.
@@ -36,48 +101,87 @@ QString streamGroup(const Scheduled &slot)
     return QFileInfo(slot.viewIcon().path()).fileName().left(2);
 }
 
-QJsonObject slotJson(const ConvertedFeed &feed, const Scheduled &slot)
+void slotJson(JsonWriter &json, const ConvertedFeed &feed, const Scheduled &slot)
 {
     const Session *session = slot.session();
-    return {
-        {QStringLiteral("position"), feed.slotPosition.value(&slot)},
-        {QStringLiteral("day"), slot.day().isNull() ? QJsonValue() : QJsonValue(slot.day())},
-        {QStringLiteral("time"), slot.time()},
-        {QStringLiteral("room"), slot.room()},
-        {QStringLiteral("linked"), slot.linked()},
-        {QStringLiteral("title"), session ? session->title() : QString()},
-        {QStringLiteral("stream"), session ? session->stream() : QString()},
-        {QStringLiteral("streamGroup"), streamGroup(slot)},
-        {QStringLiteral("timeAndLocation"), slot.timeAndLocation()},
-        {QStringLiteral("details"), slot.details()},
-        {QStringLiteral("speakers"), speakerNames(session)},
-    };
+    json.key("position", true);
+    json.number(feed.slotPosition.value(&slot));
+    json.key("day");
+    if (slot.day().isNull())
+        json.raw("null");
+    else
+        json.string(slot.day());
+    json.key("time");
+    json.string(slot.time());
+    json.key("room");
+    json.string(slot.room());
+    json.key("linked");
+    json.boolean(slot.linked());
+    json.key("title");
+    json.string(session ? session->title() : QString());
+    json.key("stream");
+    json.string(session ? session->stream() : QString());
+    json.key("streamGroup");
+    json.string(streamGroup(slot));
+    json.key("timeAndLocation");
+    json.string(slot.timeAndLocation());
+    json.key("details");
+    json.string(slot.details());
+    json.key("speakers");
+    speakerNames(json, session);
 }
 
-QJsonObject sessionJson(const ConvertedFeed &feed, const Session &session)
+void sessionJson(JsonWriter &json, const ConvertedFeed &feed, const Session &session)
 {
-    return {
-        {QStringLiteral("position"), feed.sessionPosition.value(&session)},
-        {QStringLiteral("title"), session.title()},
-        {QStringLiteral("stream"), session.stream()},
-        {QStringLiteral("description"), session.description()},
-        {QStringLiteral("speakers"), speakerNames(&session)},
-    };
+    json.key("position", true);
+    json.number(feed.sessionPosition.value(&session));
+    json.key("title");
+    json.string(session.title());
+    json.key("stream");
+    json.string(session.stream());
+    json.key("description");
+    json.string(session.description());
+    json.key("speakers");
+    speakerNames(json, &session);
 }
 
-QJsonObject speakerJson(const ConvertedFeed &feed, const Speaker &speaker)
+void speakerJson(JsonWriter &json, const ConvertedFeed &feed, const Speaker &speaker)
 {
-    QJsonArray positions;
-    for (const QVariant &item : *speaker.schedule())
-        positions.append(feed.slotPosition.value(item.value<QObject *>()));
-    return {
-        {QStringLiteral("name"), speaker.name()},
-        {QStringLiteral("twitter"), speaker.twitter()},
-        {QStringLiteral("email"), speaker.email()},
-        {QStringLiteral("photo"), speaker.photo()},
-        {QStringLiteral("bio"), speaker.bio()},
-        {QStringLiteral("slots"), positions},
-    };
+    json.key("name", true);
+    json.string(speaker.name());
+    json.key("twitter");
+    json.string(speaker.twitter());
+    json.key("email");
+    json.string(speaker.email());
+    json.key("photo");
+    json.string(speaker.photo());
+    json.key("bio");
+    json.string(speaker.bio());
+    json.key("slots");
+    json.raw("[");
+    bool first = true;
+    for (const QVariant &item : *speaker.schedule()) {
+        json.raw(first ? "" : ", ");
+        json.number(feed.slotPosition.value(item.value<QObject *>()));
+        first = false;
+    }
+    json.raw("]");
+}
+
+template<typename Record, typename Write>
+void putArray(JsonWriter &json, const char *name, const ListCollection &items, Write write)
+{
+    json.raw("    \"");
+    json.raw(name);
+    json.raw("\": [");
+    bool first = true;
+    for (const QVariant &item : items) {
+        json.raw(first ? "\n        {" : ",\n        {");
+        write(json, *objectOf<Record>(item));
+        json.raw("\n        }");
+        first = false;
+    }
+    json.raw(first ? "]" : "\n    ]");
 }
 
 } // namespace
@@ -99,24 +203,25 @@ std::unique_ptr<ConvertedFeed> convertFeed(const QString &path, QString *error)
         *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return nullptr;
     }
-    const QByteArray bytes = file.readAll();
+
+    auto feed = std::make_unique<ConvertedFeed>();
+    QXmlStreamReader reader(&file);
+    Model::Programme programme;
+    const bool read = Model::readFeed(Model::Days::of(*feed->conference), reader, programme,
+                                      &feed->notes);
     if (file.error() != QFileDevice::NoError) {
         *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return nullptr;
     }
-
-    auto feed = std::make_unique<ConvertedFeed>();
-    QString message;
-    int line = 0, column = 0;
-    if (!feed->document.setContent(bytes, &message, &line, &column)) {
+    if (!read) {
         *error = QStringLiteral("%1:%2:%3: %4")
-                     .arg(path, QString::number(line), QString::number(column),
-                          message.simplified());
+                     .arg(path, QString::number(reader.lineNumber()),
+                          QString::number(reader.columnNumber()), reader.errorString().simplified());
         return nullptr;
     }
 
-    Model::convertData(*feed->conference, feed->document, *feed->sessions, *feed->schedule,
-                       *feed->speakers);
+    feed->version = programme.version;
+    Model::install(std::move(programme), *feed->sessions, *feed->schedule, *feed->speakers);
 
     const QVariantList &feedSlots = feed->schedule->source();
     for (int i = 0; i < feedSlots.size(); ++i) {
@@ -127,21 +232,22 @@ std::unique_ptr<ConvertedFeed> convertFeed(const QString &path, QString *error)
     return feed;
 }
 
-QJsonObject toJson(const ConvertedFeed &feed)
+void writeJson(const ConvertedFeed &feed, FILE *out)
 {
-    QJsonArray schedule, sessions, speakers;
-    for (const QVariant &item : *feed.schedule)
-        schedule.append(slotJson(feed, *objectOf<Scheduled>(item)));
-    for (const QVariant &item : *feed.sessions)
-        sessions.append(sessionJson(feed, *objectOf<Session>(item)));
-    for (const QVariant &item : *feed.speakers)
-        speakers.append(speakerJson(feed, *objectOf<Speaker>(item)));
-
-    return {
-        {QStringLiteral("version"),
-         feed.document.documentElement().attribute(QStringLiteral("version"))},
-        {QStringLiteral("schedule"), schedule},
-        {QStringLiteral("sessions"), sessions},
-        {QStringLiteral("speakers"), speakers},
-    };
+    JsonWriter json(out);
+    json.raw("{\n    \"version\": ");
+    json.string(feed.version);
+    json.raw(",\n");
+    putArray<Scheduled>(json, "schedule", *feed.schedule, [&](JsonWriter &w, const Scheduled &slot) {
+        slotJson(w, feed, slot);
+    });
+    json.raw(",\n");
+    putArray<Session>(json, "sessions", *feed.sessions, [&](JsonWriter &w, const Session &session) {
+        sessionJson(w, feed, session);
+    });
+    json.raw(",\n");
+    putArray<Speaker>(json, "speakers", *feed.speakers, [&](JsonWriter &w, const Speaker &speaker) {
+        speakerJson(w, feed, speaker);
+    });
+    json.raw("\n}\n");
 }

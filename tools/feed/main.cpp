@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -37,7 +38,9 @@ Converts a schedule feed exactly as the Quorvex app does.
           gets the "other" icon. Other streams, such as "Design", are taken as meant
           and are not reported;
         - a speaker first named in a slot that is not a talk and later in a talk,
-          whom the app then shows as two speakers.
+          whom the app then shows as two speakers;
+        - a feed without a single slot, which the app takes for a broken export: it
+          shows its "out of date" alert and keeps the programme it has.
 
   quorvex-feed --search TEXT FEED.xml
       Prints, as JSON {"sessions": [title, ...], "speakers": [name, ...]}, the rows
@@ -65,6 +68,14 @@ int fail(const QString &message)
 {
     write(stderr, "quorvex-feed: " + message.toUtf8() + '\n');
     return Failed;
+}
+
+// Ends at once: tearing down tens of thousands of records would only cost time at exit.
+[[noreturn]] void leave(int code)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
 }
 
 } // namespace
@@ -104,11 +115,11 @@ int main(int argc, char *argv[])
         return Clean;
     }
     if (!checking) {
-        write(stdout, QJsonDocument(toJson(*feed)).toJson(QJsonDocument::Indented));
-        return Clean;
+        writeJson(*feed, stdout);
+        leave(Clean);
     }
     const QStringList warnings = check(*feed);
     for (const QString &warning : warnings)
         write(stdout, warning.toUtf8() + '\n');
-    return warnings.isEmpty() ? Clean : Warned;
+    leave(warnings.isEmpty() ? Clean : Warned);
 }

@@ -64,6 +64,9 @@ T.ItemDelegate {
                 color: "#2F7FAE"
                 elide: Text.ElideRight
             }
+            // A row stays a few lines tall whatever the feed holds: a wrapped text taller
+            // than the list kept the window drawing frame after frame. The session screen
+            // shows everything.
             Text {
                 objectName: "slotMessage"
                 width: parent.width
@@ -71,6 +74,8 @@ T.ItemDelegate {
                 font.pixelSize: 15
                 color: row.item.linked ? "#212121" : "#616161"
                 wrapMode: Text.Wrap
+                maximumLineCount: 6
+                elide: Text.ElideRight
             }
         }
     }

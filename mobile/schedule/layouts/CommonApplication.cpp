@@ -5,10 +5,13 @@
 #include "HttpRequest.h"
 #include "Mobile.h"
 #include "Model.h"
+#include "SharedStore.h"
 #include "SwipeRecognizer.h"
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QThread>
+#include <QXmlStreamReader>
 
 #include <cmath>
 
@@ -19,9 +22,14 @@ CommonApplication::CommonApplication(QObject *parent) : TabbedApplication(parent
     setPercentHeight(100);
     setBackgroundColor(QColor(0x76ABCA));
     connect(this, &TabbedApplication::initialize, this, &CommonApplication::setup);
+    m_reader.setMaxThreadCount(1);
 }
 
-CommonApplication::~CommonApplication() = default;
+CommonApplication::~CommonApplication()
+{
+    // A feed still being read finishes first; what it would hand over is then dropped.
+    m_reader.waitForDone();
+}
 
 void CommonApplication::setAboutView(const QString &viewClass)
 {
@@ -49,14 +57,17 @@ void CommonApplication::setConference(Conference *conference)
 
 void CommonApplication::setNewData(HttpRequest *request)
 {
-    if (request)
+    if (request) {
         request->setParent(this);
+        request->setMaxBodySize(updateSizeLimit);
+        request->setDeadline(updateDeadline);
+    }
     m_newData = request;
 }
 
-double CommonApplication::feedVersion(const QDomDocument &feed)
+double CommonApplication::feedVersion(const QByteArray &feed)
 {
-    return versionNumber(feed.documentElement().attribute(QStringLiteral("version")));
+    return versionNumber(Model::versionText(feed));
 }
 
 double CommonApplication::versionNumber(const QString &text)
@@ -86,14 +97,59 @@ void CommonApplication::setup()
         m_newData->send();
 }
 
+// What reading a fetched feed came to.
+struct CommonApplication::Update
+{
+    enum { Dropped, Fault, Newer } outcome = Dropped;
+    Model::Programme programme;
+};
+
 void CommonApplication::convertNewData(const HttpResult &result)
 {
-    if (!(feedVersion(result.document) > feedVersion(m_initialData)))
+    // Only the root's start tag is read here; however large or deep the rest, the window
+    // goes on drawing while it is read, and the records made from it are only handed over.
+    bool readable = false;
+    const bool newer = feedVersion(m_initialData)
+        < versionNumber(Model::versionText(result.body, &readable));
+    const Model::Days days = Model::Days::of(*m_conference);
+    QThread *const home = thread();
+    m_reader.start([this, body = result.body, readable, newer, days, home] {
+        auto update = std::make_shared<Update>();
+        QXmlStreamReader reader(body);
+        if (!readable) {
+            update->outcome = Update::Fault;
+        } else if (!newer) {
+            // Not converted; only checked to be a document at all, as before.
+            while (!reader.atEnd())
+                reader.readNext();
+            update->outcome = reader.hasError() ? Update::Fault : Update::Dropped;
+        } else if (!Model::readFeed(days, reader, update->programme)) {
+            update->outcome = Update::Fault;
+        } else if (update->programme.schedule.isEmpty()) {
+            // A newer feed without a single slot is a broken export, not an empty programme.
+            update->outcome = Update::Fault;
+        } else {
+            update->outcome = Update::Newer;
+            update->programme.store->moveToThread(home);
+        }
+        if (update->outcome != Update::Newer)
+            update->programme = {};
+        QMetaObject::invokeMethod(this, [this, update] { takeUpdate(update); }, Qt::QueuedConnection);
+    });
+}
+
+void CommonApplication::takeUpdate(const std::shared_ptr<Update> &update)
+{
+    if (update->outcome == Update::Fault) {
+        dataError({});
+        return;
+    }
+    if (update->outcome != Update::Newer)
         return;
     replace(m_sessions, "sessions", &CommonApplication::sessionsChanged);
     replace(m_schedule, "schedule", &CommonApplication::scheduleChanged);
     replace(m_speakers, "speakers", &CommonApplication::speakersChanged);
-    Model::convertData(*m_conference, result.document, *m_sessions, *m_schedule, *m_speakers);
+    Model::install(std::move(update->programme), *m_sessions, *m_schedule, *m_speakers);
     updateViewData();
 }
 

@@ -3,7 +3,10 @@
 #include "ListCollection.h"
 #include "TabbedApplication.h"
 
-#include <QDomDocument>
+#include <QByteArray>
+#include <QThreadPool>
+
+#include <chrono>
 
 class Conference;
 class HttpRequest;
@@ -39,15 +42,20 @@ public:
     ListCollection *schedule() const { return m_schedule.get(); }
     ListCollection *speakers() const { return m_speakers.get(); }
 
-    const QDomDocument &initialData() const { return m_initialData; }
+    // The embedded feed as shipped; only its version is read again after start-up.
+    const QByteArray &initialData() const { return m_initialData; }
     HttpRequest *newData() const { return m_newData; }
 
-    // A feed's version as a number: blanks ignored, missing or empty is 0, and a text
-    // that is no number is NaN, which is neither greater nor smaller than anything.
-    static double feedVersion(const QDomDocument &feed);
+    // The limits the update request gets: a larger reply, or one still not finished
+    // after this long, ends as the fault, with the programme kept.
+    static constexpr qint64 updateSizeLimit = 8 * 1024 * 1024;
+    static constexpr std::chrono::milliseconds updateDeadline{60000};
+
     // A version text as a number: optional sign, digits, optional fraction and exponent,
     // blanks around it ignored; empty is 0 and anything else NaN, which never compares.
     static double versionNumber(const QString &text);
+    // The version of a feed's root element, read without converting the feed.
+    static double feedVersion(const QByteArray &feed);
 
 Q_SIGNALS:
     void conferenceChanged();
@@ -64,13 +72,16 @@ protected:
 
     // Set while the object is built, never after.
     void setConference(Conference *conference);
-    void setInitialData(const QDomDocument &feed) { m_initialData = feed; }
+    void setInitialData(const QByteArray &feed) { m_initialData = feed; }
+    // Takes the request and gives it the update limits above.
     void setNewData(HttpRequest *request);
 
 private:
     void setup();
     void convertNewData(const HttpResult &result);
     void dataError(const HttpFault &fault);
+    struct Update;
+    void takeUpdate(const std::shared_ptr<Update> &update);
     void swipeLeftOrRight(int offsetX);
     void replace(std::shared_ptr<ListCollection> &collection, const char *name,
                  void (CommonApplication::*notify)());
@@ -78,9 +89,11 @@ private:
     Conference *m_conference = nullptr;
     QString m_aboutView;
     QString m_aboutTwitterView;
-    QDomDocument m_initialData;
+    QByteArray m_initialData;
     HttpRequest *m_newData = nullptr;
     std::shared_ptr<ListCollection> m_sessions = ListCollection::create();
     std::shared_ptr<ListCollection> m_schedule = ListCollection::create();
     std::shared_ptr<ListCollection> m_speakers = ListCollection::create();
+    // Reads a fetched feed away from the user-interface thread, one at a time.
+    QThreadPool m_reader;
 };

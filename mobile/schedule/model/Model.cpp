@@ -8,7 +8,9 @@
 #include "SharedStore.h"
 #include "Speaker.h"
 
-#include <QDomDocument>
+#include <QXmlStreamReader>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -26,65 +28,147 @@ int digitAt(const QString &text, qsizetype position)
     return c >= u'0' && c <= u'9' ? c - u'0' : 0;
 }
 
+// A missing attribute reads as the empty text.
+QString attribute(const QXmlStreamAttributes &attributes, QLatin1StringView name)
+{
+    for (const QXmlStreamAttribute &a : attributes) {
+        if (a.qualifiedName() == name)
+            return a.value().toString();
+    }
+    return {};
+}
+
+bool hasAttribute(const QXmlStreamAttributes &attributes, QLatin1StringView name)
+{
+    for (const QXmlStreamAttribute &a : attributes) {
+        if (a.qualifiedName() == name)
+            return true;
+    }
+    return false;
+}
+
+// The element's text as a document tree would give it: the character data of every text
+// and character-data section inside it, at any depth, in order. Leaves the reader at the
+// element's end tag.
+QString textOf(QXmlStreamReader &reader)
+{
+    QString text;
+    for (int depth = 1; depth > 0 && !reader.atEnd();) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            // A tree keeps no text node that is only blanks.
+            if (!reader.isWhitespace())
+                text += reader.text();
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+// Skips the rest of the element whose start tag was just read.
+void skipElement(QXmlStreamReader &reader)
+{
+    for (int depth = 1; depth > 0 && !reader.atEnd();) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement)
+            ++depth;
+        else if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+}
+
+QString errorText(const QXmlStreamReader &reader)
+{
+    return QStringLiteral("line %1, column %2: %3")
+        .arg(reader.lineNumber())
+        .arg(reader.columnNumber())
+        .arg(reader.errorString());
+}
+
 } // namespace
 
-void Model::convertData(const Conference &conference, const QDomDocument &feed,
-                        ListCollection &sessions, ListCollection &schedule,
-                        ListCollection &speakers)
+Model::Days Model::Days::of(const Conference &conference)
 {
-    const auto store = SharedStore::create();
     const QStringList dates = conference.dates();
-    const QString firstDate = dates.value(0), secondDate = dates.value(1);
-    const QString firstDay = conference.dayName(0), secondDay = conference.dayName(1);
+    return {dates.value(0), dates.value(1), conference.dayName(0), conference.dayName(1)};
+}
+
+bool Model::readFeed(const Days &days, QXmlStreamReader &reader, Programme &programme,
+                     QList<SlotNotes> *notes)
+{
+    // Names are matched exactly as written, prefixes included, as a plain tree reads them.
+    reader.setNamespaceProcessing(false);
+    const auto store = SharedStore::create();
 
     // Talk speakers by name, the first of each name only: the same answer as looking
     // through them in order, without a scan per speaker element.
     QHash<QString, Speaker *> collected;
     QVariantList talks, slotItems, collectedItems;
 
-    const QDomElement root = feed.documentElement();
-    for (QDomElement s = root.firstChildElement(QStringLiteral("scheduled")); !s.isNull();
-         s = s.nextSiblingElement(QStringLiteral("scheduled"))) {
-        const bool isTalk = s.attribute(QStringLiteral("sessionType")) == u"session";
+    auto readSlot = [&](const QXmlStreamAttributes &slotAttributes) {
+        const bool isTalk = attribute(slotAttributes, "sessionType"_L1) == u"session";
         auto *slot = new Scheduled({}, {}, {}, nullptr, true, store.get());
         QVariantList slotSpeakers;
+        QString title, stream, description = HTML::stripTags(QString());
+        SlotNotes note;
 
-        for (QDomElement p = s.firstChildElement(QStringLiteral("speaker")); !p.isNull();
-             p = p.nextSiblingElement(QStringLiteral("speaker"))) {
-            Speaker *speaker = nullptr;
-            if (p.hasAttribute(QStringLiteral("name")))
-                speaker = collected.value(p.attribute(QStringLiteral("name")));
-            if (!speaker) {
-                speaker = new Speaker(p.attribute(QStringLiteral("name")),
-                                      p.attribute(QStringLiteral("twitter")),
-                                      p.attribute(QStringLiteral("email")),
-                                      HTML::stripTags(p.text()),
-                                      p.attribute(QStringLiteral("photoURL")),
-                                      new ListCollection, store.get());
-                if (isTalk) {
-                    if (!collected.contains(speaker->name())) // nameless ones may repeat ""
-                        collected.insert(speaker->name(), speaker);
-                    collectedItems.append(item(speaker));
+        while (!reader.atEnd()) {
+            const auto token = reader.readNext();
+            if (token == QXmlStreamReader::EndElement)
+                break;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            const QStringView name = reader.qualifiedName();
+            if (name == u"speaker") {
+                const QXmlStreamAttributes a = reader.attributes();
+                const bool named = hasAttribute(a, "name"_L1);
+                note.speakerNamed.append(named);
+                Speaker *speaker = named ? collected.value(attribute(a, "name"_L1)) : nullptr;
+                if (speaker) {
+                    skipElement(reader);
+                } else {
+                    speaker = new Speaker(attribute(a, "name"_L1), attribute(a, "twitter"_L1),
+                                          attribute(a, "email"_L1), HTML::stripTags(textOf(reader)),
+                                          attribute(a, "photoURL"_L1), new ListCollection,
+                                          store.get());
+                    if (isTalk) {
+                        if (!collected.contains(speaker->name())) // nameless ones may repeat ""
+                            collected.insert(speaker->name(), speaker);
+                        collectedItems.append(item(speaker));
+                    }
                 }
+                slotSpeakers.append(item(speaker));
+            } else if (name == u"session" && !note.hasSession) {
+                note.hasSession = true;
+                const QXmlStreamAttributes a = reader.attributes();
+                title = attribute(a, "title"_L1);
+                stream = attribute(a, "stream"_L1);
+                description = HTML::stripTags(textOf(reader));
+            } else {
+                skipElement(reader);
             }
-            slotSpeakers.append(item(speaker));
         }
 
-        const QDomElement e = s.firstChildElement(QStringLiteral("session"));
-        auto *session = new Session(e.attribute(QStringLiteral("title")),
-                                    new ListCollection(slotSpeakers), HTML::stripTags(e.text()),
-                                    e.attribute(QStringLiteral("stream")), store.get());
-
+        auto *session = new Session(title, new ListCollection(slotSpeakers), description, stream,
+                                    store.get());
         // A slot without a date is on no day, whatever the conference's dates are.
-        if (s.hasAttribute(QStringLiteral("date"))) {
-            const QString date = s.attribute(QStringLiteral("date"));
-            if (date == firstDate)
-                slot->setDay(firstDay);
-            else if (date == secondDate)
-                slot->setDay(secondDay);
+        if (hasAttribute(slotAttributes, "date"_L1)) {
+            note.date = attribute(slotAttributes, "date"_L1);
+            if (note.date == days.firstDate)
+                slot->setDay(days.firstDay);
+            else if (note.date == days.secondDate)
+                slot->setDay(days.secondDay);
         }
-        slot->setTime(s.attribute(QStringLiteral("time")));
-        slot->setRoom(s.attribute(QStringLiteral("room")));
+        slot->setTime(attribute(slotAttributes, "time"_L1));
+        slot->setRoom(attribute(slotAttributes, "room"_L1));
         slot->setSession(session);
 
         for (const QVariant &speaker : std::as_const(slotSpeakers))
@@ -95,11 +179,39 @@ void Model::convertData(const Conference &conference, const QDomDocument &feed,
         else
             slot->setLinked(false);
         slotItems.append(item(slot));
+        if (notes)
+            notes->append(std::move(note));
+    };
+
+    // Down to the root, then its direct children; everything else is read past unseen.
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+    }
+    const QString version = attribute(reader.attributes(), "version"_L1);
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.qualifiedName() == u"scheduled")
+            readSlot(reader.attributes());
+        else
+            skipElement(reader);
     }
 
-    speakers.setSource(collectedItems, store);
-    sessions.setSource(talks, store);
-    schedule.setSource(slotItems, store);
+    if (reader.hasError()) {
+        if (notes)
+            notes->clear();
+        return false;
+    }
+    programme = {store, std::move(talks), std::move(slotItems), std::move(collectedItems), version};
+    return true;
+}
+
+void Model::install(Programme programme, ListCollection &sessions, ListCollection &schedule,
+                    ListCollection &speakers)
+{
+    speakers.setSource(std::move(programme.speakers), programme.store);
+    sessions.setSource(std::move(programme.sessions), programme.store);
+    schedule.setSource(std::move(programme.schedule), programme.store);
 
     speakers.setSortField(QStringLiteral("name"));
     speakers.refresh();
@@ -110,6 +222,39 @@ void Model::convertData(const Conference &conference, const QDomDocument &feed,
                         *static_cast<const Scheduled *>(b.value<QObject *>()));
     });
     schedule.refresh();
+}
+
+bool Model::convertData(const Conference &conference, const QByteArray &feed,
+                        ListCollection &sessions, ListCollection &schedule,
+                        ListCollection &speakers, QString *error)
+{
+    QXmlStreamReader reader(feed);
+    Programme programme;
+    if (!readFeed(Days::of(conference), reader, programme)) {
+        if (error)
+            *error = errorText(reader);
+        return false;
+    }
+    install(std::move(programme), sessions, schedule, speakers);
+    return true;
+}
+
+QString Model::versionText(const QByteArray &feed, bool *ok)
+{
+    QXmlStreamReader reader(feed);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement) {
+            if (ok)
+                *ok = true;
+            const QXmlStreamAttributes attributes = reader.attributes();
+            return hasAttribute(attributes, "version"_L1) ? attribute(attributes, "version"_L1)
+                                                          : QString();
+        }
+    }
+    if (ok)
+        *ok = false;
+    return {};
 }
 
 int Model::minuteKey(const Scheduled &slot)

@@ -1,9 +1,18 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+
 class Conference;
 class ListCollection;
-class QDomDocument;
+class QXmlStreamReader;
 class Scheduled;
+class SharedStore;
 
 // Converts the schedule feed into the three collections that the screens show.
 class Model
@@ -11,11 +20,50 @@ class Model
 public:
     Model() = delete;
 
-    // Replaces the items of sessions, schedule and speakers with the feed's talks, slots and
-    // talk speakers, sorted by title, by day and time, and by name. Never fails on content.
-    static void convertData(const Conference &conference, const QDomDocument &feed,
+    // What the conversion needs of the conference, as plain values, so that a feed can be
+    // read away from the thread that owns the conference.
+    struct Days
+    {
+        QString firstDate, secondDate, firstDay, secondDay;
+        static Days of(const Conference &conference);
+    };
+
+    // The records of one feed, before any collection holds them, in feed order.
+    struct Programme
+    {
+        std::shared_ptr<SharedStore> store;
+        QVariantList sessions, schedule, speakers;
+        QString version; // the root's version attribute as written; empty when it has none
+    };
+
+    // What the feed tool reports beyond the records: per slot, as the feed wrote it.
+    struct SlotNotes
+    {
+        QString date;
+        bool hasSession = false;
+        QList<bool> speakerNamed; // per speaker element: whether it has a name attribute
+    };
+
+    // Reads a whole feed in one pass over its bytes, in time and memory linear in its
+    // size whatever its depth. Fails only when the document is not well-formed XML; then
+    // programme is left as it was and the reader tells where and why.
+    static bool readFeed(const Days &days, QXmlStreamReader &feed, Programme &programme,
+                         QList<SlotNotes> *notes = nullptr);
+
+    // Replaces the items of sessions, schedule and speakers with the programme's talks,
+    // slots and talk speakers, sorted by title, by day and time, and by name.
+    static void install(Programme programme, ListCollection &sessions, ListCollection &schedule,
+                        ListCollection &speakers);
+
+    // readFeed, then install. The collections are left as they are when the feed is not
+    // well-formed (error then names line and column). Never fails on content.
+    static bool convertData(const Conference &conference, const QByteArray &feed,
                             ListCollection &sessions, ListCollection &schedule,
-                            ListCollection &speakers);
+                            ListCollection &speakers, QString *error = nullptr);
+
+    // The root element's version attribute as written (null when it has none), reading
+    // no further than the root's start tag. ok is false when no root start tag can be read.
+    static QString versionText(const QByteArray &feed, bool *ok = nullptr);
 
     // Minutes from the start of the first day; the key by which slots are ordered.
     static int minuteKey(const Scheduled &slot);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+
+// Feeds that are well-formed but built to hurt: made in the test, never stored.
+namespace HostileFeeds {
+
+inline QByteArray slotFeed(const QByteArray &version, const QByteArray &slot)
+{
+    return "<programme version=\"" + version + "\">" + slot + "</programme>";
+}
+
+// A session whose description is nested this many elements deep.
+inline QByteArray deep(const QByteArray &version, int depth = 100000)
+{
+    return slotFeed(version,
+        "<scheduled date=\"01/11/2012\" time=\"09:00 AM\" sessionType=\"session\">"
+        "<speaker name=\"Ada\"/><session title=\"Deep\" stream=\"Flex\">"
+            + QByteArray("<d>").repeated(depth) + "bottom" + QByteArray("</d>").repeated(depth)
+            + "</session></scheduled>");
+}
+
+// A description of about this many bytes of paragraphs.
+inline QByteArray markup(const QByteArray &version, int bytes = 1 << 20)
+{
+    return slotFeed(version,
+        "<scheduled date=\"01/11/2012\" time=\"09:00 AM\" sessionType=\"session\">"
+        "<speaker name=\"Ada\"/><session title=\"Markup\" stream=\"Flex\"><![CDATA["
+            + QByteArray("<p>word</p>").repeated(bytes / 11) + "]]></session></scheduled>");
+}
+
+// A 100,000-character room and a 50,000-character speaker name.
+inline QByteArray longFields(const QByteArray &version)
+{
+    return slotFeed(version,
+        "<scheduled date=\"01/11/2012\" time=\"09:00 AM\" room=\""
+            + QByteArray("Room ").repeated(20000) + "\" sessionType=\"session\"><speaker name=\""
+            + QByteArray("Chidi ").repeated(8334).left(50000)
+            + "\"/><session title=\"Long\" stream=\"Flex\"/></scheduled>");
+}
+
+// Newer, well-formed, and without a single slot.
+inline QByteArray noSlots(const QByteArray &version)
+{
+    return slotFeed(version, "<day><scheduled sessionType=\"session\"/></day>");
+}
+
+// Well-formed and larger than bytes: the padding is a comment.
+inline QByteArray oversized(const QByteArray &version, qint64 bytes)
+{
+    return slotFeed(version, "<!--" + QByteArray(bytes, '-').replace("--", "-x") + "-->");
+}
+
+} // namespace HostileFeeds

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+
+// An HTTP server on 127.0.0.1 that answers every request the way a faulty or hostile
+// server would: a body as given (with or without its length), a length far larger than
+// what follows, a body that never ends, or a body one byte at a time.
+class HostileServer : public QObject {
+public:
+    enum class Reply {
+        Body, // the body, its length announced
+        UnsizedBody, // the body, then the connection closed; no length announced
+        AnnouncedHuge, // announces more than the body has, then sends a little and waits
+        Endless, // no length, and the body never ends
+        Trickle, // the body's length announced, then one byte every interval
+    };
+
+    HostileServer(Reply reply, QByteArray body = {},
+        std::chrono::milliseconds interval = std::chrono::milliseconds(300), qint64 announced = 0)
+        : m_reply(reply), m_body(std::move(body)), m_interval(interval), m_announced(announced)
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { request(socket); });
+            }
+        });
+    }
+
+    QUrl url() const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/feed.xml").arg(m_server.serverPort()));
+    }
+    qint64 bytesSent() const { return m_sent; }
+
+private:
+    void request(QTcpSocket *socket)
+    {
+        if (socket->property("answered").toBool() || !socket->readAll().contains("\r\n\r\n"))
+            return;
+        socket->setProperty("answered", true);
+        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\n";
+        switch (m_reply) {
+        case Reply::Body:
+            send(
+                socket, head + "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n\r\n");
+            send(socket, m_body);
+            break;
+        case Reply::UnsizedBody:
+            send(socket, head + "Connection: close\r\n\r\n");
+            send(socket, m_body);
+            socket->disconnectFromHost();
+            break;
+        case Reply::AnnouncedHuge:
+            send(socket, head + "Content-Length: " + QByteArray::number(m_announced) + "\r\n\r\n");
+            send(socket, m_body);
+            break;
+        case Reply::Endless: {
+            send(socket, head + "Connection: close\r\n\r\n");
+            // Another piece whenever the last has gone out, for as long as anyone reads.
+            const QByteArray piece = QByteArray("<p>").repeated(64 * 1024 / 3);
+            send(socket, "<programme version=\"9\"><scheduled><session>");
+            connect(socket, &QTcpSocket::bytesWritten, this, [this, socket, piece] {
+                if (socket->bytesToWrite() < piece.size())
+                    send(socket, piece);
+            });
+            send(socket, piece);
+            break;
+        }
+        case Reply::Trickle: {
+            send(
+                socket, head + "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n\r\n");
+            auto *timer = new QTimer(socket);
+            connect(
+                timer, &QTimer::timeout, this, [this, socket, timer, at = qsizetype(0)]() mutable {
+                    if (at < m_body.size())
+                        send(socket, m_body.mid(at++, 1));
+                    else
+                        timer->stop();
+                });
+            timer->start(m_interval);
+            break;
+        }
+        }
+    }
+
+    void send(QTcpSocket *socket, const QByteArray &bytes)
+    {
+        if (socket->state() == QAbstractSocket::ConnectedState)
+            m_sent += socket->write(bytes);
+    }
+
+    QTcpServer m_server;
+    Reply m_reply;
+    QByteArray m_body;
+    std::chrono::milliseconds m_interval;
+    qint64 m_announced;
+    qint64 m_sent = 0;
+};

@@ -1,0 +1,34 @@
+// Any bytes as a feed: the conversion must neither crash nor leak, and must agree with the
+// reading over a document tree on whether the bytes are a document and on every record.
+
+#include "Conference.h"
+#include "ListCollection.h"
+#include "Model.h"
+#include "QuorvexAndroidPhone.h"
+#include "ReferenceConversion.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const std::unique_ptr<Conference> conference(QuorvexAndroidPhone::makeConferenceInfo());
+    const QByteArray feed(reinterpret_cast<const char *>(data), qsizetype(size));
+
+    auto sessions = ListCollection::create(), schedule = ListCollection::create(),
+         speakers = ListCollection::create();
+    const bool converted = Model::convertData(*conference, feed, *sessions, *schedule, *speakers);
+    const Reference::Converted tree = Reference::convert(*conference, feed);
+    if (converted != tree.wellFormed) {
+        std::fprintf(stderr, "well-formed: conversion says %d, tree says %d\n", converted,
+                     tree.wellFormed);
+        std::abort();
+    }
+    if (converted
+        && Reference::describe(*sessions, *schedule, *speakers)
+            != Reference::describe(*tree.sessions, *tree.schedule, *tree.speakers)) {
+        std::fprintf(stderr, "records differ from the tree reading\n");
+        std::abort();
+    }
+    return 0;
+}

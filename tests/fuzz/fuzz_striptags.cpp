@@ -1,0 +1,19 @@
+// Any text through the markup stripping: the same result as the plain collect-then-replace
+// reading, and no crash.
+
+#include "HTML.h"
+#include "ReferenceStripTags.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString html = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString plain = HTML::stripTags(html);
+    if (plain != Reference::stripTags(html)) {
+        std::fprintf(stderr, "stripped text differs from the plain reading\n");
+        std::abort();
+    }
+    return 0;
+}
