@@ -38,8 +38,13 @@ while read -r name <&3; do
     echo "== $name: ${#regressions[@]} regression inputs"
     "$target" -timeout=1 "${regressions[@]}" || status=1
   fi
+  # A target may add libFuzzer flags of its own, one a line, in fuzz_<name>.options.
+  options=()
+  if [ -f "tests/fuzz/$name.options" ]; then
+    mapfile -t options < <(grep -v -e '^#' -e '^$' "tests/fuzz/$name.options")
+  fi
   echo "== $name: ${seconds} s"
   "$target" -max_total_time="$seconds" -timeout=1 -max_len=16384 -rss_limit_mb=4096 \
-    -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" || status=1
+    -print_final_stats=1 -artifact_prefix="$findings/" "${options[@]}" "$corpus" || status=1
 done 3<"$build/tests/fuzz/targets.txt"
 exit $status
