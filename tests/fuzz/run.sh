@@ -44,7 +44,14 @@ while read -r name <&3; do
     mapfile -t options < <(grep -v -e '^#' -e '^$' "tests/fuzz/$name.options")
   fi
   echo "== $name: ${seconds} s"
-  "$target" -max_total_time="$seconds" -timeout=1 -max_len=16384 -rss_limit_mb=4096 \
-    -print_final_stats=1 -artifact_prefix="$findings/" "${options[@]}" "$corpus" || status=1
+  # The fuzzer's running commentary goes to a log; its end is shown when the target fails.
+  log="$findings/fuzz.log"
+  if "$target" -max_total_time="$seconds" -timeout=1 -max_len=16384 -rss_limit_mb=4096 \
+    -print_final_stats=1 -artifact_prefix="$findings/" "${options[@]}" "$corpus" >"$log" 2>&1; then
+    grep -E '^Done [0-9]+ runs' "$log" || true
+  else
+    status=1
+    tail -n 60 "$log"
+  fi
 done 3<"$build/tests/fuzz/targets.txt"
 exit $status
