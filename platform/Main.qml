@@ -64,15 +64,25 @@ ApplicationWindow {
         }
     }
 
-    SplashScreen {
-        application: window.application
+    // The splash and the alerts exist only while they are shown: the splash's full-screen
+    // picture is let go of with it, and a start without alerts builds none.
+    Loader {
+        objectName: "splashLoader"
+        active: window.application.splashScreenVisible
         parent: Overlay.overlay
         anchors.fill: parent
+        sourceComponent: SplashScreen {
+            application: window.application
+            screenSize: Qt.size(window.width, window.height)
+        }
     }
 
-    AlertLayer {
-        application: window.application
+    Loader {
+        active: window.application.alerts.length > 0
         parent: Overlay.overlay
         anchors.fill: parent
+        sourceComponent: AlertLayer {
+            application: window.application
+        }
     }
 }

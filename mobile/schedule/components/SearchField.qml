@@ -30,6 +30,7 @@ Pane {
             maximumLength: bar.display.maximumSearchLength
             inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
             selectByMouse: true
+            cursorDelegate: TextCursor {}
             font.pixelSize: 16
             onTextEdited: bar.display.filterSessions(text)
         }
