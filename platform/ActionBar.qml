@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -61,40 +63,50 @@ ToolBar {
         }
     }
 
-    Menu {
-        id: menu
-        objectName: "viewMenu"
-        x: bar.width - width - 4
-        y: 4
-        onClosed: bar.application.closeMenu()
-        background: Rectangle {
-            implicitWidth: Theme.sp(200)
-            color: "white"
-            radius: 2
-            border.color: "#22000000"
-        }
-
-        Instantiator {
-            model: bar.view ? bar.view.viewMenuItems : []
-            delegate: MenuItem {
-                required property Action modelData
-                required property int index
-                objectName: "menuItem" + index
-                action: modelData
-                Accessible.name: text
+    // The menu is made when it opens and let go of once it has closed.
+    property bool menuShown: false
+    Instantiator {
+        id: menuMaker
+        active: bar.application.menuOpen || bar.menuShown
+        delegate: Menu {
+            id: menu
+            objectName: "viewMenu"
+            parent: bar
+            x: bar.width - width - 4
+            y: 4
+            onAboutToShow: bar.menuShown = true
+            onClosed: {
+                bar.application.closeMenu()
+                bar.menuShown = false // last: this lets go of the menu
             }
-            onObjectAdded: (index, object) => menu.insertItem(index, object)
-            onObjectRemoved: (index, object) => menu.removeItem(object)
+            Component.onCompleted: open()
+            background: Rectangle {
+                implicitWidth: Theme.sp(200)
+                color: "white"
+                radius: 2
+                border.color: "#22000000"
+            }
+
+            Instantiator {
+                model: bar.view ? bar.view.viewMenuItems : []
+                delegate: MenuItem {
+                    required property Action modelData
+                    required property int index
+                    objectName: "menuItem" + index
+                    action: modelData
+                    Accessible.name: text
+                }
+                onObjectAdded: (index, object) => menu.insertItem(index, object)
+                onObjectRemoved: (index, object) => menu.removeItem(object)
+            }
         }
     }
 
     Connections {
         target: bar.application
         function onMenuOpenChanged() {
-            if (bar.application.menuOpen)
-                menu.open()
-            else
-                menu.close()
+            if (!bar.application.menuOpen && menuMaker.object)
+                (menuMaker.object as Menu).close()
         }
     }
 }

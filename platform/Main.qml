@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -76,20 +74,34 @@ ApplicationWindow {
                 font.capitalization: Font.MixedCase
                 leftPadding: 2
                 rightPadding: 2
-                onClicked: window.application.selectedIndex = index
+                onClicked: window.application.selectedIndex = index // qmllint disable unqualified
             }
         }
     }
 
-    SplashScreen {
-        application: window.application
+    // The splash and the alerts exist only while they are shown: the splash's full-screen
+    // picture is let go of with it, and a start without alerts builds none. (Their loaders
+    // sit in the overlay, where a bound component may not be made, so qmllint is told
+    // that the window's id resolves.)
+    // qmllint disable unqualified
+    Loader {
+        objectName: "splashLoader"
+        active: window.application.splashScreenVisible
         parent: Overlay.overlay
         anchors.fill: parent
+        sourceComponent: SplashScreen {
+            application: window.application
+            screenSize: Qt.size(window.width, window.height)
+        }
     }
 
-    AlertLayer {
-        application: window.application
+    Loader {
+        active: window.application.alerts.length > 0
         parent: Overlay.overlay
         anchors.fill: parent
+        sourceComponent: AlertLayer {
+            application: window.application
+        }
     }
+    // qmllint enable unqualified
 }

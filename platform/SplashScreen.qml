@@ -1,19 +1,21 @@
 import QtQuick
 import Quorvex.Behaviour as B
 
-// The splash picture, over everything until its minimum time is up.
+// The splash picture, over everything until its minimum time is up; it fades out within
+// that time.
 Rectangle {
     id: splash
 
     property B.TabbedApplication application
+    // The window's size: the picture is decoded at the size it is shown at, not its own.
+    property size screenSize
 
     objectName: "splashScreen"
     color: application.backgroundColor
-    visible: opacity > 0
-    opacity: application.splashScreenVisible ? 1 : 0
+    opacity: application.splashScreenFading ? 0 : 1
     Behavior on opacity {
         NumberAnimation {
-            duration: 250
+            duration: splash.application.splashScreenFadeTime
         }
     }
 
@@ -26,6 +28,10 @@ Rectangle {
     Image {
         anchors.fill: parent
         source: splash.application.splashScreenImage
+        sourceSize.width: splash.screenSize.width
+        sourceSize.height: splash.screenSize.height
+        // Shown once: nothing to keep it in the image cache for.
+        cache: false
         fillMode: ({
                 "zoom": Image.PreserveAspectCrop,
                 "letterbox": Image.PreserveAspectFit,

@@ -195,8 +195,11 @@ void TabbedApplication::setSplashScreenScaleMode(const QString &mode)
 
 void TabbedApplication::setSplashScreenMinimumDisplayTime(int milliseconds)
 {
+    const bool wasVisible = splashScreenVisible();
     assign(m_splashMinimumTime, milliseconds, "splashScreenMinimumDisplayTime",
            &TabbedApplication::splashScreenMinimumDisplayTimeChanged);
+    if (splashScreenVisible() != wasVisible)
+        Q_EMIT splashScreenVisibleChanged();
 }
 
 void TabbedApplication::setLandscape(bool landscape)
@@ -251,8 +254,14 @@ void TabbedApplication::start()
     Q_EMIT initialize();
     if (ViewNavigator *navigator = activeNavigator())
         navigator->select();
+    if (!splashScreenVisible())
+        return;
+    QTimer::singleShot(m_splashMinimumTime - splashScreenFadeTime(), this, [this] {
+        m_splashFading = true;
+        Q_EMIT splashScreenFadingChanged();
+    });
     QTimer::singleShot(m_splashMinimumTime, this, [this] {
-        m_splashVisible = false;
+        m_splashDone = true;
         Q_EMIT splashScreenVisibleChanged();
     });
 }
@@ -278,7 +287,7 @@ void TabbedApplication::enableSwipes()
         return;
     m_swipes = new SwipeRecognizer(this);
     // Like taps, swipes reach the tabs only when nothing covers them.
-    m_swipes->setAccepting([this] { return m_alerts.isEmpty() && !m_splashVisible; });
+    m_swipes->setAccepting([this] { return m_alerts.isEmpty() && !splashScreenVisible(); });
     if (qApp)
         qApp->installEventFilter(m_swipes);
 }

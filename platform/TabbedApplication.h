@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QVariantList>
 
+#include <algorithm>
+
 class QTimer;
 class SwipeRecognizer;
 class ViewNavigator;
@@ -35,7 +37,13 @@ class TabbedApplication : public Observable
     Q_PROPERTY(QUrl splashScreenImage READ splashScreenImage NOTIFY splashScreenImageChanged)
     Q_PROPERTY(QString splashScreenScaleMode READ splashScreenScaleMode WRITE setSplashScreenScaleMode NOTIFY splashScreenScaleModeChanged)
     Q_PROPERTY(int splashScreenMinimumDisplayTime READ splashScreenMinimumDisplayTime WRITE setSplashScreenMinimumDisplayTime NOTIFY splashScreenMinimumDisplayTimeChanged)
+    // Shown from the window's start for the minimum time; never with a minimum of 0.
     Q_PROPERTY(bool splashScreenVisible READ splashScreenVisible NOTIFY splashScreenVisibleChanged)
+    // The splash fades out over the last splashScreenFadeTime ms of its minimum time, so the
+    // tabs are fully seen the moment that time is up.
+    Q_PROPERTY(bool splashScreenFading READ splashScreenFading NOTIFY splashScreenFadingChanged)
+    Q_PROPERTY(int splashScreenFadeTime READ splashScreenFadeTime NOTIFY
+                   splashScreenMinimumDisplayTimeChanged)
     // Set by the window as it turns; the splash picture follows.
     Q_PROPERTY(bool landscape READ landscape WRITE setLandscape NOTIFY splashScreenImageChanged)
     // The alerts on show, oldest first, each a map with "title" and "message".
@@ -79,7 +87,10 @@ public:
     void setSplashScreenScaleMode(const QString &mode);
     int splashScreenMinimumDisplayTime() const { return m_splashMinimumTime; }
     void setSplashScreenMinimumDisplayTime(int milliseconds);
-    bool splashScreenVisible() const { return m_splashVisible; }
+    bool splashScreenVisible() const { return !m_splashDone && m_splashMinimumTime > 0; }
+    bool splashScreenFading() const { return m_splashFading; }
+    int splashScreenFadeTime() const { return std::min(splashFadeTime, m_splashMinimumTime); }
+    static constexpr int splashFadeTime = 250;
     bool landscape() const { return m_landscape; }
     void setLandscape(bool landscape);
 
@@ -114,6 +125,7 @@ Q_SIGNALS:
     void splashScreenScaleModeChanged();
     void splashScreenMinimumDisplayTimeChanged();
     void splashScreenVisibleChanged();
+    void splashScreenFadingChanged();
     void alertsChanged();
     void menuOpenChanged();
     void initialize();
@@ -134,7 +146,8 @@ private:
     QUrl m_splashLandscape;
     QString m_splashScaleMode = QStringLiteral("none");
     int m_splashMinimumTime = 0;
-    bool m_splashVisible = true;
+    bool m_splashDone = false;
+    bool m_splashFading = false;
     bool m_landscape = false;
     QVariantList m_alerts;
     bool m_menuOpen = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -12,8 +13,16 @@ public:
     {
         m_server.listen(QHostAddress::LocalHost, 0);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection())
-                m_sockets.append(socket);
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                // A request waits once it has arrived whole and been read: a connection
+                // closed with unread data in it is reset, and a long reply is cut short.
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                    QByteArray &request = m_requests[socket];
+                    request.append(socket->readAll());
+                    if (request.contains("\r\n\r\n") && !m_sockets.contains(socket))
+                        m_sockets.append(socket);
+                });
+            }
         });
     }
 
@@ -34,4 +43,5 @@ public:
 private:
     QTcpServer m_server;
     QList<QTcpSocket *> m_sockets;
+    QHash<QTcpSocket *, QByteArray> m_requests;
 };

@@ -201,14 +201,22 @@ void TestUi::splashStaysItsMinimumTime()
 {
     QElapsedTimer shown;
     shown.start();
-    load(thursday, 600);
+    load(thursday, 1000);
     m_app->setSplashScreenPortraitImage(QUrl(u"qrc:/branding/splash-portrait.png"_qs));
     QVERIFY(m_app->splashScreenVisible());
     QVERIFY(item(u"splashScreen"_qs));
     screenshot(u"splash"_qs);
+
+    // The fade takes the last part of the minimum time, so the schedule is fully seen the
+    // moment that time is up.
+    QTRY_VERIFY(m_app->splashScreenFading());
+    QVERIFY(shown.elapsed() >= 1000 - TabbedApplication::splashFadeTime);
+    QVERIFY(m_app->splashScreenVisible());
     QTRY_VERIFY(!m_app->splashScreenVisible());
-    QVERIFY(shown.elapsed() >= 600);
-    QTRY_VERIFY(!item(u"splashScreen"_qs));
+    QVERIFY(shown.elapsed() >= 1000);
+    QVERIFY(!item(u"splashScreen"_qs));
+    // Let go of, picture and all.
+    QTRY_VERIFY(!m_window->findChild<QQuickItem *>(u"splashScreen"_qs));
 }
 
 void TestUi::opensOnTodaysConferenceDay_data()
@@ -573,6 +581,8 @@ void TestUi::alertsStackAndBlockBack()
 
     QTest::keyClick(m_window, Qt::Key_Escape);
     QCOMPARE(m_app->secheduleView()->length(), 2); // Back does nothing under an alert
+    tap(u"tab1"_qs);
+    QCOMPARE(m_app->selectedIndex(), 0); // nor does a tap on what it covers
 
     QQuickItem *ok = findItem(item(u"alert1"_qs), u"alertOk"_qs);
     QTest::mouseClick(m_window, Qt::LeftButton, {},

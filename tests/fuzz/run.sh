@@ -2,8 +2,9 @@
 # Builds the libFuzzer targets with clang 14, AddressSanitizer and UBSan (in build-fuzz/)
 # and runs each for a bounded time.
 #   tests/fuzz/run.sh [SECONDS]     (default 60 per target; JOBS=N builds with N jobs)
-# Seeds: every file under tests/data/. Each target first replays its regression inputs,
-# tests/data/fuzz/<target>/, which is where an input that once failed goes once mended.
+# Seeds: every file under tests/data/ and the dev server's canned replies. Each target
+# first replays its regression inputs, tests/data/fuzz/<target>/, which is where an input
+# that once failed goes once mended.
 # Fails on a crash, a leak in our code, a mismatch with the reference reading, or an input
 # taking over a second; the input is left in build-fuzz/findings/<target>/.
 set -euo pipefail
@@ -30,6 +31,7 @@ while read -r name <&3; do
   findings="$build/findings/$name"
   mkdir -p "$corpus" "$findings"
   find tests/data -type f ! -path "tests/data/fuzz/*" -exec cp {} "$corpus/" \;
+  cp tools/devserver/*.json "$corpus/" # canned search replies: the shape the tweet reader expects
   regressions=()
   if [ -d "tests/data/fuzz/$name" ]; then
     mapfile -t regressions < <(find "tests/data/fuzz/$name" -type f)

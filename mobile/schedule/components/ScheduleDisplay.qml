@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Quorvex.Behaviour as B
 
@@ -18,14 +17,25 @@ B.ScheduleDisplay {
         anchors.fill: parent
         spacing: 0
 
-        Pane {
+        // The day bar; a plain rectangle with a rule below, as the style's raised pane
+        // draws its shadow through an effect layer.
+        Rectangle {
             Layout.fillWidth: true
-            padding: 4
-            Material.background: "#E3EEF5"
-            Material.elevation: 1
+            implicitHeight: dayBar.implicitHeight + 8
+            color: "#E3EEF5"
+
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: 1
+                color: "#1F000000"
+            }
 
             RowLayout {
+                id: dayBar
                 anchors.fill: parent
+                anchors.margins: 4
 
                 ToolButton {
                     objectName: "previousDay"

@@ -1,11 +1,10 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
-import QtQuick.Layouts
+import QtQuick.Templates as T
 import Quorvex.Behaviour as B
 
-// One slot: its stream icon, then time and room over the title and speakers.
-ItemDelegate {
+// One slot: its stream icon, then time and room over the title and speakers. Built on the
+// bare delegate with positioners: a list makes many of these while the user waits.
+T.ItemDelegate {
     id: row
 
     required property B.Scheduled item
@@ -17,6 +16,8 @@ ItemDelegate {
                                          ? qsTr("%1 stream").arg(item.session.stream) : ""
 
     objectName: "slot" + index
+    implicitWidth: leftPadding + implicitContentWidth + rightPadding
+    implicitHeight: topPadding + implicitContentHeight + bottomPadding
     topPadding: 10
     bottomPadding: 10
     leftPadding: 12
@@ -26,18 +27,32 @@ ItemDelegate {
     // Read as one: time and room, title and speakers, then the stream.
     Accessible.name: item.timeAndLocation + "\n" + item.details + (streamName ? "\n" + streamName : "")
 
-    contentItem: RowLayout {
+    // A plain highlight while pressed: the style's ripple keeps a picture of every row.
+    background: Rectangle {
+        color: row.down ? "#1A000000" : "transparent"
+
+        Rectangle {
+            anchors.bottom: parent.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 56
+            height: 1
+            color: "#1F000000"
+        }
+    }
+
+    // A row rather than ids: ids inside the delegate's deferred content would make it
+    // immediate.
+    contentItem: Row {
         spacing: 12
 
+        // Holds the badge's place also where a slot has none.
         Item {
-            Layout.alignment: Qt.AlignTop
-            Layout.preferredWidth: 32
-            Layout.preferredHeight: 32
+            width: 32
+            height: 32
 
             Image {
                 objectName: "slotIcon"
-                Accessible.role: Accessible.Graphic
-                Accessible.name: row.streamName
                 anchors.fill: parent
                 source: row.item.listIcon
                 visible: status !== Image.Null
@@ -45,44 +60,36 @@ ItemDelegate {
                 sourceSize.height: 64
                 fillMode: Image.PreserveAspectFit
                 smooth: true
+                Accessible.role: Accessible.Graphic
+                Accessible.name: row.streamName
             }
         }
-        ColumnLayout {
-            Layout.alignment: Qt.AlignTop
-            Layout.fillWidth: true
+        Column {
+            width: parent.width - 32 - parent.spacing
             spacing: 2
 
-            Label {
+            Text {
                 objectName: "slotLabel"
+                width: parent.width
                 text: row.item.timeAndLocation
                 font.pixelSize: Theme.smallSize
                 font.weight: Font.Medium
                 color: "#2F7FAE"
-                elide: Label.ElideRight
-                Layout.fillWidth: true
+                elide: Text.ElideRight
             }
             // A row stays a few lines tall whatever the feed holds: a wrapped text taller
             // than the list kept the window drawing frame after frame. The session screen
             // shows everything.
-            Label {
+            Text {
                 objectName: "slotMessage"
+                width: parent.width
                 text: row.item.details
                 font.pixelSize: Theme.bodySize
                 color: row.item.linked ? "#212121" : "#616161"
-                wrapMode: Label.Wrap
+                wrapMode: Text.Wrap
                 maximumLineCount: 6
-                elide: Label.ElideRight
-                Layout.fillWidth: true
+                elide: Text.ElideRight
             }
         }
-    }
-
-    Rectangle {
-        anchors.bottom: parent.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.leftMargin: 56
-        height: 1
-        color: "#1F000000"
     }
 }

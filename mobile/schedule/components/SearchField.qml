@@ -31,6 +31,7 @@ Pane {
             maximumLength: bar.display.maximumSearchLength
             inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
             selectByMouse: true
+            cursorDelegate: TextCursor {}
             font.pixelSize: Theme.bodyLargeSize
             Accessible.name: placeholderText
             onTextEdited: bar.display.filterSessions(text)

@@ -1,0 +1,184 @@
+// Starts the app and the bare Qt Quick app one after the other, several times each, and
+// prints the medians of launch-to-rows time, peak and settled resident memory, and their
+// ratios. Exit code 1 when a ratio misses its target.
+//
+//   startup_compare [--runs N] APP BASELINE
+//
+// Each program prints what StartupProbe writes; the time is measured from just before the
+// process is spawned to the frame it reports, on the system's monotonic clock.
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+constexpr double timeTarget = 1.5;
+constexpr double memoryTarget = 1.3;
+constexpr int runTimeoutMs = 30000;
+
+long long monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (long long)now.tv_sec * 1000000000 + now.tv_nsec;
+}
+
+struct Run
+{
+    double ms = 0;
+    long peakKb = 0;
+    long settledKb = 0;
+};
+
+std::optional<Run> runOnce(const std::string &program)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char *argv[] = {const_cast<char *>(program.c_str()), nullptr};
+
+    const long long launched = monotonicNs();
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (failed) {
+        std::fprintf(stderr, "cannot start %s: %s\n", program.c_str(), std::strerror(failed));
+        close(out[0]);
+        return std::nullopt;
+    }
+
+    std::string text;
+    const long long deadline = launched + (long long)runTimeoutMs * 1000000;
+    for (;;) {
+        const long long left = (deadline - monotonicNs()) / 1000000;
+        pollfd readable{out[0], POLLIN, 0};
+        if (left <= 0 || poll(&readable, 1, int(left)) <= 0) {
+            std::fprintf(stderr, "%s did not report in time\n", program.c_str());
+            kill(pid, SIGKILL);
+            break;
+        }
+        char buffer[512];
+        const ssize_t got = read(out[0], buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        text.append(buffer, size_t(got));
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+
+    std::map<std::string, long long> values;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        if (const size_t space = line.find(' '); space != std::string::npos)
+            values[line.substr(0, space)] = std::atoll(line.c_str() + space + 1);
+        start = end + 1;
+    }
+    if (!values.count("frame") || !values.count("peakKb") || !values.count("settledKb")) {
+        std::fprintf(stderr, "%s did not report its first frame and memory\n", program.c_str());
+        return std::nullopt;
+    }
+    return Run{double(values["frame"] - launched) / 1e6, long(values["peakKb"]),
+               long(values["settledKb"])};
+}
+
+template <typename T> double median(std::vector<T> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? double(values[n / 2]) : (double(values[n / 2 - 1]) + double(values[n / 2])) / 2;
+}
+
+struct Medians
+{
+    double ms, peakKb, settledKb;
+};
+
+Medians medians(const std::vector<Run> &runs)
+{
+    std::vector<double> ms;
+    std::vector<long> peak, settled;
+    for (const Run &run : runs) {
+        ms.push_back(run.ms);
+        peak.push_back(run.peakKb);
+        settled.push_back(run.settledKb);
+    }
+    return {median(ms), median(peak), median(settled)};
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    int runs = 11;
+    std::vector<std::string> programs;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else
+            programs.emplace_back(argv[i]);
+    }
+    if (programs.size() != 2) {
+        std::fprintf(stderr, "usage: %s [--runs N] APP BASELINE\n", argv[0]);
+        return 2;
+    }
+
+    // One start each to warm the file cache; not counted.
+    for (const std::string &program : programs) {
+        if (!runOnce(program))
+            return 2;
+    }
+    std::vector<Run> results[2];
+    for (int i = 0; i < runs; ++i) {
+        // Alternate which goes first, so neither always follows the other.
+        for (int k = 0; k < 2; ++k) {
+            const int which = (i + k) % 2;
+            const std::optional<Run> run = runOnce(programs[size_t(which)]);
+            if (!run)
+                return 2;
+            results[which].push_back(*run);
+        }
+    }
+
+    const Medians app = medians(results[0]);
+    const Medians bare = medians(results[1]);
+    const double timeRatio = app.ms / bare.ms;
+    const double peakRatio = app.peakKb / bare.peakKb;
+    const double settledRatio = app.settledKb / bare.settledKb;
+    std::printf("median of %d runs each        app    baseline   ratio  target\n", runs);
+    std::printf("launch to rows on screen  %7.1f ms %7.1f ms  %5.2f   %.1f\n", app.ms, bare.ms,
+                timeRatio, timeTarget);
+    std::printf("peak resident memory      %7.1f MB %7.1f MB  %5.2f   %.1f\n", app.peakKb / 1024,
+                bare.peakKb / 1024, peakRatio, memoryTarget);
+    std::printf("settled resident memory   %7.1f MB %7.1f MB  %5.2f   %.1f\n", app.settledKb / 1024,
+                bare.settledKb / 1024, settledRatio, memoryTarget);
+    const bool met
+        = timeRatio <= timeTarget && peakRatio <= memoryTarget && settledRatio <= memoryTarget;
+    std::printf("%s\n", met ? "all targets met" : "a target is missed");
+    return met ? 0 : 1;
+}

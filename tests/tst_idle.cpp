@@ -1,0 +1,196 @@
+// Once a screen is up and nothing happens, the app draws nothing and wakes up for nothing:
+// no frames, no turns of the event loop. Each screen that the app has is shown on the real
+// window, left to settle, then watched for a while (QUORVEX_IDLE_MS, default 1500 ms). Runs
+// offscreen with the software renderer and, as tst_idle_xvfb, on an X server.
+
+#include "Clock.h"
+#include "FixedNetwork.h"
+#include "ListCollection.h"
+#include "Speaker.h"
+#include "TestApplication.h"
+#include "ViewNavigator.h"
+
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <atomic>
+
+Q_IMPORT_QML_PLUGIN(Quorvex_BehaviourPlugin)
+Q_IMPORT_QML_PLUGIN(QuorvexPlugin)
+
+namespace {
+
+int idleMilliseconds()
+{
+    const int set = qEnvironmentVariableIntValue("QUORVEX_IDLE_MS");
+    return set > 0 ? set : 1500;
+}
+
+QQuickItem *find(QQuickItem *root, const QString &name)
+{
+    if (root->objectName() == name && root->isVisible())
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = find(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// Screens the tweet feed's 60-second tick may wake up for.
+constexpr int tweetTick = 60000;
+
+} // namespace
+
+class TestIdle : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void screenAtRestDrawsNothing_data();
+    void screenAtRestDrawsNothing();
+
+private:
+    struct Counts
+    {
+        int frames = 0;
+        int wakeups = 0;
+    };
+    Counts watch(int milliseconds);
+    bool open(const QString &screen);
+
+    std::unique_ptr<TestApplication> m_app;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+};
+
+void TestIdle::initTestCase()
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+}
+
+void TestIdle::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    Clock::setNow(QDateTime(QDate(2026, 12, 25), QTime(10, 0)));
+    FixedNetwork::install({}); // offline: nothing comes in from outside
+    // A small programme without photos: a photo that cannot be fetched is a warning.
+    QFile feed(QStringLiteral(QUORVEX_TEST_DATA "/two-days.xml"));
+    QVERIFY(feed.open(QIODevice::ReadOnly));
+    m_app = std::make_unique<TestApplication>(QString::fromUtf8(feed.readAll()), QUrl());
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->setInitialProperties(
+        {{QStringLiteral("application"), QVariant::fromValue<QObject *>(m_app.get())}});
+    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvex/Main.qml")));
+    QVERIFY(!m_engine->rootObjects().isEmpty());
+    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void TestIdle::cleanup()
+{
+    m_engine.reset();
+    m_app.reset();
+    m_window = nullptr;
+    Clock::setNow({});
+    NetworkInfo::setCurrent(nullptr);
+}
+
+TestIdle::Counts TestIdle::watch(int milliseconds)
+{
+    std::atomic<int> frames = 0; // swapped on the render thread with the threaded loop
+    int wakeups = 0;
+    const QMetaObject::Connection swapped = connect(
+        m_window, &QQuickWindow::frameSwapped, this, [&frames] { ++frames; }, Qt::DirectConnection);
+    const QMetaObject::Connection awake
+        = connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this,
+                  [&wakeups] { ++wakeups; });
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+    disconnect(swapped);
+    disconnect(awake);
+    // The one wake-up of the timer that ends the watch is the test's own.
+    return {frames, std::max(0, wakeups - 1)};
+}
+
+// Brings up one screen; false when the app has no such screen (yet).
+bool TestIdle::open(const QString &screen)
+{
+    ViewNavigator *schedule = m_app->secheduleView();
+    if (screen == u"schedule")
+        return schedule->activeView() != nullptr;
+    if (screen == u"about")
+        return schedule->pushView(m_app->aboutView());
+    if (screen == u"sessions after a search") {
+        m_app->setSelectedIndex(1);
+        QQuickItem *field = find(m_window->contentItem(), u"search"_qs);
+        if (!field)
+            return false;
+        QTest::mouseClick(
+            m_window, Qt::LeftButton, {},
+            field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint());
+        QTest::keyClick(m_window, 'a');
+        // The cursor blinks a while after the last key, then holds still.
+        QTest::qWait(5000);
+        return field->hasActiveFocus();
+    }
+    if (screen == u"sessions" || screen == u"speakers" || screen == u"tweets") {
+        m_app->setSelectedIndex(screen == u"sessions" ? 1 : screen == u"speakers" ? 2 : 3);
+        return m_app->activeNavigator()->activeView() != nullptr;
+    }
+    const QVariant session = m_app->sessions()->at(0);
+    const QVariant speaker = m_app->speakers()->at(0);
+    if (screen == u"session")
+        return schedule->pushView(QStringLiteral("SessionView"), session);
+    if (screen == u"speaker")
+        return schedule->pushView(QStringLiteral("SpeakerView"), speaker);
+    if (screen == u"speaker's tweets")
+        return schedule->pushView(QStringLiteral("TwitterView"),
+                                  qobject_cast<Speaker *>(speaker.value<QObject *>())->twitter());
+    return false;
+}
+
+void TestIdle::screenAtRestDrawsNothing_data()
+{
+    QTest::addColumn<QString>("screen");
+    for (const char *screen : {"schedule", "about", "sessions", "sessions after a search",
+                               "speakers", "tweets", "session", "speaker", "speaker's tweets"})
+        QTest::newRow(screen) << QString::fromLatin1(screen);
+}
+
+void TestIdle::screenAtRestDrawsNothing()
+{
+    QFETCH(QString, screen);
+    QTRY_VERIFY(m_app->secheduleView()->activeView());
+    if (!open(screen))
+        QSKIP("The app has no such screen");
+    // Slides, fades and first loads are over well within this.
+    QTest::qWait(800);
+
+    const int milliseconds = idleMilliseconds();
+    const Counts counts = watch(milliseconds);
+    const bool ticks = screen.contains(u"tweets");
+    qInfo("%s: %d frames, %d wake-ups in %d ms", qPrintable(screen), counts.frames, counts.wakeups,
+          milliseconds);
+    QCOMPARE(counts.frames, 0);
+    QVERIFY2(counts.wakeups <= (ticks ? milliseconds / tweetTick : 0),
+             qPrintable(u"%1 wake-ups"_qs.arg(counts.wakeups)));
+}
+
+QTEST_MAIN(TestIdle)
+#include "tst_idle.moc"
