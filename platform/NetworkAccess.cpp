@@ -137,10 +137,15 @@ public:
         m_link->relay = nullptr;
     }
 
+    // The engine may give up more than once (abort, then destruction), and after the reply
+    // has ended; Qt's replies take only one abort, and only while they run.
     void abort()
     {
+        if (m_abandoned)
+            return;
         m_abandoned = true;
-        m_reply->abort();
+        if (!m_reply->isFinished())
+            m_reply->abort();
     }
 
 private:
@@ -167,7 +172,8 @@ private:
 
     void passData()
     {
-        if (m_tooLarge)
+        // An aborted reply is closed: there is nothing left to read.
+        if (m_tooLarge || !m_reply->isOpen())
             return;
         const QByteArray data = m_reply->readAll();
         m_received += data.size();
