@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Material
 
 // A text input's cursor that blinks while the user types or moves it, then holds still: a
 // field left with the focus does not redraw the screen twice a second for ever.
