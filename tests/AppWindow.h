@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Clock.h"
+#include "QuickItems.h"
 #include "FixedNetwork.h"
 #include "TestApplication.h"
 #include "UrlOpener.h"
@@ -51,27 +52,9 @@ public:
         NetworkInfo::setCurrent(nullptr);
     }
 
-    static QByteArray fixture(const char *name)
-    {
-        QFile file(QStringLiteral(QUORVEX_TEST_DATA "/") + QLatin1String(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    static QQuickItem *find(QQuickItem *root, const QString &name)
-    {
-        if (!root)
-            return nullptr;
-        if (root->objectName() == name && root->isVisible())
-            return root;
-        for (QQuickItem *child : root->childItems()) {
-            if (QQuickItem *found = find(child, name))
-                return found;
-        }
-        return nullptr;
-    }
     QQuickItem *item(const QString &name) const
     {
-        return window ? find(window->contentItem(), name) : nullptr;
+        return window ? findItem(window->contentItem(), name) : nullptr;
     }
 
     void tapAt(QPointF scenePoint) const

@@ -217,7 +217,7 @@ std::unique_ptr<AppWindow> TestAccessibility::show(const QString &screen, qreal 
             TwitterView::setServiceAddress(m_tweets.url().adjusted(QUrl::RemovePath));
             QVERIFY(app->tap(QStringLiteral("tab3")));
             QTRY_COMPARE(m_tweets.waiting(), 1);
-            m_tweets.answer(AppWindow::fixture("two-tweets.json"));
+            m_tweets.answer(fixture("two-tweets.json"));
             QTRY_VERIFY(app->item(QStringLiteral("tweet1")));
         } else if (screen.startsWith(u"tab")) {
             QVERIFY(app->tap(screen));

@@ -1,3 +1,4 @@
+#include "QuickItems.h"
 #include "Clock.h"
 #include "FixedNetwork.h"
 #include "HeldReply.h"
@@ -38,30 +39,6 @@ Q_IMPORT_QML_PLUGIN(QuorvexPlugin)
 namespace {
 
 const QDateTime thursday(QDate(2026, 12, 24), QTime(10, 0));
-
-QByteArray fixture(const char *name)
-{
-    QFile file(QStringLiteral(QUORVEX_TEST_DATA "/") + QLatin1String(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root || !root->isVisible())
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-QString textOf(QQuickItem *item)
-{
-    return item ? item->property("text").toString() : QString();
-}
 
 // Every address the screens hand to the system, in order.
 class RecordingOpener : public UrlOpener

@@ -1,3 +1,4 @@
+#include "QuickItems.h"
 #include "FixedNetwork.h"
 #include "HeldReply.h"
 #include "ListCollection.h"
@@ -25,30 +26,6 @@ Q_IMPORT_QML_PLUGIN(Quorvex_BehaviourPlugin)
 Q_IMPORT_QML_PLUGIN(QuorvexPlugin)
 
 namespace {
-
-QByteArray fixture(const char *name)
-{
-    QFile file(QStringLiteral(QUORVEX_TEST_DATA "/") + QLatin1String(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name && root->isVisible())
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-QString textOf(QQuickItem *item)
-{
-    return item ? item->property("text").toString() : QStringLiteral("<none>");
-}
 
 const QStringList allSessions = {"",        "Apps Everywhere", "Big Data Diaries", "Colour Theory",
                                  "Keynote", "Runaway Field",   "ÜBER Capitals"};

@@ -1,3 +1,4 @@
+#include "QuickItems.h"
 #include "AboutView.h"
 #include "FixedNetwork.h"
 #include "ListCollection.h"
@@ -39,12 +40,6 @@ const QString offlineMessage = QStringLiteral("You need an internet connection t
 
 const int tweetsTab = 3;
 
-QByteArray fixture(const char *name)
-{
-    QFile file(QStringLiteral(QUORVEX_TEST_DATA "/") + QLatin1String(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A reply of the search service with one tweet per author.
 QByteArray results(const QStringList &authors)
 {
@@ -53,19 +48,6 @@ QByteArray results(const QStringList &authors)
         tweets += QByteArray(tweets.isEmpty() ? "" : ",") + R"({"from_user":")" + author.toUtf8()
             + R"(","text":"Hello from )" + author.toUtf8() + R"("})";
     return R"({"results":[)" + tweets + "]}";
-}
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root || !root->isVisible())
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
 }
 
 QStringList authors(const TwitterView *view)

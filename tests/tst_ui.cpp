@@ -1,3 +1,4 @@
+#include "QuickItems.h"
 #include "AboutView.h"
 #include "Alert.h"
 #include "Clock.h"
@@ -32,25 +33,6 @@ namespace {
 const QDateTime thursday(QDate(2026, 12, 24), QTime(10, 0));
 const QDateTime friday(QDate(2026, 12, 25), QTime(10, 0));
 const QDateTime sunday(QDate(2026, 12, 27), QTime(10, 0));
-
-QByteArray fixture(const char *name)
-{
-    QFile file(QStringLiteral(QUORVEX_TEST_DATA "/") + QLatin1String(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name && root->isVisible())
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 QStringList slotTitles(const ListCollection *schedule)
 {
