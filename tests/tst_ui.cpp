@@ -543,6 +543,15 @@ void TestUi::refreshedScheduleShowsTheNewProgramme()
                  u"Moved morning talk\nChidi Okafor"_qs);
     QCOMPARE(item(u"viewTitle"_qs)->property("text").toString(), u"Schedule"_qs);
     screenshot(u"schedule-refreshed"_qs);
+
+    // Covered and uncovered again, the screen is made from what it was handed.
+    tap(u"infoButton"_qs);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(display());
+    QCOMPARE(display()->schedule(), m_app->schedule());
+    QTRY_COMPARE(textOf(findItem(item(u"slot1"_qs), u"slotMessage"_qs)),
+                 u"Moved morning talk\nChidi Okafor"_qs);
 }
 
 void TestUi::alertsStackAndBlockBack()
