@@ -21,6 +21,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -41,6 +42,24 @@ QString firstTitle(const ListCollection *schedule)
     return schedule->objectAt<Scheduled>(0)->session()->title();
 }
 
+// Sets its feed and its conference while it is built, then changes one of them, as a
+// subclass may before the app starts.
+class ChangedBeforeStart : public MobileLayout
+{
+public:
+    enum Change { None, Feed, Dates };
+    ChangedBeforeStart(Change change)
+    {
+        setInitialData(feed(u"1"_qs, u"First"_qs).toUtf8());
+        setConference(QuorvexAndroidPhone::makeConferenceInfo());
+        if (change == Feed)
+            setInitialData(feed(u"1"_qs, u"Second"_qs).toUtf8());
+        else if (change == Dates)
+            conference()->setDates({u"31/10/2012"_qs, u"01/11/2012"_qs});
+        setSplashScreenMinimumDisplayTime(0);
+    }
+};
+
 } // namespace
 
 class TestApplicationShell : public QObject
@@ -53,6 +72,8 @@ private Q_SLOTS:
 
     void startUpSettings();
     void embeddedFeedFillsCollectionsOnInitialise();
+    void embeddedFeedIsReadAsItStandsAtStart_data();
+    void embeddedFeedIsReadAsItStandsAtStart();
     void newerFeedReplacesCollections_data();
     void newerFeedReplacesCollections();
     void failedCheckShowsAlert_data();
@@ -139,6 +160,34 @@ void TestApplicationShell::embeddedFeedFillsCollectionsOnInitialise()
     QVERIFY(phone.swipes());
     QVERIFY(phone.splashScreenVisible());
     QTRY_VERIFY(!phone.splashScreenVisible());
+}
+
+void TestApplicationShell::embeddedFeedIsReadAsItStandsAtStart_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("day");
+    QTest::newRow("unchanged") << int(ChangedBeforeStart::None) << u"First"_qs << u"Thurs"_qs;
+    QTest::newRow("feed set again") << int(ChangedBeforeStart::Feed) << u"Second"_qs << u"Thurs"_qs;
+    QTest::newRow("dates changed") << int(ChangedBeforeStart::Dates) << u"First"_qs << u"Fri"_qs;
+}
+
+// The embedded feed is read on another thread while the window loads; what start() shows
+// is still the feed and the dates as they are then, in records that belong to this thread.
+void TestApplicationShell::embeddedFeedIsReadAsItStandsAtStart()
+{
+    QFETCH(int, change);
+    QFETCH(QString, title);
+    QFETCH(QString, day);
+    FixedNetwork::install({});
+    ChangedBeforeStart app(static_cast<ChangedBeforeStart::Change>(change));
+    app.start();
+    QCOMPARE(app.schedule()->length(), 1);
+    const Scheduled *slot = app.schedule()->objectAt<Scheduled>(0);
+    QCOMPARE(slot->session()->title(), title);
+    QCOMPARE(slot->day(), day);
+    QCOMPARE(slot->thread(), QThread::currentThread());
+    QCOMPARE(slot->session()->thread(), QThread::currentThread());
 }
 
 void TestApplicationShell::newerFeedReplacesCollections_data()

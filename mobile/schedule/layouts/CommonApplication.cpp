@@ -10,10 +10,22 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QThread>
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <optional>
+
+// The embedded feed as it is read ahead: the records are written once, by the reader
+// thread, and taken by setup() after done is released.
+struct CommonApplication::ReadAhead
+{
+    Model::Days days;
+    QByteArray feed;
+    std::optional<Model::Programme> programme; // none when the feed is not well-formed
+    QSemaphore done;
+};
 
 CommonApplication::CommonApplication(QObject *parent) : TabbedApplication(parent)
 {
@@ -53,6 +65,51 @@ void CommonApplication::setConference(Conference *conference)
         conference->setParent(this);
     m_conference = conference;
     Q_EMIT conferenceChanged();
+    readInitialDataAhead();
+}
+
+void CommonApplication::setInitialData(const QByteArray &feed)
+{
+    m_initialData = feed;
+    readInitialDataAhead();
+}
+
+void CommonApplication::readInitialDataAhead()
+{
+    // Once, as soon as there is something to read: the window's types load meanwhile.
+    if (m_readAhead || !m_conference || m_initialData.isEmpty())
+        return;
+    m_readAhead = std::make_unique<ReadAhead>();
+    m_readAhead->days = Model::Days::of(*m_conference);
+    m_readAhead->feed = m_initialData;
+    // The destructor waits for the reader, so the records never outlive this object.
+    m_reader.start([read = m_readAhead.get(), home = thread()] {
+        QXmlStreamReader reader(read->feed);
+        Model::Programme programme;
+        if (Model::readFeed(read->days, reader, programme)) {
+            if (programme.store)
+                programme.store->moveToThread(home);
+            read->programme = std::move(programme);
+        }
+        read->done.release();
+    });
+}
+
+void CommonApplication::installInitialData()
+{
+    if (!m_conference)
+        return;
+    if (m_readAhead) {
+        m_readAhead->done.acquire();
+        const std::unique_ptr<ReadAhead> read = std::move(m_readAhead);
+        // What was read counts only while the feed and the dates are still the ones read.
+        if (read->feed == m_initialData && read->days == Model::Days::of(*m_conference)) {
+            if (read->programme)
+                Model::install(std::move(*read->programme), *m_sessions, *m_schedule, *m_speakers);
+            return;
+        }
+    }
+    Model::convertData(*m_conference, m_initialData, *m_sessions, *m_schedule, *m_speakers);
 }
 
 void CommonApplication::setNewData(HttpRequest *request)
@@ -85,8 +142,7 @@ double CommonApplication::versionNumber(const QString &text)
 
 void CommonApplication::setup()
 {
-    if (m_conference)
-        Model::convertData(*m_conference, m_initialData, *m_sessions, *m_schedule, *m_speakers);
+    installInitialData();
     enableSwipes();
     connect(swipes(), &SwipeRecognizer::swipe, this, &CommonApplication::swipeLeftOrRight);
     if (!m_newData)

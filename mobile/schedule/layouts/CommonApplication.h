@@ -7,6 +7,7 @@
 #include <QThreadPool>
 
 #include <chrono>
+#include <memory>
 
 class Conference;
 class HttpRequest;
@@ -72,15 +73,18 @@ protected:
 
     // Set while the object is built, never after.
     void setConference(Conference *conference);
-    void setInitialData(const QByteArray &feed) { m_initialData = feed; }
+    void setInitialData(const QByteArray &feed);
     // Takes the request and gives it the update limits above.
     void setNewData(HttpRequest *request);
 
 private:
+    void readInitialDataAhead();
+    void installInitialData();
     void setup();
     void convertNewData(const HttpResult &result);
     void dataError(const HttpFault &fault);
     struct Update;
+    struct ReadAhead;
     void takeUpdate(const std::shared_ptr<Update> &update);
     void swipeLeftOrRight(int offsetX);
     void replace(std::shared_ptr<ListCollection> &collection, const char *name,
@@ -90,6 +94,8 @@ private:
     QString m_aboutView;
     QString m_aboutTwitterView;
     QByteArray m_initialData;
+    // The embedded feed, read on the reader thread while the window is being built.
+    std::unique_ptr<ReadAhead> m_readAhead;
     HttpRequest *m_newData = nullptr;
     std::shared_ptr<ListCollection> m_sessions = ListCollection::create();
     std::shared_ptr<ListCollection> m_schedule = ListCollection::create();

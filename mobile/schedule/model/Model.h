@@ -26,6 +26,7 @@ public:
     {
         QString firstDate, secondDate, firstDay, secondDay;
         static Days of(const Conference &conference);
+        bool operator==(const Days &) const = default;
     };
 
     // The records of one feed, before any collection holds them, in feed order.
