@@ -137,19 +137,32 @@ public:
         m_link->relay = nullptr;
     }
 
-    // The engine may give up more than once (abort, then destruction), and after the reply
-    // has ended; Qt's replies take only one abort, and only while they run.
+    // The engine gave up. It may do so more than once (abort, then destruction), and after
+    // the reply has ended. This always comes as an event of its own, never from within one
+    // of the shared reply's signals, so the reply can go at once.
     void abort()
     {
-        if (m_abandoned)
+        if (m_ended)
             return;
-        m_abandoned = true;
-        if (!m_reply->isFinished())
-            m_reply->abort();
+        drop();
+        delete m_reply;
+        m_reply = nullptr;
     }
 
 private:
     Relay(std::shared_ptr<Link> link, QObject *parent) : QObject(parent), m_link(std::move(link)) {}
+
+    // The shared reply is never aborted: what its connection went through (the server went
+    // away, the connection broke) may already be on its way from the network thread, and a
+    // reply that has been aborted takes that as a second error ("this method must only be
+    // called once"). A reply that is deleted stops its transfer all the same, and what is
+    // still on its way to it goes with it. Nothing more of it is passed on.
+    void drop()
+    {
+        m_ended = true;
+        disconnect(m_reply, nullptr, this, nullptr);
+        deleteLater();
+    }
 
     template <typename F> void post(F &&f)
     {
@@ -157,6 +170,11 @@ private:
         if (RelayedReply *reply = m_link->reply)
             QMetaObject::invokeMethod(
                 reply, [reply, f] { f(reply); }, Qt::QueuedConnection);
+    }
+
+    void postEnd(QNetworkReply::NetworkError error, const QString &message)
+    {
+        post([error, message](RelayedReply *reply) { reply->takeEnd(error, message); });
     }
 
     void passMetaData()
@@ -172,14 +190,17 @@ private:
 
     void passData()
     {
-        // An aborted reply is closed: there is nothing left to read.
-        if (m_tooLarge || !m_reply->isOpen())
+        // A reply that Qt aborted itself (its transfer timed out) is closed: there is nothing
+        // left to read.
+        if (m_ended || !m_reply->isOpen())
             return;
         const QByteArray data = m_reply->readAll();
         m_received += data.size();
         if (m_received > NetworkAccess::maxRelayedBytes) {
-            m_tooLarge = true;
-            m_reply->abort();
+            // Called from the reply's own signals: it goes with this relay, a moment later.
+            drop();
+            postEnd(QNetworkReply::UnknownContentError,
+                    QCoreApplication::translate("NetworkAccess", "The reply is too large"));
             return;
         }
         const qint64 total = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
@@ -189,22 +210,17 @@ private:
     void passEnd()
     {
         passData();
-        QNetworkReply::NetworkError error = m_reply->error();
-        QString message = m_reply->errorString();
-        if (m_tooLarge) {
-            error = QNetworkReply::UnknownContentError;
-            message = QCoreApplication::translate("NetworkAccess", "The reply is too large");
-        }
-        if (!m_abandoned)
-            post([error, message](RelayedReply *reply) { reply->takeEnd(error, message); });
+        if (m_ended)
+            return;
+        m_ended = true;
+        postEnd(m_reply->error(), m_reply->errorString());
         deleteLater();
     }
 
     std::shared_ptr<Link> m_link;
     QNetworkReply *m_reply = nullptr;
     qint64 m_received = 0;
-    bool m_tooLarge = false;
-    bool m_abandoned = false;
+    bool m_ended = false;
 };
 
 RelayedReply::~RelayedReply()

@@ -21,5 +21,4 @@ fi
 cmake -S . -B "$build" -G Ninja "${options[@]}"
 cmake --build "$build" --parallel "$(nproc)"
 bash tools/qmllint.sh "$build"
-# A test that fails is run once more (see the README: the picture relay has a rare race).
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300 --repeat until-pass:2
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300
