@@ -1,4 +1,5 @@
 #include "QuorvexAndroidPhone.h"
+#include "WarmUp.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -11,6 +12,7 @@ Q_IMPORT_QML_PLUGIN(QuorvexPlugin)
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
+    WarmUp::start();
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     QuorvexAndroidPhone phone;

@@ -4,6 +4,7 @@
 #include "NetworkInfo.h"
 #include "QuorvexAndroidPhone.h"
 #include "StartupProbe.h"
+#include "WarmUp.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -30,6 +31,7 @@ public:
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
+    WarmUp::start();
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     if (qEnvironmentVariableIntValue("QUORVEX_BENCH_ONLINE") == 0)

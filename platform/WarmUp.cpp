@@ -1,0 +1,16 @@
+#include "WarmUp.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QThreadPool>
+
+void WarmUp::start()
+{
+    QThreadPool::globalInstance()->start([] {
+        QFontDatabase::families();
+        QFontMetricsF(QGuiApplication::font()).height();
+        QImageReader::supportedImageFormats();
+    });
+}
