@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Quorvex.Behaviour as B
 
 // The bar above the screens: the screen's navigation content, its title, its action
@@ -21,40 +20,56 @@ ToolBar {
         color: "#1F4E6B"
     }
 
-    RowLayout {
+    // In a row: the screen's navigation content, its title, its action content and the
+    // overflow button. Anchors rather than a row layout, so that Qt's layouts are not read
+    // at start-up.
+    Item {
         anchors.fill: parent
         anchors.leftMargin: 4
         anchors.rightMargin: 4
-        spacing: 0
 
         // A loader keeps the size of content it no longer has: only one with content
-        // takes part in the layout.
+        // takes room.
         Loader {
+            id: navigation
             objectName: "navigationContent"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
             sourceComponent: bar.view ? bar.view.navigationContent : null
             visible: item !== null
-            Layout.alignment: Qt.AlignVCenter
         }
         Label {
             objectName: "viewTitle"
+            anchors.left: navigation.visible ? navigation.right : parent.left
+            anchors.right: actions.visible ? actions.left : menuButton.visible ? menuButton.left : parent.right
+            anchors.leftMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
             text: bar.view ? bar.view.title : ""
             font.pixelSize: Theme.headingSize
             font.weight: Font.Medium
             elide: Label.ElideRight
-            verticalAlignment: Qt.AlignVCenter
-            Layout.fillWidth: true
-            Layout.leftMargin: 12
         }
-        // However many actions a screen has, the title keeps some room.
         Loader {
+            id: actions
             objectName: "actionContent"
+            anchors.right: menuButton.visible ? menuButton.left : parent.right
+            anchors.verticalCenter: parent.verticalCenter
             sourceComponent: bar.view ? bar.view.actionContent : null
             visible: item !== null
-            Layout.alignment: Qt.AlignVCenter
-            Layout.maximumWidth: bar.width * 0.5
+        }
+        // However many actions a screen has, the title keeps some room. The content is
+        // narrowed, not the loader: a loader given a width no longer follows its content's.
+        Binding {
+            target: actions.item
+            property: "width"
+            value: actions.item ? Math.min((actions.item as Item).implicitWidth, bar.width * 0.5) : 0
+            when: actions.item !== null
         }
         ToolButton {
+            id: menuButton
             objectName: "menuButton"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
             Accessible.name: qsTr("More options")
             visible: bar.view !== null && bar.view.viewMenuItems.length > 0
             icon.source: "qrc:/assets/icons/menu-white24x24.png"

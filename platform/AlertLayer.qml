@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Quorvex.Behaviour as B
 
 // The alerts on show, newest on top, each centred over the whole app and modal.
@@ -45,32 +44,34 @@ Item {
                 border.color: "#33000000"
             }
 
-            ColumnLayout {
-                anchors.fill: parent
+            // A column rather than a column layout: the window builds this layer's type at
+            // start-up, and nothing else there needs Qt's layouts.
+            Column {
+                width: parent.width
                 spacing: 12
 
                 Label {
                     objectName: "alertTitle"
+                    width: parent.width
                     text: alert.modelData.title
                     font.pixelSize: Theme.headingSize
                     font.weight: Font.Medium
                     wrapMode: Label.Wrap
-                    Layout.fillWidth: true
                 }
                 Label {
                     objectName: "alertMessage"
+                    width: parent.width
                     text: alert.modelData.message
                     wrapMode: Label.Wrap
                     color: Material.secondaryTextColor
-                    Layout.fillWidth: true
                 }
                 Button {
                     objectName: "alertOk"
+                    anchors.right: parent.right
                     Accessible.name: text
                     text: "OK"
                     flat: true
                     Material.foreground: Material.accent
-                    Layout.alignment: Qt.AlignRight
                     onClicked: alertLayer.application.closeAlert(alert.index)
                 }
             }

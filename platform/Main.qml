@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Quorvex.Behaviour as B
 
 // The app's one window: action bar, the tabs' screens, tab bar, splash and alerts.
@@ -39,13 +38,18 @@ ApplicationWindow {
         view: window.activeView
     }
 
-    StackLayout {
+    // One tab's screens at a time. Plain anchors rather than a stack layout: nothing on the
+    // first screens needs Qt's layouts, so they are not read at start-up.
+    Item {
         anchors.fill: parent
-        currentIndex: window.application.selectedIndex
 
         Repeater {
             model: window.application.navigators
-            delegate: NavigatorHost {}
+            delegate: NavigatorHost {
+                required property int index
+                anchors.fill: parent
+                visible: index === window.application.selectedIndex // qmllint disable unqualified
+            }
         }
     }
 

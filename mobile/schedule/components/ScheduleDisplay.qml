@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Quorvex.Behaviour as B
 
 B.ScheduleDisplay {
@@ -13,75 +12,81 @@ B.ScheduleDisplay {
         color: "#FAFCFD"
     }
 
-    ColumnLayout {
-        anchors.fill: parent
-        spacing: 0
+    // The day bar over the list; anchors rather than layouts, so that Qt's layouts are not
+    // read for the first screen. The bar is a plain rectangle with a rule below, as the
+    // style's raised pane draws its shadow through an effect layer.
+    Rectangle {
+        id: dayBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: Math.max(previousDay.implicitHeight, dayTitle.implicitHeight) + 16
+        color: "#E3EEF5"
 
-        // The day bar; a plain rectangle with a rule below, as the style's raised pane
-        // draws its shadow through an effect layer.
         Rectangle {
-            Layout.fillWidth: true
-            implicitHeight: dayBar.implicitHeight + 8
-            color: "#E3EEF5"
-
-            Rectangle {
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                height: 1
-                color: "#1F000000"
-            }
-
-            RowLayout {
-                id: dayBar
-                anchors.fill: parent
-                anchors.margins: 4
-
-                ToolButton {
-                    objectName: "previousDay"
-                    Accessible.name: qsTr("Previous day")
-                    enabled: scheduleDisplay.hasPreviousDay
-                    opacity: enabled ? 1 : 0.3
-                    icon.source: scheduleDisplay.previousIcon.source
-                    icon.color: "transparent"
-                    onClicked: scheduleDisplay.prevDay()
-                }
-                Label {
-                    objectName: "dayTitle"
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
-                    text: scheduleDisplay.dayTitle
-                    font.pixelSize: Theme.titleSize
-                    font.weight: Font.Medium
-                    color: "#1F4E6B"
-                    horizontalAlignment: Text.AlignHCenter
-                    Layout.fillWidth: true
-                }
-                ToolButton {
-                    objectName: "nextDay"
-                    Accessible.name: qsTr("Next day")
-                    enabled: scheduleDisplay.hasNextDay
-                    opacity: enabled ? 1 : 0.3
-                    icon.source: scheduleDisplay.nextIcon.source
-                    icon.color: "transparent"
-                    onClicked: scheduleDisplay.nextDay()
-                }
-            }
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: 1
+            color: "#1F000000"
         }
 
-        ListView {
-            id: scheduleList
-            objectName: "scheduleList"
-            model: scheduleDisplay.schedule
-            clip: true
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            ScrollIndicator.vertical: ScrollIndicator {}
+        ToolButton {
+            id: previousDay
+            objectName: "previousDay"
+            anchors.left: parent.left
+            anchors.leftMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            Accessible.name: qsTr("Previous day")
+            enabled: scheduleDisplay.hasPreviousDay
+            opacity: enabled ? 1 : 0.3
+            icon.source: scheduleDisplay.previousIcon.source
+            icon.color: "transparent"
+            onClicked: scheduleDisplay.prevDay()
+        }
+        Label {
+            id: dayTitle
+            objectName: "dayTitle"
+            anchors.left: previousDay.right
+            anchors.right: nextDay.left
+            anchors.verticalCenter: parent.verticalCenter
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+            text: scheduleDisplay.dayTitle
+            font.pixelSize: Theme.titleSize
+            font.weight: Font.Medium
+            color: "#1F4E6B"
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+        }
+        ToolButton {
+            id: nextDay
+            objectName: "nextDay"
+            anchors.right: parent.right
+            anchors.rightMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            Accessible.name: qsTr("Next day")
+            enabled: scheduleDisplay.hasNextDay
+            opacity: enabled ? 1 : 0.3
+            icon.source: scheduleDisplay.nextIcon.source
+            icon.color: "transparent"
+            onClicked: scheduleDisplay.nextDay()
+        }
+    }
 
-            delegate: ScheduleItemRenderer {
-                holder: scheduleDisplay
-                width: ListView.view.width
-            }
+    ListView {
+        id: scheduleList
+        objectName: "scheduleList"
+        anchors.top: dayBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        model: scheduleDisplay.schedule
+        clip: true
+        ScrollIndicator.vertical: ScrollIndicator {}
+
+        delegate: ScheduleItemRenderer {
+            holder: scheduleDisplay
+            width: ListView.view.width
         }
     }
 }
