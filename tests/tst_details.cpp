@@ -355,6 +355,16 @@ void TestDetails::actionBarStaysReadableOnAPhone()
     QVERIFY(insideTheBar(u"menuButton"_qs));
     QVERIFY(insideTheBar(u"speakerButton2"_qs));
     screenshot(u"session-long-title"_qs);
+
+    // However many speakers, their buttons take at most half the bar and scroll there.
+    ListCollection *speakers = sessionTitled(u"Three-speaker panel"_qs)->speakers();
+    for (int i = 0; i < 6; ++i)
+        speakers->addItem(speakers->at(i % 3));
+    QTRY_COMPARE(item(u"speakerButtons"_qs)->property("count").toInt(), 9);
+    QTRY_COMPARE(item(u"speakerButtons"_qs)->width(), m_window->width() * 0.5);
+    QVERIFY(title->width() > 48);
+    QVERIFY(insideTheBar(u"menuButton"_qs));
+    QVERIFY(insideTheBar(u"backButton"_qs));
 }
 
 void TestDetails::speakerListsTalks_data()
