@@ -16,7 +16,7 @@ class ListCollection : public QAbstractListModel, public std::enable_shared_from
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Collections are made by the application")
-    Q_PROPERTY(int length READ length NOTIFY lengthChanged)
+    Q_PROPERTY(int length READ length NOTIFY lengthChanged FINAL)
 
 public:
     // A three-way comparison: negative, zero or positive.

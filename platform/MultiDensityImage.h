@@ -11,11 +11,11 @@ class MultiDensityImage : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QUrl source160dpi READ source160dpi WRITE setSource160dpi NOTIFY sourceChanged)
-    Q_PROPERTY(QUrl source240dpi READ source240dpi WRITE setSource240dpi NOTIFY sourceChanged)
-    Q_PROPERTY(QUrl source320dpi READ source320dpi WRITE setSource320dpi NOTIFY sourceChanged)
-    Q_PROPERTY(QUrl source480dpi READ source480dpi WRITE setSource480dpi NOTIFY sourceChanged)
-    Q_PROPERTY(QUrl source READ source NOTIFY sourceChanged)
+    Q_PROPERTY(QUrl source160dpi READ source160dpi WRITE setSource160dpi NOTIFY sourceChanged FINAL)
+    Q_PROPERTY(QUrl source240dpi READ source240dpi WRITE setSource240dpi NOTIFY sourceChanged FINAL)
+    Q_PROPERTY(QUrl source320dpi READ source320dpi WRITE setSource320dpi NOTIFY sourceChanged FINAL)
+    Q_PROPERTY(QUrl source480dpi READ source480dpi WRITE setSource480dpi NOTIFY sourceChanged FINAL)
+    Q_PROPERTY(QUrl source READ source NOTIFY sourceChanged FINAL)
 
 public:
     explicit MultiDensityImage(QObject *parent = nullptr);

@@ -23,32 +23,32 @@ class TabbedApplication : public Observable
     QML_ELEMENT
     QML_UNCREATABLE("The application object is made by main()")
     // A QML list, so that tools reading the type information know its items.
-    Q_PROPERTY(QQmlListProperty<ViewNavigator> navigators READ navigatorList NOTIFY navigatorsChanged)
-    Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY selectedIndexChanged)
-    Q_PROPERTY(ViewNavigator *activeNavigator READ activeNavigator NOTIFY selectedIndexChanged)
+    Q_PROPERTY(QQmlListProperty<ViewNavigator> navigators READ navigatorList NOTIFY navigatorsChanged FINAL)
+    Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY selectedIndexChanged FINAL)
+    Q_PROPERTY(ViewNavigator *activeNavigator READ activeNavigator NOTIFY selectedIndexChanged FINAL)
     // Screen density class in dots per inch: 120, 160, 240, 320, 480 or 640.
-    Q_PROPERTY(int runtimeDPI READ runtimeDPI WRITE setRuntimeDPI NOTIFY runtimeDPIChanged)
+    Q_PROPERTY(int runtimeDPI READ runtimeDPI WRITE setRuntimeDPI NOTIFY runtimeDPIChanged FINAL)
     // The text size the user chose for the phone, 1 for normal; every text size follows it.
-    Q_PROPERTY(qreal fontScale READ fontScale WRITE setFontScale NOTIFY fontScaleChanged)
-    Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY backgroundColorChanged)
+    Q_PROPERTY(qreal fontScale READ fontScale WRITE setFontScale NOTIFY fontScaleChanged FINAL)
+    Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY backgroundColorChanged FINAL)
     // The share of the screen the app takes, in per cent.
-    Q_PROPERTY(int percentWidth READ percentWidth WRITE setPercentWidth NOTIFY percentWidthChanged)
-    Q_PROPERTY(int percentHeight READ percentHeight WRITE setPercentHeight NOTIFY percentHeightChanged)
-    Q_PROPERTY(QUrl splashScreenImage READ splashScreenImage NOTIFY splashScreenImageChanged)
-    Q_PROPERTY(QString splashScreenScaleMode READ splashScreenScaleMode WRITE setSplashScreenScaleMode NOTIFY splashScreenScaleModeChanged)
-    Q_PROPERTY(int splashScreenMinimumDisplayTime READ splashScreenMinimumDisplayTime WRITE setSplashScreenMinimumDisplayTime NOTIFY splashScreenMinimumDisplayTimeChanged)
+    Q_PROPERTY(int percentWidth READ percentWidth WRITE setPercentWidth NOTIFY percentWidthChanged FINAL)
+    Q_PROPERTY(int percentHeight READ percentHeight WRITE setPercentHeight NOTIFY percentHeightChanged FINAL)
+    Q_PROPERTY(QUrl splashScreenImage READ splashScreenImage NOTIFY splashScreenImageChanged FINAL)
+    Q_PROPERTY(QString splashScreenScaleMode READ splashScreenScaleMode WRITE setSplashScreenScaleMode NOTIFY splashScreenScaleModeChanged FINAL)
+    Q_PROPERTY(int splashScreenMinimumDisplayTime READ splashScreenMinimumDisplayTime WRITE setSplashScreenMinimumDisplayTime NOTIFY splashScreenMinimumDisplayTimeChanged FINAL)
     // Shown from the window's start for the minimum time; never with a minimum of 0.
-    Q_PROPERTY(bool splashScreenVisible READ splashScreenVisible NOTIFY splashScreenVisibleChanged)
+    Q_PROPERTY(bool splashScreenVisible READ splashScreenVisible NOTIFY splashScreenVisibleChanged FINAL)
     // The splash fades out over the last splashScreenFadeTime ms of its minimum time, so the
     // tabs are fully seen the moment that time is up.
-    Q_PROPERTY(bool splashScreenFading READ splashScreenFading NOTIFY splashScreenFadingChanged)
+    Q_PROPERTY(bool splashScreenFading READ splashScreenFading NOTIFY splashScreenFadingChanged FINAL)
     Q_PROPERTY(int splashScreenFadeTime READ splashScreenFadeTime NOTIFY
-                   splashScreenMinimumDisplayTimeChanged)
+                   splashScreenMinimumDisplayTimeChanged FINAL)
     // Set by the window as it turns; the splash picture follows.
-    Q_PROPERTY(bool landscape READ landscape WRITE setLandscape NOTIFY splashScreenImageChanged)
+    Q_PROPERTY(bool landscape READ landscape WRITE setLandscape NOTIFY splashScreenImageChanged FINAL)
     // The alerts on show, oldest first, each a map with "title" and "message".
-    Q_PROPERTY(QVariantList alerts READ alerts NOTIFY alertsChanged)
-    Q_PROPERTY(bool menuOpen READ menuOpen NOTIFY menuOpenChanged)
+    Q_PROPERTY(QVariantList alerts READ alerts NOTIFY alertsChanged FINAL)
+    Q_PROPERTY(bool menuOpen READ menuOpen NOTIFY menuOpenChanged FINAL)
 
 public:
     explicit TabbedApplication(QObject *parent = nullptr);

@@ -15,9 +15,9 @@ class UIComponent : public QQuickItem, public EventTarget
     Q_OBJECT
     Q_MOC_INCLUDE("TabbedApplication.h")
     QML_ELEMENT
-    Q_PROPERTY(TabbedApplication *application READ application CONSTANT)
-    Q_PROPERTY(QStringList viewStates READ viewStates CONSTANT)
-    Q_PROPERTY(QString currentState READ currentState NOTIFY currentStateChanged)
+    Q_PROPERTY(TabbedApplication *application READ application CONSTANT FINAL)
+    Q_PROPERTY(QStringList viewStates READ viewStates CONSTANT FINAL)
+    Q_PROPERTY(QString currentState READ currentState NOTIFY currentStateChanged FINAL)
 
 public:
     explicit UIComponent(QQuickItem *parent = nullptr);

@@ -20,17 +20,17 @@ class View : public QQuickItem, public EventTarget
     Q_MOC_INCLUDE("TabbedApplication.h")
     Q_MOC_INCLUDE("ViewNavigator.h")
     QML_ELEMENT
-    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged FINAL)
     // The screen's one data value (QQuickItem already has a property named data).
-    Q_PROPERTY(QVariant viewData READ viewData WRITE setViewData NOTIFY viewDataChanged)
-    Q_PROPERTY(ViewNavigator *navigator READ navigator NOTIFY navigatorChanged)
-    Q_PROPERTY(TabbedApplication *application READ application CONSTANT)
+    Q_PROPERTY(QVariant viewData READ viewData WRITE setViewData NOTIFY viewDataChanged FINAL)
+    Q_PROPERTY(ViewNavigator *navigator READ navigator NOTIFY navigatorChanged FINAL)
+    Q_PROPERTY(TabbedApplication *application READ application CONSTANT FINAL)
     // Shown left of the title and right of it, in the action bar.
-    Q_PROPERTY(QQmlComponent *navigationContent READ navigationContent WRITE setNavigationContent NOTIFY navigationContentChanged)
-    Q_PROPERTY(QQmlComponent *actionContent READ actionContent WRITE setActionContent NOTIFY actionContentChanged)
+    Q_PROPERTY(QQmlComponent *navigationContent READ navigationContent WRITE setNavigationContent NOTIFY navigationContentChanged FINAL)
+    Q_PROPERTY(QQmlComponent *actionContent READ actionContent WRITE setActionContent NOTIFY actionContentChanged FINAL)
     // Actions (QtQuick.Controls Action) for the overflow menu.
-    Q_PROPERTY(QQmlListProperty<QObject> viewMenuItems READ viewMenuItems NOTIFY viewMenuItemsChanged)
-    Q_PROPERTY(bool isActive READ isActive NOTIFY isActiveChanged)
+    Q_PROPERTY(QQmlListProperty<QObject> viewMenuItems READ viewMenuItems NOTIFY viewMenuItemsChanged FINAL)
+    Q_PROPERTY(bool isActive READ isActive NOTIFY isActiveChanged FINAL)
 
 public:
     explicit View(QQuickItem *parent = nullptr);

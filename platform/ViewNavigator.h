@@ -22,13 +22,13 @@ class ViewNavigator : public Observable
     Q_MOC_INCLUDE("MultiDensityImage.h")
     QML_ELEMENT
     QML_UNCREATABLE("Navigators are made by the application")
-    Q_PROPERTY(QString label READ label CONSTANT)
-    Q_PROPERTY(MultiDensityImage *icon READ icon CONSTANT)
-    Q_PROPERTY(QString firstView READ firstView CONSTANT)
-    Q_PROPERTY(View *activeView READ activeView NOTIFY activeViewChanged)
-    Q_PROPERTY(int length READ length NOTIFY lengthChanged)
+    Q_PROPERTY(QString label READ label CONSTANT FINAL)
+    Q_PROPERTY(MultiDensityImage *icon READ icon CONSTANT FINAL)
+    Q_PROPERTY(QString firstView READ firstView CONSTANT FINAL)
+    Q_PROPERTY(View *activeView READ activeView NOTIFY activeViewChanged FINAL)
+    Q_PROPERTY(int length READ length NOTIFY lengthChanged FINAL)
     // The item that shows this tab's screens; set by the window.
-    Q_PROPERTY(QQuickItem *host READ host WRITE setHost NOTIFY hostChanged)
+    Q_PROPERTY(QQuickItem *host READ host WRITE setHost NOTIFY hostChanged FINAL)
 
 public:
     using DataSource = std::function<QVariant()>;

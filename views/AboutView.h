@@ -11,13 +11,13 @@ class AboutView : public View
     Q_OBJECT
     Q_MOC_INCLUDE("MultiDensityImage.h")
     QML_ELEMENT
-    Q_PROPERTY(MultiDensityImage *email READ email CONSTANT)
-    Q_PROPERTY(QString contactAddress READ contactAddress CONSTANT)
-    Q_PROPERTY(QString conferenceSite READ conferenceSite CONSTANT)
-    Q_PROPERTY(QString makerSite READ makerSite CONSTANT)
-    Q_PROPERTY(QString sourceSite READ sourceSite CONSTANT)
-    Q_PROPERTY(QString controlsSite READ controlsSite CONSTANT)
-    Q_PROPERTY(QString iconsSite READ iconsSite CONSTANT)
+    Q_PROPERTY(MultiDensityImage *email READ email CONSTANT FINAL)
+    Q_PROPERTY(QString contactAddress READ contactAddress CONSTANT FINAL)
+    Q_PROPERTY(QString conferenceSite READ conferenceSite CONSTANT FINAL)
+    Q_PROPERTY(QString makerSite READ makerSite CONSTANT FINAL)
+    Q_PROPERTY(QString sourceSite READ sourceSite CONSTANT FINAL)
+    Q_PROPERTY(QString controlsSite READ controlsSite CONSTANT FINAL)
+    Q_PROPERTY(QString iconsSite READ iconsSite CONSTANT FINAL)
 
 public:
     explicit AboutView(QQuickItem *parent = nullptr);

@@ -16,15 +16,15 @@ class ScheduleDisplay : public UIComponent
     Q_MOC_INCLUDE("ListCollection.h")
     Q_MOC_INCLUDE("MultiDensityImage.h")
     QML_ELEMENT
-    Q_PROPERTY(ListCollection *schedule READ schedule WRITE setSchedule NOTIFY scheduleChanged)
-    Q_PROPERTY(Conference *conference READ conference NOTIFY conferenceChanged)
-    Q_PROPERTY(int dayno READ dayno NOTIFY daynoChanged)
+    Q_PROPERTY(ListCollection *schedule READ schedule WRITE setSchedule NOTIFY scheduleChanged FINAL)
+    Q_PROPERTY(Conference *conference READ conference NOTIFY conferenceChanged FINAL)
+    Q_PROPERTY(int dayno READ dayno NOTIFY daynoChanged FINAL)
     // The current day's name in full, for the header.
-    Q_PROPERTY(QString dayTitle READ dayTitle NOTIFY currentStateChanged)
-    Q_PROPERTY(bool hasPreviousDay READ hasPreviousDay NOTIFY pagingChanged)
-    Q_PROPERTY(bool hasNextDay READ hasNextDay NOTIFY pagingChanged)
-    Q_PROPERTY(MultiDensityImage *previousIcon READ previousIcon CONSTANT)
-    Q_PROPERTY(MultiDensityImage *nextIcon READ nextIcon CONSTANT)
+    Q_PROPERTY(QString dayTitle READ dayTitle NOTIFY currentStateChanged FINAL)
+    Q_PROPERTY(bool hasPreviousDay READ hasPreviousDay NOTIFY pagingChanged FINAL)
+    Q_PROPERTY(bool hasNextDay READ hasNextDay NOTIFY pagingChanged FINAL)
+    Q_PROPERTY(MultiDensityImage *previousIcon READ previousIcon CONSTANT FINAL)
+    Q_PROPERTY(MultiDensityImage *nextIcon READ nextIcon CONSTANT FINAL)
 
 public:
     explicit ScheduleDisplay(QQuickItem *parent = nullptr);

@@ -18,9 +18,9 @@ class SearchDisplay : public UIComponent
     Q_MOC_INCLUDE("ListCollection.h")
     QML_ELEMENT
     QML_UNCREATABLE("The base of the searchable lists")
-    Q_PROPERTY(QString searchFor READ searchFor NOTIFY searchForChanged)
+    Q_PROPERTY(QString searchFor READ searchFor NOTIFY searchForChanged FINAL)
     // The input holds no more than this, so a huge paste cannot stall an edit.
-    Q_PROPERTY(int maximumSearchLength READ maximumSearchLength CONSTANT)
+    Q_PROPERTY(int maximumSearchLength READ maximumSearchLength CONSTANT FINAL)
 
 public:
     QString searchFor() const { return m_searchFor; }

@@ -12,7 +12,7 @@ class SessionDisplay : public UIComponent
     Q_MOC_INCLUDE("Session.h")
     Q_MOC_INCLUDE("Speaker.h")
     QML_ELEMENT
-    Q_PROPERTY(Session *session READ session WRITE setSession NOTIFY sessionChanged)
+    Q_PROPERTY(Session *session READ session WRITE setSession NOTIFY sessionChanged FINAL)
 
 public:
     explicit SessionDisplay(QQuickItem *parent = nullptr);

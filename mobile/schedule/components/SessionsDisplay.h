@@ -8,7 +8,7 @@ class SessionsDisplay : public SearchDisplay
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(ListCollection *sessions READ sessions WRITE setSessions NOTIFY sessionsChanged)
+    Q_PROPERTY(ListCollection *sessions READ sessions WRITE setSessions NOTIFY sessionsChanged FINAL)
 
 public:
     explicit SessionsDisplay(QQuickItem *parent = nullptr);

@@ -17,14 +17,14 @@ class SpeakerDisplay : public UIComponent
     Q_MOC_INCLUDE("Session.h")
     Q_MOC_INCLUDE("Speaker.h")
     QML_ELEMENT
-    Q_PROPERTY(Speaker *speaker READ speaker WRITE setSpeaker NOTIFY speakerChanged)
+    Q_PROPERTY(Speaker *speaker READ speaker WRITE setSpeaker NOTIFY speakerChanged FINAL)
     // The slots listed as talks. The state is chosen when this is set, not as the
     // collection later grows or shrinks.
-    Q_PROPERTY(ListCollection *schedule READ schedule WRITE setSchedule NOTIFY scheduleChanged)
-    Q_PROPERTY(QString talksHeading READ talksHeading NOTIFY currentStateChanged)
+    Q_PROPERTY(ListCollection *schedule READ schedule WRITE setSchedule NOTIFY scheduleChanged FINAL)
+    Q_PROPERTY(QString talksHeading READ talksHeading NOTIFY currentStateChanged FINAL)
     // The speaker's photo address when it is a web address, else none: a bare name in the
     // feed must not be looked up among the app's own files.
-    Q_PROPERTY(QUrl photo READ photo NOTIFY photoChanged)
+    Q_PROPERTY(QUrl photo READ photo NOTIFY photoChanged FINAL)
 
 public:
     explicit SpeakerDisplay(QQuickItem *parent = nullptr);

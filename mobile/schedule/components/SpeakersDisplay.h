@@ -8,7 +8,7 @@ class SpeakersDisplay : public SearchDisplay
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(ListCollection *speakers READ speakers WRITE setSpeakers NOTIFY speakersChanged)
+    Q_PROPERTY(ListCollection *speakers READ speakers WRITE setSpeakers NOTIFY speakersChanged FINAL)
 
 public:
     explicit SpeakersDisplay(QQuickItem *parent = nullptr);

@@ -22,13 +22,13 @@ class CommonApplication : public TabbedApplication
     Q_MOC_INCLUDE("Conference.h")
     QML_ELEMENT
     QML_UNCREATABLE("The application object is made by main()")
-    Q_PROPERTY(Conference *conference READ conference NOTIFY conferenceChanged)
+    Q_PROPERTY(Conference *conference READ conference NOTIFY conferenceChanged FINAL)
     // Screen classes that some screens open.
-    Q_PROPERTY(QString aboutView READ aboutView WRITE setAboutView NOTIFY aboutViewChanged)
-    Q_PROPERTY(QString aboutTwitterView READ aboutTwitterView WRITE setAboutTwitterView NOTIFY aboutTwitterViewChanged)
-    Q_PROPERTY(ListCollection *sessions READ sessions NOTIFY sessionsChanged)
-    Q_PROPERTY(ListCollection *schedule READ schedule NOTIFY scheduleChanged)
-    Q_PROPERTY(ListCollection *speakers READ speakers NOTIFY speakersChanged)
+    Q_PROPERTY(QString aboutView READ aboutView WRITE setAboutView NOTIFY aboutViewChanged FINAL)
+    Q_PROPERTY(QString aboutTwitterView READ aboutTwitterView WRITE setAboutTwitterView NOTIFY aboutTwitterViewChanged FINAL)
+    Q_PROPERTY(ListCollection *sessions READ sessions NOTIFY sessionsChanged FINAL)
+    Q_PROPERTY(ListCollection *schedule READ schedule NOTIFY scheduleChanged FINAL)
+    Q_PROPERTY(ListCollection *speakers READ speakers NOTIFY speakersChanged FINAL)
 
 public:
     explicit CommonApplication(QObject *parent = nullptr);

@@ -14,16 +14,16 @@ class MobileLayout : public CommonApplication
     Q_MOC_INCLUDE("ViewNavigator.h")
     QML_ELEMENT
     QML_UNCREATABLE("The application object is made by main()")
-    Q_PROPERTY(ViewNavigator *secheduleView READ secheduleView CONSTANT)
-    Q_PROPERTY(ViewNavigator *sessionsView READ sessionsView CONSTANT)
-    Q_PROPERTY(ViewNavigator *speakersView READ speakersView CONSTANT)
-    Q_PROPERTY(ViewNavigator *twitterView READ twitterView CONSTANT)
-    Q_PROPERTY(MultiDensityImage *calendar READ calendar CONSTANT)
-    Q_PROPERTY(MultiDensityImage *session READ session CONSTANT)
-    Q_PROPERTY(MultiDensityImage *speaker READ speaker CONSTANT)
-    Q_PROPERTY(MultiDensityImage *twitter READ twitter CONSTANT)
+    Q_PROPERTY(ViewNavigator *secheduleView READ secheduleView CONSTANT FINAL)
+    Q_PROPERTY(ViewNavigator *sessionsView READ sessionsView CONSTANT FINAL)
+    Q_PROPERTY(ViewNavigator *speakersView READ speakersView CONSTANT FINAL)
+    Q_PROPERTY(ViewNavigator *twitterView READ twitterView CONSTANT FINAL)
+    Q_PROPERTY(MultiDensityImage *calendar READ calendar CONSTANT FINAL)
+    Q_PROPERTY(MultiDensityImage *session READ session CONSTANT FINAL)
+    Q_PROPERTY(MultiDensityImage *speaker READ speaker CONSTANT FINAL)
+    Q_PROPERTY(MultiDensityImage *twitter READ twitter CONSTANT FINAL)
     // The search term the Tweets tab opens with.
-    Q_PROPERTY(QString firstTweets READ firstTweets CONSTANT)
+    Q_PROPERTY(QString firstTweets READ firstTweets CONSTANT FINAL)
 
 public:
     explicit MobileLayout(QObject *parent = nullptr);

@@ -14,11 +14,11 @@ class Conference : public Observable
     QML_ELEMENT
     QML_UNCREATABLE("The conference is defined by the application")
     // Dates exactly as the feed writes them; compared as text, never parsed.
-    Q_PROPERTY(QStringList dates READ dates WRITE setDates NOTIFY datesChanged)
+    Q_PROPERTY(QStringList dates READ dates WRITE setDates NOTIFY datesChanged FINAL)
     // Short day names ("Thurs"), which become the day of that day's slots.
-    Q_PROPERTY(ListCollection *days READ days WRITE setDays NOTIFY daysChanged)
+    Q_PROPERTY(ListCollection *days READ days WRITE setDays NOTIFY daysChanged FINAL)
     // Weekday numbers, 0 = Sunday … 6 = Saturday.
-    Q_PROPERTY(QList<int> daynos READ daynos WRITE setDaynos NOTIFY daynosChanged)
+    Q_PROPERTY(QList<int> daynos READ daynos WRITE setDaynos NOTIFY daynosChanged FINAL)
 
 public:
     explicit Conference(QObject *parent = nullptr);

@@ -13,16 +13,16 @@ class Scheduled : public Observable
     QML_ELEMENT
     QML_UNCREATABLE("Slots come from the schedule feed")
     // A null text while the slot's date is none of the conference's.
-    Q_PROPERTY(QString day READ day WRITE setDay NOTIFY dayChanged)
-    Q_PROPERTY(QString room READ room WRITE setRoom NOTIFY roomChanged)
-    Q_PROPERTY(QString time READ time WRITE setTime NOTIFY timeChanged)
-    Q_PROPERTY(Session *session READ session WRITE setSession NOTIFY sessionChanged)
+    Q_PROPERTY(QString day READ day WRITE setDay NOTIFY dayChanged FINAL)
+    Q_PROPERTY(QString room READ room WRITE setRoom NOTIFY roomChanged FINAL)
+    Q_PROPERTY(QString time READ time WRITE setTime NOTIFY timeChanged FINAL)
+    Q_PROPERTY(Session *session READ session WRITE setSession NOTIFY sessionChanged FINAL)
     // True for a talk, which opens a detail screen.
-    Q_PROPERTY(bool linked READ linked WRITE setLinked NOTIFY linkedChanged)
-    Q_PROPERTY(QString timeAndLocation READ timeAndLocation NOTIFY timeAndLocationChanged)
-    Q_PROPERTY(QString details READ details NOTIFY sessionChanged)
-    Q_PROPERTY(QUrl listIcon READ listIcon NOTIFY iconsChanged)
-    Q_PROPERTY(QUrl viewIcon READ viewIcon NOTIFY iconsChanged)
+    Q_PROPERTY(bool linked READ linked WRITE setLinked NOTIFY linkedChanged FINAL)
+    Q_PROPERTY(QString timeAndLocation READ timeAndLocation NOTIFY timeAndLocationChanged FINAL)
+    Q_PROPERTY(QString details READ details NOTIFY sessionChanged FINAL)
+    Q_PROPERTY(QUrl listIcon READ listIcon NOTIFY iconsChanged FINAL)
+    Q_PROPERTY(QUrl viewIcon READ viewIcon NOTIFY iconsChanged FINAL)
 
 public:
     explicit Scheduled(const QString &day = {}, const QString &room = {}, const QString &time = {},

@@ -12,12 +12,12 @@ class Session : public Observable
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Sessions come from the schedule feed")
-    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
-    Q_PROPERTY(ListCollection *speakers READ speakers WRITE setSpeakers NOTIFY speakersChanged)
-    Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY descriptionChanged)
-    Q_PROPERTY(QString stream READ stream WRITE setStream NOTIFY streamChanged)
-    Q_PROPERTY(QUrl viewIcon READ viewIcon NOTIFY streamChanged)
-    Q_PROPERTY(QUrl listIcon READ listIcon NOTIFY streamChanged)
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged FINAL)
+    Q_PROPERTY(ListCollection *speakers READ speakers WRITE setSpeakers NOTIFY speakersChanged FINAL)
+    Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY descriptionChanged FINAL)
+    Q_PROPERTY(QString stream READ stream WRITE setStream NOTIFY streamChanged FINAL)
+    Q_PROPERTY(QUrl viewIcon READ viewIcon NOTIFY streamChanged FINAL)
+    Q_PROPERTY(QUrl listIcon READ listIcon NOTIFY streamChanged FINAL)
 
 public:
     // The stream images, a large and a tiny one for each stream group.

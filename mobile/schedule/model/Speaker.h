@@ -10,13 +10,13 @@ class Speaker : public Observable
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Speakers come from the schedule feed")
-    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
-    Q_PROPERTY(QString twitter READ twitter WRITE setTwitter NOTIFY twitterChanged)
-    Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
-    Q_PROPERTY(QString bio READ bio WRITE setBio NOTIFY bioChanged)
-    Q_PROPERTY(QString photo READ photo WRITE setPhoto NOTIFY photoChanged)
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged FINAL)
+    Q_PROPERTY(QString twitter READ twitter WRITE setTwitter NOTIFY twitterChanged FINAL)
+    Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged FINAL)
+    Q_PROPERTY(QString bio READ bio WRITE setBio NOTIFY bioChanged FINAL)
+    Q_PROPERTY(QString photo READ photo WRITE setPhoto NOTIFY photoChanged FINAL)
     // The slots that list this speaker, in feed order.
-    Q_PROPERTY(ListCollection *schedule READ schedule WRITE setSchedule NOTIFY scheduleChanged)
+    Q_PROPERTY(ListCollection *schedule READ schedule WRITE setSchedule NOTIFY scheduleChanged FINAL)
 
 public:
     // Takes ownership of a schedule collection that has no parent.

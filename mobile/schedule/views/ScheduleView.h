@@ -11,7 +11,7 @@ class ScheduleView : public View
     Q_OBJECT
     Q_MOC_INCLUDE("MultiDensityImage.h")
     QML_ELEMENT
-    Q_PROPERTY(MultiDensityImage *info READ info CONSTANT)
+    Q_PROPERTY(MultiDensityImage *info READ info CONSTANT FINAL)
 
 public:
     explicit ScheduleView(QQuickItem *parent = nullptr);

@@ -16,9 +16,9 @@ class SessionView : public View
     Q_MOC_INCLUDE("Speaker.h")
     QML_ELEMENT
     // The screen's data, as the session it is.
-    Q_PROPERTY(Session *session READ session NOTIFY viewDataChanged)
+    Q_PROPERTY(Session *session READ session NOTIFY viewDataChanged FINAL)
     // The icon of the speaker buttons.
-    Q_PROPERTY(MultiDensityImage *speaker READ speaker CONSTANT)
+    Q_PROPERTY(MultiDensityImage *speaker READ speaker CONSTANT FINAL)
 
 public:
     explicit SessionView(QQuickItem *parent = nullptr);

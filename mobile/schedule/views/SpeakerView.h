@@ -15,10 +15,10 @@ class SpeakerView : public View
     Q_MOC_INCLUDE("Speaker.h")
     QML_ELEMENT
     // The screen's data, as the speaker it is.
-    Q_PROPERTY(Speaker *speaker READ speaker NOTIFY viewDataChanged)
+    Q_PROPERTY(Speaker *speaker READ speaker NOTIFY viewDataChanged FINAL)
     // The screen's own icons, not the speaker's fields of the same names.
-    Q_PROPERTY(MultiDensityImage *email READ email CONSTANT)
-    Q_PROPERTY(MultiDensityImage *twitter READ twitter CONSTANT)
+    Q_PROPERTY(MultiDensityImage *email READ email CONSTANT FINAL)
+    Q_PROPERTY(MultiDensityImage *twitter READ twitter CONSTANT FINAL)
 
 public:
     explicit SpeakerView(QQuickItem *parent = nullptr);

@@ -22,14 +22,14 @@ class TwitterView : public View
     Q_MOC_INCLUDE("ListCollection.h")
     Q_MOC_INCLUDE("MultiDensityImage.h")
     QML_ELEMENT
-    Q_PROPERTY(QString twitterHandle READ twitterHandle NOTIFY twitterHandleChanged)
+    Q_PROPERTY(QString twitterHandle READ twitterHandle NOTIFY twitterHandleChanged FINAL)
     // Empty until the first usable reply; then replaced whole by each one.
-    Q_PROPERTY(ListCollection *tweets READ tweets NOTIFY tweetsChanged)
-    Q_PROPERTY(MultiDensityImage *info READ info CONSTANT)
+    Q_PROPERTY(ListCollection *tweets READ tweets NOTIFY tweetsChanged FINAL)
+    Q_PROPERTY(MultiDensityImage *info READ info CONSTANT FINAL)
     // The first screen of a tab has nowhere to go back to.
-    Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY canGoBackChanged)
+    Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY canGoBackChanged FINAL)
     // Whether the application names a screen for the info button to open.
-    Q_PROPERTY(bool hasAboutTwitter READ hasAboutTwitter NOTIFY hasAboutTwitterChanged)
+    Q_PROPERTY(bool hasAboutTwitter READ hasAboutTwitter NOTIFY hasAboutTwitterChanged FINAL)
 
 public:
     // What one reply may put on screen: a search service that answers with megabytes of
