@@ -23,6 +23,11 @@ const QCollator &collator()
 
 ListCollection::ListCollection(QObject *parent) : QAbstractListModel(parent) {}
 
+void ListCollection::loadCollation()
+{
+    collator().sortKey(QString());
+}
+
 ListCollection::ListCollection(QVariantList items, QObject *parent)
     : QAbstractListModel(parent), m_source(items), m_view(std::move(items))
 {

@@ -39,6 +39,9 @@ public:
 
     // Sorts by a named field of the items (texts in the locale's collation).
     void setSortField(const QString &field);
+    // Reads the collation rules that sorting by field uses, on the calling thread: once
+    // read, they are ready for every thread.
+    static void loadCollation();
     void setSortCompare(Compare compare);
     void clearSort();
     bool hasSort() const;

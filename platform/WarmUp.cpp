@@ -1,5 +1,7 @@
 #include "WarmUp.h"
 
+#include "ListCollection.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -12,5 +14,6 @@ void WarmUp::start()
         QFontDatabase::families();
         QFontMetricsF(QGuiApplication::font()).height();
         QImageReader::supportedImageFormats();
+        ListCollection::loadCollation();
     });
 }
