@@ -53,8 +53,8 @@ void HttpRequest::send()
     }
 }
 
-// Nothing more from this reply reaches us: neither its own signals (aborting it would
-// report it again) nor its deadline.
+// Nothing more from this reply reaches us: neither its own signals nor its deadline. It
+// goes a moment later, and its download with it.
 void HttpRequest::release(QNetworkReply *reply)
 {
     disconnect(reply, nullptr, this, nullptr);
@@ -66,8 +66,9 @@ void HttpRequest::release(QNetworkReply *reply)
 void HttpRequest::fail(QNetworkReply *reply, const QString &message)
 {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // Not aborted: an error of the connection may already be on its way to the reply, and
+    // Qt takes that for a second ending. Deleting the reply stops the download as well.
     release(reply);
-    reply->abort();
     Q_EMIT fault({message, status});
 }
 

@@ -1,3 +1,4 @@
+#include "HttpRequest.h"
 #include "NetworkAccess.h"
 
 #include <QDeadlineTimer>
@@ -8,6 +9,7 @@
 #include <QQmlNetworkAccessManagerFactory>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -170,6 +172,8 @@ private Q_SLOTS:
     void init();
     void endsAsTheServerGoesAway_data();
     void endsAsTheServerGoesAway();
+    void requestGivesUpAsTheServerGoesAway_data();
+    void requestGivesUpAsTheServerGoesAway();
 };
 
 void TestNetworkAccess::init()
@@ -239,6 +243,47 @@ void TestNetworkAccess::endsAsTheServerGoesAway()
     QCOMPARE(endings.size(), giveUp == GiveUp::Destroy ? 0 : pictures);
     for (QNetworkReply::NetworkError error : endings)
         QCOMPARE(error, ended);
+}
+
+void TestNetworkAccess::requestGivesUpAsTheServerGoesAway_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("fault");
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n";
+    QTest::newRow("announced too large")
+        << head + "Content-Length: 5000\r\n\r\n" << QStringLiteral("The reply announces 5000 bytes");
+    QTest::newRow("grows too large")
+        << head + "Transfer-Encoding: chunked\r\n\r\n1000\r\n" + QByteArray(0x1000, 'x')
+        << QStringLiteral("The reply is larger than");
+}
+
+// A request gives up on a reply that is too large just as the connection breaks,
+// with both reaching the user-interface thread while it is busy elsewhere: the request
+// reports its own fault, once, and nothing comes after.
+void TestNetworkAccess::requestGivesUpAsTheServerGoesAway()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, fault);
+    VanishingServers server(1, answer);
+    HttpRequest request(server.url(0));
+    request.setMaxBodySize(1000);
+    QSignalSpy faults(&request, &HttpRequest::fault);
+    QSignalSpy results(&request, &HttpRequest::result);
+    request.send();
+    QTRY_COMPARE(server.taken(), 1);
+
+    server.goAway();
+    // The answer and the connection's error both come while this thread is held.
+    QThread::msleep(500);
+
+    QTRY_COMPARE(faults.size(), 1);
+    QTest::qWait(100);
+    QCOMPARE(faults.size(), 1);
+    QCOMPARE(results.size(), 0);
+    QVERIFY2(faults.at(0).at(0).value<HttpFault>().message.startsWith(fault),
+             qPrintable(faults.at(0).at(0).value<HttpFault>().message));
+    // The reply has gone, and its download with it.
+    QTRY_VERIFY(request.findChildren<QNetworkReply *>().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestNetworkAccess)
