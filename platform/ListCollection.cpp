@@ -23,11 +23,6 @@ const QCollator &collator()
 
 ListCollection::ListCollection(QObject *parent) : QAbstractListModel(parent) {}
 
-void ListCollection::loadCollation()
-{
-    collator().sortKey(QString());
-}
-
 ListCollection::ListCollection(QVariantList items, QObject *parent)
     : QAbstractListModel(parent), m_source(items), m_view(std::move(items))
 {
@@ -38,6 +33,11 @@ ListCollection::~ListCollection() = default;
 std::shared_ptr<ListCollection> ListCollection::create(QVariantList items)
 {
     return std::make_shared<ListCollection>(std::move(items));
+}
+
+void ListCollection::loadCollation()
+{
+    collator().sortKey(QString());
 }
 
 void ListCollection::setSource(QVariantList items, std::shared_ptr<const void> owner)
