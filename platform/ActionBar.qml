@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import Quorvex.Behaviour as B
 
 // The bar above the screens: the screen's navigation content, its title, its action
@@ -78,50 +79,31 @@ ToolBar {
         }
     }
 
-    // The menu is made when it opens and let go of once it has closed.
+    // The menu is made when it opens and let go of once it has closed. It is read from its
+    // file then too, so a start without it does not read the menu's types.
     property bool menuShown: false
-    Instantiator {
+    Loader {
         id: menuMaker
         active: bar.application.menuOpen || bar.menuShown
-        delegate: Menu {
-            id: menu
-            objectName: "viewMenu"
-            parent: bar
-            x: bar.width - width - 4
-            y: 4
-            onAboutToShow: bar.menuShown = true
-            onClosed: {
-                bar.application.closeMenu()
-                bar.menuShown = false // last: this lets go of the menu
-            }
-            Component.onCompleted: open()
-            background: Rectangle {
-                implicitWidth: Theme.sp(200)
-                color: "white"
-                radius: 2
-                border.color: "#22000000"
-            }
-
-            Instantiator {
-                model: bar.view ? bar.view.viewMenuItems : []
-                delegate: MenuItem {
-                    required property Action modelData
-                    required property int index
-                    objectName: "menuItem" + index
-                    action: modelData
-                    Accessible.name: text
-                }
-                onObjectAdded: (index, object) => menu.insertItem(index, object)
-                onObjectRemoved: (index, object) => menu.removeItem(object)
-            }
+        onLoaded: bar.menuShown = true
+        Component.onCompleted: setSource(Qt.resolvedUrl("ViewMenu.qml"), {
+            bar: bar,
+            application: Qt.binding(() => bar.application),
+            view: Qt.binding(() => bar.view)
+        })
+    }
+    Connections {
+        target: menuMaker.item
+        function onFinished() {
+            bar.menuShown = false
         }
     }
 
     Connections {
         target: bar.application
         function onMenuOpenChanged() {
-            if (!bar.application.menuOpen && menuMaker.object)
-                (menuMaker.object as Menu).close()
+            if (!bar.application.menuOpen && menuMaker.item)
+                (menuMaker.item as T.Popup).close()
         }
     }
 }

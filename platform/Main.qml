@@ -84,28 +84,26 @@ ApplicationWindow {
     }
 
     // The splash and the alerts exist only while they are shown: the splash's full-screen
-    // picture is let go of with it, and a start without alerts builds none. (Their loaders
-    // sit in the overlay, where a bound component may not be made, so qmllint is told
-    // that the window's id resolves.)
-    // qmllint disable unqualified
+    // picture is let go of with it, and a start without alerts builds none. They are read
+    // from their files when first shown, so a start without them does not read their types
+    // either.
     Loader {
         objectName: "splashLoader"
         active: window.application.splashScreenVisible
         parent: Overlay.overlay
         anchors.fill: parent
-        sourceComponent: SplashScreen {
-            application: window.application
-            screenSize: Qt.size(window.width, window.height)
-        }
+        Component.onCompleted: setSource(Qt.resolvedUrl("SplashScreen.qml"), {
+            application: window.application,
+            screenSize: Qt.binding(() => Qt.size(window.width, window.height))
+        })
     }
 
     Loader {
         active: window.application.alerts.length > 0
         parent: Overlay.overlay
         anchors.fill: parent
-        sourceComponent: AlertLayer {
+        Component.onCompleted: setSource(Qt.resolvedUrl("AlertLayer.qml"), {
             application: window.application
-        }
+        })
     }
-    // qmllint enable unqualified
 }

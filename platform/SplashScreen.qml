@@ -26,6 +26,7 @@ Rectangle {
     }
 
     Image {
+        objectName: "splashPicture"
         anchors.fill: parent
         source: splash.application.splashScreenImage
         sourceSize.width: splash.screenSize.width

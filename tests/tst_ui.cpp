@@ -189,6 +189,15 @@ void TestUi::splashStaysItsMinimumTime()
     QVERIFY(item(u"splashScreen"_qs));
     screenshot(u"splash"_qs);
 
+    // The picture is decoded at the size it is shown at, and again when the phone turns.
+    const QPointer<QQuickItem> picture = item(u"splashPicture"_qs);
+    const auto decodedSize = [&picture] {
+        return picture ? picture->property("sourceSize").toSize() : QSize();
+    };
+    QCOMPARE(decodedSize(), m_window->size());
+    m_window->resize(640, 360);
+    QTRY_COMPARE(decodedSize(), QSize(640, 360));
+
     // The fade takes the last part of the minimum time, so the schedule is fully seen the
     // moment that time is up.
     QTRY_VERIFY(m_app->splashScreenFading());

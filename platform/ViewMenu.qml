@@ -1,0 +1,46 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import Quorvex.Behaviour as B
+
+// The screen's menu, at the top right of the action bar. It opens as soon as it is made
+// and says when it has closed, so that its maker can let go of it.
+Menu {
+    id: menu
+
+    property Item bar
+    property B.TabbedApplication application
+    property B.View view
+
+    signal finished
+
+    objectName: "viewMenu"
+    parent: bar
+    x: bar ? bar.width - width - 4 : 0
+    y: 4
+    onClosed: {
+        application.closeMenu()
+        finished() // last: this lets go of the menu
+    }
+    Component.onCompleted: open()
+    background: Rectangle {
+        implicitWidth: Theme.sp(200)
+        color: "white"
+        radius: 2
+        border.color: "#22000000"
+    }
+
+    Instantiator {
+        model: menu.view ? menu.view.viewMenuItems : []
+        delegate: MenuItem {
+            required property Action modelData
+            required property int index
+            objectName: "menuItem" + index
+            action: modelData
+            Accessible.name: text
+        }
+        onObjectAdded: (index, object) => menu.insertItem(index, object)
+        onObjectRemoved: (index, object) => menu.removeItem(object)
+    }
+}
