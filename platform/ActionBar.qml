@@ -8,12 +8,14 @@ import Quorvex.Behaviour as B
 
 // The bar above the screens: the screen's navigation content, its title, its action
 // content and the overflow button that opens its menu.
-ToolBar {
+T.ToolBar {
     id: bar
 
     property B.TabbedApplication application
     property B.View view
 
+    implicitWidth: implicitBackgroundWidth
+    implicitHeight: implicitBackgroundHeight
     Material.foreground: "white"
     background: Rectangle {
         // The bar keeps its height on a screen with no buttons at all.
@@ -66,7 +68,7 @@ ToolBar {
             value: actions.item ? Math.min((actions.item as Item).implicitWidth, bar.width * 0.5) : 0
             when: actions.item !== null
         }
-        ToolButton {
+        IconButton {
             id: menuButton
             objectName: "menuButton"
             anchors.right: parent.right
@@ -74,7 +76,6 @@ ToolBar {
             Accessible.name: qsTr("More options")
             visible: bar.view !== null && bar.view.viewMenuItems.length > 0
             icon.source: "qrc:/assets/icons/menu-white24x24.png"
-            icon.color: "transparent"
             onClicked: bar.application.openMenu()
         }
     }

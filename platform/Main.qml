@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import Quorvex.Behaviour as B
 
 // The app's one window: action bar, the tabs' screens, tab bar, splash and alerts.
@@ -53,15 +54,27 @@ ApplicationWindow {
         }
     }
 
-    footer: TabBar {
+    footer: T.TabBar {
         id: tabBar
         objectName: "tabBar"
+        implicitWidth: Math.max(implicitBackgroundWidth, contentWidth + leftPadding + rightPadding)
+        implicitHeight: Math.max(implicitBackgroundHeight, contentHeight + topPadding + bottomPadding)
         currentIndex: window.application.selectedIndex
-        Material.background: "#FFFFFF"
+
+        // Four tabs always fit: a row, not the style's scrolling list. The bar gives each
+        // tab an equal share of its width.
+        contentItem: Row {
+            Repeater {
+                model: tabBar.contentModel
+            }
+        }
+        background: Rectangle {
+            color: "#FFFFFF"
+        }
 
         Repeater {
             model: window.application.navigators
-            delegate: TabButton {
+            delegate: TabBarButton {
                 required property B.ViewNavigator modelData
                 required property int index
                 objectName: "tab" + index
@@ -69,10 +82,6 @@ ApplicationWindow {
                 // Set here too, so a screen reader turned on while the app runs hears it.
                 Accessible.name: text
                 icon.source: modelData.icon ? modelData.icon.source : ""
-                icon.color: checked ? "#1F4E6B" : "#60727B"
-                icon.width: 24
-                icon.height: 24
-                display: AbstractButton.TextUnderIcon
                 font.pixelSize: Theme.captionSize
                 // Room for the label at large text sizes.
                 font.capitalization: Font.MixedCase

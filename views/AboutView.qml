@@ -45,16 +45,15 @@ B.AboutView {
     // the screen's id; at run time the id resolves.
     // qmllint disable unqualified
     navigationContent: Component {
-        ToolButton {
+        IconButton {
             objectName: "backButton"
             icon.source: "qrc:/assets/icons/back-white24x24.png"
-            icon.color: "transparent"
             Accessible.name: qsTr("Back")
             onClicked: view.navigator.popView()
         }
     }
     actionContent: Component {
-        ToolButton {
+        IconButton {
             objectName: "mailButton"
             icon.source: view.email.source
             icon.color: "white"

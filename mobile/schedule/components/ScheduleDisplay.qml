@@ -30,7 +30,7 @@ B.ScheduleDisplay {
             color: "#1F000000"
         }
 
-        ToolButton {
+        IconButton {
             id: previousDay
             objectName: "previousDay"
             anchors.left: parent.left
@@ -40,7 +40,6 @@ B.ScheduleDisplay {
             enabled: scheduleDisplay.hasPreviousDay
             opacity: enabled ? 1 : 0.3
             icon.source: scheduleDisplay.previousIcon.source
-            icon.color: "transparent"
             onClicked: scheduleDisplay.prevDay()
         }
         Label {
@@ -58,7 +57,7 @@ B.ScheduleDisplay {
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
         }
-        ToolButton {
+        IconButton {
             id: nextDay
             objectName: "nextDay"
             anchors.right: parent.right
@@ -68,7 +67,6 @@ B.ScheduleDisplay {
             enabled: scheduleDisplay.hasNextDay
             opacity: enabled ? 1 : 0.3
             icon.source: scheduleDisplay.nextIcon.source
-            icon.color: "transparent"
             onClicked: scheduleDisplay.nextDay()
         }
     }

@@ -9,11 +9,10 @@ B.ScheduleView {
     // the screen's id; at run time the id resolves.
     // qmllint disable unqualified
     actionContent: Component {
-        ToolButton {
+        IconButton {
             objectName: "infoButton"
             Accessible.name: qsTr("About Quorvex")
             icon.source: view.info.source
-            icon.color: "transparent"
             onClicked: view.gotoAbout()
         }
     }

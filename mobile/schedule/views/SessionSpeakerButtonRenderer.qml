@@ -16,12 +16,11 @@ Item {
     implicitHeight: button.implicitHeight
     height: ListView.view ? ListView.view.height : implicitHeight
 
-    ToolButton {
+    IconButton {
         id: button
         objectName: "speakerButton" + renderer.index
         anchors.centerIn: parent
         text: renderer.item.name
-        display: AbstractButton.IconOnly
         Accessible.name: renderer.item.name
         icon.source: renderer.holder ? renderer.holder.speaker.source : ""
         icon.color: "white"

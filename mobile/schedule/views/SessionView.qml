@@ -9,10 +9,9 @@ B.SessionView {
     // screen's id; at run time the id resolves.
     // qmllint disable unqualified
     navigationContent: Component {
-        ToolButton {
+        IconButton {
             objectName: "backButton"
             icon.source: "qrc:/assets/icons/back-white24x24.png"
-            icon.color: "transparent"
             Accessible.name: qsTr("Back")
             onClicked: view.navigator.popView()
         }
@@ -39,7 +38,6 @@ B.SessionView {
             objectName: "firstSpeakerAction"
             text: qsTr("Speaker")
             icon.source: view.speaker.source
-            icon.color: "transparent"
             onTriggered: view.showFirstSpeaker()
         }
     ]

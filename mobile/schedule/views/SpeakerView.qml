@@ -10,10 +10,9 @@ B.SpeakerView {
     // screen's id; at run time the id resolves.
     // qmllint disable unqualified
     navigationContent: Component {
-        ToolButton {
+        IconButton {
             objectName: "backButton"
             icon.source: "qrc:/assets/icons/back-white24x24.png"
-            icon.color: "transparent"
             Accessible.name: qsTr("Back")
             onClicked: view.navigator.popView()
         }
@@ -22,11 +21,10 @@ B.SpeakerView {
         RowLayout {
             spacing: 0
 
-            ToolButton {
+            IconButton {
                 objectName: "emailButton"
                 Accessible.name: text
                 text: qsTr("E-mail")
-                display: AbstractButton.IconOnly
                 icon.source: view.email.source
                 icon.color: "white"
                 ToolTip.text: text
@@ -34,11 +32,10 @@ B.SpeakerView {
                 ToolTip.delay: 400
                 onClicked: view.sendEmail(view.speaker.email)
             }
-            ToolButton {
+            IconButton {
                 objectName: "twitterButton"
                 Accessible.name: text
                 text: qsTr("Tweets")
-                display: AbstractButton.IconOnly
                 icon.source: view.twitter.source
                 icon.color: "white"
                 ToolTip.text: text
@@ -54,14 +51,12 @@ B.SpeakerView {
             objectName: "emailAction"
             text: qsTr("Send an e-mail")
             icon.source: view.email.source
-            icon.color: "transparent"
             onTriggered: view.sendEmail(view.speaker.email)
         },
         Action {
             objectName: "twitterAction"
             text: qsTr("Read tweets")
             icon.source: view.twitter.source
-            icon.color: "transparent"
             onTriggered: view.showTwitter(view.speaker.twitter)
         }
     ]

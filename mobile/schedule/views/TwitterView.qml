@@ -14,21 +14,19 @@ B.TwitterView {
     // qmllint disable unqualified
     Component {
         id: backButton
-        ToolButton {
+        IconButton {
             objectName: "backButton"
             Accessible.name: qsTr("Back")
             icon.source: "qrc:/assets/icons/back-white24x24.png"
-            icon.color: "transparent"
             onClicked: view.goBack()
         }
     }
     Component {
         id: infoButton
-        ToolButton {
+        IconButton {
             objectName: "infoButton"
             Accessible.name: qsTr("About Twitter")
             icon.source: view.info.source
-            icon.color: "transparent"
             onClicked: view.showAboutTwitter()
         }
     }

@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Controls.impl
+import QtQuick.Templates as T
+
+// One tab of the bar along the bottom: its icon over its label, the chosen one in the
+// brand's colours under a line. Drawn here rather than by the style, whose tab buttons
+// come with a ripple and an icon-and-label item each, and whose bar scrolls its tabs as
+// a list.
+T.TabButton {
+    id: control
+
+    implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight, implicitContentHeight + topPadding + bottomPadding)
+    padding: 12
+    spacing: 6
+    icon.width: 24
+    icon.height: 24
+    icon.color: checked ? Theme.primary : Theme.inactive
+
+    // A column rather than ids: ids inside the button's deferred content would make it
+    // immediate.
+    contentItem: Column {
+        spacing: control.spacing
+
+        IconImage {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: control.icon.width
+            height: control.icon.height
+            source: control.icon.source
+            sourceSize.width: control.icon.width
+            sourceSize.height: control.icon.height
+            color: control.icon.color
+            fillMode: Image.PreserveAspectFit
+        }
+        Text {
+            width: parent.width
+            text: control.text
+            font: control.font
+            color: control.checked ? Theme.accent : Theme.text
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+        }
+    }
+
+    background: Rectangle {
+        implicitHeight: 48
+        color: control.down || control.visualFocus ? "#1A000000" : "transparent"
+
+        Rectangle {
+            width: parent.width
+            height: 2
+            color: Theme.accent
+            visible: control.checked
+        }
+    }
+}
