@@ -11,7 +11,7 @@ T.ToolButton {
 
     // The shade under the finger: of the bar's text colour, so light on the dark action bar.
     property color pressColor: Qt.rgba(Material.foreground.r, Material.foreground.g,
-                                       Material.foreground.b, 0.2)
+                                       Material.foreground.b, 0.16)
 
     implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight, implicitContentHeight + topPadding + bottomPadding)
