@@ -367,13 +367,25 @@ void TestUi::tabsByTapAndSwipe()
     QTRY_COMPARE(item(u"viewTitle"_qs)->property("text").toString(), u"Sessions"_qs);
     QVERIFY(!scheduleView()->isActive());
     const QPointer<View> schedule = scheduleView();
+    // The tab bar marks the selected tab however it was reached.
+    const auto markedTabs = [this] {
+        QList<int> marked;
+        for (int index = 0; index < 4; ++index) {
+            if (item(u"tab"_qs + QString::number(index))->property("checked").toBool())
+                marked.append(index);
+        }
+        return marked;
+    };
+    QCOMPARE(markedTabs(), QList<int>({1}));
 
     swipe(-200);
     QCOMPARE(m_app->selectedIndex(), 2);
+    QCOMPARE(markedTabs(), QList<int>({2}));
     QCOMPARE(m_app->twitterView()->activeView(), nullptr);
     swipe(200);
     swipe(200);
     QCOMPARE(m_app->selectedIndex(), 0);
+    QCOMPARE(markedTabs(), QList<int>({0}));
     // The tab kept its screen while another was selected.
     QCOMPARE(scheduleView(), schedule.data());
     QVERIFY(scheduleView()->isActive());
