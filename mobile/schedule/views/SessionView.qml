@@ -38,6 +38,7 @@ B.SessionView {
             objectName: "firstSpeakerAction"
             text: qsTr("Speaker")
             icon.source: view.speaker.source
+            icon.color: "transparent"
             onTriggered: view.showFirstSpeaker()
         }
     ]

@@ -51,12 +51,14 @@ B.SpeakerView {
             objectName: "emailAction"
             text: qsTr("Send an e-mail")
             icon.source: view.email.source
+            icon.color: "transparent"
             onTriggered: view.sendEmail(view.speaker.email)
         },
         Action {
             objectName: "twitterAction"
             text: qsTr("Read tweets")
             icon.source: view.twitter.source
+            icon.color: "transparent"
             onTriggered: view.showTwitter(view.speaker.twitter)
         }
     ]
