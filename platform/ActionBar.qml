@@ -87,11 +87,7 @@ T.ToolBar {
         id: menuMaker
         active: bar.application.menuOpen || bar.menuShown
         onLoaded: bar.menuShown = true
-        Component.onCompleted: setSource(Qt.resolvedUrl("ViewMenu.qml"), {
-            bar: bar,
-            application: Qt.binding(() => bar.application),
-            view: Qt.binding(() => bar.view)
-        })
+        Component.onCompleted: setSource(Qt.resolvedUrl("ViewMenu.qml"), { bar: bar })
     }
     Connections {
         target: menuMaker.item

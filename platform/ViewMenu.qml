@@ -2,16 +2,14 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import Quorvex.Behaviour as B
 
 // The screen's menu, at the top right of the action bar. It opens as soon as it is made
 // and says when it has closed, so that its maker can let go of it.
 Menu {
     id: menu
 
-    property Item bar
-    property B.TabbedApplication application
-    property B.View view
+    // The bar that made it: its screen's actions are the menu's items.
+    property ActionBar bar
 
     signal finished
 
@@ -20,7 +18,7 @@ Menu {
     x: bar ? bar.width - width - 4 : 0
     y: 4
     onClosed: {
-        application.closeMenu()
+        bar.application.closeMenu()
         finished() // last: this lets go of the menu
     }
     Component.onCompleted: open()
@@ -32,7 +30,7 @@ Menu {
     }
 
     Instantiator {
-        model: menu.view ? menu.view.viewMenuItems : []
+        model: menu.bar && menu.bar.view ? menu.bar.view.viewMenuItems : []
         delegate: MenuItem {
             required property Action modelData
             required property int index
