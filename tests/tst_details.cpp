@@ -190,7 +190,7 @@ void TestDetails::openMenuEntry(int index)
     QTRY_VERIFY(m_app->menuOpen());
     tap(u"menuItem"_qs + QString::number(index));
     QTRY_VERIFY(!m_app->menuOpen());
-    QTRY_VERIFY(!item(u"viewMenu"_qs));
+    QTRY_VERIFY(!item(u"menuItem0"_qs));
 }
 
 Session *TestDetails::sessionTitled(const QString &title) const
@@ -687,7 +687,7 @@ void TestDetails::screensWithAPhoto()
     QTRY_VERIFY(item(u"menuItem1"_qs));
     screenshot(u"speaker-menu"_qs);
     back();
-    QTRY_VERIFY(!item(u"viewMenu"_qs));
+    QTRY_VERIFY(!item(u"menuItem0"_qs));
 }
 
 QTEST_MAIN(TestDetails)

@@ -322,13 +322,19 @@ void TestUi::aboutOpensInsideTheTabAndBackReturns()
         QTest::keyClick(m_window, Qt::Key_Escape);
         QVERIFY(!m_app->menuOpen());
         QCOMPARE(m_app->secheduleView()->length(), 1);
-        QTRY_VERIFY(!item(u"viewMenu"_qs));
+        QTRY_VERIFY(!item(u"menuItem0"_qs));
+        // A tap beside the menu closes it too, and it opens again after.
+        tap(u"menuButton"_qs);
+        QTRY_VERIFY(item(u"menuItem0"_qs));
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(180, 450));
+        QTRY_VERIFY(!m_app->menuOpen());
+        QTRY_VERIFY(!item(u"menuItem0"_qs));
         tap(u"menuButton"_qs);
         QTRY_VERIFY(m_app->menuOpen());
         screenshot(u"schedule-menu"_qs);
         tap(u"menuItem0"_qs);
         QTRY_VERIFY(!m_app->menuOpen());
-        QTRY_VERIFY(!item(u"viewMenu"_qs)); // closed, not only closing
+        QTRY_VERIFY(!item(u"menuItem0"_qs)); // closed, not only closing
     } else {
         tap(u"infoButton"_qs);
     }
