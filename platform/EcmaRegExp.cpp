@@ -53,11 +53,20 @@ EcmaRegExp::~EcmaRegExp()
     }
 }
 
-bool EcmaRegExp::search(const QString &text) const
+EcmaRegExp::Outcome EcmaRegExp::search(QStringView text, qint64 &steps) const
 {
     if (!m_test || !m_engine)
-        return false;
+        return Outcome::NoMatch;
     // Without the global or sticky flag, test() ignores lastIndex: every call searches the
-    // whole text from its start.
-    return m_test->callWithInstance(*m_regExp, {QJSValue(text)}).toBool();
+    // whole text from its start. This engine cannot count its work: one call is one step.
+    const bool found
+        = m_test->callWithInstance(*m_regExp, {QJSValue(text.toString())}).toBool();
+    steps = qMax<qint64>(0, steps - 1);
+    return found ? Outcome::Match : Outcome::NoMatch;
+}
+
+bool EcmaRegExp::search(QStringView text) const
+{
+    qint64 steps = defaultSteps;
+    return search(text, steps) == Outcome::Match;
 }

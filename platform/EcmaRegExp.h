@@ -2,32 +2,43 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringView>
 
 #include <memory>
 
 class QJSEngine;
 class QJSValue;
 
-// A regular expression with JavaScript's syntax and meaning, run by Qt's own JavaScript
-// engine rather than translated into another dialect. Built without flags; search() looks
-// for the pattern anywhere in a text. One engine serves the whole app; it is made on first
-// use, on the thread that uses it (the UI thread).
+// A regular expression with JavaScript's syntax and meaning (no flags), searched for
+// anywhere in a text. Every search is given a budget of work in steps and never spends
+// more than that, so no text and no pattern can hold its caller up past the budget.
 class EcmaRegExp
 {
 public:
+    enum class Outcome { NoMatch, Match, OutOfSteps };
+
+    // About how many steps the engine takes in a millisecond on a desktop core; callers
+    // turn a time budget into steps with it.
+    static constexpr qint64 stepsPerMillisecond = 100'000;
+    // The budget of the one-argument search().
+    static constexpr qint64 defaultSteps = 50 * stepsPerMillisecond;
+
     explicit EcmaRegExp(const QString &pattern);
     ~EcmaRegExp();
     EcmaRegExp(const EcmaRegExp &) = delete;
     EcmaRegExp &operator=(const EcmaRegExp &) = delete;
 
     QString pattern() const { return m_pattern; }
-    // False when the engine refuses the pattern (a SyntaxError).
+    // False when JavaScript would refuse the pattern (a SyntaxError).
     bool isValid() const { return bool(m_test); }
     QString errorString() const { return m_error; }
 
-    // Whether the pattern matches somewhere in text. A match that runs into the engine's
-    // backtracking limit ends there and counts as no match; an invalid pattern finds nothing.
-    bool search(const QString &text) const;
+    // Whether the pattern matches somewhere in text, spending at most steps (which is
+    // lowered by what the search spent). OutOfSteps when the answer needs more than that;
+    // steps is then 0. An invalid pattern finds nothing.
+    Outcome search(QStringView text, qint64 &steps) const;
+    // The same with defaultSteps; a search out of steps counts as no match.
+    bool search(QStringView text) const;
 
 private:
     QString m_pattern;
