@@ -97,6 +97,16 @@ QString ListCollection::SortText::of(const QVariant &item)
     if (object->metaObject() != known) {
         known = object->metaObject();
         index = known->indexOfProperty(name.constData());
+        isText = index >= 0 && known->property(index).metaType() == QMetaType::fromType<QString>();
+    }
+    if (isText) {
+        // Straight into a QString: a read through QMetaProperty and QVariant costs several
+        // times more, and checking a sorted order reads every shown item's text.
+        QString text;
+        void *arguments[] = {&text};
+        QMetaObject::metacall(const_cast<QObject *>(object), QMetaObject::ReadProperty, index,
+                              arguments);
+        return text;
     }
     return index >= 0 ? known->property(index).read(object).toString()
                       : object->property(name.constData()).toString();

@@ -82,6 +82,7 @@ private:
         QByteArray name;
         const QMetaObject *known = nullptr;
         int index = -1;
+        bool isText = false; // the property is a QString, read without a QVariant
 
         QString of(const QVariant &item);
     };

@@ -51,11 +51,13 @@ Session::Session(const QString &title, ListCollection *speakers, const QString &
     : Observable(parent), m_title(title), m_description(description), m_stream(stream)
 {
     setSpeakers(speakers);
+    m_searchTexts.set(m_title, m_description, m_stream);
 }
 
 void Session::setTitle(const QString &title)
 {
-    assign(m_title, title, "title", &Session::titleChanged);
+    if (assign(m_title, title, "title", &Session::titleChanged))
+        m_searchTexts.set(m_title, m_description, m_stream);
 }
 
 void Session::setSpeakers(ListCollection *speakers)
@@ -67,12 +69,14 @@ void Session::setSpeakers(ListCollection *speakers)
 
 void Session::setDescription(const QString &description)
 {
-    assign(m_description, description, "description", &Session::descriptionChanged);
+    if (assign(m_description, description, "description", &Session::descriptionChanged))
+        m_searchTexts.set(m_title, m_description, m_stream);
 }
 
 void Session::setStream(const QString &stream)
 {
-    assign(m_stream, stream, "stream", &Session::streamChanged);
+    if (assign(m_stream, stream, "stream", &Session::streamChanged))
+        m_searchTexts.set(m_title, m_description, m_stream);
 }
 
 QUrl Session::viewIcon() const
