@@ -89,7 +89,8 @@ QByteArray makeFeed(int talks, int descriptionLength = 0)
             + pick(random, phrases) + ".<br />" + pick(random, phrases) + ".</p>";
         // Long descriptions are words and spaces without a line break: the kind of text
         // on which a careless pattern backtracks longest.
-        while (descriptionLength > 0 && int(xml.size() - xml.rfind("<![CDATA[")) < descriptionLength) {
+        while (descriptionLength > 0
+               && int(xml.size() - xml.rfind("<![CDATA[")) < descriptionLength) {
             xml += ' ';
             xml += pick(random, phrases);
         }
@@ -139,8 +140,7 @@ const QString plainWord = QStringLiteral("Caching");
 // One edit, as the list runs it: a new filter for the text, the collection refreshed.
 void edit(benchmark::State &state, Programme &programme, const QString &text)
 {
-    auto search
-        = std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, text);
+    auto search = std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, text);
     SearchFilter::apply(*programme.sessions, search);
     state.counters["listed"] = programme.sessions->length();
     state.counters["ranAway"] = search->ranAway();
@@ -175,14 +175,30 @@ void BM_FilterPlainWord(benchmark::State &state)
         edit(state, generated(), plainWord);
 }
 
-// The first edit after a programme arrives: nothing of the search is ready but what the
-// records made for themselves.
+// A programme arrives and the list shows it whole, as when the Sessions tab takes a new
+// collection: the list copies the records' lower-cased texts side by side then.
+void BM_ListOpens(benchmark::State &state)
+{
+    const QByteArray feed = makeFeed(10000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto programme = std::make_unique<Programme>(feed);
+        state.ResumeTiming();
+        edit(state, *programme, QString());
+        state.PauseTiming();
+        programme.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The first keystroke in that list.
 void BM_FirstKeystroke(benchmark::State &state)
 {
     const QByteArray feed = makeFeed(10000);
     for (auto _ : state) {
         state.PauseTiming();
         auto programme = std::make_unique<Programme>(feed);
+        edit(state, *programme, QString());
         state.ResumeTiming();
         edit(state, *programme, plainWord);
         state.PauseTiming();
@@ -240,6 +256,7 @@ void BM_FilterWorst(benchmark::State &state)
 
 BENCHMARK(BM_FairFloor)->Name("BM_FairFloor/10000")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterPlainWord)->Name("BM_FilterPlainWord/10000")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListOpens)->Name("BM_ListOpens/10000")->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FirstKeystroke)
     ->Name("BM_FirstKeystroke/10000")
     ->Unit(benchmark::kMillisecond)
@@ -273,7 +290,7 @@ public:
         const auto named = [this](const std::string &name) {
             const auto found = m_times.lower_bound(name);
             return found != m_times.end() && found->first.rfind(name, 0) == 0 ? found
-                                                                               : m_times.end();
+                                                                              : m_times.end();
         };
         const auto over = named(top);
         const auto under = named(bottom);

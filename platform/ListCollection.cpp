@@ -44,12 +44,14 @@ void ListCollection::setSource(QVariantList items, std::shared_ptr<const void> o
 {
     m_source = std::move(items);
     m_owner = std::move(owner);
+    s_itemChanges.fetch_add(1, std::memory_order_relaxed);
     refresh();
 }
 
 void ListCollection::addItem(const QVariant &item)
 {
     m_source.append(item);
+    s_itemChanges.fetch_add(1, std::memory_order_relaxed);
     if (hasSort()) {
         refresh();
     } else if (passes(item)) {

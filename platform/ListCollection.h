@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -36,6 +37,9 @@ public:
     // this collection lives: the store of the objects that the items point to.
     void setSource(QVariantList items, std::shared_ptr<const void> owner = {});
     void addItem(const QVariant &item);
+    // Goes up whenever the items of any collection change, on any thread: whoever keeps
+    // something made from a collection's items can tell at no cost that it may be stale.
+    static quint64 itemChanges() { return s_itemChanges.load(std::memory_order_relaxed); }
 
     // Sorts by a named field of the items (texts in the locale's collation).
     void setSortField(const QString &field);
@@ -91,6 +95,7 @@ private:
     bool sortedOrderHolds(const QVariantList &items, const std::vector<bool> &shown) const;
     bool passes(const QVariant &item) const { return !m_filter || m_filter(item); }
 
+    static inline std::atomic<quint64> s_itemChanges = 0;
     QVariantList m_source;
     QVariantList m_view;
     QString m_sortField;

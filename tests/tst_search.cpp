@@ -337,6 +337,18 @@ void TestSearch::editedRecordIsSearchedAsItIsNow()
     display.filterSessions(QStringLiteral("ibarra"));
     QCOMPARE(listed(*programme.sessions, "title"),
              QStringList({"Apps Everywhere", "Colour Theory"}));
+    apps->setSpeakers(new ListCollection);
+    display.filterSessions(QStringLiteral("ibarra"));
+    QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Colour Theory"});
+
+    // The same on the Speakers list, through a field a session does not search.
+    SpeakersDisplay speakers;
+    speakers.setSpeakers(programme.speakers.get());
+    speakers.filterSessions(QStringLiteral("@zed"));
+    QCOMPARE(programme.speakers->length(), 0);
+    zed->setTwitter(QStringLiteral("@Zed"));
+    speakers.filterSessions(QStringLiteral("@zed"));
+    QCOMPARE(listed(*programme.speakers, "name"), QStringList{"Zed Ibarra"});
 }
 
 void TestSearch::searchForNotifiesOnlyOnChange()

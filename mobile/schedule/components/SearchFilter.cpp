@@ -5,6 +5,8 @@
 #include "Session.h"
 #include "Speaker.h"
 
+#include <functional>
+
 namespace {
 
 // Characters that mean something in a pattern outside a class or group; a text with none
@@ -19,19 +21,85 @@ bool isPlainText(const QString &text)
     return true;
 }
 
-template <typename Each> bool anySpeaker(const Session &session, Each each)
+void append(SearchFilter::Fields &fields, QStringView field)
 {
-    if (const ListCollection *speakers = session.speakers()) {
-        for (const QVariant &item : *speakers) {
-            const auto *speaker = qobject_cast<const Speaker *>(item.value<QObject *>());
-            if (speaker && each(speaker->searchTexts().field(0)))
-                return true;
-        }
-    }
-    return false;
+    if (!fields.ends.isEmpty())
+        fields.joined += SearchTexts::separator;
+    fields.joined += field;
+    fields.ends.append(fields.joined.size());
 }
 
 } // namespace
+
+SearchFilter::Fields SearchFilter::fieldsOf(Records records, const QObject *record)
+{
+    Fields fields;
+    const auto own = [&](const SearchTexts &texts) {
+        fields.joined.reserve(texts.joined().size() + 64);
+        for (int i = 0; i < SearchTexts::count; ++i)
+            append(fields, texts.field(i));
+    };
+    if (records == Records::Speakers) {
+        if (const auto *speaker = qobject_cast<const Speaker *>(record))
+            own(speaker->searchTexts());
+    } else if (const auto *session = qobject_cast<const Session *>(record)) {
+        own(session->searchTexts());
+        if (const ListCollection *speakers = session->speakers()) {
+            for (const QVariant &item : *speakers) {
+                if (const auto *speaker = qobject_cast<const Speaker *>(item.value<QObject *>()))
+                    append(fields, speaker->searchTexts().field(0));
+            }
+        }
+    }
+    return fields;
+}
+
+SearchTable::SearchTable(ListCollection &collection, SearchFilter::Records records)
+    : QObject(&collection), m_records(records)
+{
+    make(collection);
+}
+
+const SearchTable &SearchTable::of(ListCollection &collection, SearchFilter::Records records)
+{
+    auto *table = collection.findChild<SearchTable *>(QString(), Qt::FindDirectChildrenOnly);
+    if (table && table->m_records == records) {
+        if (!table->holds(collection))
+            table->make(collection);
+        return *table;
+    }
+    delete table;
+    return *new SearchTable(collection, records);
+}
+
+bool SearchTable::holds(const ListCollection &collection) const
+{
+    return m_items.constData() == collection.source().constData()
+        && m_items.size() == collection.source().size()
+        && m_textRevision == SearchTexts::revision()
+        && m_itemChanges == ListCollection::itemChanges();
+}
+
+void SearchTable::make(const ListCollection &collection)
+{
+    // The counters first: a change while the copies are made shows at the next search.
+    m_textRevision = SearchTexts::revision();
+    m_itemChanges = ListCollection::itemChanges();
+    m_items = collection.source();
+    m_fields.clear();
+    m_fields.reserve(size_t(m_items.size()));
+    for (const QVariant &item : std::as_const(m_items))
+        m_fields.push_back(SearchFilter::fieldsOf(m_records, item.value<QObject *>()));
+}
+
+const SearchFilter::Fields *SearchTable::fieldsAt(const QVariant &item) const
+{
+    const QVariant *first = m_items.constData();
+    const std::less_equal<const QVariant *> atOrBefore;
+    if (!atOrBefore(first, &item) || atOrBefore(first + m_items.size(), &item))
+        return nullptr;
+    return &m_fields[size_t(&item - first)];
+}
 
 SearchFilter::SearchFilter(Records records, const QString &searchText, qint64 budget)
     : m_records(records), m_pattern(searchText.toLower()), m_budget(budget), m_steps(budget)
@@ -52,26 +120,8 @@ SearchFilter::SearchFilter(Records records, const QString &searchText, qint64 bu
 
 SearchFilter::~SearchFilter() = default;
 
-bool SearchFilter::foundAsText(QStringView field) const
-{
-    return m_matcher.indexIn(field) >= 0;
-}
-
-bool SearchFilter::foundAsText(const SearchTexts &texts)
-{
-    if (m_joinable)
-        return foundAsText(texts.joined());
-    for (int i = 0; i < SearchTexts::count; ++i) {
-        if (foundAsText(texts.field(i)))
-            return true;
-    }
-    return false;
-}
-
 bool SearchFilter::foundByPattern(QStringView field)
 {
-    if (m_ranAway)
-        return false;
     switch (m_regExp->search(field, m_steps)) {
     case EcmaRegExp::Outcome::Match:
         return true;
@@ -85,34 +135,32 @@ bool SearchFilter::foundByPattern(QStringView field)
     return false;
 }
 
-bool SearchFilter::foundByPattern(const SearchTexts &texts)
+bool SearchFilter::found(const Fields &fields)
 {
-    for (int i = 0; i < SearchTexts::count; ++i) {
-        if (foundByPattern(texts.field(i)))
+    if (m_method == Method::Pattern) {
+        for (qsizetype i = 0; i < fields.ends.size(); ++i) {
+            if (foundByPattern(fields.field(i)))
+                return true;
+            if (m_ranAway)
+                break;
+        }
+        if (!m_ranAway)
+            return false;
+    }
+    if (m_joinable)
+        return m_matcher.indexIn(fields.joined) >= 0;
+    for (qsizetype i = 0; i < fields.ends.size(); ++i) {
+        if (m_matcher.indexIn(fields.field(i)) >= 0)
             return true;
     }
     return false;
 }
 
-bool SearchFilter::found(const QObject *record)
+bool SearchFilter::found(const QVariant &item)
 {
-    const bool byPattern = m_method == Method::Pattern;
-    if (m_records == Records::Speakers) {
-        const auto *speaker = qobject_cast<const Speaker *>(record);
-        if (!speaker)
-            return false;
-        return byPattern ? foundByPattern(speaker->searchTexts())
-                         : foundAsText(speaker->searchTexts());
-    }
-    const auto *session = qobject_cast<const Session *>(record);
-    if (!session)
-        return false;
-    if (byPattern) {
-        return foundByPattern(session->searchTexts())
-            || anySpeaker(*session, [this](QStringView name) { return foundByPattern(name); });
-    }
-    return foundAsText(session->searchTexts())
-        || anySpeaker(*session, [this](QStringView name) { return foundAsText(name); });
+    if (const Fields *fields = m_table ? m_table->fieldsAt(item) : nullptr)
+        return found(*fields);
+    return found(fieldsOf(m_records, item.value<QObject *>()));
 }
 
 bool SearchFilter::accepts(const QVariant &item)
@@ -125,13 +173,9 @@ bool SearchFilter::accepts(const QVariant &item)
             return m_settled[size_t(m_next++)];
         m_next = m_settledItems.size();
     }
-    const bool wasPattern = m_method == Method::Pattern;
-    const bool accepted = found(item.value<QObject *>());
-    // A pattern that runs out of steps here (a refresh after the edit's own) finishes its
-    // record as plain text rather than counting it out.
-    if (wasPattern && m_ranAway)
-        return found(item.value<QObject *>());
-    return accepted;
+    // A pattern that runs out of steps here (in a refresh after the edit's own) finishes
+    // its record as plain text rather than counting it out.
+    return found(item);
 }
 
 void SearchFilter::settle(const QVariantList &items)
@@ -139,13 +183,11 @@ void SearchFilter::settle(const QVariantList &items)
     m_settled.clear();
     m_settled.reserve(size_t(items.size()));
     for (const QVariant &item : items) {
-        m_settled.push_back(found(item.value<QObject *>()));
-        if (m_ranAway)
-            break;
-    }
-    if (m_ranAway) {
-        m_settled.clear();
-        return;
+        m_settled.push_back(found(item));
+        if (m_ranAway) {
+            m_settled.clear();
+            return;
+        }
     }
     m_settledItems = items;
     m_next = 0;
@@ -155,6 +197,9 @@ void SearchFilter::settle(const QVariantList &items)
 
 void SearchFilter::apply(ListCollection &collection, const std::shared_ptr<SearchFilter> &search)
 {
+    // Made, if need be, even for an empty text: the list's first showing pays for the
+    // copies rather than the first keystroke.
+    search->m_table = &SearchTable::of(collection, search->m_records);
     if (search->m_method == Method::Pattern)
         search->settle(collection.source());
     // The filter holds the search itself, so it stays sound after whoever made it is gone.

@@ -1,6 +1,17 @@
 #include "SearchTexts.h"
 
+SearchTexts::SearchTexts(const QString &first, const QString &second, const QString &third)
+{
+    make(first, second, third);
+}
+
 void SearchTexts::set(const QString &first, const QString &second, const QString &third)
+{
+    make(first, second, third);
+    noteChange();
+}
+
+void SearchTexts::make(const QString &first, const QString &second, const QString &third)
 {
     // Lower-cased one by one: a lower-case form may be longer than its capital.
     const QString lower[] = {first.toLower(), second.toLower(), third.toLower()};

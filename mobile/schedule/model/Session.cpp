@@ -48,10 +48,12 @@ const QUrl Session::OTTinyIcon = streamImage("OTTinyIcon");
 
 Session::Session(const QString &title, ListCollection *speakers, const QString &description,
                  const QString &stream, QObject *parent)
-    : Observable(parent), m_title(title), m_description(description), m_stream(stream)
+    : Observable(parent), m_title(title), m_description(description), m_stream(stream),
+      m_searchTexts(m_title, m_description, m_stream)
 {
-    setSpeakers(speakers);
-    m_searchTexts.set(m_title, m_description, m_stream);
+    if (speakers && !speakers->parent())
+        speakers->setParent(this);
+    m_speakers = speakers;
 }
 
 void Session::setTitle(const QString &title)
@@ -64,7 +66,8 @@ void Session::setSpeakers(ListCollection *speakers)
 {
     if (speakers && !speakers->parent())
         speakers->setParent(this);
-    assign(m_speakers, speakers, "speakers", &Session::speakersChanged);
+    if (assign(m_speakers, speakers, "speakers", &Session::speakersChanged))
+        SearchTexts::noteChange(); // the speakers' names are searched too
 }
 
 void Session::setDescription(const QString &description)

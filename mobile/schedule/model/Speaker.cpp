@@ -6,10 +6,9 @@ Speaker::Speaker(const QString &name, const QString &twitter, const QString &ema
                  const QString &bio, const QString &photo, ListCollection *schedule,
                  QObject *parent)
     : Observable(parent), m_name(name), m_twitter(twitter), m_email(email), m_bio(bio),
-      m_photo(photo)
+      m_photo(photo), m_searchTexts(m_name, m_bio, m_twitter)
 {
     setSchedule(schedule);
-    m_searchTexts.set(m_name, m_bio, m_twitter);
 }
 
 void Speaker::setName(const QString &name)
