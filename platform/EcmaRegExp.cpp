@@ -1,5 +1,7 @@
 #include "EcmaRegExp.h"
 
+#include "regexp/RegExpSyntax.h"
+
 #include <QCoreApplication>
 #include <QJSEngine>
 #include <QJSValue>
@@ -33,13 +35,14 @@ RegExpEngine *regExpEngine()
 
 EcmaRegExp::EcmaRegExp(const QString &pattern) : m_pattern(pattern)
 {
+    regexp::Syntax syntax;
+    if (!regexp::parseRegExp(pattern, syntax, m_error))
+        return;
     RegExpEngine *engine = regExpEngine();
     m_engine = &engine->js;
     QJSValue regExp = engine->make.call({QJSValue(pattern)});
-    if (regExp.isError()) {
-        m_error = regExp.toString();
+    if (regExp.isError())
         return;
-    }
     m_test = std::make_unique<QJSValue>(regExp.property(QStringLiteral("test")));
     m_regExp = std::make_unique<QJSValue>(std::move(regExp));
 }
@@ -59,8 +62,7 @@ EcmaRegExp::Outcome EcmaRegExp::search(QStringView text, qint64 &steps) const
         return Outcome::NoMatch;
     // Without the global or sticky flag, test() ignores lastIndex: every call searches the
     // whole text from its start. This engine cannot count its work: one call is one step.
-    const bool found
-        = m_test->callWithInstance(*m_regExp, {QJSValue(text.toString())}).toBool();
+    const bool found = m_test->callWithInstance(*m_regExp, {QJSValue(text.toString())}).toBool();
     steps = qMax<qint64>(0, steps - 1);
     return found ? Outcome::Match : Outcome::NoMatch;
 }

@@ -30,7 +30,7 @@ public:
 
     QString pattern() const { return m_pattern; }
     // False when JavaScript would refuse the pattern (a SyntaxError).
-    bool isValid() const { return bool(m_test); }
+    bool isValid() const { return m_error.isEmpty(); }
     QString errorString() const { return m_error; }
 
     // Whether the pattern matches somewhere in text, spending at most steps (which is
