@@ -295,17 +295,17 @@ void TestSearch::runawayEditIsFinishedAsText()
                                                      QString(3000, u'b'), QString()));
         items.append(QVariant::fromValue<QObject *>(sessions.back().get()));
     }
-    sessions.push_back(std::make_unique<Session>(QStringLiteral("About b*# and friends"), nullptr,
-                                                 QString(), QString()));
+    sessions.push_back(std::make_unique<Session>(
+        QStringLiteral("About b{1,30000}(?!b)(?!$) and friends"), nullptr, QString(), QString()));
     items.prepend(QVariant::fromValue<QObject *>(sessions.back().get()));
     ListCollection collection(items);
 
-    auto search
-        = std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, QStringLiteral("B*#"));
+    auto search = std::make_shared<SearchFilter>(SearchFilter::Records::Sessions,
+                                                 QStringLiteral("B{1,30000}(?!B)(?!$)"));
     QCOMPARE(search->method(), SearchFilter::Method::Pattern);
     SearchFilter::apply(collection, search);
     QVERIFY(search->ranAway());
-    QCOMPARE(listed(collection, "title"), QStringList{"About b*# and friends"});
+    QCOMPARE(listed(collection, "title"), QStringList{"About b{1,30000}(?!b)(?!$) and friends"});
 
     // The next edit starts afresh with the pattern rules.
     search = std::make_shared<SearchFilter>(SearchFilter::Records::Sessions,
