@@ -503,6 +503,8 @@ void TestRegExp::budgetIsSpentExactly_data()
     QTest::newRow("counted loop") << "(?:a|b){1,30000}$" << as + u'c';
     QTest::newRow("plain text") << "aab" << as + u'b';
     QTest::newRow("literal ruled out") << "x.*y" << as;
+    QTest::newRow("runaway ruled out by a literal") << "(a*)+\\1b" << as;
+    QTest::newRow("first unit ruled out") << "[bc]+" << as;
     QTest::newRow("found") << "a{3}" << as;
 }
 

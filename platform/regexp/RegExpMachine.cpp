@@ -273,6 +273,121 @@ void findJoins(Program &program)
     }
 }
 
+// Runs of literal code units that every match holds, each a separate needle.
+void requiredLiterals(const Syntax &syntax, int index, std::vector<QString> &runs, QString &run)
+{
+    auto flush = [&] {
+        if (!run.isEmpty())
+            runs.push_back(run);
+        run.clear();
+    };
+    const Node &n = syntax.nodes[size_t(index)];
+    switch (n.kind) {
+    case Node::Kind::Char:
+        run.append(QChar(n.ch));
+        break;
+    case Node::Kind::Sequence:
+        for (int child : n.children)
+            requiredLiterals(syntax, child, runs, run);
+        break;
+    case Node::Kind::Group:
+        requiredLiterals(syntax, n.children.front(), runs, run);
+        break;
+    case Node::Kind::Repeat:
+        flush();
+        if (n.min > 0) {
+            requiredLiterals(syntax, n.children.front(), runs, run);
+            flush();
+        }
+        break;
+    case Node::Kind::Empty:
+        break;
+    default:
+        flush();
+        break;
+    }
+}
+
+bool isPureLiteral(const Syntax &syntax, int index)
+{
+    const Node &n = syntax.nodes[size_t(index)];
+    if (n.kind == Node::Kind::Char)
+        return true;
+    if (n.kind != Node::Kind::Sequence)
+        return false;
+    return std::all_of(n.children.begin(), n.children.end(), [&](int child) {
+        return syntax.nodes[size_t(child)].kind == Node::Kind::Char;
+    });
+}
+
+bool startsAnchored(const Syntax &syntax, int index)
+{
+    const Node &n = syntax.nodes[size_t(index)];
+    switch (n.kind) {
+    case Node::Kind::LineStart:
+        return true;
+    case Node::Kind::Sequence:
+        return !n.children.empty() && startsAnchored(syntax, n.children.front());
+    case Node::Kind::Group:
+        return startsAnchored(syntax, n.children.front());
+    case Node::Kind::Alternation:
+        return std::all_of(n.children.begin(), n.children.end(),
+                           [&](int child) { return startsAnchored(syntax, child); });
+    default:
+        return false;
+    }
+}
+
+// The code units a match can start with, read from the program: false when a match can
+// be empty or start otherwise unknowably (a back-reference).
+bool firstUnits(const Program &program, MatchSet &first)
+{
+    std::vector<bool> seen(program.code.size(), false);
+    std::vector<int> work{0};
+    CharSet units;
+    while (!work.empty()) {
+        const int pc = work.back();
+        work.pop_back();
+        if (seen[size_t(pc)])
+            continue;
+        seen[size_t(pc)] = true;
+        const Instruction &in = program.code[size_t(pc)];
+        switch (in.op) {
+        case Op::Char:
+            units.add(char16_t(in.a), char16_t(in.a));
+            break;
+        case Op::Set:
+            units.add(program.sets[size_t(in.a)].set);
+            break;
+        case Op::Jump:
+            work.push_back(in.a);
+            break;
+        case Op::Split:
+            work.push_back(in.a);
+            work.push_back(in.b);
+            break;
+        case Op::CountLoop:
+            work.push_back(pc + 1);
+            work.push_back(program.counts[size_t(in.a)].exit);
+            break;
+        case Op::CountNext:
+            work.push_back(in.b);
+            break;
+        case Op::LookAround:
+            work.push_back(program.looks[size_t(in.a)].next);
+            break;
+        case Op::Succeed:
+        case Op::BackReference:
+            return false;
+        default:
+            work.push_back(pc + 1);
+            break;
+        }
+    }
+    first = matchSet(units);
+    return true;
+}
+
 bool isWordUnit(char16_t c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
@@ -301,6 +416,18 @@ void compile(const Syntax &syntax, Program &program)
     program = Program();
     Compiler(syntax, program).compile();
     findJoins(program);
+    std::vector<QString> runs;
+    QString run;
+    requiredLiterals(syntax, syntax.root, runs, run);
+    if (!run.isEmpty())
+        runs.push_back(run);
+    std::stable_sort(runs.begin(), runs.end(),
+                     [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (size_t i = 0; i < runs.size() && i < 3; ++i)
+        program.literals.emplace_back(runs[i]);
+    program.pureLiteral = isPureLiteral(syntax, syntax.root);
+    program.anchored = startsAnchored(syntax, syntax.root);
+    program.firstKnown = firstUnits(program, program.first);
 }
 
 bool Machine::setRegister(int index, int32_t value)
