@@ -4,6 +4,7 @@
 
 #include "EcmaRegExp.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -80,8 +81,8 @@ QString shown(const QString &text)
 {
     QString result;
     for (const QChar c : text) {
-        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0) || c.isSpace()
-            || c.isSurrogate())
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0)
+            || (c.isSpace() && c != u' ') || c.isSurrogate())
             result += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
         else
             result += c;
@@ -118,11 +119,15 @@ class TestRegExp : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void acceptsWhatJavaScriptAccepts_data();
-    void acceptsWhatJavaScriptAccepts();
+    void answersLikeJavaScript_data();
+    void answersLikeJavaScript();
+    void worstCasesEndOnLongFields_data();
+    void worstCasesEndOnLongFields();
+    void budgetIsSpentExactly_data();
+    void budgetIsSpentExactly();
 };
 
-void TestRegExp::acceptsWhatJavaScriptAccepts_data()
+void TestRegExp::answersLikeJavaScript_data()
 {
     QTest::addColumn<QStringList>("patterns");
 
@@ -388,7 +393,7 @@ void TestRegExp::acceptsWhatJavaScriptAccepts_data()
                                                  "a{3}*"};
 }
 
-void TestRegExp::acceptsWhatJavaScriptAccepts()
+void TestRegExp::answersLikeJavaScript()
 {
     QFETCH(QStringList, patterns);
     if (nodeProgram().isEmpty())
@@ -409,11 +414,125 @@ void TestRegExp::acceptsWhatJavaScriptAccepts()
             continue;
         }
         QCOMPARE(regExp.errorString().isEmpty(), regExp.isValid());
+        for (qsizetype f = 0; node.valid && f < fields.size(); ++f) {
+            qint64 steps = EcmaRegExp::defaultSteps;
+            const EcmaRegExp::Outcome outcome = regExp.search(fields[f], steps);
+            const EcmaRegExp::Outcome expected
+                = node.matches[f] ? EcmaRegExp::Outcome::Match : EcmaRegExp::Outcome::NoMatch;
+            if (outcome != expected) {
+                differences += QStringLiteral("/%1/ on \"%2\": %3 here, %4 in node")
+                                   .arg(shown(patterns[p]), shown(fields[f]),
+                                        outcome == EcmaRegExp::Outcome::OutOfSteps
+                                            ? "out of steps"
+                                            : (outcome == EcmaRegExp::Outcome::Match ? "match"
+                                                                                     : "no match"),
+                                        node.matches[f] ? "match" : "no match");
+            }
+        }
     }
     for (const QString &difference : differences)
         qWarning("%s", qPrintable(difference));
     QVERIFY2(differences.isEmpty(),
              qPrintable(QStringLiteral("%1 differences from node").arg(differences.size())));
+}
+
+void TestRegExp::worstCasesEndOnLongFields_data()
+{
+    QTest::addColumn<QString>("pattern");
+    for (const char *pattern :
+         {".*#", ".*.*.*#", "(a+)+$", "(\\w+\\s?)+$", "(.*a){12}", "([a ]+)*#", "^(a )*$", "[^#]*#",
+          "a.*#", "(.*a){", "(.*a){11}b", "(?=.*#)a", "(?<=a.*)#", "\\w+ing \\w+", "(a|a )*$",
+          "(?:a ?){3,40000}!"})
+        QTest::newRow(pattern) << QString::fromLatin1(pattern);
+}
+
+// Each long field repeats a short piece; the pattern's answer does not depend on how many
+// times, so node answers for a few repetitions and the engine for tens of thousands.
+void TestRegExp::worstCasesEndOnLongFields()
+{
+    QFETCH(QString, pattern);
+    struct Shape
+    {
+        QString head, piece, tail;
+    };
+    const QList<Shape> shapes
+        = {{"#", "a ", ""}, {"", "a", "!"}, {"", "a ", ""}, {"", "b a", "#"}, {"", "ing x\n", ""}};
+    auto field = [](const Shape &shape, int times) {
+        return shape.head + shape.piece.repeated(times) + shape.tail;
+    };
+    QStringList small;
+    for (const Shape &shape : shapes)
+        small += field(shape, 13);
+
+    if (nodeProgram().isEmpty())
+        QSKIP("node is not installed (tools/install-deps.sh installs it)");
+    QString error;
+    const QList<Answer> answers = askNode({pattern}, small, error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    const EcmaRegExp regExp(pattern);
+    QVERIFY(regExp.isValid());
+    QElapsedTimer clock;
+    clock.start();
+    for (qsizetype s = 0; s < shapes.size(); ++s) {
+        for (const int length : {80'000, 100'000}) {
+            const QString text = field(shapes[s], length / int(shapes[s].piece.size()));
+            qint64 steps = EcmaRegExp::defaultSteps;
+            const EcmaRegExp::Outcome outcome = regExp.search(text, steps);
+            if (outcome == EcmaRegExp::Outcome::OutOfSteps) {
+                qInfo("out of steps on the field %s", qPrintable(shown(small[s])));
+                continue;
+            }
+            QCOMPARE(outcome == EcmaRegExp::Outcome::Match, answers.front().matches[s]);
+        }
+    }
+    // A generous bound: the budget itself is about 50 ms a search, timed in bench_regexp.
+    QVERIFY2(clock.elapsed() < 10'000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestRegExp::budgetIsSpentExactly_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+
+    const QString as = QString(24, u'a');
+    QTest::newRow("remembered states") << "(a+)+$" << as + u'b';
+    QTest::newRow("back-references") << "(\\w)\\1{2}b" << as + u'b';
+    QTest::newRow("look-behind") << "(?<=(a+))b" << as + u'b';
+    QTest::newRow("look-ahead") << "(?=(a+)+c)" << as;
+    QTest::newRow("counted loop") << "(?:a|b){1,30000}$" << as + u'c';
+    QTest::newRow("plain text") << "aab" << as + u'b';
+    QTest::newRow("literal ruled out") << "x.*y" << as;
+    QTest::newRow("runaway ruled out by a literal") << "(a*)+\\1b" << as;
+    QTest::newRow("first unit ruled out") << "[bc]+" << as;
+    QTest::newRow("found") << "a{3}" << as;
+}
+
+// Whatever the search, the steps it reports are what it needs: that many give its
+// answer, one fewer gives OutOfSteps, never the other answer.
+void TestRegExp::budgetIsSpentExactly()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+
+    const EcmaRegExp regExp(pattern);
+    QVERIFY(regExp.isValid());
+    const qint64 budget = 1'000'000'000;
+    qint64 steps = budget;
+    const EcmaRegExp::Outcome answer = regExp.search(text, steps);
+    QVERIFY(answer != EcmaRegExp::Outcome::OutOfSteps);
+    const qint64 spent = budget - steps;
+    QVERIFY(spent > 0);
+
+    steps = spent;
+    QCOMPARE(regExp.search(text, steps), answer);
+    QCOMPARE(steps, 0);
+    steps = spent - 1;
+    QCOMPARE(regExp.search(text, steps), EcmaRegExp::Outcome::OutOfSteps);
+    QCOMPARE(steps, 0);
+    steps = spent / 2;
+    QCOMPARE(regExp.search(text, steps), EcmaRegExp::Outcome::OutOfSteps);
+    QCOMPARE(steps, 0);
 }
 
 QTEST_GUILESS_MAIN(TestRegExp)
