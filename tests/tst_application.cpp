@@ -2,6 +2,7 @@
 #include "FixedNetwork.h"
 #include "HostileFeeds.h"
 #include "HostileServer.h"
+#include "ProcessMemory.h"
 #include "TestApplication.h"
 #include "HttpRequest.h"
 #include "ListCollection.h"
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void failedCheckShowsAlert();
     void hostileRepliesEndInTime_data();
     void hostileRepliesEndInTime();
+    void givenUpUpdateStopsAtOnce();
     void offlineStartSendsNothing();
     void unlistableInterfacesCountAsConnected();
     void connectivity_data();
@@ -378,6 +380,37 @@ void TestApplicationShell::hostileRepliesEndInTime()
     QVERIFY2(longestHold < 250, qPrintable(u"held for %1 ms"_qs.arg(longestHold)));
     // However long the body, no more than the limit was taken in.
     QVERIFY(server.bytesSent() < 64 * CommonApplication::updateSizeLimit);
+}
+
+// An update reply that never ends, sent as fast as the connection takes it, three times
+// over: the app gives up at its size limit and closes the connection, so the server can send
+// little more, and memory is not left holding what came.
+void TestApplicationShell::givenUpUpdateStopsAtOnce()
+{
+    const qint64 limit = CommonApplication::updateSizeLimit;
+    const qint64 mib = 1024 * 1024;
+    const qint64 peakBefore = ProcessMemory::peak();
+    for (int run = 0; run < 3; ++run) {
+        FloodServer server;
+        TestApplication app(feed(u"1"_qs, u"Embedded"_qs), server.url(), std::chrono::seconds(5));
+        qint64 sentAtGiveUp = -1;
+        connect(app.newData(), &HttpRequest::fault, this,
+                [&] { sentAtGiveUp = server.bytesSent(); });
+        app.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!app.alerts().isEmpty(), 20000);
+        QCOMPARE(app.alerts().first().toMap().value(u"title"_qs).toString(), faultTitle);
+        QCOMPARE(firstTitle(app.schedule()), u"Embedded"_qs);
+        QTRY_COMPARE(server.closed(), 1);
+        QTest::qWait(100);
+
+        const qint64 after = server.bytesSent() - sentAtGiveUp;
+        QVERIFY2(after < 4 * mib, qPrintable(u"%1 bytes sent after giving up"_qs.arg(after)));
+        // Up to the limit, and what the connection held on the way.
+        QVERIFY2(sentAtGiveUp < limit + 16 * mib, qPrintable(u"%1 bytes"_qs.arg(sentAtGiveUp)));
+        QCOMPARE(app.updates, 0);
+    }
+    const qint64 grown = ProcessMemory::peak() - peakBefore;
+    QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
 }
 
 void TestApplicationShell::offlineStartSendsNothing()

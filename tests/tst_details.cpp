@@ -2,8 +2,10 @@
 #include "Clock.h"
 #include "FixedNetwork.h"
 #include "HeldReply.h"
+#include "HostileServer.h"
 #include "ListCollection.h"
 #include "NetworkAccess.h"
+#include "ProcessMemory.h"
 #include "ScheduleView.h"
 #include "Scheduled.h"
 #include "Session.h"
@@ -94,6 +96,7 @@ private Q_SLOTS:
     void photoThatCannotBeHad_data();
     void photoThatCannotBeHad();
     void screensWithAPhoto();
+    void givenUpPhotoStopsAtOnce();
 
 private:
     void load(const QMap<QByteArray, QUrl> &photos = {}, bool online = false);
@@ -659,6 +662,35 @@ void TestDetails::photoThatCannotBeHad()
     QTRY_VERIFY(item(u"photoPlaceholder"_qs));
     back();
     QTRY_COMPARE(tab()->length(), 1);
+}
+
+// A photo that never ends, sent as fast as the connection takes it, shown three times: each
+// fails at the size cap and its connection is closed, so the server can send little more,
+// memory is not left holding what came, and the window goes on answering.
+void TestDetails::givenUpPhotoStopsAtOnce()
+{
+    const qint64 mib = 1024 * 1024;
+    FloodServer server(0, "image/png");
+    const QUrl photo = server.url(u"/photos/ada.png"_qs);
+    load({{"PHOTO_ADA", photo}});
+    const qint64 peakBefore = ProcessMemory::peak();
+    for (int run = 0; run < 3; ++run) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"SpeakerPhoto.qml.*too large"_qs));
+        openSpeaker(u"Ada Mwangi"_qs);
+        QTRY_COMPARE_WITH_TIMEOUT(item(u"photoImage"_qs)->property("status").toInt(), 3, 20000);
+        const qint64 sentAtGiveUp = server.bytesSent();
+        QTRY_COMPARE(server.closed(), run + 1);
+        QTest::qWait(100);
+        const qint64 after = server.bytesSent() - sentAtGiveUp;
+        QVERIFY2(after < 4 * mib, qPrintable(u"%1 bytes sent after giving up"_qs.arg(after)));
+        QVERIFY(item(u"photoPlaceholder"_qs));
+        back();
+        QTRY_VERIFY(qobject_cast<ScheduleView *>(top()));
+    }
+    QVERIFY2(server.bytesSent() < 3 * (NetworkAccess::maxRelayedBytes + 16 * mib),
+             qPrintable(u"%1 bytes"_qs.arg(server.bytesSent())));
+    const qint64 grown = ProcessMemory::peak() - peakBefore;
+    QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
 }
 
 void TestDetails::screensWithAPhoto()

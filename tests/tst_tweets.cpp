@@ -1,7 +1,9 @@
 #include "QuickItems.h"
 #include "AboutView.h"
 #include "FixedNetwork.h"
+#include "HostileServer.h"
 #include "ListCollection.h"
+#include "ProcessMemory.h"
 #include "TestApplication.h"
 #include "TwitterView.h"
 #include "ViewNavigator.h"
@@ -141,6 +143,8 @@ private Q_SLOTS:
     void failures_data();
     void failures();
     void failuresStackOneAlertPerTick();
+    void givenUpSearchStopsAtOnce_data();
+    void givenUpSearchStopsAtOnce();
     void tapOnTweetOpensItsAuthorsFeed();
     void aboutTwitterOnlyWhenNamed();
     void devServerFeedOnAPhone();
@@ -588,6 +592,44 @@ void TestTweets::failuresStackOneAlertPerTick()
     QCOMPARE(m_app->alerts().size(), shown);
     for (const QVariant &alert : m_app->alerts())
         QCOMPARE(alert.toMap().value(u"title"_qs).toString(), failTitle);
+}
+
+void TestTweets::givenUpSearchStopsAtOnce_data()
+{
+    QTest::addColumn<qint64>("total");
+    QTest::newRow("endless") << qint64(0);
+    QTest::newRow("50 MB") << qint64(50'000'000);
+}
+
+// A search reply far over the size cap, sent as fast as the connection takes it, for three
+// searches: each fails at the cap and its connection is closed, so the server can send
+// little more, and memory is not left holding what came.
+void TestTweets::givenUpSearchStopsAtOnce()
+{
+    QFETCH(qint64, total);
+    const qint64 mib = 1024 * 1024;
+    FloodServer server(total, "application/json");
+    TwitterView::setServiceAddress(server.url({}));
+    load();
+    const qint64 peakBefore = ProcessMemory::peak();
+    for (int run = 0; run < 3; ++run) {
+        if (run == 0)
+            openTweets();
+        else
+            showAgain();
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->alerts().size(), run + 1, 20000);
+        QCOMPARE(m_app->alerts().last().toMap().value(u"title"_qs).toString(), failTitle);
+        const qint64 sentAtGiveUp = server.bytesSent();
+        QTRY_COMPARE(server.closed(), run + 1);
+        QTest::qWait(100);
+        const qint64 after = server.bytesSent() - sentAtGiveUp;
+        QVERIFY2(after < 4 * mib, qPrintable(u"%1 bytes sent after giving up"_qs.arg(after)));
+    }
+    QVERIFY2(server.bytesSent() < 3 * (TwitterView::maxReplySize + 16 * mib),
+             qPrintable(u"%1 bytes"_qs.arg(server.bytesSent())));
+    const qint64 grown = ProcessMemory::peak() - peakBefore;
+    QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
+    QVERIFY(!feed()->tweets() || feed()->tweets()->length() == 0);
 }
 
 void TestTweets::tapOnTweetOpensItsAuthorsFeed()
