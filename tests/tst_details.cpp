@@ -82,6 +82,10 @@ private Q_SLOTS:
     void sessionShowsItsSpeakers();
     void everyWayToASpeakerOpensTheSameRecord();
     void actionBarStaysReadableOnAPhone();
+    void crowdedBarKeepsTheTitleWhole_data();
+    void crowdedBarKeepsTheTitleWhole();
+    void speakerButtonInitials_data();
+    void speakerButtonInitials();
     void speakerListsTalks_data();
     void speakerListsTalks();
     void talkStateIsChosenWhenTheTalksAreSet();
@@ -96,7 +100,8 @@ private Q_SLOTS:
     void screensWithAPhoto();
 
 private:
-    void load(const QMap<QByteArray, QUrl> &photos = {}, bool online = false);
+    void load(const QMap<QByteArray, QUrl> &photos = {}, bool online = false,
+              const char *feedFile = "detail-screens.xml");
     QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
     void tap(const QString &name, QQuickItem *within = nullptr);
     void tapAt(QQuickItem *target);
@@ -144,14 +149,14 @@ void TestDetails::cleanup()
     UrlOpener::setCurrent(nullptr);
 }
 
-void TestDetails::load(const QMap<QByteArray, QUrl> &photos, bool online)
+void TestDetails::load(const QMap<QByteArray, QUrl> &photos, bool online, const char *feedFile)
 {
     Clock::setNow(thursday);
     if (online)
         FixedNetwork::online();
     else
         FixedNetwork::install({});
-    QByteArray feed = fixture("detail-screens.xml");
+    QByteArray feed = fixture(feedFile);
     for (auto it = photos.cbegin(); it != photos.cend(); ++it)
         feed.replace(it.key(), it.value().toEncoded());
     feed.replace("PHOTO_ADA", "").replace("PHOTO_CHIDI", "");
@@ -276,16 +281,15 @@ void TestDetails::sessionShowsItsSpeakers()
                  speakers.at(i));
     }
 
-    // The menu entry opens the first speaker, and does nothing without one.
-    openMenuEntry(0);
+    // The menu entry opens the first speaker; without one there is no entry, and no menu.
     if (speakers.isEmpty()) {
-        QCOMPARE(tab()->length(), 2);
-        QVERIFY(qobject_cast<SessionView *>(top()));
-    } else {
-        QTRY_COMPARE(tab()->length(), 3);
-        QVERIFY(qobject_cast<SpeakerView *>(top()));
-        QCOMPARE(qobject_cast<Speaker *>(shown())->name(), speakers.first());
+        QVERIFY(!item(u"menuButton"_qs));
+        return;
     }
+    openMenuEntry(0);
+    QTRY_COMPARE(tab()->length(), 3);
+    QVERIFY(qobject_cast<SpeakerView *>(top()));
+    QCOMPARE(qobject_cast<Speaker *>(shown())->name(), speakers.first());
 }
 
 void TestDetails::everyWayToASpeakerOpensTheSameRecord()
@@ -349,22 +353,123 @@ void TestDetails::actionBarStaysReadableOnAPhone()
     QVERIFY(title->width() >= title->implicitWidth()); // "Session" fits beside three speakers
     screenshot(u"session-three-speakers"_qs);
 
+    // A title that cannot be whole keeps the room it has; the speakers move to the menu.
     top()->setTitle(u"A title far too long for the bar of a phone held upright"_qs);
-    QTRY_VERIFY(title->property("truncated").toBool());
-    QVERIFY(title->width() > 48);
+    QTRY_VERIFY(!item(u"speakerButton0"_qs));
+    QVERIFY(title->property("truncated").toBool());
     QVERIFY(insideTheBar(u"menuButton"_qs));
-    QVERIFY(insideTheBar(u"speakerButton2"_qs));
-    screenshot(u"session-long-title"_qs);
+    top()->setTitle(u"Session"_qs);
+    QTRY_VERIFY(item(u"speakerButton2"_qs));
 
-    // However many speakers, their buttons take at most half the bar and scroll there.
+    // However many speakers, the buttons that fit stay and the others are menu entries.
     ListCollection *speakers = sessionTitled(u"Three-speaker panel"_qs)->speakers();
     for (int i = 0; i < 6; ++i)
         speakers->addItem(speakers->at(i % 3));
-    QTRY_COMPARE(item(u"speakerButtons"_qs)->property("count").toInt(), 9);
-    QTRY_COMPARE(item(u"speakerButtons"_qs)->width(), m_window->width() * 0.5);
-    QVERIFY(title->width() > 48);
+    QTRY_VERIFY(!item(u"speakerButton3"_qs));
+    QVERIFY(!title->property("truncated").toBool());
     QVERIFY(insideTheBar(u"menuButton"_qs));
     QVERIFY(insideTheBar(u"backButton"_qs));
+    QVERIFY(insideTheBar(u"speakerButton2"_qs));
+    tap(u"menuButton"_qs);
+    QTRY_VERIFY(item(u"menuItem6"_qs));
+    QVERIFY(!item(u"menuItem7"_qs));
+    QCOMPARE(textOf(item(u"menuItem6"_qs)), u"Chidi Okafor"_qs);
+    tap(u"menuItem6"_qs);
+    QTRY_COMPARE(tab()->length(), 3);
+    QCOMPARE(shown(), speakers->at(2).value<QObject *>());
+}
+
+void TestDetails::crowdedBarKeepsTheTitleWhole_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("buttons"); // the initials on the bar's badges
+    QTest::addColumn<QStringList>("menu");
+    QTest::newRow("360 px phone") << 360 << QStringList({"AM", "BL", "MH"})
+                                  << QStringList({"Speaker", "Chidi Okafor"});
+    QTest::newRow("480 px phone") << 480 << QStringList({"AM", "BL", "MH", "CO"})
+                                  << QStringList({"Speaker"});
+}
+
+void TestDetails::crowdedBarKeepsTheTitleWhole()
+{
+    QFETCH(int, width);
+    QFETCH(QStringList, buttons);
+    QFETCH(QStringList, menu);
+    load({}, false, "crowded.xml");
+    m_window->resize(width, 640);
+    openSession(u"Four-way panel"_qs);
+    const ListCollection *speakers = sessionTitled(u"Four-way panel"_qs)->speakers();
+    QTRY_VERIFY(item(u"speakerButton0"_qs));
+    QTest::qWait(300);
+
+    // The title whole, and every badge right of it, inside the bar, saying whose it is.
+    QQuickItem *title = item(u"viewTitle"_qs);
+    QCOMPARE(textOf(title), u"Session"_qs);
+    QVERIFY(!title->property("truncated").toBool());
+    const qreal titleEnd
+        = title->mapToScene(QPointF(title->property("contentWidth").toReal(), 0)).x();
+    for (int i = 0; i <= buttons.size(); ++i) {
+        QQuickItem *button = item(u"speakerButton"_qs + QString::number(i));
+        if (i == buttons.size()) {
+            QVERIFY(!button);
+            break;
+        }
+        QVERIFY(button);
+        const QRectF box = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        QVERIFY2(box.left() >= titleEnd && box.right() <= width, qPrintable(QString::number(i)));
+        QCOMPARE(textOf(findItem(button, u"speakerInitials"_qs)), buttons.at(i));
+        QCOMPARE(QQmlProperty(button, u"Accessible.name"_qs, qmlContext(button)).read().toString(),
+                 speakers->objectAt<Speaker>(i)->name());
+    }
+    QVERIFY(item(u"menuButton"_qs)->mapToScene(QPointF()).x() >= titleEnd);
+    screenshot(u"session-four-speakers-"_qs + QString::number(width));
+
+    // The speakers without a badge are menu entries named after them, after "Speaker".
+    tap(u"menuButton"_qs);
+    QTRY_VERIFY(item(u"menuItem0"_qs));
+    QStringList entries;
+    for (int i = 0; item(u"menuItem"_qs + QString::number(i)); ++i)
+        entries.append(textOf(item(u"menuItem"_qs + QString::number(i))));
+    QCOMPARE(entries, menu);
+    screenshot(u"session-four-speakers-menu-"_qs + QString::number(width));
+    tap(u"menuItem"_qs + QString::number(menu.size() - 1));
+    QTRY_COMPARE(tab()->length(), 3);
+    QCOMPARE(shown(), speakers->at(menu.size() == 1 ? 0 : 3).value<QObject *>());
+    back();
+    QTRY_VERIFY(qobject_cast<SessionView *>(top()));
+
+    // The last badge opens its own speaker.
+    tap(u"speakerButton"_qs + QString::number(buttons.size() - 1));
+    QTRY_COMPARE(tab()->length(), 3);
+    QCOMPARE(shown(), speakers->at(buttons.size() - 1).value<QObject *>());
+}
+
+void TestDetails::speakerButtonInitials_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("initials");
+    QTest::newRow("first and last") << "Ada Mwangi"
+                                    << "AM";
+    QTest::newRow("middle names left out")
+        << "Maximiliane Theodora Hannelore Freifrau von Hohenberg-Wittelsbach-Roth"
+        << "MH";
+    QTest::newRow("one name") << "Prince"
+                              << "P";
+    QTest::newRow("lower case, spaces around") << "  bo   lindqvist "
+                                               << "BL";
+    QTest::newRow("letters before punctuation") << "(Rosa) Quiñones"
+                                                << "RQ";
+    QTest::newRow("beyond the first plane") << "𝔄da 𝔐"
+                                            << "𝔄𝔐";
+    QTest::newRow("no name") << ""
+                             << "";
+}
+
+void TestDetails::speakerButtonInitials()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, initials);
+    QCOMPARE(SessionView::initials(name), initials);
 }
 
 void TestDetails::speakerListsTalks_data()
