@@ -86,6 +86,8 @@ private Q_SLOTS:
     void crowdedBarKeepsTheTitleWhole();
     void speakerButtonInitials_data();
     void speakerButtonInitials();
+    void detailScreensScrollAsOne_data();
+    void detailScreensScrollAsOne();
     void speakerListsTalks_data();
     void speakerListsTalks();
     void talkStateIsChosenWhenTheTalksAreSet();
@@ -107,6 +109,8 @@ private:
     void tapAt(QQuickItem *target);
     void openMenuEntry(int index);
     void back() { QTest::keyClick(m_window, Qt::Key_Escape); }
+    // Drags the content of a scroller up as a finger would, until its end shows.
+    void scrollToTheEnd(QQuickItem *scroller);
     ViewNavigator *tab() const { return m_app->secheduleView(); }
     View *top() const { return tab()->activeView(); }
     QObject *shown() const { return top() ? top()->viewData().value<QObject *>() : nullptr; }
@@ -196,6 +200,25 @@ void TestDetails::openMenuEntry(int index)
     tap(u"menuItem"_qs + QString::number(index));
     QTRY_VERIFY(!m_app->menuOpen());
     QTRY_VERIFY(!item(u"menuItem0"_qs));
+}
+
+void TestDetails::scrollToTheEnd(QQuickItem *scroller)
+{
+    QQuickItem *flickable = scroller;
+    QVERIFY(flickable->inherits("QQuickFlickable"));
+    const int screens = tab()->length();
+    for (int drag = 0; drag < 30 && !flickable->property("atYEnd").toBool(); ++drag) {
+        const QPoint from
+            = scroller->mapToScene(QPointF(scroller->width() / 2, scroller->height() * 0.8))
+                  .toPoint();
+        QTest::mousePress(m_window, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(m_window, from - QPoint(0, step * 25), 10);
+        QTest::mouseRelease(m_window, Qt::LeftButton, {}, from - QPoint(0, 250), 10);
+        QTRY_VERIFY(!flickable->property("moving").toBool());
+    }
+    QVERIFY(flickable->property("atYEnd").toBool());
+    QCOMPARE(tab()->length(), screens); // a drag is no tap
 }
 
 Session *TestDetails::sessionTitled(const QString &title) const
@@ -470,6 +493,74 @@ void TestDetails::speakerButtonInitials()
     QFETCH(QString, name);
     QFETCH(QString, initials);
     QCOMPARE(SessionView::initials(name), initials);
+}
+
+void TestDetails::detailScreensScrollAsOne_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("scroller");
+    QTest::addColumn<QStringList>("parts"); // top to bottom
+    QTest::newRow("session with a six-line title")
+        << "session"
+        << "Offline first, online later: what a decade of shipping conference apps to patchy "
+           "networks taught us about caches, conflicts and the people who use them"
+        << "sessionBody"
+        << QStringList({"sessionTitle", "sessionStream", "sessionRule", "sessionDescription",
+                        "speakerRow0"});
+    QTest::newRow("speaker with eleven talks")
+        << "speaker"
+        << "Priya Raman"
+        << "speakerBody"
+        << QStringList({"speakerName", "firstRule", "talksHeading", "talkRow0", "talkRow10",
+                        "secondRule", "speakerPhoto", "speakerBio"});
+}
+
+void TestDetails::detailScreensScrollAsOne()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, record);
+    QFETCH(QString, scroller);
+    QFETCH(QStringList, parts);
+    load({}, false, "crowded.xml");
+    if (screen == u"session"_qs)
+        openSession(record);
+    else
+        openSpeaker(record);
+    QTRY_VERIFY(item(parts.last()));
+    QTest::qWait(300);
+    QQuickItem *body = item(scroller);
+    QVERIFY(body);
+    const QRectF shown = body->mapRectToScene(QRectF(0, 0, body->width(), body->height()));
+    auto box = [this](const QString &name) {
+        QQuickItem *part = item(name);
+        return part ? part->mapRectToScene(QRectF(0, 0, part->width(), part->height())) : QRectF();
+    };
+
+    // In order, none squeezed over another, and the first at the top of the screen.
+    QVERIFY(box(parts.first()).top() >= shown.top());
+    QVERIFY(box(parts.first()).top() < shown.top() + 20);
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        QVERIFY2(box(parts.at(i - 1)).bottom() <= box(parts.at(i)).top() + 0.5,
+                 qPrintable(parts.at(i - 1) + u" / "_qs + parts.at(i)));
+    QVERIFY(!item(parts.first())->property("truncated").toBool());
+    if (screen == u"speaker"_qs)
+        QCOMPARE(item(u"speakerPhoto"_qs)->height(), 96.0);
+    else
+        QVERIFY(item(u"sessionTitle"_qs)->property("lineCount").toInt() >= 5);
+    QVERIFY(box(parts.last()).bottom() > shown.bottom()); // there is more below
+    screenshot(u"scroll-"_qs + screen + u"-top"_qs);
+
+    // One drag moves everything by the same amount, the top part too, down to the end.
+    const QRectF firstBefore = box(parts.first());
+    const QRectF lastBefore = box(parts.last());
+    scrollToTheEnd(body);
+    const qreal moved = firstBefore.top() - box(parts.first()).top();
+    QVERIFY(moved > 0);
+    QCOMPARE(lastBefore.top() - box(parts.last()).top(), moved);
+    QVERIFY(box(parts.last()).bottom() <= shown.bottom() + 0.5);
+    QVERIFY(box(parts.last()).top() >= shown.top());
+    screenshot(u"scroll-"_qs + screen + u"-end"_qs);
 }
 
 void TestDetails::speakerListsTalks_data()
