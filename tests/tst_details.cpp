@@ -95,6 +95,8 @@ private Q_SLOTS:
     void emailGoesToTheMailApp();
     void twitterOpensTheTweets_data();
     void twitterOpensTheTweets();
+    void actionsWithoutATargetAreNotOffered_data();
+    void actionsWithoutATargetAreNotOffered();
     void chainOfScreensAndBack();
     void refreshDeepInAChainKeepsEveryRecord();
     void photoThatCannotBeHad_data();
@@ -661,8 +663,6 @@ void TestDetails::emailGoesToTheMailApp_data()
     // The address is handed on as the feed gives it: no encoding of "+" or "ä".
     QTest::newRow("button") << "Ada Mwangi" << false << "mailto:ada+qvx@exämple.org";
     QTest::newRow("menu entry") << "Ada Mwangi" << true << "mailto:ada+qvx@exämple.org";
-    QTest::newRow("button, no address") << "Bo Lindqvist" << false << "mailto:";
-    QTest::newRow("menu entry, no address") << "Bo Lindqvist" << true << "mailto:";
 }
 
 void TestDetails::emailGoesToTheMailApp()
@@ -687,8 +687,6 @@ void TestDetails::twitterOpensTheTweets_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("button") << "Ada Mwangi" << false << "ada_m";
     QTest::newRow("menu entry") << "Ada Mwangi" << true << "ada_m";
-    QTest::newRow("button, no handle") << "Bo Lindqvist" << false << "";
-    QTest::newRow("menu entry, no handle") << "Bo Lindqvist" << true << "";
 }
 
 void TestDetails::twitterOpensTheTweets()
@@ -704,7 +702,6 @@ void TestDetails::twitterOpensTheTweets()
         tap(u"twitterButton"_qs);
     QTRY_COMPARE(tab()->length(), 3);
     QVERIFY(qobject_cast<TwitterView *>(top()));
-    // A text, the empty one included, never an absent value.
     QCOMPARE(top()->viewData().metaType(), QMetaType::fromType<QString>());
     QCOMPARE(top()->viewData().toString(), expected);
     QVERIFY(m_opened->isEmpty());
@@ -715,6 +712,59 @@ void TestDetails::twitterOpensTheTweets()
     back();
     QTRY_VERIFY(qobject_cast<SpeakerView *>(top()));
     QCOMPARE(shown(), speakerNamed(name));
+}
+
+void TestDetails::actionsWithoutATargetAreNotOffered_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QStringList>("menu");
+    QTest::addColumn<QString>("lastEntryOpens"); // a mail address, or the feed's term
+    QTest::newRow("address and handle")
+        << "Ada Mwangi" << QStringList({"emailButton", "twitterButton"})
+        << QStringList({"Send an e-mail", "Read tweets"}) << "ada_m";
+    QTest::newRow("handle only") << "Maximiliane Theodora Hannelore Freifrau von "
+                                    "Hohenberg-Wittelsbach-Roth"
+                                 << QStringList({"twitterButton"}) << QStringList({"Read tweets"})
+                                 << "@mhohenberg";
+    QTest::newRow("address only") << "Chidi Okafor" << QStringList({"emailButton"})
+                                  << QStringList({"Send an e-mail"}) << "mailto:chidi@example.org";
+    QTest::newRow("neither") << "Bo Lindqvist" << QStringList() << QStringList() << "";
+}
+
+void TestDetails::actionsWithoutATargetAreNotOffered()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, buttons);
+    QFETCH(QStringList, menu);
+    QFETCH(QString, lastEntryOpens);
+    load({}, false, "crowded.xml");
+    openSpeaker(name);
+    QTest::qWait(300);
+    for (const QString &button : {u"emailButton"_qs, u"twitterButton"_qs})
+        QCOMPARE(item(button) != nullptr, buttons.contains(button));
+    if (menu.isEmpty()) {
+        QVERIFY(!item(u"menuButton"_qs));
+        return;
+    }
+
+    tap(u"menuButton"_qs);
+    QTRY_VERIFY(item(u"menuItem0"_qs));
+    QStringList entries;
+    for (int i = 0; item(u"menuItem"_qs + QString::number(i)); ++i)
+        entries.append(textOf(item(u"menuItem"_qs + QString::number(i))));
+    QCOMPARE(entries, menu);
+    tap(u"menuItem"_qs + QString::number(menu.size() - 1));
+    if (lastEntryOpens.startsWith(u"mailto:"_qs)) {
+        QTRY_COMPARE(*m_opened, QStringList({lastEntryOpens}));
+        QCOMPARE(tab()->length(), 2);
+    } else {
+        QTRY_COMPARE(tab()->length(), 3);
+        QVERIFY(qobject_cast<TwitterView *>(top()));
+        QCOMPARE(top()->viewData().toString(), lastEntryOpens);
+        QTRY_COMPARE(m_app->alerts().size(), 1); // offline here
+        m_app->closeAlert(0);
+    }
 }
 
 void TestDetails::chainOfScreensAndBack()
