@@ -106,5 +106,7 @@ void StartupProbe::report()
     const auto [peak, now] = residentMemory();
     std::printf("peakKb %ld\nsettledKb %ld\n", peak, now);
     std::fflush(stdout);
-    QCoreApplication::quit();
+    // The idle benchmark watches the program at rest after this.
+    if (!qEnvironmentVariableIsSet("QUORVEX_BENCH_STAY"))
+        QCoreApplication::quit();
 }

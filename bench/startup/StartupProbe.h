@@ -15,8 +15,8 @@ class QQuickWindow;
 //                 (and nothing covering them) was on screen
 //   peakKb KB     the process's peak resident memory, `settle` after that frame
 //   settledKb KB  its resident memory at that moment
-// then quits the application. A launcher compares "frame" with its own clock reading taken
-// before it started the process.
+// then quits the application (unless QUORVEX_BENCH_STAY is set: then it stays, at rest). A launcher
+// compares "frame" with its own clock reading taken before it started the process.
 class StartupProbe : public QObject
 {
 public:
