@@ -256,11 +256,14 @@ void TabbedApplication::start()
         navigator->select();
     if (!splashScreenVisible())
         return;
-    QTimer::singleShot(m_splashMinimumTime - splashScreenFadeTime(), this, [this] {
-        m_splashFading = true;
-        Q_EMIT splashScreenFadingChanged();
-    });
-    QTimer::singleShot(m_splashMinimumTime, this, [this] {
+    // Precise: Qt lets a timer of two seconds or more run up to a twentieth late, which left
+    // the splash over the tabs for as much as 100 ms past its time.
+    QTimer::singleShot(m_splashMinimumTime - splashScreenFadeTime(), Qt::PreciseTimer, this,
+                       [this] {
+                           m_splashFading = true;
+                           Q_EMIT splashScreenFadingChanged();
+                       });
+    QTimer::singleShot(m_splashMinimumTime, Qt::PreciseTimer, this, [this] {
         m_splashDone = true;
         Q_EMIT splashScreenVisibleChanged();
     });

@@ -20,9 +20,10 @@ class QQuickWindow;
 class StartupProbe : public QObject
 {
 public:
-    // listName and coverName are object names; a visible, opaque cover hides the list.
+    // listName and coverName are object names; a visible, opaque cover hides the list, and
+    // with anyCover so does one that is only partly faded.
     StartupProbe(QQuickWindow *window, const QString &listName, const QString &coverName,
-                 std::chrono::milliseconds settle);
+                 std::chrono::milliseconds settle, bool anyCover = false);
 
     static qint64 monotonicNs();
 
@@ -34,6 +35,7 @@ private:
     QString m_listName;
     QString m_coverName;
     std::chrono::milliseconds m_settle;
+    bool m_anyCover;
     // The frame being prepared shows the rows: set while it is synchronised, read when it
     // is swapped (on the render thread with the threaded loop).
     std::atomic<bool> m_armed = false;
