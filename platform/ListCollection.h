@@ -23,6 +23,8 @@ public:
     // A three-way comparison: negative, zero or positive.
     using Compare = std::function<int(const QVariant &, const QVariant &)>;
     using Filter = std::function<bool(const QVariant &)>;
+    // A number to sort an item by; read once per item on each refresh, not per comparison.
+    using SortKey = std::function<qint64(const QVariant &)>;
     enum Role { ItemRole = Qt::UserRole + 1 };
 
     explicit ListCollection(QObject *parent = nullptr);
@@ -47,11 +49,30 @@ public:
     // read, they are ready for every thread.
     static void loadCollation();
     void setSortCompare(Compare compare);
+    // Sorts by key, ascending; items of equal keys keep their order in the sequence.
+    void setSortKey(SortKey key);
     void clearSort();
     bool hasSort() const;
     // An empty filter lets every item through.
     void setFilter(Filter filter);
     Q_INVOKABLE void refresh();
+
+    // An order for items worked out ahead, on any thread (a feed's records are sorted where
+    // they are read). Handed to adopt() with the very same sequence and sort, it spares the
+    // next refresh its sort, as long as every item still sorts by what was read then;
+    // otherwise that refresh sorts afresh.
+    class Presorted
+    {
+        friend class ListCollection;
+        QString field;
+        QVariantList items;
+        QStringList texts;
+        std::vector<qint64> keys;
+        std::vector<qsizetype> order;
+    };
+    static Presorted presortByField(const QVariantList &items, const QString &field);
+    static Presorted presortByKey(const QVariantList &items, const SortKey &key);
+    void adopt(Presorted presorted);
 
     int length() const { return int(m_view.size()); }
     Q_INVOKABLE QVariant at(int index) const;
@@ -94,6 +115,8 @@ private:
     QVariantList viewOf(const QVariantList &items);
     bool sortedOrderHolds(const QVariantList &items, const std::vector<bool> &shown) const;
     bool passes(const QVariant &item) const { return !m_filter || m_filter(item); }
+    static std::vector<qint64> keysOf(const QVariantList &items, const SortKey &key);
+    static std::vector<qsizetype> keyOrder(const std::vector<qint64> &keys);
 
     static inline std::atomic<quint64> s_itemChanges = 0;
     QVariantList m_source;
@@ -103,4 +126,12 @@ private:
     Filter m_filter;
     std::shared_ptr<const void> m_owner;
     SortedOrder m_sorted;
+    SortKey m_sortKey;
+    // The order the keys last gave, with the keys it was made from.
+    struct KeyedOrder
+    {
+        QVariantList items;
+        std::vector<qint64> keys;
+        std::vector<qsizetype> order;
+    } m_keyed;
 };
