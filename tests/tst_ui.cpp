@@ -442,41 +442,90 @@ void TestUi::refreshReachesScreensOnShow()
 
 void TestUi::coveredScreensKeepTheirDataThroughARefresh_data()
 {
-    QTest::addColumn<int>("covering");
-    QTest::newRow("About over the schedule") << 1;
-    QTest::newRow("two screens over the schedule") << 2;
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QStringList>("covering");
+    QTest::newRow("About over the schedule") << 0 << QStringList({"AboutView"});
+    QTest::newRow("two screens over the schedule") << 0 << QStringList({"AboutView", "AboutView"});
+    QTest::newRow("a speaker over a session over the schedule")
+        << 0 << QStringList({"SessionView", "SpeakerView"});
+    QTest::newRow("a session over the sessions list") << 1 << QStringList({"SessionView"});
 }
 
+// Detail screens below the top keep the records they showed; a tab's first screen, made
+// anew, is the tab's view of the programme and shows the refreshed one.
 void TestUi::coveredScreensKeepTheirDataThroughARefresh()
 {
-    QFETCH(int, covering);
+    QFETCH(int, tab);
+    QFETCH(QStringList, covering);
     load(thursday, 0, true);
     QTRY_VERIFY(display());
     QTRY_COMPARE(m_server->waiting(), 1);
-    const QPointer<ListCollection> oldSchedule = m_app->schedule();
 
-    ViewNavigator *tab = m_app->secheduleView();
-    for (int i = 0; i < covering; ++i)
-        QVERIFY(tab->pushView(m_app->aboutView()));
-    QTRY_VERIFY(!scheduleView());
-    // Nothing but the stack entry holds the old programme now.
+    Session *oldTalk = nullptr;
+    for (const QVariant &row : *m_app->sessions()) {
+        auto *session = qobject_cast<Session *>(row.value<QObject *>());
+        if (session->title() == u"Thursday morning talk"_qs)
+            oldTalk = session;
+    }
+    QVERIFY(oldTalk);
+    QObject *oldSpeaker = oldTalk->speakers()->at(0).value<QObject *>();
+
+    ViewNavigator *navigator = m_app->navigators().at(tab);
+    if (tab != 0) {
+        tap(u"tab"_qs + QString::number(tab));
+        QTRY_VERIFY(navigator->activeView());
+    }
+    for (const QString &viewClass : covering) {
+        const QVariant data = viewClass == u"SessionView"_qs
+            ? QVariant::fromValue<QObject *>(oldTalk)
+            : viewClass == u"SpeakerView"_qs ? QVariant::fromValue(oldSpeaker)
+                                             : QVariant();
+        if (tab == 1 && viewClass == u"SessionView"_qs) {
+            tap(u"session3"_qs); // the row a user taps
+            QTRY_COMPARE(navigator->length(), 2);
+        } else {
+            QVERIFY(navigator->pushView(viewClass, data));
+        }
+    }
+    QCOMPARE(navigator->length(), covering.size() + 1);
+    // Nothing but the stack entries holds the old programme now.
     answerWithNewerFeed();
     QTest::qWait(50); // deferred deletions run
 
-    for (int i = 0; i < covering; ++i)
+    for (qsizetype i = covering.size() - 1; i >= 0; --i) {
         QTest::keyClick(m_window, Qt::Key_Escape);
-    QCOMPARE(tab->length(), 1);
-    QTRY_VERIFY(item(u"slot1"_qs));
-    QVERIFY(oldSchedule);
-    QCOMPARE(display()->schedule(), oldSchedule.data());
-    QCOMPARE(slotTitles(display()->schedule()),
-             QStringList({"Registration", "Thursday morning talk", "Thursday afternoon talk"}));
-    QTRY_COMPARE(findItem(item(u"slot1"_qs), u"slotMessage"_qs)->property("text").toString(),
-                 u"Thursday morning talk\nChidi Okafor"_qs);
-    tap(u"nextDay"_qs);
-    QTRY_COMPARE(display()->dayno(), 1);
-    QCOMPARE(slotTitles(display()->schedule()), QStringList({"Friday morning talk", "Lunch"}));
-    QTRY_COMPARE(item(u"scheduleList"_qs)->property("count").toInt(), 2);
+        QCOMPARE(navigator->length(), i + 1);
+        if (i > 0 && covering.at(i - 1) == u"SessionView"_qs) {
+            QTRY_COMPARE(textOf(item(u"sessionTitle"_qs)), u"Thursday morning talk"_qs);
+            screenshot(u"session-kept-through-a-refresh"_qs);
+        }
+    }
+    if (tab == 0) {
+        QTRY_VERIFY(item(u"slot1"_qs));
+        QCOMPARE(display()->schedule(), m_app->schedule());
+        QCOMPARE(slotTitles(display()->schedule()),
+                 QStringList({"Registration", "Moved morning talk", "Thursday afternoon talk"}));
+        QTRY_COMPARE(textOf(findItem(item(u"slot1"_qs), u"slotMessage"_qs)),
+                     u"Moved morning talk\nChidi Okafor"_qs);
+        screenshot(u"schedule-after-a-covered-refresh"_qs);
+        tap(u"nextDay"_qs);
+        QTRY_COMPARE(display()->dayno(), 1);
+        QCOMPARE(slotTitles(display()->schedule()), QStringList({"Moved Friday talk", "Lunch"}));
+        QTRY_COMPARE(item(u"scheduleList"_qs)->property("count").toInt(), 2);
+    } else {
+        QCOMPARE(navigator->activeView()->viewData().value<QObject *>(), m_app->sessions());
+        const auto shown = [this] {
+            QStringList titles;
+            for (int row = 0; row < 4; ++row)
+                titles.append(textOf(
+                    findItem(item(u"session"_qs + QString::number(row)), u"sessionTitle"_qs)));
+            return titles;
+        };
+        QTRY_COMPARE(shown(),
+                     QStringList({"Moved Friday talk", "Moved morning talk",
+                                  "Talk on no conference day", "Thursday afternoon talk"}));
+        screenshot(u"sessions-after-a-covered-refresh"_qs);
+    }
 }
 
 void TestUi::titleStaysInPlace()
