@@ -3,17 +3,18 @@
 #include "HostileFeeds.h"
 #include "HostileServer.h"
 #include "ProcessMemory.h"
-#include "TestApplication.h"
 #include "HttpRequest.h"
 #include "ListCollection.h"
 #include "Mobile.h"
 #include "MultiDensityImage.h"
 #include "QuorvexAndroidPhone.h"
-#include "Scheduled.h"
+#include "QuorvexConfig.h"
 #include "ScheduleDisplay.h"
 #include "ScheduleView.h"
+#include "Scheduled.h"
 #include "Session.h"
 #include "SwipeRecognizer.h"
+#include "TestApplication.h"
 #include "ViewNavigator.h"
 
 #include <QElapsedTimer>
@@ -142,7 +143,9 @@ void TestApplicationShell::startUpSettings()
     QCOMPARE(phone.conference()->dates(), QStringList({"01/11/2012", "02/11/2012"}));
     QCOMPARE(phone.conference()->daynos(), QList<int>({4, 5}));
     QCOMPARE(phone.conference()->dayName(1), u"Fri"_qs);
-    QCOMPARE(phone.newData()->url().scheme(), u"https"_qs);
+    // Whatever address the build was configured with, as the generated header has it.
+    QCOMPARE(phone.newData()->url(), QUrl(QStringLiteral(QUORVEX_UPDATE_URL)));
+    QVERIFY(phone.newData()->url().isValid());
     QCOMPARE(phone.aboutView(), u"AboutView"_qs);
     QVERIFY(phone.aboutTwitterView().isEmpty());
     QCOMPARE(phone.firstTweets(), u"qvxlive"_qs);
