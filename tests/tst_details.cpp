@@ -615,8 +615,8 @@ void TestDetails::photoThatCannotBeHad()
                                    QHttpServerResponse::StatusCode::NotFound);
     });
     http.route("/photos/huge.png", [] {
-        return QHttpServerResponse("image/png",
-                                   QByteArray(NetworkAccess::maxRelayedBytes + 1024, 'x'));
+        // Just past the 8 MiB a picture may take.
+        return QHttpServerResponse("image/png", QByteArray(8 * 1024 * 1024 + 1024, 'x'));
     });
     const quint16 port = http.listen(QHostAddress::LocalHost, 0);
     QVERIFY(port);
