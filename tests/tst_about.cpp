@@ -40,8 +40,8 @@ public Q_SLOTS:
     void open(const QUrl &url) { opened.append(url.toString()); }
 
 private:
-    const QStringList schemes = {QStringLiteral("mailto"), QStringLiteral("https"),
-                                 QStringLiteral("http")};
+    const QStringList schemes
+        = {QStringLiteral("mailto"), QStringLiteral("https"), QStringLiteral("http")};
 };
 
 } // namespace
