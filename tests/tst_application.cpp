@@ -1,3 +1,4 @@
+#include "AboutView.h"
 #include "Conference.h"
 #include "FixedNetwork.h"
 #include "HostileFeeds.h"
@@ -13,8 +14,11 @@
 #include "ScheduleView.h"
 #include "Scheduled.h"
 #include "Session.h"
+#include "SessionView.h"
+#include "SpeakerView.h"
 #include "SwipeRecognizer.h"
 #include "TestApplication.h"
+#include "TwitterView.h"
 #include "ViewNavigator.h"
 
 #include <QElapsedTimer>
@@ -83,6 +87,7 @@ private Q_SLOTS:
     void hostileRepliesEndInTime_data();
     void hostileRepliesEndInTime();
     void givenUpUpdateStopsAtOnce();
+    void updateRequestLimits();
     void offlineStartSendsNothing();
     void unlistableInterfacesCountAsConnected();
     void connectivity_data();
@@ -314,7 +319,7 @@ void TestApplicationShell::hostileRepliesEndInTime_data()
     QTest::addColumn<QString>("taken"); // the first slot's title once taken; empty: the alert
     QTest::addColumn<int>("within"); // milliseconds
 
-    const qint64 limit = CommonApplication::updateSizeLimit;
+    const qint64 limit = 8 * 1024 * 1024; // the figure the README gives
     QTest::newRow("100,000 elements deep")
         << int(Reply::Body) << HostileFeeds::deep("2") << qint64(0) << "Deep" << 10000;
     QTest::newRow("1 MB of paragraphs")
@@ -331,6 +336,13 @@ void TestApplicationShell::hostileRepliesEndInTime_data()
         << 900; // told at once, before any timeout
     QTest::newRow("over the size limit, not announced")
         << int(Reply::UnsizedBody) << HostileFeeds::oversized("2", limit) << qint64(0) << ""
+        << 10000;
+    // A programme that would be taken but for its size: only the figure itself turns it away.
+    QTest::newRow("just past 8 MB, announced")
+        << int(Reply::Body) << HostileFeeds::markup("2", int(limit) + 11) << qint64(0) << ""
+        << 10000;
+    QTest::newRow("just past 8 MB, not announced")
+        << int(Reply::UnsizedBody) << HostileFeeds::markup("2", int(limit) + 11) << qint64(0) << ""
         << 10000;
     QTest::newRow("endless body") << int(Reply::Endless) << QByteArray() << qint64(0) << ""
                                   << 10000;
@@ -414,6 +426,16 @@ void TestApplicationShell::givenUpUpdateStopsAtOnce()
     }
     const qint64 grown = ProcessMemory::peak() - peakBefore;
     QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
+}
+
+// The update the app itself sends, with the limits it is built with: the hostile replies
+// above run on a shorter deadline of their own.
+void TestApplicationShell::updateRequestLimits()
+{
+    QuorvexAndroidPhone phone;
+    QVERIFY(phone.newData());
+    QCOMPARE(phone.newData()->maxBodySize(), qint64(8 * 1024 * 1024));
+    QCOMPARE(phone.newData()->deadline(), std::chrono::milliseconds(60000));
 }
 
 void TestApplicationShell::offlineStartSendsNothing()
@@ -560,6 +582,20 @@ void TestApplicationShell::iconsForEachDensity()
     }
     QCOMPARE(view.info()->sourceFor(density).fileName(),
              u"info-white%1x%1.png"_qs.arg(smallSize));
+    // The screens' own icons, each drawn at 24 and 48 pixels.
+    SessionView session;
+    SpeakerView speaker;
+    AboutView about;
+    TwitterView tweets;
+    const QList<std::pair<const MultiDensityImage *, QString>> screenIcons = {
+        {session.speaker(), u"speakers%1x%1"_qs}, {speaker.email(), u"email%1x%1"_qs},
+        {speaker.twitter(), u"twitter%1x%1"_qs},  {about.email(), u"email%1x%1"_qs},
+        {tweets.info(), u"info-white%1x%1"_qs},
+    };
+    for (const auto &[icon, name] : screenIcons) {
+        QVERIFY(icon);
+        QCOMPARE(icon->sourceFor(density).fileName(), name.arg(smallSize) + u".png"_qs);
+    }
     app.setRuntimeDPI(density);
     QCOMPARE(app.calendar()->source(), app.calendar()->sourceFor(density));
 }

@@ -192,7 +192,7 @@ void TestNetworkAccess::endsAsTheServerGoesAway_data()
     QTest::addColumn<QNetworkReply::NetworkError>("ended");
     const auto none = QNetworkReply::NoError;
     const auto canceled = QNetworkReply::OperationCanceledError;
-    const qint64 tooMuch = NetworkAccess::maxRelayedBytes + 1024 * 1024;
+    const qint64 tooMuch = 9 * 1024 * 1024; // past the 8 MiB a picture may take
     QTest::newRow("aborted, then the server goes") << GiveUp::Abort << 0ll << canceled;
     QTest::newRow("destroyed, then the server goes") << GiveUp::Destroy << 0ll << none;
     QTest::newRow("the server goes, then aborted") << GiveUp::AfterTheServer << 0ll << canceled;
