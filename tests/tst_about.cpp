@@ -219,7 +219,7 @@ void TestAbout::creditsStandOutOnTheBrandColour()
 {
     auto app = openAbout();
     QVERIFY(app);
-    QTest::qWait(300); // the slide has settled
+    QTRY_COMPARE(about(*app)->x(), 0.0); // slid in
     QVERIFY(!app->item(QStringLiteral("menuButton")));
     QVERIFY(about(*app)->menuItems().isEmpty());
     QTest::keyClick(app->window, Qt::Key_Menu);
@@ -228,9 +228,11 @@ void TestAbout::creditsStandOutOnTheBrandColour()
     const QColor brand(0x76ABCA);
     QQuickItem *page = app->item(QStringLiteral("aboutPage"));
     QVERIFY(page);
-    const QImage shown = app->window->grabWindow();
-    const QPoint corner = page->mapToScene(QPointF(4, page->height() - 4)).toPoint();
-    QCOMPARE(QColor(shown.pixel(corner)), brand);
+    const auto besideTheColumn = [&] {
+        const QPoint corner = page->mapToScene(QPointF(4, page->height() - 4)).toPoint();
+        return QColor(app->window->grabWindow().pixel(corner));
+    };
+    QTRY_COMPARE(besideTheColumn(), brand);
     for (const QString &name : {QStringLiteral("aboutIntro"), QStringLiteral("aboutContact"),
                                 QStringLiteral("aboutArtwork")}) {
         QQuickItem *credit = app->item(name);
