@@ -482,7 +482,6 @@ bool Machine::setRegister(int index, int32_t value)
 bool Machine::push(Frame frame)
 {
     if (m_stack.size() >= maximumFrames) {
-        m_overflow = true;
         return false;
     }
     m_stack.push_back(frame);
@@ -535,6 +534,8 @@ Machine::Result Machine::run(int pc, int pos, int depth)
                     goto failed;
                 setBit(m_visited, state);
                 if (inLook) {
+                    if (m_log.size() >= maximumFrames)
+                        return Result::OutOfSteps;
                     m_trail.push_back(state);
                     m_log.push_back(state);
                 }
@@ -825,7 +826,6 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
     m_stack.clear();
     m_trail.clear();
     m_log.clear();
-    m_overflow = false;
 
     const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
     if (program.anchored) {

@@ -139,7 +139,6 @@ private:
     std::vector<int32_t> m_registers;
     std::vector<size_t> m_trail;
     std::vector<size_t> m_log;
-    bool m_overflow = false;
 };
 
 } // namespace regexp
