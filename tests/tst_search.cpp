@@ -427,6 +427,18 @@ void TestSearch::runawayEditIsFinishedAsText()
     made.sessions.refresh();
     QCOMPARE(listed(made.sessions, "title"), QStringList{"About b{1,30000}(?!b)(?!$) and friends"});
 
+    // A refresh without an edit, over items on which the pattern runs out only then, ends
+    // as one kind of verdict too, once that refresh is over.
+    const QVariantList all = made.sessions.source();
+    made.sessions.setSource({all.at(0), all.at(2)});
+    display.filterSessions(text);
+    QVERIFY(!display.patternTooSlow());
+    QCOMPARE(listed(made.sessions, "title"),
+             QStringList({"Hash b! first", "About b{1,30000}(?!b)(?!$) and friends"}));
+    made.sessions.setSource(all);
+    QTRY_COMPARE(listed(made.sessions, "title"),
+                 QStringList{"About b{1,30000}(?!b)(?!$) and friends"});
+
     // The next edit starts afresh with the pattern rules, and the note goes.
     display.filterSessions(QStringLiteral("^(long|hash)"));
     QVERIFY(!display.patternTooSlow());
