@@ -79,6 +79,10 @@ private:
         QVariantList items;
         QStringList texts; // held, so a text's storage names that text alone
         std::vector<qsizetype> order;
+        // Every item is a value or an Observable, and no observable field has changed
+        // since the texts were last seen to hold: then none needs to be read again.
+        bool observable = false;
+        quint64 fieldChanges = 0;
     };
     // Reads the sort field of items.
     struct SortText
@@ -92,7 +96,7 @@ private:
     };
 
     QVariantList viewOf(const QVariantList &items);
-    bool sortedOrderHolds(const QVariantList &items, const std::vector<bool> &shown) const;
+    bool sortedOrderHolds(const QVariantList &items, const std::vector<bool> &shown);
     bool passes(const QVariant &item) const { return !m_filter || m_filter(item); }
 
     static inline std::atomic<quint64> s_itemChanges = 0;
