@@ -2,6 +2,7 @@
 
 #include "SharedStore.h"
 #include "TabbedApplication.h"
+#include "UIComponent.h"
 #include "ViewNavigator.h"
 
 View::View(QQuickItem *parent) : QQuickItem(parent)
@@ -64,6 +65,16 @@ void View::setActionContent(QQmlComponent *content)
 QQmlListProperty<QObject> View::viewMenuItems()
 {
     return QQmlListProperty<QObject>(this, &m_menuItems);
+}
+
+QVariant View::place() const
+{
+    const QList<UIComponent *> components = findChildren<UIComponent *>();
+    for (const UIComponent *component : components) {
+        if (QVariant place = component->place(); place.isValid())
+            return place;
+    }
+    return {};
 }
 
 void View::redraw()

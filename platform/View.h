@@ -51,6 +51,12 @@ public:
     const QList<QObject *> &menuItems() const { return m_menuItems; }
     bool isActive() const { return m_active; }
 
+    // Where the screen's list stood when another screen covered it, handed back by the
+    // navigator when the screen is made anew.
+    QVariant place() const;
+    QVariant keptPlace() const { return m_keptPlace; }
+    void setKeptPlace(const QVariant &place) { m_keptPlace = place; }
+
     // Asks the screen to draw itself again from its data.
     Q_INVOKABLE void redraw();
 
@@ -83,6 +89,7 @@ private:
     QQmlComponent *m_navigationContent = nullptr;
     QQmlComponent *m_actionContent = nullptr;
     QList<QObject *> m_menuItems;
+    QVariant m_keptPlace;
     bool m_active = false;
     QMetaObject::Connection m_parentWidth, m_parentHeight;
 };
