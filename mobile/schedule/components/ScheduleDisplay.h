@@ -53,6 +53,7 @@ Q_SIGNALS:
 
 protected:
     void setup() override;
+    ListCollection *placedRows() const override { return m_schedule; }
 
 private:
     void setConference(Conference *conference);

@@ -43,6 +43,7 @@ protected:
     SearchDisplay(SearchFilter::Records records, QQuickItem *parent);
 
     void setup() override;
+    ListCollection *placedRows() const override { return m_collection; }
     ListCollection *collection() const { return m_collection; }
     // False when collection is the one already held.
     bool setCollection(ListCollection *collection);
