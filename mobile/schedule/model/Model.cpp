@@ -171,8 +171,9 @@ bool Model::readFeed(const Days &days, QXmlStreamReader &reader, Programme &prog
         slot->setRoom(attribute(slotAttributes, "room"_L1));
         slot->setSession(session);
 
+        // Every item was made a Speaker just above: no checked cast per speaker element.
         for (const QVariant &speaker : std::as_const(slotSpeakers))
-            qobject_cast<Speaker *>(speaker.value<QObject *>())->schedule()->addItem(item(slot));
+            static_cast<Speaker *>(speaker.value<QObject *>())->schedule()->addItem(item(slot));
 
         if (isTalk)
             talks.append(item(session));
