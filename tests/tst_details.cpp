@@ -929,17 +929,20 @@ void TestDetails::givenUpPhotoStopsAtOnce()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"SpeakerPhoto.qml.*too large"_qs));
         openSpeaker(u"Ada Mwangi"_qs);
         QTRY_COMPARE_WITH_TIMEOUT(item(u"photoImage"_qs)->property("status").toInt(), 3, 20000);
-        const qint64 sentAtGiveUp = server.bytesSent();
+        const qint64 sentAtGiveUp = server.bytesSent(run);
         QTRY_COMPARE(server.closed(), run + 1);
         QTest::qWait(100);
-        const qint64 after = server.bytesSent() - sentAtGiveUp;
-        QVERIFY2(after < 4 * mib, qPrintable(u"%1 bytes sent after giving up"_qs.arg(after)));
+        const qint64 sent = server.bytesSent(run);
+        QVERIFY2(sent - sentAtGiveUp < 4 * mib,
+                 qPrintable(u"%1 bytes sent after giving up"_qs.arg(sent - sentAtGiveUp)));
+        // Up to the cap, and what the connection held on the way.
+        QVERIFY2(sent < NetworkAccess::maxRelayedBytes + 16 * mib,
+                 qPrintable(u"%1 bytes"_qs.arg(sent)));
         QVERIFY(item(u"photoPlaceholder"_qs));
         back();
         QTRY_VERIFY(qobject_cast<ScheduleView *>(top()));
     }
-    QVERIFY2(server.bytesSent() < 3 * (NetworkAccess::maxRelayedBytes + 16 * mib),
-             qPrintable(u"%1 bytes"_qs.arg(server.bytesSent())));
+    QCOMPARE(server.connections(), 3);
     const qint64 grown = ProcessMemory::peak() - peakBefore;
     QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
 }
