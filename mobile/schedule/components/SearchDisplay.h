@@ -21,10 +21,13 @@ class SearchDisplay : public UIComponent
     Q_PROPERTY(QString searchFor READ searchFor NOTIFY searchForChanged FINAL)
     // The input holds no more than this, so a huge paste cannot stall an edit.
     Q_PROPERTY(int maximumSearchLength READ maximumSearchLength CONSTANT FINAL)
+    // The quiet line in the list's place when it has no rows; empty while rows show.
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY emptyTextChanged FINAL)
 
 public:
     QString searchFor() const { return m_searchFor; }
     int maximumSearchLength() const { return 256; }
+    QString emptyText() const;
 
     // Every edit of the search input: the text becomes the filter of the whole collection.
     Q_INVOKABLE void filterSessions(const QString &text);
@@ -33,6 +36,7 @@ public:
 
 Q_SIGNALS:
     void searchForChanged();
+    void emptyTextChanged();
     void propertyChange(const QString &name, const QVariant &oldValue, const QVariant &newValue);
 
 protected:
@@ -51,4 +55,5 @@ private:
     std::shared_ptr<SearchFilter> m_search;
     std::shared_ptr<LowerCaseCache> m_cache;
     bool m_setUp = false;
+    QMetaObject::Connection m_lengthChanges;
 };
