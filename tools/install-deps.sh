@@ -17,6 +17,7 @@ packages=(
   clang-14 libclang-rt-14-dev libxml2-utils
   xvfb xauth x11-utils imagemagick
   fonts-dejavu-core
+  python3
 )
 if [ "${1:-}" = "--assets" ]; then
   packages+=(bootstrap-icons librsvg2-bin)
