@@ -25,12 +25,14 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,10 +112,12 @@ private Q_SLOTS:
     void photoOnlyFromTheWeb();
     void speakerButtonsRunLeftToRight();
     void backButtonsReturnOneScreen();
+    void crowdedProgrammeFromTheDevServer();
 
 private:
     void load(const QMap<QByteArray, QUrl> &photos = {}, bool online = false,
               const char *feedFile = "detail-screens.xml");
+    void loadFeed(const QByteArray &feed, const QUrl &updates);
     QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
     void tap(const QString &name, QQuickItem *within = nullptr);
     void tapAt(QQuickItem *target);
@@ -174,7 +178,12 @@ void TestDetails::load(const QMap<QByteArray, QUrl> &photos, bool online, const 
     for (auto it = photos.cbegin(); it != photos.cend(); ++it)
         feed.replace(it.key(), it.value().toEncoded());
     feed.replace("PHOTO_ADA", "").replace("PHOTO_CHIDI", "");
-    m_app = std::make_unique<TestApplication>(QString::fromUtf8(feed), m_updates->url(),
+    loadFeed(feed, m_updates->url());
+}
+
+void TestDetails::loadFeed(const QByteArray &feed, const QUrl &updates)
+{
+    m_app = std::make_unique<TestApplication>(QString::fromUtf8(feed), updates,
                                               std::chrono::minutes(1));
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->setInitialProperties(
@@ -1047,6 +1056,141 @@ void TestDetails::backButtonsReturnOneScreen()
     QTRY_VERIFY(qobject_cast<ScheduleView *>(top()));
     QTRY_COMPARE(textOf(item(u"viewTitle"_qs)), u"Schedule"_qs);
     QVERIFY(m_opened->isEmpty());
+}
+
+// The dev server's crowded programme, taken as an update and walked as a user would, by
+// search and taps, on a 360 x 640 phone.
+void TestDetails::crowdedProgrammeFromTheDevServer()
+{
+    const QString copy = QDir::temp().filePath(
+        u"quorvex-crowded-%1.xml"_qs.arg(QCoreApplication::applicationPid()));
+    const auto removeCopy = qScopeGuard([&copy] { QFile::remove(copy); });
+    auto writeCopy = [&copy](const QString &base) {
+        QProcess script;
+        script.start(
+            u"sh"_qs,
+            {QStringLiteral(QUORVEX_SOURCE_DIR "/tools/devserver/crowded-feed.sh"), copy, base});
+        return script.waitForFinished(30000) && script.exitCode() == 0;
+    };
+    QVERIFY(writeCopy(u"http://127.0.0.1:9"_qs));
+    QProcess server;
+    const auto stop = qScopeGuard([&server] {
+        server.kill();
+        server.waitForFinished();
+    });
+    server.start(QStringLiteral(QUORVEX_DEVSERVER), {u"--port"_qs, u"0"_qs, copy});
+    QVERIFY(server.waitForReadyRead(10000));
+    const QRegularExpressionMatch serving
+        = QRegularExpression(u"http://127\\.0\\.0\\.1:(\\d+)"_qs)
+              .match(QString::fromUtf8(server.readAllStandardOutput()));
+    QVERIFY(serving.hasMatch());
+    const QString base = u"http://127.0.0.1:"_qs + serving.captured(1);
+    QVERIFY(writeCopy(base)); // the photos come from this server; it reads the copy anew
+
+    Clock::setNow(thursday);
+    FixedNetwork::online();
+    QFile embedded(QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml"));
+    QVERIFY(embedded.open(QIODevice::ReadOnly));
+    loadFeed(embedded.readAll(), QUrl(base + u"/feed/schedule.xml"_qs));
+    QTRY_COMPARE(m_app->updates, 1);
+    QCOMPARE(m_window->width(), 360);
+    QCOMPARE(m_window->height(), 640);
+
+    auto shownView = [this] { return m_app->activeNavigator()->activeView(); };
+    // At a person's pace: a key that narrows the list while it still makes rows below the
+    // fold has Qt print a warning about the row it drops.
+    auto search = [this](const QString &text) {
+        QTest::qWait(300);
+        tap(u"search"_qs);
+        QTRY_VERIFY(item(u"search"_qs)->hasActiveFocus());
+        for (QChar c : text) {
+            QTest::keyClick(m_window, c.toLatin1());
+            QTest::qWait(150);
+        }
+    };
+
+    // The panel from the Sessions tab: the title whole, three badges, the fourth speaker in
+    // the menu; that speaker has no address and no handle, so no action at all.
+    tap(u"tab1"_qs);
+    search(u"four ways"_qs);
+    QTRY_COMPARE(textOf(findItem(item(u"session0"_qs), u"sessionTitle"_qs)),
+                 u"Panel: Four Ways to Ship a Phone App"_qs);
+    QTRY_VERIFY(!item(u"session1"_qs));
+    tap(u"session0"_qs);
+    QTRY_VERIFY(qobject_cast<SessionView *>(shownView()));
+    QTRY_VERIFY(item(u"speakerButton2"_qs));
+    QTest::qWait(300);
+    QVERIFY(!item(u"viewTitle"_qs)->property("truncated").toBool());
+    QVERIFY(!item(u"speakerButton3"_qs));
+    screenshot(u"crowded-panel"_qs);
+    tap(u"menuButton"_qs);
+    QTRY_VERIFY(item(u"menuItem1"_qs));
+    QCOMPARE(textOf(item(u"menuItem1"_qs)), u"Sam Okoro"_qs);
+    tap(u"menuItem1"_qs);
+    QTRY_VERIFY(qobject_cast<SpeakerView *>(shownView()));
+    QTRY_COMPARE(textOf(item(u"speakerName"_qs)), u"Sam Okoro"_qs);
+    QTest::qWait(300);
+    QVERIFY(!item(u"emailButton"_qs));
+    QVERIFY(!item(u"twitterButton"_qs));
+    QVERIFY(!item(u"menuButton"_qs));
+
+    // Eleven talks, and the photo and bio below them a few flicks away.
+    tap(u"tab2"_qs);
+    QTRY_VERIFY(item(u"search"_qs));
+    search(u"halvard"_qs);
+    QTRY_VERIFY(!item(u"speaker1"_qs));
+    tap(u"speaker0"_qs);
+    QTRY_VERIFY(item(u"talkRow10"_qs));
+    QTRY_COMPARE_WITH_TIMEOUT(item(u"photoImage"_qs)->property("status").toInt(), 1,
+                              15000); // Image.Ready, from the dev server
+    screenshot(u"crowded-eleven-talks"_qs);
+    QQuickItem *body = item(u"speakerBody"_qs);
+    const auto *before = m_app->activeNavigator();
+    const int depth = before->length();
+    QQuickItem *flickable = body;
+    for (int drag = 0; drag < 30 && !flickable->property("atYEnd").toBool(); ++drag) {
+        const QPoint from
+            = body->mapToScene(QPointF(body->width() / 2, body->height() * 0.8)).toPoint();
+        QTest::mousePress(m_window, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(m_window, from - QPoint(0, step * 25), 10);
+        QTest::mouseRelease(m_window, Qt::LeftButton, {}, from - QPoint(0, 250), 10);
+        QTRY_VERIFY(!flickable->property("moving").toBool());
+    }
+    QCOMPARE(before->length(), depth);
+    QQuickItem *bio = item(u"speakerBio"_qs);
+    const qreal bioBottom = bio->mapToScene(QPointF(0, bio->height())).y();
+    QVERIFY(bioBottom <= body->mapToScene(QPointF(0, body->height())).y() + 0.5);
+    screenshot(u"crowded-eleven-talks-end"_qs);
+
+    // The long name wraps in the list, and the handle shown is the one the search finds.
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(item(u"search"_qs));
+    search(u"@mhohenberg"_qs);
+    QTRY_VERIFY(item(u"speaker0"_qs));
+    QTRY_VERIFY(!item(u"speaker1"_qs));
+    QQuickItem *name = findItem(item(u"speaker0"_qs), u"speakerName"_qs);
+    QCOMPARE(textOf(name).size(), 70);
+    QVERIFY(!name->property("truncated").toBool());
+    QCOMPARE(textOf(findItem(item(u"speaker0"_qs), u"speakerHandle"_qs)), u"@mhohenberg"_qs);
+    screenshot(u"crowded-speakers"_qs);
+
+    // The six-line title scrolls away with the rest of the session. The Sessions tab
+    // still shows the speaker and the panel that led there: back to its list first.
+    tap(u"tab1"_qs);
+    QTRY_VERIFY(qobject_cast<SpeakerView *>(shownView()));
+    back();
+    QTRY_VERIFY(qobject_cast<SessionView *>(shownView()));
+    back();
+    QTRY_VERIFY(item(u"search"_qs));
+    search(u"offline first"_qs);
+    QTRY_VERIFY(!item(u"session1"_qs));
+    tap(u"session0"_qs);
+    QTRY_VERIFY(qobject_cast<SessionView *>(shownView()));
+    QTRY_VERIFY(item(u"sessionTitle"_qs));
+    QTest::qWait(300);
+    QVERIFY(item(u"sessionTitle"_qs)->property("lineCount").toInt() >= 5);
+    screenshot(u"crowded-long-title"_qs);
 }
 
 QTEST_MAIN(TestDetails)

@@ -156,6 +156,8 @@ private Q_SLOTS:
     void tapOnTweetOpensItsAuthorsFeed();
     void aboutTwitterOnlyWhenNamed();
     void devServerFeedOnAPhone();
+    void quietLineInPlaceOfTheList_data();
+    void quietLineInPlaceOfTheList();
 
 private:
     void load();
@@ -797,6 +799,87 @@ void TestTweets::devServerFeedOnAPhone()
     // Pictures on their way fail quietly with the window gone, before the server goes.
     m_engine.reset();
     m_app.reset();
+}
+
+void TestTweets::quietLineInPlaceOfTheList_data()
+{
+    QTest::addColumn<QString>("term"); // pushed over the tab's own feed, or none
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line"); // none when the list shows tweets
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("alerts");
+
+    const int ok = int(QHttpServerResponder::StatusCode::Ok);
+    QTest::newRow("first search on its way")
+        << QString() << true << QByteArray() << ok << "Loading tweets…" << 0 << 0;
+    QTest::newRow("a reply without tweets")
+        << QString() << false << results({}) << ok << "No tweets for qvxlive" << 0 << 0;
+    QTest::newRow("a handle without tweets")
+        << "@priyar" << false << results({}) << ok << "No tweets for @priyar" << 0 << 0;
+    QTest::newRow("a reply with tweets")
+        << QString() << false << results({"ada", "bob"}) << ok << QString() << 2 << 0;
+    // The alert says why; the line stays once it is closed.
+    QTest::newRow("the service fails") << QString() << false << QByteArray("down") << 503
+                                       << "Tweets could not be loaded" << 0 << 1;
+    QTest::newRow("a reply that is no JSON")
+        << QString() << false << QByteArray("<html>Over capacity</html>") << ok
+        << "Tweets could not be loaded" << 0 << 0;
+}
+
+void TestTweets::quietLineInPlaceOfTheList()
+{
+    QFETCH(QString, term);
+    QFETCH(bool, held);
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    QFETCH(int, rows);
+    QFETCH(int, alerts);
+    load();
+    m_server->reply(results({}));
+    if (!term.isEmpty()) {
+        openTweets();
+        QTRY_COMPARE(m_server->requests.size(), 1);
+        QTRY_COMPARE(textOf(item(u"emptyList"_qs)), u"No tweets for qvxlive"_qs);
+    }
+    if (held)
+        m_server->hold();
+    m_server->reply(body, QHttpServerResponder::StatusCode(status));
+    if (term.isEmpty())
+        openTweets();
+    else
+        m_app->twitterView()->pushView(u"TwitterView"_qs, term);
+    const qsizetype searches = term.isEmpty() ? 1 : 2;
+    QTRY_COMPARE(m_server->requests.size(), searches);
+    if (held)
+        QTRY_COMPARE(m_server->held(), 1);
+    QTRY_COMPARE(m_app->alerts().size(), alerts);
+    QTest::qWait(300);
+
+    QQuickItem *list = item(u"tweetList"_qs);
+    QTRY_COMPARE(list->property("count").toInt(), rows);
+    if (line.isEmpty()) {
+        QVERIFY(!item(u"emptyList"_qs));
+        return;
+    }
+    // The line stands where the rows would, at the top of the list, all of it on show.
+    QQuickItem *quiet = item(u"emptyList"_qs);
+    QVERIFY(quiet);
+    QCOMPARE(textOf(quiet), line);
+    QVERIFY(!quiet->property("truncated").toBool());
+    const QRectF listBox = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    const QRectF lineBox = quiet->mapRectToScene(QRectF(0, 0, quiet->width(), quiet->height()));
+    QVERIFY(listBox.contains(lineBox));
+    QVERIFY(lineBox.top() < listBox.top() + 80);
+    if (alerts > 0)
+        m_app->closeAlert(0);
+    screenshot(u"tweets-"_qs + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+    if (held)
+        m_server->answer(0, results({"ada"}));
+    if (held)
+        QTRY_VERIFY(!item(u"emptyList"_qs));
 }
 
 QTEST_MAIN(TestTweets)

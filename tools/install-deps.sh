@@ -18,6 +18,7 @@ packages=(
   nodejs
   xvfb xauth x11-utils imagemagick
   fonts-dejavu-core
+  python3
 )
 if [ "${1:-}" = "--assets" ]; then
   packages+=(bootstrap-icons librsvg2-bin)

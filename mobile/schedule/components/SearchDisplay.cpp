@@ -18,6 +18,11 @@ bool SearchDisplay::setCollection(ListCollection *collection)
     if (m_collection == collection)
         return false;
     m_collection = collection;
+    disconnect(m_lengthChanges);
+    if (collection)
+        m_lengthChanges = connect(collection, &ListCollection::lengthChanged, this,
+                                  &SearchDisplay::emptyTextChanged);
+    Q_EMIT emptyTextChanged();
     // A collection handed over by a refresh comes without a filter; the list must still
     // agree with what the search input shows.
     if (m_setUp)
@@ -31,6 +36,7 @@ void SearchDisplay::setSearchFor(const QString &text)
         return;
     const QString old = std::exchange(m_searchFor, text);
     Q_EMIT searchForChanged();
+    Q_EMIT emptyTextChanged();
     Q_EMIT propertyChange(QStringLiteral("searchFor"), old, m_searchFor);
 }
 
@@ -49,4 +55,14 @@ void SearchDisplay::filterSessions(const QString &text)
 bool SearchDisplay::filterList(const QVariant &item)
 {
     return !m_search || m_search->accepts(item);
+}
+
+QString SearchDisplay::emptyText() const
+{
+    if (!m_collection || m_collection->length() > 0)
+        return {};
+    const bool sessions = m_records == SearchFilter::Records::Sessions;
+    if (m_searchFor.isEmpty())
+        return sessions ? tr("No sessions") : tr("No speakers");
+    return sessions ? tr("No sessions match") : tr("No speakers match");
 }
