@@ -85,10 +85,14 @@ void TestIdle::initTestCase()
 void TestIdle::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    Clock::setNow(QDateTime(QDate(2026, 12, 25), QTime(10, 0)));
+    // The whole programme, opened scrolled to its talks under way, waits only for the
+    // next slot's start (its boundary timer, "nowBoundaryTimer"), minutes away.
+    const bool inProgress = QByteArray(QTest::currentDataTag()).contains("in progress");
+    Clock::setNow(QDateTime(QDate(2026, 12, 25), inProgress ? QTime(15, 50) : QTime(10, 0)));
     FixedNetwork::install({}); // offline: nothing comes in from outside
     // A small programme without photos: a photo that cannot be fetched is a warning.
-    QFile feed(QStringLiteral(QUORVEX_TEST_DATA "/two-days.xml"));
+    QFile feed(inProgress ? QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml")
+                          : QStringLiteral(QUORVEX_TEST_DATA "/two-days.xml"));
     QVERIFY(feed.open(QIODevice::ReadOnly));
     m_app = std::make_unique<TestApplication>(QString::fromUtf8(feed.readAll()), QUrl());
     m_engine = std::make_unique<QQmlApplicationEngine>();
@@ -134,6 +138,9 @@ bool TestIdle::open(const QString &screen)
     ViewNavigator *schedule = m_app->secheduleView();
     if (screen == u"schedule")
         return schedule->activeView() != nullptr;
+    if (screen == u"schedule, talks in progress") {
+        return QTest::qWaitFor([this] { return find(m_window->contentItem(), u"nowBadge"_qs); });
+    }
     if (screen == u"about")
         return schedule->pushView(m_app->aboutView());
     if (screen == u"sessions after a search") {
@@ -168,8 +175,9 @@ bool TestIdle::open(const QString &screen)
 void TestIdle::screenAtRestDrawsNothing_data()
 {
     QTest::addColumn<QString>("screen");
-    for (const char *screen : {"schedule", "about", "sessions", "sessions after a search",
-                               "speakers", "tweets", "session", "speaker", "speaker's tweets"})
+    for (const char *screen :
+         {"schedule", "schedule, talks in progress", "about", "sessions", "sessions after a search",
+          "speakers", "tweets", "session", "speaker", "speaker's tweets"})
         QTest::newRow(screen) << QString::fromLatin1(screen);
 }
 
@@ -177,8 +185,10 @@ void TestIdle::screenAtRestDrawsNothing()
 {
     QFETCH(QString, screen);
     QTRY_VERIFY(m_app->secheduleView()->activeView());
-    if (!open(screen))
+    if (!open(screen)) {
+        QVERIFY2(!screen.contains(u"in progress"), "no talk is marked in progress");
         QSKIP("The app has no such screen");
+    }
     // Slides, fades and first loads are over well within this.
     QTest::qWait(800);
 

@@ -15,6 +15,7 @@
 #include "TwitterView.h"
 #include "ViewNavigator.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QQmlApplicationEngine>
@@ -23,6 +24,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Quorvex_BehaviourPlugin)
@@ -74,8 +76,19 @@ private Q_SLOTS:
     void embeddedProgrammeOnAPhoneScreen();
     void idleScheduleDrawsNothing_data();
     void idleScheduleDrawsNothing();
+    void marksTheSlotInProgress_data();
+    void marksTheSlotInProgress();
+    void nowMovesAtTheBoundaryOnly();
+    void opensScrolledToTheSlotInProgress();
 
 private:
+    void loadFeed(const QDateTime &today, const QByteArray &feed);
+    // The titles of the rows that show the "Now" badge, and those that show its bar.
+    QStringList rowsMarkedNow(const char *marker) const;
+    QTimer *boundaryTimer() const
+    {
+        return display() ? display()->findChild<QTimer *>(u"nowBoundaryTimer"_qs) : nullptr;
+    }
     void load(const QDateTime &today, int splashTime = 0, bool online = false);
     QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
     void tap(const QString &name);
@@ -669,6 +682,142 @@ void TestUi::idleScheduleDrawsNothing()
     QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
     QTest::qWait(2000);
     QCOMPARE(frames.count(), 0);
+}
+
+void TestUi::loadFeed(const QDateTime &today, const QByteArray &feed)
+{
+    Clock::setNow(today);
+    FixedNetwork::install({});
+    m_app = std::make_unique<TestApplication>(QString::fromUtf8(feed), m_server->url());
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->setInitialProperties(
+        {{QStringLiteral("application"), QVariant::fromValue<QObject *>(m_app.get())}});
+    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvex/Main.qml")));
+    QVERIFY(!m_engine->rootObjects().isEmpty());
+    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_VERIFY(!item(u"splashScreen"_qs));
+    QTRY_VERIFY(display());
+}
+
+QStringList TestUi::rowsMarkedNow(const char *marker) const
+{
+    QStringList titles;
+    const int count = item(u"scheduleList"_qs)->property("count").toInt();
+    for (int i = 0; i < count; ++i) {
+        QQuickItem *row = item(u"slot"_qs + QString::number(i));
+        if (row && findItem(row, QString::fromLatin1(marker)))
+            titles.append(textOf(findItem(row, u"slotMessage"_qs)).section(u'\n', 0, 0));
+    }
+    titles.sort(); // parallel slots come in any order
+    return titles;
+}
+
+void TestUi::marksTheSlotInProgress_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QStringList>("marked");
+    QTest::addColumn<int>("wait"); // until the timer fires, in ms; -1 for no timer
+
+    // now.xml: Thursday 09:00, two talks at 10:00, the day's last item at 11:30; Friday 10:00.
+    const QDate thursdayDate = thursday.date();
+    const auto at = [thursdayDate](int h, int m, int s = 0) {
+        return QDateTime(thursdayDate, QTime(h, m, s));
+    };
+    const int minute = 60 * 1000;
+    QTest::newRow("before the first slot") << at(8, 30) << QStringList() << 30 * minute;
+    QTest::newRow("exactly at a slot's start")
+        << at(9, 0) << QStringList{"Opening talk"} << 60 * minute;
+    QTest::newRow("between two slots, a second before the next")
+        << at(9, 59, 59) << QStringList{"Opening talk"} << 1000;
+    QTest::newRow("parallel slots")
+        << at(10, 0) << QStringList{"Parallel one", "Parallel two"} << 90 * minute;
+    QTest::newRow("the last slot lasts an hour")
+        << at(12, 0) << QStringList{"Last of the day"} << 30 * minute;
+    QTest::newRow("after the last slot") << at(12, 30) << QStringList() << -1;
+    QTest::newRow("a day that is no conference day")
+        << QDateTime(sunday.date(), QTime(10, 15)) << QStringList() << -1;
+    QTest::newRow("the second conference day")
+        << QDateTime(friday.date(), QTime(10, 30)) << QStringList{"Friday talk"} << 30 * minute;
+}
+
+void TestUi::marksTheSlotInProgress()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(QStringList, marked);
+    QFETCH(int, wait);
+    loadFeed(now, fixture("now.xml"));
+    QTRY_VERIFY(item(u"slot0"_qs));
+
+    QCOMPARE(rowsMarkedNow("nowBadge"), marked);
+    QCOMPARE(rowsMarkedNow("nowBar"), marked);
+    QVERIFY(boundaryTimer());
+    QCOMPARE(boundaryTimer()->isActive(), wait >= 0);
+    if (wait >= 0) {
+        QVERIFY(boundaryTimer()->isSingleShot());
+        QCOMPARE(boundaryTimer()->interval(), wait);
+    }
+    if (QTest::currentDataTag() == QByteArray("parallel slots"))
+        screenshot(u"schedule-now"_qs);
+}
+
+void TestUi::nowMovesAtTheBoundaryOnly()
+{
+    loadFeed(QDateTime(thursday.date(), QTime(9, 59, 59)), fixture("now.xml"));
+    QTRY_VERIFY(item(u"slot0"_qs));
+    QCOMPARE(rowsMarkedNow("nowBadge"), QStringList{"Opening talk"});
+    // A screen reader hears it with the row.
+    const auto spoken = [this](const char *row) {
+        QAccessibleInterface *node
+            = QAccessible::queryAccessibleInterface(item(QString::fromLatin1(row)));
+        return node ? node->text(QAccessible::Name) : QString();
+    };
+    QVERIFY2(spoken("slot0").startsWith(u"Now\n09:00 AM in Room 1"_qs),
+             qPrintable(spoken("slot0")));
+    QVERIFY2(!spoken("slot1").contains(u"Now"_qs), qPrintable(spoken("slot1")));
+
+    // The timer, fired at its boundary, moves the mark and sets itself for the next one.
+    Clock::setNow(QDateTime(thursday.date(), QTime(10, 0)));
+    boundaryTimer()->start(0);
+    QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList({"Parallel one", "Parallel two"}));
+    QCOMPARE(boundaryTimer()->interval(), 90 * 60 * 1000);
+    QCOMPARE(rowsMarkedNow("nowBar"), QStringList({"Parallel one", "Parallel two"}));
+
+    // Another day than today shows nothing in progress and waits for nothing.
+    tap(u"nextDay"_qs);
+    QTRY_COMPARE(display()->dayno(), 1);
+    QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList());
+    QVERIFY(!boundaryTimer()->isActive());
+    tap(u"previousDay"_qs);
+    QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList({"Parallel one", "Parallel two"}));
+    QVERIFY(boundaryTimer()->isActive());
+}
+
+void TestUi::opensScrolledToTheSlotInProgress()
+{
+    // The embedded programme is longer than the screen; at 03:50 PM on the Friday the
+    // 03:45 PM talks are on, the 20th row and after.
+    QFile embedded(QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml"));
+    QVERIFY(embedded.open(QIODevice::ReadOnly));
+    loadFeed(QDateTime(friday.date(), QTime(15, 50)), embedded.readAll());
+    QQuickItem *list = item(u"scheduleList"_qs);
+    int first = -1;
+    for (int i = 0; i < display()->schedule()->length() && first < 0; ++i) {
+        if (display()->schedule()->objectAt<Scheduled>(i)->inProgress())
+            first = i;
+    }
+    QVERIFY(first > 10);
+    QTRY_VERIFY(item(u"slot"_qs + QString::number(first)));
+    QQuickItem *current = item(u"slot"_qs + QString::number(first));
+    QQuickItem *above = item(u"slot"_qs + QString::number(first - 1));
+    QVERIFY(above);
+    QVERIFY(findItem(current, u"nowBadge"_qs));
+    const qreal top = list->property("contentY").toReal();
+    // The row above it heads the list, and the slot in progress follows in full.
+    QCOMPARE(above->y(), top);
+    QVERIFY(current->y() + current->height() <= top + list->height());
+    screenshot(u"schedule-now-scrolled"_qs);
 }
 
 QTEST_MAIN(TestUi)

@@ -68,6 +68,8 @@ public:
 
     // Minutes from the start of the first day; the key by which slots are ordered.
     static int minuteKey(const Scheduled &slot);
+    // A slot's time as minutes after midnight, read as the ordering reads it.
+    static int minuteOfDay(const QString &time);
 
 private:
     static int timeSort(const Scheduled &a, const Scheduled &b);
