@@ -80,6 +80,7 @@ private Q_SLOTS:
     void marksTheSlotInProgress();
     void nowMovesAtTheBoundaryOnly();
     void opensScrolledToTheSlotInProgress();
+    void newerProgrammeMarksMovedAndNew();
 
 private:
     void loadFeed(const QDateTime &today, const QByteArray &feed);
@@ -818,6 +819,56 @@ void TestUi::opensScrolledToTheSlotInProgress()
     QCOMPARE(above->y(), top);
     QVERIFY(current->y() + current->height() <= top + list->height());
     screenshot(u"schedule-now-scrolled"_qs);
+}
+
+void TestUi::newerProgrammeMarksMovedAndNew()
+{
+    load(sunday, 0, true);
+    QTRY_VERIFY(item(u"slot1"_qs));
+    QTRY_COMPARE(m_server->waiting(), 1);
+    // Before a newer programme is taken nothing reads as changed.
+    QVERIFY(!item(u"changeBadge"_qs));
+
+    QByteArray newer = fixture("two-days.xml");
+    newer.replace("version=\"1\"", "version=\"2\"")
+        .replace(R"(time="09:30 AM" room="Room 2")", R"(time="09:30 AM" room="Room 3")")
+        .replace(
+            "</programme>",
+            R"(<scheduled date="01/11/2012" time="03:00 PM" room="Room 1" sessionType="session">
+    <speaker name="Ada Mwangi"/><session title="Late addition" stream="Flex"/>
+  </scheduled>
+</programme>)");
+    m_server->answer(newer);
+    QTRY_COMPARE(m_app->updates, 1);
+
+    QTRY_COMPARE(item(u"scheduleList"_qs)->property("count").toInt(), 4);
+    QTRY_VERIFY(item(u"slot3"_qs));
+    const auto badgeOf = [this](int row) {
+        QQuickItem *badge = findItem(item(u"slot"_qs + QString::number(row)), u"changeBadge"_qs);
+        return badge ? badge->property("text").toString() : QString();
+    };
+    QCOMPARE(textOf(findItem(item(u"slot1"_qs), u"slotLabel"_qs)), u"09:30 AM in Room 3"_qs);
+    QCOMPARE(badgeOf(0), QString());
+    QCOMPARE(badgeOf(1), u"Moved"_qs);
+    QCOMPARE(badgeOf(2), QString());
+    QCOMPARE(textOf(findItem(item(u"slot3"_qs), u"slotMessage"_qs)),
+             u"Late addition\nAda Mwangi"_qs);
+    QCOMPARE(badgeOf(3), u"New"_qs);
+    QAccessibleInterface *row = QAccessible::queryAccessibleInterface(item(u"slot1"_qs));
+    QVERIFY(row && row->text(QAccessible::Name).startsWith(u"Moved\n09:30 AM in Room 3"_qs));
+    screenshot(u"schedule-changes"_qs);
+
+    // The session screen says where the talk was; an unmoved one says nothing of the kind.
+    tap(u"slot1"_qs);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+    QTRY_COMPARE(textOf(item(u"sessionWas"_qs)), u"Was Thursday 09:30 AM in Room 2"_qs);
+    screenshot(u"session-moved"_qs);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 1);
+    tap(u"slot2"_qs);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+    QTRY_VERIFY(item(u"sessionTitle"_qs));
+    QVERIFY(!item(u"sessionWas"_qs));
 }
 
 QTEST_MAIN(TestUi)

@@ -81,17 +81,9 @@ int ScheduleDisplay::dayCount() const
     return m_conference && m_conference->days() ? m_conference->days()->length() : 0;
 }
 
-QString ScheduleDisplay::dayTitleOf(const QString &dayName)
-{
-    static const QStringList fullNames = {tr("Monday"), tr("Tuesday"),  tr("Wednesday"),
-                                          tr("Thursday"), tr("Friday"), tr("Saturday"),
-                                          tr("Sunday")};
-    return fullNames.value(dayStates.indexOf(dayName));
-}
-
 QString ScheduleDisplay::dayTitle() const
 {
-    return dayTitleOf(currentState());
+    return Conference::dayTitle(currentState());
 }
 
 int ScheduleDisplay::todayIndex() const

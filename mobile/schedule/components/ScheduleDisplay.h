@@ -47,8 +47,6 @@ public:
     MultiDensityImage *previousIcon() const { return m_previousIcon; }
     MultiDensityImage *nextIcon() const { return m_nextIcon; }
     int openingRow() const { return m_openingRow; }
-    // The full name of a day's short name ("Thurs" gives "Thursday"); empty for none.
-    static QString dayTitleOf(const QString &dayName);
 
     Q_INVOKABLE void filterDay();
     Q_INVOKABLE void prevDay();
