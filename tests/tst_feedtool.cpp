@@ -109,6 +109,7 @@ private Q_SLOTS:
     void helpNamesModesAndExitCodes();
     void diffTellsWhatChanged_data();
     void diffTellsWhatChanged();
+    void demoProgrammeMovesOneTalkAndAddsOne();
 };
 
 void TestFeedTool::convertsAsGolden_data()
@@ -515,6 +516,31 @@ void TestFeedTool::diffTellsWhatChanged()
                 + (session->wasNote().isEmpty() ? QString() : u", "_qs + session->wasNote()));
     }
     QCOMPARE(marksSeen, marks);
+}
+
+// The dev server's newer programme, which the demo serves, shows both badges.
+void TestFeedTool::demoProgrammeMovesOneTalkAndAddsOne()
+{
+    QTemporaryDir dir;
+    const QString newer = dir.filePath(u"newer.xml"_qs);
+    QProcess script;
+    script.start(u"sh"_qs,
+                 {QStringLiteral(QUORVEX_SOURCE_DIR "/tools/devserver/newer-feed.sh"), newer,
+                  u"http://127.0.0.1:9"_qs});
+    QVERIFY(script.waitForFinished(60000));
+    QCOMPARE(script.exitCode(), 0);
+
+    const Run run = runTool(
+        {QStringLiteral("--diff"), QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml"), newer});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject json = readJson(run.out);
+    QCOMPARE(json.value(u"moved"_qs).toArray().size(), 1);
+    QCOMPARE(json.value(u"new"_qs).toArray().size(), 1);
+    QCOMPARE(json.value(u"gone"_qs).toArray().size(), 0);
+    // Both at the same time on the first day, so that one screen shows them together.
+    const QJsonObject to = json.value(u"moved"_qs)[0][u"to"_qs].toObject();
+    QCOMPARE(to.value(u"day"_qs).toString(), u"Thurs"_qs);
+    QCOMPARE(to.value(u"time"_qs).toString(), u"04:45 PM"_qs);
 }
 
 QTEST_GUILESS_MAIN(TestFeedTool)
