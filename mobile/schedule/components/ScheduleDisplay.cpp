@@ -9,8 +9,10 @@
 #include "Scheduled.h"
 #include "SessionEvent.h"
 
+#include <QSet>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -152,15 +154,17 @@ void ScheduleDisplay::markNow()
         }
         if (boundary < 0 && currentStart >= 0 && minute < currentStart + 60)
             boundary = currentStart + 60;
-        if (boundary >= 0) {
+        if (boundary >= 0) { // else the day is over
             for (Scheduled *slot : std::as_const(current))
                 marked.append(slot);
-        } else {
-            marked.clear(); // the day is over
         }
     }
+    // A set, as a feed may put any number of slots at one time.
+    QSet<const Scheduled *> staying;
+    for (const QPointer<Scheduled> &slot : std::as_const(marked))
+        staying.insert(slot.data());
     for (const QPointer<Scheduled> &slot : std::as_const(m_marked)) {
-        if (slot && !marked.contains(slot))
+        if (slot && !staying.contains(slot.data()))
             slot->setInProgress(false);
     }
     for (const QPointer<Scheduled> &slot : std::as_const(marked))
