@@ -18,11 +18,13 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QQmlApplicationEngine>
-#include <QRegularExpression>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -81,9 +83,10 @@ private Q_SLOTS:
     void nowMovesAtTheBoundaryOnly();
     void opensScrolledToTheSlotInProgress();
     void newerProgrammeMarksMovedAndNew();
+    void demoOpensOnTheTalksInProgressWithTheirChanges();
 
 private:
-    void loadFeed(const QDateTime &today, const QByteArray &feed);
+    void loadFeed(const QDateTime &today, const QByteArray &feed, bool online = false);
     // The titles of the rows that show the "Now" badge, and those that show its bar.
     QStringList rowsMarkedNow(const char *marker) const;
     QTimer *boundaryTimer() const
@@ -685,11 +688,15 @@ void TestUi::idleScheduleDrawsNothing()
     QCOMPARE(frames.count(), 0);
 }
 
-void TestUi::loadFeed(const QDateTime &today, const QByteArray &feed)
+void TestUi::loadFeed(const QDateTime &today, const QByteArray &feed, bool online)
 {
     Clock::setNow(today);
-    FixedNetwork::install({});
-    m_app = std::make_unique<TestApplication>(QString::fromUtf8(feed), m_server->url());
+    if (online)
+        FixedNetwork::online();
+    else
+        FixedNetwork::install({});
+    m_app = std::make_unique<TestApplication>(QString::fromUtf8(feed), m_server->url(),
+                                              std::chrono::minutes(1));
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->setInitialProperties(
         {{QStringLiteral("application"), QVariant::fromValue<QObject *>(m_app.get())}});
@@ -869,6 +876,51 @@ void TestUi::newerProgrammeMarksMovedAndNew()
     QTRY_COMPARE(m_app->secheduleView()->length(), 2);
     QTRY_VERIFY(item(u"sessionTitle"_qs));
     QVERIFY(!item(u"sessionWas"_qs));
+}
+
+// The demo: the embedded programme, the dev server's newer one, late on the first day.
+void TestUi::demoOpensOnTheTalksInProgressWithTheirChanges()
+{
+    QTemporaryDir dir;
+    const QString newerPath = dir.filePath(u"newer.xml"_qs);
+    QProcess script;
+    script.start(u"sh"_qs,
+                 {QStringLiteral(QUORVEX_SOURCE_DIR "/tools/devserver/newer-feed.sh"), newerPath,
+                  m_server->url().toString()});
+    QVERIFY(script.waitForFinished(60000));
+    QCOMPARE(script.exitCode(), 0);
+    QFile newer(newerPath), embedded(QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml"));
+    QVERIFY(newer.open(QIODevice::ReadOnly) && embedded.open(QIODevice::ReadOnly));
+
+    loadFeed(QDateTime(thursday.date(), QTime(16, 50)), embedded.readAll(), true);
+    QTRY_COMPARE(m_server->waiting(), 1);
+    m_server->answer(newer.readAll());
+    QTRY_COMPARE(m_app->updates, 1);
+
+    // The 04:45 PM slots are on; the list, handed the newer programme, shows them again.
+    QStringList marked;
+    int first = -1;
+    for (int i = 0; i < display()->schedule()->length(); ++i) {
+        const Scheduled *slot = display()->schedule()->objectAt<Scheduled>(i);
+        if (slot->inProgress()) {
+            first = first < 0 ? i : first;
+            const QString change = slot->session()->changeLabel();
+            marked.append(slot->session()->title()
+                          + (change.isEmpty() ? QString() : u" ("_qs + change + u')'));
+        }
+    }
+    marked.sort();
+    QCOMPARE(marked.size(), 4);
+    QVERIFY2(marked.contains(u"ColdFusion 10 in the Real World: A Field Guide (Moved)"_qs),
+             qPrintable(marked.join(u", ")));
+    QVERIFY2(marked.contains(u"Lightning Talks: Ten Ideas in Fifty Minutes (New)"_qs),
+             qPrintable(marked.join(u", ")));
+    QQuickItem *list = item(u"scheduleList"_qs);
+    QTRY_VERIFY(item(u"slot"_qs + QString::number(first - 1)));
+    QTRY_COMPARE(item(u"slot"_qs + QString::number(first - 1))->y(),
+                 list->property("contentY").toReal());
+    QVERIFY(findItem(item(u"slot"_qs + QString::number(first)), u"nowBadge"_qs));
+    screenshot(u"schedule-demo"_qs);
 }
 
 QTEST_MAIN(TestUi)
