@@ -16,6 +16,7 @@ packages=(
   libbenchmark-dev
   clang-14 libclang-rt-14-dev libxml2-utils
   python3
+  nodejs
   xvfb xauth x11-utils imagemagick
   fonts-dejavu-core
 )

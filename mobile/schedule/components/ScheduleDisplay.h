@@ -47,6 +47,9 @@ public:
     MultiDensityImage *previousIcon() const { return m_previousIcon; }
     MultiDensityImage *nextIcon() const { return m_nextIcon; }
     int openingRow() const { return m_openingRow; }
+    // Armed, single-shot, for the next start or end of a slot on the day shown while it is
+    // today; stopped otherwise.
+    QTimer *boundaryTimer() const { return m_boundary; }
 
     Q_INVOKABLE void filterDay();
     Q_INVOKABLE void prevDay();

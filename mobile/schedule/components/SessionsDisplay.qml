@@ -22,6 +22,10 @@ B.SessionsDisplay {
             prompt: qsTr("Search sessions")
             Layout.fillWidth: true
         }
+        SearchNote {
+            display: sessionsDisplay
+            Layout.fillWidth: true
+        }
         ListView {
             objectName: "sessionList"
             model: sessionsDisplay.sessions

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "ListCollection.h"
+#include "SearchTexts.h"
 
 // One item of the programme: a talk, or any other slot's item.
 class Session : public Observable
@@ -58,6 +59,8 @@ public:
     // The large image on dense screens (240 dpi and up), the tiny one below; the density
     // is read anew on every call.
     QUrl listIcon() const;
+    // Title, description and stream, lower-cased; the speakers' names are their own.
+    const SearchTexts &searchTexts() const { return m_searchTexts; }
 
 Q_SIGNALS:
     void titleChanged();
@@ -74,4 +77,5 @@ private:
     QString m_stream;
     Change m_change = Change::Unchanged;
     QString m_wasNote;
+    SearchTexts m_searchTexts;
 };
