@@ -6,6 +6,7 @@
 #include "HttpRequest.h"
 #include "Mobile.h"
 #include "Model.h"
+#include "ProgrammeDiff.h"
 #include "SharedStore.h"
 #include "SwipeRecognizer.h"
 
@@ -202,11 +203,22 @@ void CommonApplication::takeUpdate(const std::shared_ptr<Update> &update)
     }
     if (update->outcome != Update::Newer)
         return;
+    markChanges(update->programme.schedule);
     replace(m_sessions, "sessions", &CommonApplication::sessionsChanged);
     replace(m_schedule, "schedule", &CommonApplication::scheduleChanged);
     replace(m_speakers, "speakers", &CommonApplication::speakersChanged);
     Model::install(std::move(update->programme), *m_sessions, *m_schedule, *m_speakers);
     updateViewData();
+}
+
+void CommonApplication::markChanges(const QVariantList &newerSchedule) const
+{
+    // Only one newer feed is taken per run, so what the app holds is the embedded programme.
+    // One without a single slot (an embedded feed that could not be read) gives nothing to
+    // compare with: everything would read as new.
+    const ProgrammeDiff diff = ProgrammeDiff::compare(m_schedule->source(), newerSchedule);
+    if (diff.olderItems > 0)
+        diff.markSessions();
 }
 
 void CommonApplication::replace(std::shared_ptr<ListCollection> &collection, const char *name,

@@ -268,8 +268,12 @@ QString Model::versionText(const QByteArray &feed, bool *ok)
 
 int Model::minuteKey(const Scheduled &slot)
 {
-    int key = slot.day() == u"Fri" ? 24 * 60 : 0;
-    const QString time = slot.time();
+    return (slot.day() == u"Fri" ? 24 * 60 : 0) + minuteOfDay(slot.time());
+}
+
+int Model::minuteOfDay(const QString &time)
+{
+    int key = 0;
     const qsizetype pm = time.indexOf(u"PM");
     if (!time.startsWith(u"12") && (pm == 6 || pm == 7))
         key += 12 * 60;

@@ -73,6 +73,8 @@ public:
 
     // Minutes from the start of the first day; the key by which slots are ordered.
     static int minuteKey(const Scheduled &slot);
+    // A slot's time as minutes after midnight, read as the ordering reads it.
+    static int minuteOfDay(const QString &time);
     // minuteKey of a slot held as a collection item.
     static qint64 slotKey(const QVariant &slot);
 
