@@ -155,6 +155,25 @@ void BM_Worst(benchmark::State &state)
 }
 BENCHMARK(BM_Worst)->DenseRange(0, std::size(worst) - 1)->Unit(benchmark::kMillisecond);
 
+// Searches that spend their whole budget: each should take no longer than the budget's
+// milliseconds (EcmaRegExp::defaultSteps is 50 ms of steps).
+const char *const exhausting[] = {"(\\w*)*\\1$", "(?:\\w|\\s){3,40000}\\b\\B",
+                                  "(?=(\\w+\\s?)+\\1$)\\w", "(?:(\\w)|\\s)+\\1\\1\\1\\1$"};
+
+void BM_WholeBudget(benchmark::State &state)
+{
+    const EcmaRegExp regExp(QString::fromLatin1(exhausting[state.range(0)]));
+    const QString &field = longFields()[1];
+    for (auto _ : state) {
+        qint64 steps = EcmaRegExp::defaultSteps;
+        const auto outcome = regExp.search(field, steps);
+        if (outcome != EcmaRegExp::Outcome::OutOfSteps)
+            state.SkipWithError("the search ended within its budget");
+    }
+    state.SetLabel(exhausting[state.range(0)]);
+}
+BENCHMARK(BM_WholeBudget)->DenseRange(0, std::size(exhausting) - 1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
