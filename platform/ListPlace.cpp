@@ -41,18 +41,18 @@ QVariant ListPlace::of(QQuickItem *list, const ListCollection *rows)
     return QVariant::fromValue(place);
 }
 
-void ListPlace::restore(QQuickItem *list, const ListCollection *rows, const QVariant &kept)
+bool ListPlace::restore(QQuickItem *list, const ListCollection *rows, const QVariant &kept)
 {
     if (!list || !rows || !kept.canConvert<ListPlace>())
-        return;
+        return false;
     const ListPlace place = kept.value<ListPlace>();
     // The same rows: the same collection, as long, with the same record at the top row.
     if (place.m_rows != rows || rows->length() != place.m_count || !place.m_record
         || rows->at(place.m_index).value<QObject *>() != place.m_record)
-        return;
+        return false;
     if (list->height() > 0) {
         apply(list, place.m_index, place.m_offset);
-        return;
+        return true;
     }
     // A new screen gets its size when it is put on show.
     auto connection = std::make_shared<QMetaObject::Connection>();
@@ -64,6 +64,7 @@ void ListPlace::restore(QQuickItem *list, const ListCollection *rows, const QVar
                                QObject::disconnect(*connection);
                                apply(list, index, offset);
                            });
+    return true;
 }
 
 void ListPlace::apply(QQuickItem *list, int index, qreal offset)

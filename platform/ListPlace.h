@@ -17,7 +17,8 @@ public:
     // Nothing to keep when list is at its start or shows no rows.
     static QVariant of(QQuickItem *list, const ListCollection *rows);
     // Once list has its size; nothing when it shows other rows than the place was taken of.
-    static void restore(QQuickItem *list, const ListCollection *rows, const QVariant &place);
+    // True when the place is taken up.
+    static bool restore(QQuickItem *list, const ListCollection *rows, const QVariant &place);
 
 private:
     static void apply(QQuickItem *list, int index, qreal offset);

@@ -38,7 +38,8 @@ void UIComponent::componentComplete()
     if (ListCollection *rows = placedRows()) {
         for (QQuickItem *item = parentItem(); item; item = item->parentItem()) {
             if (auto *view = qobject_cast<View *>(item)) {
-                ListPlace::restore(placedList(), rows, view->keptPlace());
+                if (ListPlace::restore(placedList(), rows, view->keptPlace()))
+                    placeTakenUp();
                 break;
             }
         }

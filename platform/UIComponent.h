@@ -41,6 +41,8 @@ protected:
     virtual void setup() {}
     // The rows of the list whose place the screen keeps while it is covered; none here.
     virtual ListCollection *placedRows() const { return nullptr; }
+    // The list of placedRows() is put back where the user left it.
+    virtual void placeTakenUp() {}
     void setViewStates(const QStringList &states);
     // Only a declared state can become the current one.
     void setCurrentState(const QString &state);

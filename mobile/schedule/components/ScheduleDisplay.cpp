@@ -177,6 +177,12 @@ void ScheduleDisplay::markNow()
     m_boundary->start(int(wait));
 }
 
+void ScheduleDisplay::placeTakenUp()
+{
+    m_openingRow = -1;
+    Q_EMIT openingRowChanged();
+}
+
 void ScheduleDisplay::requestOpeningRow()
 {
     int row = -1;

@@ -68,6 +68,8 @@ Q_SIGNALS:
 protected:
     void setup() override;
     ListCollection *placedRows() const override { return m_schedule; }
+    // Back where the user left the list, it does not jump to the talks under way.
+    void placeTakenUp() override;
 
 private:
     void setConference(Conference *conference);
