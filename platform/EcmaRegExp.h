@@ -1,17 +1,20 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QStringView>
 
 #include <memory>
 
-class QJSEngine;
-class QJSValue;
+namespace regexp {
+struct Program;
+class Machine;
+} // namespace regexp
 
 // A regular expression with JavaScript's syntax and meaning (no flags), searched for
 // anywhere in a text. Every search is given a budget of work in steps and never spends
 // more than that, so no text and no pattern can hold its caller up past the budget.
+// Without back-references a search never needs more steps than the pattern's size times
+// the text's length.
 class EcmaRegExp
 {
 public:
@@ -30,7 +33,7 @@ public:
 
     QString pattern() const { return m_pattern; }
     // False when JavaScript would refuse the pattern (a SyntaxError).
-    bool isValid() const { return bool(m_test); }
+    bool isValid() const { return bool(m_program); }
     QString errorString() const { return m_error; }
 
     // Whether the pattern matches somewhere in text, spending at most steps (which is
@@ -43,7 +46,7 @@ public:
 private:
     QString m_pattern;
     QString m_error;
-    QPointer<QJSEngine> m_engine;
-    std::unique_ptr<QJSValue> m_regExp;
-    std::unique_ptr<QJSValue> m_test;
+    std::unique_ptr<regexp::Program> m_program;
+    // Scratch memory reused by every search, so a search allocates nothing in the common case.
+    std::unique_ptr<regexp::Machine> m_machine;
 };

@@ -1,6 +1,7 @@
 #include "SwipeRecognizer.h"
 
 #include <QMouseEvent>
+#include <QQuickItem>
 #include <QTouchEvent>
 #include <QWindow>
 
@@ -36,8 +37,9 @@ bool SwipeRecognizer::eventFilter(QObject *watched, QEvent *event)
             begin(static_cast<QMouseEvent *>(event)->position());
         break;
     case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent *>(event)->source() == Qt::MouseEventNotSynthesized)
-            end(static_cast<QMouseEvent *>(event)->position());
+        if (static_cast<QMouseEvent *>(event)->source() == Qt::MouseEventNotSynthesized
+            && end(static_cast<QMouseEvent *>(event)->position()))
+            cancelTaps(static_cast<QPointerEvent *>(event));
         break;
     case QEvent::TouchBegin: {
         auto *touch = static_cast<QTouchEvent *>(event);
@@ -47,8 +49,8 @@ bool SwipeRecognizer::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::TouchEnd: {
         auto *touch = static_cast<QTouchEvent *>(event);
-        if (touch->pointCount() == 1)
-            end(touch->point(0).position());
+        if (touch->pointCount() == 1 && end(touch->point(0).position()))
+            cancelTaps(touch);
         break;
     }
     default:
@@ -64,12 +66,26 @@ void SwipeRecognizer::begin(QPointF at)
     m_clock.start();
 }
 
-void SwipeRecognizer::end(QPointF at)
+bool SwipeRecognizer::end(QPointF at)
 {
     if (!m_tracking)
-        return;
+        return false;
     m_tracking = false;
     const int offset = classify(at - m_start, m_clock.elapsed());
-    if (offset != NoSwipe && (!m_accepting || m_accepting()))
-        Q_EMIT swipe(offset);
+    if (offset == NoSwipe || (m_accepting && !m_accepting()))
+        return false;
+    Q_EMIT swipe(offset);
+    return true;
+}
+
+void SwipeRecognizer::cancelTaps(QPointerEvent *event)
+{
+    // The button or row that took the press would take the release as a tap, on the tab
+    // just left or, with no tab to go to, on the one still shown. Losing its grab first
+    // cancels the press; a list that took the stroke over to scroll keeps it.
+    for (const QEventPoint &point : event->points()) {
+        auto *grabber = qobject_cast<QQuickItem *>(event->exclusiveGrabber(point));
+        if (grabber && !grabber->inherits("QQuickFlickable"))
+            event->setExclusiveGrabber(point, nullptr);
+    }
 }

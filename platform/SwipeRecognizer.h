@@ -4,10 +4,13 @@
 #include <QObject>
 #include <QPointF>
 
+class QPointerEvent;
+
 #include <functional>
 
 // Recognises swipes anywhere in the app's windows, without taking the events from the
-// items under the finger (lists still scroll, buttons still click).
+// items under the finger (lists still scroll, buttons still click); a stroke that is a
+// swipe is no tap on what it started on.
 class SwipeRecognizer : public QObject
 {
     Q_OBJECT
@@ -32,7 +35,9 @@ protected:
 
 private:
     void begin(QPointF at);
-    void end(QPointF at);
+    // True when the stroke was a swipe.
+    bool end(QPointF at);
+    void cancelTaps(QPointerEvent *event);
 
     bool m_tracking = false;
     QPointF m_start;

@@ -92,6 +92,10 @@ void ViewNavigator::popView()
     dropActiveView();
     m_stack.removeLast();
     Q_EMIT lengthChanged();
+    // The first screen is the tab's own view of what it shows: made anew, it takes that as
+    // it is now (a refresh may have replaced it), while screens above it keep their data.
+    if (m_stack.size() == 1 && m_firstViewData)
+        m_stack.first().setData(m_firstViewData());
     install(m_host ? create(m_stack.last()) : nullptr, false);
 }
 

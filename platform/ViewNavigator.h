@@ -33,7 +33,7 @@ class ViewNavigator : public Observable
 public:
     using DataSource = std::function<QVariant()>;
 
-    // firstViewData is asked for when the first screen is first made.
+    // firstViewData is asked for whenever the first screen is made: first shown, or uncovered.
     ViewNavigator(const QString &label, MultiDensityImage *icon, const QString &firstView,
                   DataSource firstViewData, QObject *parent = nullptr);
     ~ViewNavigator() override;
@@ -64,8 +64,8 @@ Q_SIGNALS:
 
 private:
     // What a screen of the stack is made from. The entry holds the data's store for as long
-    // as it stays in the stack, so a covered screen made anew after a refresh shows what it
-    // showed before.
+    // as it stays in the stack, so a covered detail screen made anew after a refresh shows
+    // what it showed before.
     struct Entry
     {
         Entry(const QString &viewClass, const QVariant &data);

@@ -1,18 +1,24 @@
+#include "AboutView.h"
 #include "Conference.h"
 #include "FixedNetwork.h"
 #include "HostileFeeds.h"
 #include "HostileServer.h"
-#include "TestApplication.h"
+#include "ProcessMemory.h"
 #include "HttpRequest.h"
 #include "ListCollection.h"
 #include "Mobile.h"
 #include "MultiDensityImage.h"
 #include "QuorvexAndroidPhone.h"
-#include "Scheduled.h"
+#include "QuorvexConfig.h"
 #include "ScheduleDisplay.h"
 #include "ScheduleView.h"
+#include "Scheduled.h"
 #include "Session.h"
+#include "SessionView.h"
+#include "SpeakerView.h"
 #include "SwipeRecognizer.h"
+#include "TestApplication.h"
+#include "TwitterView.h"
 #include "ViewNavigator.h"
 
 #include <QElapsedTimer>
@@ -80,6 +86,8 @@ private Q_SLOTS:
     void failedCheckShowsAlert();
     void hostileRepliesEndInTime_data();
     void hostileRepliesEndInTime();
+    void givenUpUpdateStopsAtOnce();
+    void updateRequestLimits();
     void offlineStartSendsNothing();
     void unlistableInterfacesCountAsConnected();
     void connectivity_data();
@@ -140,7 +148,9 @@ void TestApplicationShell::startUpSettings()
     QCOMPARE(phone.conference()->dates(), QStringList({"01/11/2012", "02/11/2012"}));
     QCOMPARE(phone.conference()->daynos(), QList<int>({4, 5}));
     QCOMPARE(phone.conference()->dayName(1), u"Fri"_qs);
-    QCOMPARE(phone.newData()->url().scheme(), u"https"_qs);
+    // Whatever address the build was configured with, as the generated header has it.
+    QCOMPARE(phone.newData()->url(), QUrl(QStringLiteral(QUORVEX_UPDATE_URL)));
+    QVERIFY(phone.newData()->url().isValid());
     QCOMPARE(phone.aboutView(), u"AboutView"_qs);
     QVERIFY(phone.aboutTwitterView().isEmpty());
     QCOMPARE(phone.firstTweets(), u"qvxlive"_qs);
@@ -309,7 +319,7 @@ void TestApplicationShell::hostileRepliesEndInTime_data()
     QTest::addColumn<QString>("taken"); // the first slot's title once taken; empty: the alert
     QTest::addColumn<int>("within"); // milliseconds
 
-    const qint64 limit = CommonApplication::updateSizeLimit;
+    const qint64 limit = 8 * 1024 * 1024; // the figure the README gives
     QTest::newRow("100,000 elements deep")
         << int(Reply::Body) << HostileFeeds::deep("2") << qint64(0) << "Deep" << 10000;
     QTest::newRow("1 MB of paragraphs")
@@ -326,6 +336,13 @@ void TestApplicationShell::hostileRepliesEndInTime_data()
         << 900; // told at once, before any timeout
     QTest::newRow("over the size limit, not announced")
         << int(Reply::UnsizedBody) << HostileFeeds::oversized("2", limit) << qint64(0) << ""
+        << 10000;
+    // A programme that would be taken but for its size: only the figure itself turns it away.
+    QTest::newRow("just past 8 MB, announced")
+        << int(Reply::Body) << HostileFeeds::markup("2", int(limit) + 11) << qint64(0) << ""
+        << 10000;
+    QTest::newRow("just past 8 MB, not announced")
+        << int(Reply::UnsizedBody) << HostileFeeds::markup("2", int(limit) + 11) << qint64(0) << ""
         << 10000;
     QTest::newRow("endless body") << int(Reply::Endless) << QByteArray() << qint64(0) << ""
                                   << 10000;
@@ -378,6 +395,47 @@ void TestApplicationShell::hostileRepliesEndInTime()
     QVERIFY2(longestHold < 250, qPrintable(u"held for %1 ms"_qs.arg(longestHold)));
     // However long the body, no more than the limit was taken in.
     QVERIFY(server.bytesSent() < 64 * CommonApplication::updateSizeLimit);
+}
+
+// An update reply that never ends, sent as fast as the connection takes it, three times
+// over: the app gives up at its size limit and closes the connection, so the server can send
+// little more, and memory is not left holding what came.
+void TestApplicationShell::givenUpUpdateStopsAtOnce()
+{
+    const qint64 limit = CommonApplication::updateSizeLimit;
+    const qint64 mib = 1024 * 1024;
+    const qint64 peakBefore = ProcessMemory::peak();
+    for (int run = 0; run < 3; ++run) {
+        FloodServer server;
+        TestApplication app(feed(u"1"_qs, u"Embedded"_qs), server.url(), std::chrono::seconds(5));
+        qint64 sentAtGiveUp = -1;
+        connect(app.newData(), &HttpRequest::fault, this,
+                [&] { sentAtGiveUp = server.bytesSent(); });
+        app.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!app.alerts().isEmpty(), 20000);
+        QCOMPARE(app.alerts().first().toMap().value(u"title"_qs).toString(), faultTitle);
+        QCOMPARE(firstTitle(app.schedule()), u"Embedded"_qs);
+        QTRY_COMPARE(server.closed(), 1);
+        QTest::qWait(100);
+
+        const qint64 after = server.bytesSent() - sentAtGiveUp;
+        QVERIFY2(after < 4 * mib, qPrintable(u"%1 bytes sent after giving up"_qs.arg(after)));
+        // Up to the limit, and what the connection held on the way.
+        QVERIFY2(sentAtGiveUp < limit + 16 * mib, qPrintable(u"%1 bytes"_qs.arg(sentAtGiveUp)));
+        QCOMPARE(app.updates, 0);
+    }
+    const qint64 grown = ProcessMemory::peak() - peakBefore;
+    QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
+}
+
+// The update the app itself sends, with the limits it is built with: the hostile replies
+// above run on a shorter deadline of their own.
+void TestApplicationShell::updateRequestLimits()
+{
+    QuorvexAndroidPhone phone;
+    QVERIFY(phone.newData());
+    QCOMPARE(phone.newData()->maxBodySize(), qint64(8 * 1024 * 1024));
+    QCOMPARE(phone.newData()->deadline(), std::chrono::milliseconds(60000));
 }
 
 void TestApplicationShell::offlineStartSendsNothing()
@@ -524,6 +582,20 @@ void TestApplicationShell::iconsForEachDensity()
     }
     QCOMPARE(view.info()->sourceFor(density).fileName(),
              u"info-white%1x%1.png"_qs.arg(smallSize));
+    // The screens' own icons, each drawn at 24 and 48 pixels.
+    SessionView session;
+    SpeakerView speaker;
+    AboutView about;
+    TwitterView tweets;
+    const QList<std::pair<const MultiDensityImage *, QString>> screenIcons = {
+        {session.speaker(), u"speakers%1x%1"_qs}, {speaker.email(), u"email%1x%1"_qs},
+        {speaker.twitter(), u"twitter%1x%1"_qs},  {about.email(), u"email%1x%1"_qs},
+        {tweets.info(), u"info-white%1x%1"_qs},
+    };
+    for (const auto &[icon, name] : screenIcons) {
+        QVERIFY(icon);
+        QCOMPARE(icon->sourceFor(density).fileName(), name.arg(smallSize) + u".png"_qs);
+    }
     app.setRuntimeDPI(density);
     QCOMPARE(app.calendar()->source(), app.calendar()->sourceFor(density));
 }

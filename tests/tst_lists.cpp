@@ -13,8 +13,10 @@
 #include "TestApplication.h"
 #include "ViewNavigator.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -54,6 +56,10 @@ private Q_SLOTS:
     void quietLineWhenNothingMatches();
     void handleShownIsTheOneSearched_data();
     void handleShownIsTheOneSearched();
+    void listScreensAreTitled_data();
+    void listScreensAreTitled();
+    void searchInputHoldsAtMost256Characters_data();
+    void searchInputHoldsAtMost256Characters();
 
 private:
     void load(bool online = false, const char *feedFile = "search.xml");
@@ -421,6 +427,54 @@ void TestLists::quietLineWhenNothingMatches()
     tap(u"clearSearch"_qs);
     QTRY_COMPARE(item(list)->property("count").toInt(), everything);
     QTRY_VERIFY(!item(u"emptyList"_qs));
+}
+
+void TestLists::listScreensAreTitled_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("sessions") << 1 << "Sessions";
+    QTest::newRow("speakers") << 2 << "Speakers";
+}
+
+void TestLists::listScreensAreTitled()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, title);
+    load();
+    openTab(tab);
+    QCOMPARE(m_app->navigators().at(tab)->activeView()->title(), title);
+    QTRY_COMPARE(textOf(item(u"viewTitle"_qs)), title);
+}
+
+void TestLists::searchInputHoldsAtMost256Characters_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("paste");
+    QTest::newRow("sessions, typed") << 1 << false;
+    QTest::newRow("sessions, pasted") << 1 << true;
+    QTest::newRow("speakers, typed") << 2 << false;
+    QTest::newRow("speakers, pasted") << 2 << true;
+}
+
+void TestLists::searchInputHoldsAtMost256Characters()
+{
+    QFETCH(int, tab);
+    QFETCH(bool, paste);
+    load();
+    openTab(tab);
+    const QString text = QString(u"ab"_qs).repeated(150);
+    if (paste) {
+        QGuiApplication::clipboard()->setText(text);
+        type(QString());
+        QTest::keyClick(m_window, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        type(text);
+    }
+    QTRY_COMPARE(textOf(item(u"search"_qs)), text.left(256));
+    const auto *display = m_app->navigators().at(tab)->activeView()->findChild<SearchDisplay *>();
+    QVERIFY(display);
+    QCOMPARE(display->searchFor(), text.left(256));
 }
 
 QTEST_MAIN(TestLists)

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void minuteKey();
     void slotsOrderedByDayAndTime();
     void sessionsAndSpeakersInCollationOrder();
+    void installedOrderIsAFreshSortsAfterChanges();
     void slotFields();
     void sameSpeakerTwiceInOneTalk();
     void talkSpeakerLaterInOtherSlotIsOneRecord();
@@ -151,6 +152,60 @@ void TestModel::sessionsAndSpeakersInCollationOrder()
     // Not by character codes, where capitals and accents would sort apart.
     QCOMPARE(names(*c.sessions, "title"), QStringList({"Alpha", "beta", "éclair", "Gamma"}));
     QCOMPARE(names(*c.speakers, "name"), QStringList({"Alice", "bob", "Émile", "Zoë"}));
+}
+
+// The orders that come with a programme are worked out where it is read; once a record
+// changes, a refresh must order by what the record is now, as a sort from scratch would.
+void TestModel::installedOrderIsAFreshSortsAfterChanges()
+{
+    const Converted c(uR"(<p>
+        <scheduled date="02/11/2012" time="09:00 AM" sessionType="session"><speaker name="Cy"/><session title="F9"/></scheduled>
+        <scheduled date="01/11/2012" time="01:30 PM" sessionType="session"><speaker name="Ana"/><session title="T13"/></scheduled>
+        <scheduled date="01/11/2012" time="09:30 AM" sessionType="session"><speaker name="Bo"/><session title="T9"/></scheduled>
+        <scheduled date="01/11/2012" time="09:30 AM" sessionType="session"><speaker name="Dee"/><session title="T9b"/></scheduled>
+        <scheduled date="01/11/2012" time="12:15 PM" sessionType="lunch"/>
+        </p>)"_qs);
+    QVERIFY(c.converted);
+
+    // From scratch: slots stably by their minute keys, texts by a collection that was
+    // handed no order.
+    const auto freshSchedule = [&c] {
+        QVariantList slots = c.schedule->source();
+        std::stable_sort(slots.begin(), slots.end(), [](const QVariant &a, const QVariant &b) {
+            return Model::minuteKey(*qobject_cast<Scheduled *>(a.value<QObject *>()))
+                < Model::minuteKey(*qobject_cast<Scheduled *>(b.value<QObject *>()));
+        });
+        return slots;
+    };
+    const auto freshByField = [](const ListCollection &collection, const QString &field) {
+        ListCollection fresh(collection.source());
+        fresh.setSortField(field);
+        fresh.refresh();
+        return QVariantList(fresh.begin(), fresh.end());
+    };
+    const auto shown = [](const ListCollection &collection) {
+        return QVariantList(collection.begin(), collection.end());
+    };
+    const auto orders = [&] {
+        QCOMPARE(shown(*c.schedule), freshSchedule());
+        QCOMPARE(shown(*c.sessions), freshByField(*c.sessions, u"title"_qs));
+        QCOMPARE(shown(*c.speakers), freshByField(*c.speakers, u"name"_qs));
+    };
+    orders();
+    if (QTest::currentTestFailed())
+        return;
+
+    // The first slot moves from the end of the second day to the start of the first, a
+    // title and a name to the other end of their lists.
+    c.slot(c.schedule->length() - 1)->setTime(u"08:00 AM"_qs);
+    c.slot(c.schedule->length() - 1)->setDay(u"Thurs"_qs);
+    c.session(0)->setTitle(u"Zz"_qs);
+    c.speaker(0)->setName(u"Zed"_qs);
+    c.schedule->refresh();
+    c.sessions->refresh();
+    c.speakers->refresh();
+    orders();
+    QCOMPARE(c.slot(0)->time(), u"08:00 AM"_qs);
 }
 
 void TestModel::slotFields()

@@ -11,9 +11,19 @@
 #include "SpeakerEvent.h"
 #include "SpeakersDisplay.h"
 
+#include "AppWindow.h"
+
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QQuickStyle>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quorvex_BehaviourPlugin)
+Q_IMPORT_QML_PLUGIN(QuorvexPlugin)
 
 namespace {
 
@@ -64,6 +74,38 @@ const QStringList allSessions = {"",        "Apps Everywhere", "Big Data Diaries
                                  "Keynote", "Runaway Field",   "ÜBER Capitals"};
 const QStringList allSpeakers = {"Ana Lopes", "Kenji Morioka", "Rosa Quiñones", "Zed Ochoa"};
 
+// Sessions made by the test, in a collection sorted by title as the app sorts it.
+struct Made
+{
+    std::vector<std::unique_ptr<QObject>> records;
+    ListCollection sessions;
+
+    Made() { sessions.setSortField(QStringLiteral("title")); }
+
+    Session *add(const QString &title, const QString &description, const QString &stream = {},
+                 const QStringList &speakerNames = {})
+    {
+        QVariantList speakers;
+        for (const QString &name : speakerNames) {
+            records.push_back(
+                std::make_unique<Speaker>(name, QString(), QString(), QString(), QString(), nullptr));
+            speakers.append(QVariant::fromValue(records.back().get()));
+        }
+        records.push_back(std::make_unique<Session>(title, new ListCollection(speakers),
+                                                    description, stream));
+        auto *session = static_cast<Session *>(records.back().get());
+        sessions.addItem(QVariant::fromValue<QObject *>(session));
+        return session;
+    }
+};
+
+QStringList fieldsOf(const Session &session)
+{
+    QStringList fields = {session.title(), session.description(), session.stream()};
+    fields += listed(*session.speakers(), "name");
+    return fields;
+}
+
 } // namespace
 
 class TestSearch : public QObject
@@ -71,20 +113,26 @@ class TestSearch : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void patterns_data();
     void patterns();
     void searchTexts_data();
     void searchTexts();
-    void patternsThatCouldRunAwayAreText_data();
-    void patternsThatCouldRunAwayAreText();
+    void everyValidPatternGetsItsAnswer_data();
+    void everyValidPatternGetsItsAnswer();
     void plainTextFindsWhatThePatternFinds();
     void editedRecordIsSearchedAsItIsNow();
-    void runawayEditIsFinishedAsText();
     void searchForNotifiesOnlyOnChange();
     void filterOutlivesTheList();
     void handedOverCollectionIsFilteredAtOnce();
     void tapRaisesTheRecordsEvent();
 };
+
+void TestSearch::initTestCase()
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QDir().mkpath(QStringLiteral(QUORVEX_SCREENSHOTS));
+}
 
 void TestSearch::patterns_data()
 {
@@ -184,38 +232,48 @@ void TestSearch::searchTexts()
     QCOMPARE(cleared.speakers, allSpeakers);
 }
 
-void TestSearch::patternsThatCouldRunAwayAreText_data()
+void TestSearch::everyValidPatternGetsItsAnswer_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("asPattern");
+    QTest::addColumn<QStringList>("titles");
 
-    QTest::newRow("anchors and alternatives") << "^the|apps$" << true;
-    QTest::newRow("one optional letter") << "colou?r" << true;
-    QTest::newRow("one repetition") << "mob.*app" << true;
-    QTest::newRow("a repeated plain group") << "(ab)+" << true;
-    QTest::newRow("specials in a class") << "[(+*|]+" << true;
-    QTest::newRow("escaped parentheses") << "\\(a+\\)" << true;
-    QTest::newRow("a group of alternatives") << "(?:flex|spark) skins" << true;
-    QTest::newRow("a named group") << "(?<word>ab)c" << true;
-    QTest::newRow("at most one") << "x{0,1}y*" << true;
-    QTest::newRow("repeated group holding a repetition") << "(\\w+\\s?)+$" << false;
-    QTest::newRow("repeated group inside a group") << "((ab)*c)+" << false;
-    QTest::newRow("repeated alternatives") << "(a|b)*" << false;
-    QTest::newRow("two repetitions") << ".*a.*b" << false;
-    QTest::newRow("two counted repetitions") << "x{2,5}y{3}" << false;
-    QTest::newRow("a back-reference") << "(\\w)\\1" << false;
-    QTest::newRow("nine optional parts") << "a?a?a?a?a?a?a?a?a?" << false;
+    const QStringList all = {"Basic", "Big Data", "Building Apps", "Colour Theory"};
+    QTest::newRow("two repetitions") << "\\w+ing \\w+" << QStringList{"Building Apps"};
+    QTest::newRow("three repetitions") << "mob.*app.*s" << QStringList{"Building Apps"};
+    QTest::newRow("repeated classes")
+        << "[a-z]+ [a-z]+ [a-z]+" << QStringList{"Big Data", "Building Apps"};
+    QTest::newRow("counted repetitions") << "a{1,}b{1,}" << QStringList{"Basic"};
+    QTest::newRow("repeated group of alternatives") << "(?:ab|cd)*e" << all;
+    QTest::newRow("repeated alternatives") << "(data|cloud)+ (mobile|stream)"
+                                           << QStringList{"Big Data"};
+    QTest::newRow("back-reference") << "(\\w+)\\s\\1" << QStringList{"Basic", "Big Data"};
+    QTest::newRow("look-ahead") << "da(?=ta m)" << QStringList{"Big Data"};
+    QTest::newRow("a speaker's name") << "^z\\w+ o" << QStringList{"Colour Theory"};
+    QTest::newRow("capitals in the pattern") << "^BIG\\b" << QStringList{"Big Data"};
+    QTest::newRow("a brace that quantifies nothing") << "(.*a){" << QStringList{};
 }
 
-void TestSearch::patternsThatCouldRunAwayAreText()
+void TestSearch::everyValidPatternGetsItsAnswer()
 {
+    // What a JavaScript engine answers for each lower-cased field, whatever the pattern's
+    // shape: no pattern is taken for plain text because of how it looks.
     QFETCH(QString, text);
-    QFETCH(bool, asPattern);
+    QFETCH(QStringList, titles);
 
-    QVERIFY(EcmaRegExp(text).isValid());
-    const SearchFilter search(SearchFilter::Records::Sessions, text);
-    QCOMPARE(search.method(),
-             asPattern ? SearchFilter::Method::Pattern : SearchFilter::Method::Text);
+    Made made;
+    made.add(QStringLiteral("Building Apps"), QStringLiteral("Mobile apps for phones"),
+             QStringLiteral("Mobile"), {QStringLiteral("Ana Lopes")});
+    made.add(QStringLiteral("Big Data"), QStringLiteral("data data mobile and the the end"),
+             QStringLiteral("Data"));
+    made.add(QStringLiteral("Colour Theory"), QString(), QStringLiteral("Design"),
+             {QStringLiteral("Zed Ochoa")});
+    made.add(QStringLiteral("Basic"), QStringLiteral("aab abcde"));
+
+    SessionsDisplay display;
+    display.setSessions(&made.sessions);
+    display.filterSessions(text);
+    QCOMPARE(listed(made.sessions, "title"), titles);
+    QVERIFY(!display.patternTooSlow());
 }
 
 void TestSearch::plainTextFindsWhatThePatternFinds()
@@ -233,17 +291,14 @@ void TestSearch::plainTextFindsWhatThePatternFinds()
         QStringList expected;
         for (const QVariant &item : programme.sessions->source()) {
             const auto *session = qobject_cast<Session *>(item.value<QObject *>());
-            QStringList fields = {session->title(), session->description(), session->stream()};
-            fields += listed(*session->speakers(), "name");
-            for (const QString &field : fields) {
+            for (const QString &field : fieldsOf(*session)) {
                 if (regExp.search(field.toLower())) {
                     expected.append(session->title());
                     break;
                 }
             }
         }
-        SearchFilter search(SearchFilter::Records::Sessions, text,
-                            std::make_shared<LowerCaseCache>());
+        SearchFilter search(SearchFilter::Records::Sessions, text);
         QCOMPARE(search.method(), SearchFilter::Method::Text);
         QStringList actual;
         for (const QVariant &item : programme.sessions->source()) {
@@ -282,37 +337,18 @@ void TestSearch::editedRecordIsSearchedAsItIsNow()
     display.filterSessions(QStringLiteral("ibarra"));
     QCOMPARE(listed(*programme.sessions, "title"),
              QStringList({"Apps Everywhere", "Colour Theory"}));
-}
+    apps->setSpeakers(new ListCollection);
+    display.filterSessions(QStringLiteral("ibarra"));
+    QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Colour Theory"});
 
-void TestSearch::runawayEditIsFinishedAsText()
-{
-    // Several fields on which the pattern runs away, and one title that holds the text
-    // literally: past its budget the edit lists what a literal search lists, for every row.
-    QVariantList items;
-    std::vector<std::unique_ptr<Session>> sessions;
-    for (int i = 0; i < 6; ++i) {
-        sessions.push_back(std::make_unique<Session>(QStringLiteral("Long %1").arg(i), nullptr,
-                                                     QString(3000, u'b'), QString()));
-        items.append(QVariant::fromValue<QObject *>(sessions.back().get()));
-    }
-    sessions.push_back(std::make_unique<Session>(QStringLiteral("About b*# and friends"), nullptr,
-                                                 QString(), QString()));
-    items.prepend(QVariant::fromValue<QObject *>(sessions.back().get()));
-    ListCollection collection(items);
-
-    auto search
-        = std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, QStringLiteral("B*#"));
-    QCOMPARE(search->method(), SearchFilter::Method::Pattern);
-    SearchFilter::apply(collection, search);
-    QVERIFY(search->ranAway());
-    QCOMPARE(listed(collection, "title"), QStringList{"About b*# and friends"});
-
-    // The next edit starts afresh with the pattern rules.
-    search = std::make_shared<SearchFilter>(SearchFilter::Records::Sessions,
-                                            QStringLiteral("^long [0-2]$"));
-    SearchFilter::apply(collection, search);
-    QVERIFY(!search->ranAway());
-    QCOMPARE(listed(collection, "title"), QStringList({"Long 0", "Long 1", "Long 2"}));
+    // The same on the Speakers list, through a field a session does not search.
+    SpeakersDisplay speakers;
+    speakers.setSpeakers(programme.speakers.get());
+    speakers.filterSessions(QStringLiteral("@zed"));
+    QCOMPARE(programme.speakers->length(), 0);
+    zed->setTwitter(QStringLiteral("@Zed"));
+    speakers.filterSessions(QStringLiteral("@zed"));
+    QCOMPARE(listed(*programme.speakers, "name"), QStringList{"Zed Ibarra"});
 }
 
 void TestSearch::searchForNotifiesOnlyOnChange()

@@ -1,7 +1,9 @@
 #include "QuickItems.h"
 #include "AboutView.h"
 #include "FixedNetwork.h"
+#include "HostileServer.h"
 #include "ListCollection.h"
+#include "ProcessMemory.h"
 #include "TestApplication.h"
 #include "TwitterView.h"
 #include "ViewNavigator.h"
@@ -103,6 +105,12 @@ public:
         std::unique_ptr<QHttpServerResponder> responder = std::move(m_held.at(index));
         responder->write(body, "application/json", QHttpServerResponder::StatusCode::Ok);
     }
+    void fail(int index)
+    {
+        std::unique_ptr<QHttpServerResponder> responder = std::move(m_held.at(index));
+        responder->write("", "application/json",
+                         QHttpServerResponder::StatusCode::ServiceUnavailable);
+    }
 
     QList<Request> requests;
 
@@ -141,6 +149,10 @@ private Q_SLOTS:
     void failures_data();
     void failures();
     void failuresStackOneAlertPerTick();
+    void givenUpSearchStopsAtOnce_data();
+    void givenUpSearchStopsAtOnce();
+    void failuresAfterTheScreenHasGoneStillAlert();
+    void newFeedSearchesEveryMinute();
     void tapOnTweetOpensItsAuthorsFeed();
     void aboutTwitterOnlyWhenNamed();
     void devServerFeedOnAPhone();
@@ -273,6 +285,9 @@ void TestTweets::requestAddressAndTitle_data()
     QTest::newRow("percent and question mark") << "100%?"
                                                << "q=100%25%3F"
                                                << "100%? tweets";
+    QTest::newRow("blank before the @") << " @x"
+                                        << "q=%20@x"
+                                        << " @x tweets";
     QTest::newRow("outside ASCII") << "Zoë"
                                    << "q=Zo%C3%AB"
                                    << "Zoë tweets";
@@ -430,6 +445,7 @@ void TestTweets::replies_data()
     QTest::newRow("bare number") << QByteArray("42") << none;
     QTest::newRow("bare text") << QByteArray(R"("eve")") << none;
     QTest::newRow("bare null") << QByteArray(" null ") << none;
+    QTest::newRow("two bare values") << QByteArray("1,2") << before;
     QTest::newRow("not JSON") << QByteArray("<html><body>Over capacity</body></html>") << before;
     QTest::newRow("cut short") << QByteArray(R"({"results":[{"from_user":"eve")") << before;
     QTest::newRow("empty body") << QByteArray() << before;
@@ -590,6 +606,90 @@ void TestTweets::failuresStackOneAlertPerTick()
     QCOMPARE(m_app->alerts().size(), shown);
     for (const QVariant &alert : m_app->alerts())
         QCOMPARE(alert.toMap().value(u"title"_qs).toString(), failTitle);
+}
+
+void TestTweets::givenUpSearchStopsAtOnce_data()
+{
+    QTest::addColumn<qint64>("total");
+    QTest::newRow("endless") << qint64(0);
+    QTest::newRow("50 MB") << qint64(50'000'000);
+}
+
+// A search reply far over the size cap, sent as fast as the connection takes it, for three
+// searches: each fails at the cap and its connection is closed, so the server can send
+// little more, and memory is not left holding what came.
+void TestTweets::givenUpSearchStopsAtOnce()
+{
+    QFETCH(qint64, total);
+    const qint64 mib = 1024 * 1024;
+    FloodServer server(total, "application/json");
+    TwitterView::setServiceAddress(server.url({}));
+    load();
+    const qint64 peakBefore = ProcessMemory::peak();
+    for (int run = 0; run < 3; ++run) {
+        if (run == 0)
+            openTweets();
+        else
+            showAgain();
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->alerts().size(), run + 1, 20000);
+        QCOMPARE(m_app->alerts().last().toMap().value(u"title"_qs).toString(), failTitle);
+        const qint64 sentAtGiveUp = server.bytesSent();
+        QTRY_COMPARE(server.closed(), run + 1);
+        QTest::qWait(100);
+        const qint64 after = server.bytesSent() - sentAtGiveUp;
+        QVERIFY2(after < 4 * mib, qPrintable(u"%1 bytes sent after giving up"_qs.arg(after)));
+    }
+    QVERIFY2(server.bytesSent() < 3 * (TwitterView::maxReplySize + 16 * mib),
+             qPrintable(u"%1 bytes"_qs.arg(server.bytesSent())));
+    const qint64 grown = ProcessMemory::peak() - peakBefore;
+    QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
+    QVERIFY(!feed()->tweets() || feed()->tweets()->length() == 0);
+}
+
+// A search's failure is told over whatever is in front when it comes, though the screen
+// that sent it has gone: covered by another feed, or left with Back.
+void TestTweets::failuresAfterTheScreenHasGoneStillAlert()
+{
+    load();
+    m_server->hold();
+    openTweets();
+    QTRY_COMPARE(m_server->held(), 1);
+    const QPointer<TwitterView> first = feed();
+    m_app->twitterView()->pushView(u"TwitterView"_qs, u"@speaker"_qs);
+    QTRY_COMPARE(m_server->held(), 2);
+    QTRY_VERIFY(first.isNull());
+
+    m_server->fail(0);
+    QTRY_COMPARE(m_app->alerts().size(), 1);
+    QCOMPARE(m_app->alerts().first().toMap().value(u"title"_qs).toString(), failTitle);
+    QTRY_VERIFY(item(u"alert0"_qs));
+    tap(u"alertOk"_qs);
+    QTRY_VERIFY(m_app->alerts().isEmpty());
+
+    const QPointer<TwitterView> second = feed();
+    tap(u"backButton"_qs);
+    QTRY_COMPARE(m_app->twitterView()->length(), 1);
+    QTRY_VERIFY(second.isNull());
+    QTRY_COMPARE(m_server->held(), 3);
+    m_server->fail(1);
+    QTRY_COMPARE(m_app->alerts().size(), 1);
+    QCOMPARE(m_app->alerts().first().toMap().value(u"message"_qs).toString(), failMessage);
+    QTRY_VERIFY(item(u"alert0"_qs));
+    m_server->answer(2, results({"ada"}));
+    QTRY_COMPARE(authors(feed()), QStringList({"ada"}));
+}
+
+void TestTweets::newFeedSearchesEveryMinute()
+{
+    TwitterView::setTickInterval({}); // the app's own
+    load();
+    openTweets();
+    QCOMPARE(feed()->timer()->interval(), 60000);
+    QVERIFY(!feed()->timer()->isSingleShot());
+    QVERIFY(feed()->timer()->isActive());
+    m_app->twitterView()->pushView(u"TwitterView"_qs, u"@speaker"_qs);
+    QCOMPARE(feed()->twitterHandle(), u"@speaker"_qs);
+    QCOMPARE(feed()->timer()->interval(), 60000);
 }
 
 void TestTweets::tapOnTweetOpensItsAuthorsFeed()

@@ -2,6 +2,7 @@
 #include "AboutView.h"
 #include "Alert.h"
 #include "Clock.h"
+#include "Conference.h"
 #include "FixedNetwork.h"
 #include "HeldReply.h"
 #include "ListCollection.h"
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void tapOnSlotRaisesEventOnlyForTalks();
     void aboutOpensInsideTheTabAndBackReturns_data();
     void aboutOpensInsideTheTabAndBackReturns();
+    void tabsByTapAndSwipe_data();
     void tabsByTapAndSwipe();
     void refreshReachesScreensOnShow();
     void coveredScreensKeepTheirDataThroughARefresh_data();
@@ -74,6 +76,9 @@ private Q_SLOTS:
     void embeddedProgrammeOnAPhoneScreen();
     void idleScheduleDrawsNothing_data();
     void idleScheduleDrawsNothing();
+    void rowFollowsItsSlotsRoom();
+    void popOnTheFirstScreenLeavesIt();
+    void twoDaysOnOneWeekdayOpenOnTheLast();
 
 private:
     void load(const QDateTime &today, int splashTime = 0, bool online = false);
@@ -89,8 +94,13 @@ private:
     }
     void screenshot(const QString &name);
     void swipe(int dx);
+    // A quick horizontal stroke through the middle of the named item.
+    void swipeOver(const QString &name, int dx);
+    void stroke(QPoint from, QPoint to);
     void answerWithNewerFeed();
 
+    // Strokes come from a finger rather than the mouse.
+    QPointingDevice *m_finger = nullptr;
     std::unique_ptr<HeldReply> m_server;
     std::unique_ptr<TestApplication> m_app;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
@@ -119,6 +129,7 @@ void TestUi::cleanup()
     m_app.reset();
     m_server.reset();
     m_window = nullptr;
+    m_finger = nullptr;
     Clock::setNow({});
     NetworkInfo::setCurrent(nullptr);
     TwitterView::setServiceAddress({});
@@ -152,15 +163,41 @@ void TestUi::tap(const QString &name)
     QTRY_VERIFY2((target = item(name)), qPrintable(name));
     QTest::qWait(250); // transitions settle
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    if (m_finger) {
+        QTest::touchEvent(m_window, m_finger).press(0, centre.toPoint());
+        QTest::touchEvent(m_window, m_finger).release(0, centre.toPoint());
+        return;
+    }
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
 }
 
 void TestUi::swipe(int dx)
 {
-    const QPoint from(180 - dx / 2, 300), to(180 + dx / 2, 300);
+    stroke(QPoint(180 - dx / 2, 300), QPoint(180 + dx / 2, 300));
+}
+
+void TestUi::stroke(QPoint from, QPoint to)
+{
+    if (m_finger) {
+        QTest::touchEvent(m_window, m_finger).press(0, from);
+        QTest::touchEvent(m_window, m_finger).move(0, (from + to) / 2);
+        QTest::touchEvent(m_window, m_finger).release(0, to);
+        return;
+    }
     QTest::mousePress(m_window, Qt::LeftButton, {}, from);
     QTest::mouseMove(m_window, (from + to) / 2, 20);
     QTest::mouseRelease(m_window, Qt::LeftButton, {}, to, 50);
+}
+
+void TestUi::swipeOver(const QString &name, int dx)
+{
+    QQuickItem *target = nullptr;
+    QTRY_VERIFY2((target = item(name)), qPrintable(name));
+    QTest::qWait(250); // transitions settle
+    const int y = int(target->mapToScene(QPointF(0, target->height() / 2)).y());
+    const QPoint from(180 - dx / 2, y), to(180 + dx / 2, y);
+    QVERIFY(target->contains(target->mapFromScene(from)));
+    stroke(from, to);
 }
 
 void TestUi::answerWithNewerFeed()
@@ -359,12 +396,38 @@ void TestUi::aboutOpensInsideTheTabAndBackReturns()
     QVERIFY(scheduleView()->isActive());
 }
 
+void TestUi::tabsByTapAndSwipe_data()
+{
+    QTest::addColumn<bool>("finger");
+    QTest::newRow("mouse") << false;
+    QTest::newRow("touch") << true;
+}
+
 void TestUi::tabsByTapAndSwipe()
 {
-    load(thursday);
+    QFETCH(bool, finger);
+    static QPointingDevice *const touchScreen = QTest::createTouchDevice();
+    m_finger = finger ? touchScreen : nullptr;
+    load(thursday, 0, true);
     QTRY_VERIFY(display());
+    // The update check learns of nothing newer; from here on, every request is a search.
+    QTRY_COMPARE(m_server->waiting(), 1);
+    m_server->answer(fixture("two-days.xml"));
     // A tab that was never shown has no screen yet.
     QVERIFY(!m_app->sessionsView()->activeView());
+    const auto stacks = [this] {
+        QList<int> lengths;
+        for (ViewNavigator *navigator : m_app->navigators())
+            lengths.append(navigator->length());
+        return lengths;
+    };
+
+    // A swipe toward no tab, over a talk's row, opens nothing.
+    swipeOver(u"slot1"_qs, 200);
+    QCOMPARE(m_app->selectedIndex(), 0);
+    QTest::qWait(100);
+    QCOMPARE(stacks(), QList<int>({1, 0, 0, 0}));
+    QVERIFY(!item(u"slot1"_qs)->property("down").toBool()); // nor stays pressed
 
     tap(u"tab1"_qs);
     QCOMPARE(m_app->selectedIndex(), 1);
@@ -384,11 +447,15 @@ void TestUi::tabsByTapAndSwipe()
     };
     QCOMPARE(markedTabs(), QList<int>({1}));
 
-    swipe(-200);
+    // Swipes that start on a row move to the next tab and open nothing on the one left.
+    swipeOver(u"session3"_qs, -200);
     QCOMPARE(m_app->selectedIndex(), 2);
     QCOMPARE(markedTabs(), QList<int>({2}));
     QCOMPARE(m_app->twitterView()->activeView(), nullptr);
-    swipe(200);
+    swipeOver(u"speaker0"_qs, 200);
+    QCOMPARE(m_app->selectedIndex(), 1);
+    QTest::qWait(100);
+    QCOMPARE(stacks(), QList<int>({1, 1, 1, 0}));
     swipe(200);
     QCOMPARE(m_app->selectedIndex(), 0);
     QCOMPARE(markedTabs(), QList<int>({0}));
@@ -397,6 +464,24 @@ void TestUi::tabsByTapAndSwipe()
     QVERIFY(scheduleView()->isActive());
     swipe(200);
     QCOMPARE(m_app->selectedIndex(), 0);
+
+    tap(u"tab3"_qs);
+    QCOMPARE(m_app->selectedIndex(), 3);
+    QTRY_COMPARE(m_server->waiting(), 1);
+    m_server->answer(R"({"results":[{"from_user":"adamwangi","text":"See you at the keynote"}]})");
+    QTRY_VERIFY(item(u"tweet0"_qs));
+    // Leftward on the last tab: no tab, no feed for the author, no search.
+    swipeOver(u"tweet0"_qs, -200);
+    QCOMPARE(m_app->selectedIndex(), 3);
+    QTest::qWait(300);
+    QCOMPARE(stacks(), QList<int>({1, 1, 1, 1}));
+    QCOMPARE(m_server->waiting(), 0);
+    // The row still opens on a tap.
+    tap(u"tweet0"_qs);
+    QTRY_COMPARE(m_app->twitterView()->length(), 2);
+    QTRY_COMPARE(m_server->waiting(), 1);
+    m_server->answer(R"({"results":[{"from_user":"adamwangi","text":"Slides are up"}]})");
+    QTRY_COMPARE(textOf(findItem(item(u"tweet0"_qs), u"tweetMessage"_qs)), u"Slides are up"_qs);
 }
 
 void TestUi::refreshReachesScreensOnShow()
@@ -442,41 +527,90 @@ void TestUi::refreshReachesScreensOnShow()
 
 void TestUi::coveredScreensKeepTheirDataThroughARefresh_data()
 {
-    QTest::addColumn<int>("covering");
-    QTest::newRow("About over the schedule") << 1;
-    QTest::newRow("two screens over the schedule") << 2;
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QStringList>("covering");
+    QTest::newRow("About over the schedule") << 0 << QStringList({"AboutView"});
+    QTest::newRow("two screens over the schedule") << 0 << QStringList({"AboutView", "AboutView"});
+    QTest::newRow("a speaker over a session over the schedule")
+        << 0 << QStringList({"SessionView", "SpeakerView"});
+    QTest::newRow("a session over the sessions list") << 1 << QStringList({"SessionView"});
 }
 
+// Detail screens below the top keep the records they showed; a tab's first screen, made
+// anew, is the tab's view of the programme and shows the refreshed one.
 void TestUi::coveredScreensKeepTheirDataThroughARefresh()
 {
-    QFETCH(int, covering);
+    QFETCH(int, tab);
+    QFETCH(QStringList, covering);
     load(thursday, 0, true);
     QTRY_VERIFY(display());
     QTRY_COMPARE(m_server->waiting(), 1);
-    const QPointer<ListCollection> oldSchedule = m_app->schedule();
 
-    ViewNavigator *tab = m_app->secheduleView();
-    for (int i = 0; i < covering; ++i)
-        QVERIFY(tab->pushView(m_app->aboutView()));
-    QTRY_VERIFY(!scheduleView());
-    // Nothing but the stack entry holds the old programme now.
+    Session *oldTalk = nullptr;
+    for (const QVariant &row : *m_app->sessions()) {
+        auto *session = qobject_cast<Session *>(row.value<QObject *>());
+        if (session->title() == u"Thursday morning talk"_qs)
+            oldTalk = session;
+    }
+    QVERIFY(oldTalk);
+    QObject *oldSpeaker = oldTalk->speakers()->at(0).value<QObject *>();
+
+    ViewNavigator *navigator = m_app->navigators().at(tab);
+    if (tab != 0) {
+        tap(u"tab"_qs + QString::number(tab));
+        QTRY_VERIFY(navigator->activeView());
+    }
+    for (const QString &viewClass : covering) {
+        const QVariant data = viewClass == u"SessionView"_qs
+            ? QVariant::fromValue<QObject *>(oldTalk)
+            : viewClass == u"SpeakerView"_qs ? QVariant::fromValue(oldSpeaker)
+                                             : QVariant();
+        if (tab == 1 && viewClass == u"SessionView"_qs) {
+            tap(u"session3"_qs); // the row a user taps
+            QTRY_COMPARE(navigator->length(), 2);
+        } else {
+            QVERIFY(navigator->pushView(viewClass, data));
+        }
+    }
+    QCOMPARE(navigator->length(), covering.size() + 1);
+    // Nothing but the stack entries holds the old programme now.
     answerWithNewerFeed();
     QTest::qWait(50); // deferred deletions run
 
-    for (int i = 0; i < covering; ++i)
+    for (qsizetype i = covering.size() - 1; i >= 0; --i) {
         QTest::keyClick(m_window, Qt::Key_Escape);
-    QCOMPARE(tab->length(), 1);
-    QTRY_VERIFY(item(u"slot1"_qs));
-    QVERIFY(oldSchedule);
-    QCOMPARE(display()->schedule(), oldSchedule.data());
-    QCOMPARE(slotTitles(display()->schedule()),
-             QStringList({"Registration", "Thursday morning talk", "Thursday afternoon talk"}));
-    QTRY_COMPARE(findItem(item(u"slot1"_qs), u"slotMessage"_qs)->property("text").toString(),
-                 u"Thursday morning talk\nChidi Okafor"_qs);
-    tap(u"nextDay"_qs);
-    QTRY_COMPARE(display()->dayno(), 1);
-    QCOMPARE(slotTitles(display()->schedule()), QStringList({"Friday morning talk", "Lunch"}));
-    QTRY_COMPARE(item(u"scheduleList"_qs)->property("count").toInt(), 2);
+        QCOMPARE(navigator->length(), i + 1);
+        if (i > 0 && covering.at(i - 1) == u"SessionView"_qs) {
+            QTRY_COMPARE(textOf(item(u"sessionTitle"_qs)), u"Thursday morning talk"_qs);
+            screenshot(u"session-kept-through-a-refresh"_qs);
+        }
+    }
+    if (tab == 0) {
+        QTRY_VERIFY(item(u"slot1"_qs));
+        QCOMPARE(display()->schedule(), m_app->schedule());
+        QCOMPARE(slotTitles(display()->schedule()),
+                 QStringList({"Registration", "Moved morning talk", "Thursday afternoon talk"}));
+        QTRY_COMPARE(textOf(findItem(item(u"slot1"_qs), u"slotMessage"_qs)),
+                     u"Moved morning talk\nChidi Okafor"_qs);
+        screenshot(u"schedule-after-a-covered-refresh"_qs);
+        tap(u"nextDay"_qs);
+        QTRY_COMPARE(display()->dayno(), 1);
+        QCOMPARE(slotTitles(display()->schedule()), QStringList({"Moved Friday talk", "Lunch"}));
+        QTRY_COMPARE(item(u"scheduleList"_qs)->property("count").toInt(), 2);
+    } else {
+        QCOMPARE(navigator->activeView()->viewData().value<QObject *>(), m_app->sessions());
+        const auto shown = [this] {
+            QStringList titles;
+            for (int row = 0; row < 4; ++row)
+                titles.append(textOf(
+                    findItem(item(u"session"_qs + QString::number(row)), u"sessionTitle"_qs)));
+            return titles;
+        };
+        QTRY_COMPARE(shown(),
+                     QStringList({"Moved Friday talk", "Moved morning talk",
+                                  "Talk on no conference day", "Thursday afternoon talk"}));
+        screenshot(u"sessions-after-a-covered-refresh"_qs);
+    }
 }
 
 void TestUi::titleStaysInPlace()
@@ -669,6 +803,62 @@ void TestUi::idleScheduleDrawsNothing()
     QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
     QTest::qWait(2000);
     QCOMPARE(frames.count(), 0);
+}
+
+void TestUi::rowFollowsItsSlotsRoom()
+{
+    load(thursday);
+    QTRY_VERIFY(item(u"slot1"_qs));
+    auto *slot = display()->schedule()->objectAt<Scheduled>(1);
+    QCOMPARE(textOf(findItem(item(u"slot1"_qs), u"slotLabel"_qs)), u"09:30 AM in Room 2"_qs);
+    slot->setRoom(u"Main Hall"_qs);
+    QTRY_COMPARE(textOf(findItem(item(u"slot1"_qs), u"slotLabel"_qs)), u"09:30 AM in Main Hall"_qs);
+    slot->setRoom(QString());
+    QTRY_COMPARE(textOf(findItem(item(u"slot1"_qs), u"slotLabel"_qs)), u"09:30 AM"_qs);
+}
+
+// Nothing in the app pops a tab's first screen, and a pop there changes nothing.
+void TestUi::popOnTheFirstScreenLeavesIt()
+{
+    load(thursday);
+    QTRY_VERIFY(item(u"slot1"_qs));
+    ViewNavigator *tab = m_app->secheduleView();
+    const QPointer<ScheduleView> first = scheduleView();
+    QSignalSpy lengthChanged(tab, &ViewNavigator::lengthChanged);
+    tab->popView();
+    QCOMPARE(tab->length(), 1);
+    QCOMPARE(lengthChanged.count(), 0);
+    QCOMPARE(scheduleView(), first.data());
+    QVERIFY(first->isActive());
+    QTest::qWait(100);
+    QVERIFY(first);
+    QVERIFY(item(u"slot1"_qs));
+    QCOMPARE(textOf(item(u"viewTitle"_qs)), u"Schedule"_qs);
+}
+
+// Two conference days on one weekday, a week apart: today's weekday matches both, and the
+// schedule opens on the later day.
+void TestUi::twoDaysOnOneWeekdayOpenOnTheLast()
+{
+    load(thursday);
+    QTRY_VERIFY(display());
+    Conference *conference = m_app->conference();
+    conference->setDates({u"01/11/2012"_qs, u"08/11/2012"_qs});
+    conference->setDays(new ListCollection({u"Thurs"_qs, u"Thurs"_qs}));
+    conference->setDaynos({4, 4});
+    // The schedule screen made anew chooses its day again.
+    tap(u"infoButton"_qs);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(display());
+
+    QCOMPARE(display()->dayno(), 1);
+    QTRY_COMPARE(textOf(item(u"dayTitle"_qs)), u"Thursday"_qs);
+    QVERIFY(item(u"previousDay"_qs)->isEnabled());
+    QVERIFY(!item(u"nextDay"_qs)->isEnabled());
+    tap(u"previousDay"_qs);
+    QTRY_COMPARE(display()->dayno(), 0);
+    QVERIFY(item(u"nextDay"_qs)->isEnabled());
 }
 
 QTEST_MAIN(TestUi)

@@ -79,7 +79,7 @@ bool holdsLiterally(const QObject *record, const QString &text)
 void check(ListCollection &collection, const QVariantList &all, SearchFilter::Records records,
            const QString &text)
 {
-    auto search = std::make_shared<SearchFilter>(records, text, std::make_shared<LowerCaseCache>());
+    auto search = std::make_shared<SearchFilter>(records, text);
     SearchFilter::apply(collection, search);
     const QVariantList listed(collection.begin(), collection.end());
 

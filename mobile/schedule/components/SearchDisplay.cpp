@@ -3,7 +3,7 @@
 #include "ListCollection.h"
 
 SearchDisplay::SearchDisplay(SearchFilter::Records records, QQuickItem *parent)
-    : UIComponent(parent), m_records(records), m_cache(std::make_shared<LowerCaseCache>())
+    : UIComponent(parent), m_records(records)
 {
 }
 
@@ -23,8 +23,6 @@ bool SearchDisplay::setCollection(ListCollection *collection)
         m_lengthChanges = connect(collection, &ListCollection::lengthChanged, this,
                                   &SearchDisplay::emptyTextChanged);
     Q_EMIT emptyTextChanged();
-    // Lower-cased texts are kept for one collection's records only.
-    m_cache = std::make_shared<LowerCaseCache>();
     // A collection handed over by a refresh comes without a filter; the list must still
     // agree with what the search input shows.
     if (m_setUp)
@@ -45,9 +43,13 @@ void SearchDisplay::setSearchFor(const QString &text)
 void SearchDisplay::filterSessions(const QString &text)
 {
     setSearchFor(text);
-    m_search = std::make_shared<SearchFilter>(m_records, m_searchFor, m_cache);
+    m_search = std::make_shared<SearchFilter>(m_records, m_searchFor);
     if (m_collection)
         SearchFilter::apply(*m_collection, m_search);
+    if (m_patternTooSlow != m_search->ranAway()) {
+        m_patternTooSlow = m_search->ranAway();
+        Q_EMIT patternTooSlowChanged();
+    }
 }
 
 bool SearchDisplay::filterList(const QVariant &item)

@@ -23,11 +23,14 @@ class SearchDisplay : public UIComponent
     Q_PROPERTY(int maximumSearchLength READ maximumSearchLength CONSTANT FINAL)
     // The quiet line in the list's place when it has no rows; empty while rows show.
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY emptyTextChanged FINAL)
+    // The last edit's pattern ran out of its budget and the list shows plain-text matches.
+    Q_PROPERTY(bool patternTooSlow READ patternTooSlow NOTIFY patternTooSlowChanged FINAL)
 
 public:
     QString searchFor() const { return m_searchFor; }
     int maximumSearchLength() const { return 256; }
     QString emptyText() const;
+    bool patternTooSlow() const { return m_patternTooSlow; }
 
     // Every edit of the search input: the text becomes the filter of the whole collection.
     Q_INVOKABLE void filterSessions(const QString &text);
@@ -37,6 +40,7 @@ public:
 Q_SIGNALS:
     void searchForChanged();
     void emptyTextChanged();
+    void patternTooSlowChanged();
     void propertyChange(const QString &name, const QVariant &oldValue, const QVariant &newValue);
 
 protected:
@@ -53,7 +57,7 @@ private:
     QPointer<ListCollection> m_collection;
     QString m_searchFor;
     std::shared_ptr<SearchFilter> m_search;
-    std::shared_ptr<LowerCaseCache> m_cache;
     bool m_setUp = false;
     QMetaObject::Connection m_lengthChanges;
+    bool m_patternTooSlow = false;
 };

@@ -53,6 +53,9 @@ B.SessionDisplay {
                     sourceSize.width: 96
                     sourceSize.height: 96
                     fillMode: Image.PreserveAspectFit
+                    // Not left in Qt's image cache when let go: what lies there arms a 30 s timer
+                    // that wakes the app at rest. Decoding a packaged icon again costs next to nothing.
+                    cache: false
                     Layout.preferredWidth: 48
                     Layout.preferredHeight: 48
                     Layout.alignment: Qt.AlignTop

@@ -22,6 +22,10 @@ B.SessionsDisplay {
             prompt: qsTr("Search sessions")
             Layout.fillWidth: true
         }
+        SearchNote {
+            display: sessionsDisplay
+            Layout.fillWidth: true
+        }
         ListView {
             id: list
             objectName: "sessionList"

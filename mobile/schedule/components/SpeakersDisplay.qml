@@ -22,6 +22,10 @@ B.SpeakersDisplay {
             prompt: qsTr("Search speakers")
             Layout.fillWidth: true
         }
+        SearchNote {
+            display: speakersDisplay
+            Layout.fillWidth: true
+        }
         ListView {
             id: list
             objectName: "speakerList"

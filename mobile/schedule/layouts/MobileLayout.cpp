@@ -29,7 +29,8 @@ MobileLayout::MobileLayout(QObject *parent)
 {
     setAboutView(QStringLiteral("AboutView"));
 
-    // A first screen takes the collections as they are when its tab is first shown.
+    // A first screen takes the collections as they are whenever it is made: when its tab is
+    // first shown, and when it is uncovered again.
     m_secheduleView = new ViewNavigator(tr("Schedule"), m_calendar, QStringLiteral("ScheduleView"),
                                         [this] { return item(schedule()); });
     m_sessionsView = new ViewNavigator(tr("Sessions"), m_session, QStringLiteral("SessionsView"),

@@ -202,26 +202,34 @@ bool Model::readFeed(const Days &days, QXmlStreamReader &reader, Programme &prog
             notes->clear();
         return false;
     }
-    programme = {store, std::move(talks), std::move(slotItems), std::move(collectedItems), version};
+    programme = {};
+    programme.store = store;
+    programme.sessions = std::move(talks);
+    programme.schedule = std::move(slotItems);
+    programme.speakers = std::move(collectedItems);
+    programme.version = version;
+    // Sorted here, so that a feed read away from the user-interface thread is handed over
+    // in order and the collections need not sort it there.
+    programme.sessionsOrder = ListCollection::presortByField(programme.sessions, u"title"_s);
+    programme.scheduleOrder = ListCollection::presortByKey(programme.schedule, &slotKey);
+    programme.speakersOrder = ListCollection::presortByField(programme.speakers, u"name"_s);
     return true;
 }
 
 void Model::install(Programme programme, ListCollection &sessions, ListCollection &schedule,
                     ListCollection &speakers)
 {
-    speakers.setSource(std::move(programme.speakers), programme.store);
-    sessions.setSource(std::move(programme.sessions), programme.store);
-    schedule.setSource(std::move(programme.schedule), programme.store);
-
+    // The sorts first, then the sequences: each collection refreshes once, taking the order
+    // that was worked out where the feed was read.
     speakers.setSortField(QStringLiteral("name"));
-    speakers.refresh();
+    speakers.adopt(std::move(programme.speakersOrder));
+    speakers.setSource(std::move(programme.speakers), programme.store);
     sessions.setSortField(QStringLiteral("title"));
-    sessions.refresh();
-    schedule.setSortCompare([](const QVariant &a, const QVariant &b) {
-        return timeSort(*static_cast<const Scheduled *>(a.value<QObject *>()),
-                        *static_cast<const Scheduled *>(b.value<QObject *>()));
-    });
-    schedule.refresh();
+    sessions.adopt(std::move(programme.sessionsOrder));
+    sessions.setSource(std::move(programme.sessions), programme.store);
+    schedule.setSortKey(&slotKey);
+    schedule.adopt(std::move(programme.scheduleOrder));
+    schedule.setSource(std::move(programme.schedule), programme.store);
 }
 
 bool Model::convertData(const Conference &conference, const QByteArray &feed,
@@ -266,6 +274,11 @@ int Model::minuteKey(const Scheduled &slot)
         key += 12 * 60;
     return key + 600 * digitAt(time, 0) + 60 * digitAt(time, 1) + 10 * digitAt(time, 3)
         + digitAt(time, 4);
+}
+
+qint64 Model::slotKey(const QVariant &slot)
+{
+    return minuteKey(*static_cast<const Scheduled *>(slot.value<QObject *>()));
 }
 
 int Model::timeSort(const Scheduled &a, const Scheduled &b)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ListCollection.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -9,7 +11,6 @@
 #include <memory>
 
 class Conference;
-class ListCollection;
 class QXmlStreamReader;
 class Scheduled;
 class SharedStore;
@@ -35,6 +36,8 @@ public:
         std::shared_ptr<SharedStore> store;
         QVariantList sessions, schedule, speakers;
         QString version; // the root's version attribute as written; empty when it has none
+        // Their orders, worked out where the feed was read (by title, by time, by name).
+        ListCollection::Presorted sessionsOrder, scheduleOrder, speakersOrder;
     };
 
     // What the feed tool reports beyond the records: per slot, as the feed wrote it.
@@ -68,6 +71,8 @@ public:
 
     // Minutes from the start of the first day; the key by which slots are ordered.
     static int minuteKey(const Scheduled &slot);
+    // minuteKey of a slot held as a collection item.
+    static qint64 slotKey(const QVariant &slot);
 
 private:
     static int timeSort(const Scheduled &a, const Scheduled &b);
