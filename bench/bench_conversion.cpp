@@ -13,6 +13,7 @@
 
 #include "Conference.h"
 #include "FeedGenerator.h"
+#include "FeedReader.h"
 #include "HTML.h"
 #include "ListCollection.h"
 #include "Model.h"
@@ -84,7 +85,7 @@ void BM_InstallUpdate(benchmark::State &state)
     const Model::Days days = Model::Days::of(*conference);
     for (auto _ : state) {
         state.PauseTiming();
-        QXmlStreamReader reader(bytes);
+        FeedReader reader(bytes);
         Model::Programme programme;
         if (!Model::readFeed(days, reader, programme))
             state.SkipWithError("the generated feed is not well-formed");

@@ -236,6 +236,7 @@ const QStringList worstPatterns = {
 // Every pattern of the list over the long fields; an iteration counts as its slowest edit.
 void BM_FilterWorst(benchmark::State &state)
 {
+    edit(state, longFields(), QString()); // the list as it opens
     for (auto _ : state) {
         double worst = 0;
         for (qsizetype i = 0; i < worstPatterns.size(); ++i) {

@@ -1,5 +1,7 @@
 #include "ListCollection.h"
 
+#include "Observable.h"
+
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QLocale>
@@ -185,8 +187,7 @@ QString ListCollection::SortText::of(const QVariant &item)
                       : object->property(name.constData()).toString();
 }
 
-bool ListCollection::sortedOrderHolds(const QVariantList &items,
-                                      const std::vector<bool> &shown) const
+bool ListCollection::sortedOrderHolds(const QVariantList &items, const std::vector<bool> &shown)
 {
     // The same sequence (shared, not merely equal), and every item to be shown still has
     // the very text that was collated. Items left out may have changed: the order among
@@ -194,15 +195,22 @@ bool ListCollection::sortedOrderHolds(const QVariantList &items,
     if (m_sorted.field != m_sortField || m_sorted.items.constData() != items.constData()
         || m_sorted.items.size() != items.size())
         return false;
+    // Reading every shown item's text touches every record: skipped while no field of any
+    // observable has changed. When one has, every item is read, hidden ones too, so that
+    // the check can count for all of them until the next change.
+    const quint64 changes = Observable::fieldChanges();
+    if (m_sorted.observable && m_sorted.fieldChanges == changes)
+        return true;
     SortText sortText{m_sortField.toLatin1()};
     for (qsizetype i = 0; i < items.size(); ++i) {
-        if (!shown[size_t(i)])
+        if (!m_sorted.observable && !shown[size_t(i)])
             continue;
         const QString text = sortText.of(items[i]);
         const QString &collated = m_sorted.texts[i];
         if (text.constData() != collated.constData() || text.size() != collated.size())
             return false;
     }
+    m_sorted.fieldChanges = changes;
     return true;
 }
 
@@ -218,11 +226,16 @@ QVariantList ListCollection::viewOf(const QVariantList &items)
 
     if (!m_sortField.isEmpty()) {
         if (!sortedOrderHolds(items, shown)) {
+            const quint64 changes = Observable::fieldChanges();
             SortText sortText{m_sortField.toLatin1()};
             QStringList texts;
             texts.reserve(items.size());
-            for (const QVariant &item : items)
+            bool observable = true;
+            for (const QVariant &item : items) {
                 texts.append(sortText.of(item));
+                const QObject *object = item.value<QObject *>();
+                observable = observable && (!object || qobject_cast<const Observable *>(object));
+            }
             // One collation key per item, not one collation per comparison.
             std::vector<QCollatorSortKey> keys;
             keys.reserve(items.size());
@@ -231,7 +244,7 @@ QVariantList ListCollection::viewOf(const QVariantList &items)
             std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
                 return keys[a].compare(keys[b]) < 0;
             });
-            m_sorted = {m_sortField, items, std::move(texts), order};
+            m_sorted = {m_sortField, items, std::move(texts), order, observable, changes};
         }
         order = m_sorted.order;
     } else if (m_sortKey) {

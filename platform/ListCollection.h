@@ -100,6 +100,10 @@ private:
         QVariantList items;
         QStringList texts; // held, so a text's storage names that text alone
         std::vector<qsizetype> order;
+        // Every item is a value or an Observable, and no observable field has changed
+        // since the texts were last seen to hold: then none needs to be read again.
+        bool observable = false;
+        quint64 fieldChanges = 0;
     };
     // Reads the sort field of items.
     struct SortText
@@ -113,7 +117,7 @@ private:
     };
 
     QVariantList viewOf(const QVariantList &items);
-    bool sortedOrderHolds(const QVariantList &items, const std::vector<bool> &shown) const;
+    bool sortedOrderHolds(const QVariantList &items, const std::vector<bool> &shown);
     bool passes(const QVariant &item) const { return !m_filter || m_filter(item); }
     static std::vector<qint64> keysOf(const QVariantList &items, const SortKey &key);
     static std::vector<qsizetype> keyOrder(const std::vector<qint64> &keys);

@@ -1,6 +1,8 @@
 #include "UIComponent.h"
 
+#include "ListPlace.h"
 #include "TabbedApplication.h"
+#include "View.h"
 
 UIComponent::UIComponent(QQuickItem *parent) : QQuickItem(parent) {}
 
@@ -31,5 +33,31 @@ void UIComponent::componentComplete()
 {
     QQuickItem::componentComplete();
     setup();
+    // Set up, the list shows the rows it will show; made anew, its screen may have kept
+    // the place the list stood at.
+    if (ListCollection *rows = placedRows()) {
+        for (QQuickItem *item = parentItem(); item; item = item->parentItem()) {
+            if (auto *view = qobject_cast<View *>(item)) {
+                ListPlace::restore(placedList(), rows, view->keptPlace());
+                break;
+            }
+        }
+    }
     Q_EMIT initialized();
+}
+
+QVariant UIComponent::place() const
+{
+    ListCollection *rows = placedRows();
+    return rows ? ListPlace::of(placedList(), rows) : QVariant();
+}
+
+QQuickItem *UIComponent::placedList() const
+{
+    const QList<QQuickItem *> items = findChildren<QQuickItem *>();
+    for (QQuickItem *item : items) {
+        if (item->inherits("QQuickListView"))
+            return item;
+    }
+    return nullptr;
 }

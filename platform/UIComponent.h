@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QStringList>
 
+class ListCollection;
 class TabbedApplication;
 
 // The base of the components that fill screens. A component sets itself up once its QML
@@ -28,6 +29,9 @@ public:
 
     void dispatchEvent(const Event &event) { EventTarget::dispatch(this, event); }
 
+    // Where the component's list stands (ListPlace), for its screen to be made anew there.
+    QVariant place() const;
+
 Q_SIGNALS:
     void currentStateChanged();
     void initialized();
@@ -35,12 +39,16 @@ Q_SIGNALS:
 protected:
     // Runs once, when the component and its children are complete.
     virtual void setup() {}
+    // The rows of the list whose place the screen keeps while it is covered; none here.
+    virtual ListCollection *placedRows() const { return nullptr; }
     void setViewStates(const QStringList &states);
     // Only a declared state can become the current one.
     void setCurrentState(const QString &state);
     void componentComplete() override;
 
 private:
+    QQuickItem *placedList() const;
+
     QStringList m_states;
     QString m_currentState;
 };

@@ -2,6 +2,7 @@
 
 #include "SharedStore.h"
 #include "TabbedApplication.h"
+#include "UIComponent.h"
 #include "ViewNavigator.h"
 
 View::View(QQuickItem *parent) : QQuickItem(parent)
@@ -144,6 +145,16 @@ void View::setActionRoom(qreal room)
         return;
     m_actionRoom = room;
     Q_EMIT actionRoomChanged();
+}
+
+QVariant View::place() const
+{
+    const QList<UIComponent *> components = findChildren<UIComponent *>();
+    for (const UIComponent *component : components) {
+        if (QVariant place = component->place(); place.isValid())
+            return place;
+    }
+    return {};
 }
 
 void View::redraw()

@@ -55,6 +55,12 @@ public:
     void setActionRoom(qreal room);
     bool isActive() const { return m_active; }
 
+    // Where the screen's list stood when another screen covered it, handed back by the
+    // navigator when the screen is made anew.
+    QVariant place() const;
+    QVariant keptPlace() const { return m_keptPlace; }
+    void setKeptPlace(const QVariant &place) { m_keptPlace = place; }
+
     // Asks the screen to draw itself again from its data.
     Q_INVOKABLE void redraw();
 
@@ -98,6 +104,7 @@ private:
     QQmlComponent *m_navigationContent = nullptr;
     QQmlComponent *m_actionContent = nullptr;
     QList<QObject *> m_menuItems;
+    QVariant m_keptPlace;
     bool m_active = false;
     qreal m_actionRoom = 0;
     QMetaObject::Connection m_parentWidth, m_parentHeight;

@@ -78,6 +78,8 @@ bool ViewNavigator::pushView(const QString &viewClass, const QVariant &data)
         if (!view)
             return false; // nothing to open
     }
+    if (m_activeView && !m_stack.isEmpty())
+        m_stack.last().place = m_activeView->place();
     dropActiveView();
     m_stack.append(std::move(entry));
     Q_EMIT lengthChanged();
@@ -162,6 +164,7 @@ View *ViewNavigator::create(const Entry &entry)
     QQmlEngine::setObjectOwnership(view, QQmlEngine::CppOwnership);
     view->setNavigator(this);
     view->setViewData(entry.data);
+    view->setKeptPlace(entry.place);
     component->completeCreate();
     return view;
 }

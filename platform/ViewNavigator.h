@@ -73,6 +73,8 @@ private:
 
         QString viewClass;
         QVariant data;
+        // Where the screen's list stood while it was covered.
+        QVariant place;
         std::shared_ptr<const void> holder;
     };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMutex>
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -144,6 +145,17 @@ public:
     }
     // Bytes the connections have taken from the server, all told.
     qint64 bytesSent() const { return m_sent; }
+    // Connections taken so far, and the bytes each has taken from the server.
+    int connections() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return int(m_perConnection.size());
+    }
+    qint64 bytesSent(int connection) const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_perConnection.value(connection, -1);
+    }
     // Connections that the other end has closed before the body ended.
     int closed() const { return m_closed; }
 
@@ -161,6 +173,15 @@ private:
         };
         qint64 queued = socket.write(head), body = 0;
         const qint64 start = m_sent;
+        const auto count = [&] {
+            m_sent = start + queued - socket.bytesToWrite();
+            QMutexLocker lock(&m_mutex);
+            m_perConnection.last() = m_sent - start;
+        };
+        {
+            QMutexLocker lock(&m_mutex);
+            m_perConnection.append(0);
+        }
         while (!m_stop && socket.state() == QAbstractSocket::ConnectedState) {
             if (total == 0 || body < total) {
                 const qint64 size
@@ -176,9 +197,9 @@ private:
             while (socket.bytesToWrite() > piece.size() && !m_stop
                    && socket.state() == QAbstractSocket::ConnectedState)
                 socket.waitForBytesWritten(20);
-            m_sent = start + queued - socket.bytesToWrite();
+            count();
         }
-        m_sent = start + queued - socket.bytesToWrite();
+        count();
         if (socket.state() != QAbstractSocket::ConnectedState)
             ++m_closed;
     }
@@ -188,4 +209,6 @@ private:
     std::atomic<bool> m_stop = false;
     std::atomic<qint64> m_sent = 0;
     std::atomic<int> m_closed = 0;
+    mutable QMutex m_mutex;
+    QList<qint64> m_perConnection;
 };

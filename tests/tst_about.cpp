@@ -59,6 +59,8 @@ private Q_SLOTS:
     void logoAndLinksOpenTheirPages();
     void otherTextsAndTheBackgroundDoNothing_data();
     void otherTextsAndTheBackgroundDoNothing();
+    void linksTakeTapsOnTheirTextOnly_data();
+    void linksTakeTapsOnTheirTextOnly();
     void backReturnsToTheSchedule();
     void columnScrollsInLandscape();
     void creditsStandOutOnTheBrandColour();
@@ -175,6 +177,60 @@ void TestAbout::otherTextsAndTheBackgroundDoNothing()
     QVERIFY(app->opened.isEmpty());
     QCOMPARE(app->app->secheduleView()->length(), 2);
     QVERIFY(about(*app));
+}
+
+void TestAbout::linksTakeTapsOnTheirTextOnly_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("app maker") << "makerLink";
+    QTest::newRow("source code") << "sourceLink";
+    QTest::newRow("controls kit") << "controlsLink";
+    QTest::newRow("icon set") << "iconsLink";
+}
+
+// A link is its own text, a finger high: the blank beside a short line is background.
+void TestAbout::linksTakeTapsOnTheirTextOnly()
+{
+    QFETCH(QString, control);
+    auto app = openAbout();
+    QVERIFY(app);
+    QQuickItem *link = app->item(control);
+    QQuickItem *page = app->item(QStringLiteral("aboutPage"));
+    QVERIFY(link && page);
+    QTest::qWait(250);
+    auto *label = link->property("contentItem").value<QQuickItem *>();
+    QVERIFY(label);
+    const qreal textWidth = label->property("paintedWidth").toReal();
+    const QRectF text = label->mapRectToScene(
+        QRectF((label->width() - textWidth) / 2, 0, textWidth, label->height()));
+    const QRectF target = link->mapRectToScene(QRectF(0, 0, link->width(), link->height()));
+
+    QVERIFY(target.height() >= 48);
+    QVERIFY(target.contains(text));
+    // No more than its padding beside the text, and centred under the logo.
+    QVERIFY2(target.width() <= std::max(48.0, textWidth + 2 * 8 + 1), qPrintable(control));
+    QVERIFY(qAbs(target.center().x() - page->mapToScene(QPointF(page->width() / 2, 0)).x()) <= 1);
+
+    // Beside the line, on either side, nothing opens (a line as wide as the column on this
+    // screen has no blank beside it).
+    const qreal rowCentre = target.center().y();
+    const qreal padding = 8, margin = 16;
+    const qreal columnLeft = page->mapToScene(QPointF(margin, 0)).x();
+    const qreal columnRight = page->mapToScene(QPointF(page->width() - margin, 0)).x();
+    const qreal blank = text.left() - padding - columnLeft;
+    if (blank >= 8) {
+        app->tapAt(QPointF(columnLeft + blank / 2, rowCentre));
+        app->tapAt(QPointF(columnRight - blank / 2, rowCentre));
+    }
+    QTest::qWait(100);
+    QVERIFY(app->opened.isEmpty());
+    QVERIFY(about(*app));
+
+    // The text's ends still open the page.
+    app->tapAt(QPointF(text.left() + 2, target.center().y()));
+    QTRY_COMPARE(app->opened.size(), 1);
+    app->tapAt(QPointF(text.right() - 2, target.center().y()));
+    QTRY_COMPARE(app->opened.size(), 2);
 }
 
 void TestAbout::backReturnsToTheSchedule()

@@ -318,36 +318,45 @@ void TestApplicationShell::hostileRepliesEndInTime_data()
     QTest::addColumn<qint64>("announced");
     QTest::addColumn<QString>("taken"); // the first slot's title once taken; empty: the alert
     QTest::addColumn<int>("within"); // milliseconds
+    QTest::addColumn<int>("hold"); // the longest the window's thread may be held, in ms
 
     const qint64 limit = 8 * 1024 * 1024; // the figure the README gives
     QTest::newRow("100,000 elements deep")
-        << int(Reply::Body) << HostileFeeds::deep("2") << qint64(0) << "Deep" << 10000;
+        << int(Reply::Body) << HostileFeeds::deep("2") << qint64(0) << "Deep" << 10000 << 250;
     QTest::newRow("1 MB of paragraphs")
-        << int(Reply::Body) << HostileFeeds::markup("2") << qint64(0) << "Markup" << 10000;
+        << int(Reply::Body) << HostileFeeds::markup("2") << qint64(0) << "Markup" << 10000 << 250;
     QTest::newRow("long fields") << int(Reply::Body) << HostileFeeds::longFields("2") << qint64(0)
-                                 << "Long" << 10000;
+                                 << "Long" << 10000 << 250;
     QTest::newRow("newer without a slot")
-        << int(Reply::Body) << HostileFeeds::noSlots("2") << qint64(0) << "" << 10000;
+        << int(Reply::Body) << HostileFeeds::noSlots("2") << qint64(0) << "" << 10000 << 250;
     QTest::newRow("at the size limit")
         << int(Reply::UnsizedBody) << HostileFeeds::markup("2", int(limit) - 200) << qint64(0)
-        << "Markup" << 10000;
+        << "Markup" << 10000 << 250;
     QTest::newRow("over the size limit, announced")
         << int(Reply::AnnouncedHuge) << QByteArray("<programme version=\"2\">") << limit + 1 << ""
-        << 900; // told at once, before any timeout
+        << 900 << 250; // told at once, before any timeout
     QTest::newRow("over the size limit, not announced")
         << int(Reply::UnsizedBody) << HostileFeeds::oversized("2", limit) << qint64(0) << ""
-        << 10000;
+        << 10000 << 250;
     // A programme that would be taken but for its size: only the figure itself turns it away.
     QTest::newRow("just past 8 MB, announced")
         << int(Reply::Body) << HostileFeeds::markup("2", int(limit) + 11) << qint64(0) << ""
-        << 10000;
+        << 10000 << 250;
     QTest::newRow("just past 8 MB, not announced")
         << int(Reply::UnsizedBody) << HostileFeeds::markup("2", int(limit) + 11) << qint64(0) << ""
-        << 10000;
-    QTest::newRow("endless body") << int(Reply::Endless) << QByteArray() << qint64(0) << ""
-                                  << 10000;
+        << 10000 << 250;
+    QTest::newRow("endless body") << int(Reply::Endless) << QByteArray() << qint64(0) << "" << 10000
+                                  << 250;
     QTest::newRow("a byte at a time, never done in time")
-        << int(Reply::Trickle) << feed(u"2"_qs, u"Fetched"_qs).toUtf8() << qint64(0) << "" << 10000;
+        << int(Reply::Trickle) << feed(u"2"_qs, u"Fetched"_qs).toUtf8() << qint64(0) << "" << 10000
+        << 250;
+    // Read on the reader thread, the version too: the window is never held for long.
+    QTest::newRow("100,000 root attributes")
+        << int(Reply::Body) << HostileFeeds::manyAttributes("2", 100000) << qint64(0) << "" << 10000
+        << 50;
+    QTest::newRow("250,000 entity declarations")
+        << int(Reply::Body) << HostileFeeds::manyEntities("2", 250000) << qint64(0) << "Entities"
+        << 10000 << 50;
 }
 
 void TestApplicationShell::hostileRepliesEndInTime()
@@ -357,6 +366,7 @@ void TestApplicationShell::hostileRepliesEndInTime()
     QFETCH(qint64, announced);
     QFETCH(QString, taken);
     QFETCH(int, within);
+    QFETCH(int, hold);
 
     HostileServer server(
         HostileServer::Reply(reply), body, std::chrono::milliseconds(300), announced);
@@ -392,7 +402,7 @@ void TestApplicationShell::hostileRepliesEndInTime()
         QCOMPARE(firstTitle(app.schedule()), taken);
     }
     QVERIFY2(took < within, qPrintable(u"%1 ms"_qs.arg(took)));
-    QVERIFY2(longestHold < 250, qPrintable(u"held for %1 ms"_qs.arg(longestHold)));
+    QVERIFY2(longestHold < hold, qPrintable(u"held for %1 ms"_qs.arg(longestHold)));
     // However long the body, no more than the limit was taken in.
     QVERIFY(server.bytesSent() < 64 * CommonApplication::updateSizeLimit);
 }

@@ -107,12 +107,12 @@ private Q_SLOTS:
     void photoThatCannotBeHad_data();
     void photoThatCannotBeHad();
     void screensWithAPhoto();
-    void crowdedProgrammeFromTheDevServer();
     void givenUpPhotoStopsAtOnce();
     void photoOnlyFromTheWeb_data();
     void photoOnlyFromTheWeb();
     void speakerButtonsRunLeftToRight();
     void backButtonsReturnOneScreen();
+    void crowdedProgrammeFromTheDevServer();
 
 private:
     void load(const QMap<QByteArray, QUrl> &photos = {}, bool online = false,
@@ -938,17 +938,20 @@ void TestDetails::givenUpPhotoStopsAtOnce()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"SpeakerPhoto.qml.*too large"_qs));
         openSpeaker(u"Ada Mwangi"_qs);
         QTRY_COMPARE_WITH_TIMEOUT(item(u"photoImage"_qs)->property("status").toInt(), 3, 20000);
-        const qint64 sentAtGiveUp = server.bytesSent();
+        const qint64 sentAtGiveUp = server.bytesSent(run);
         QTRY_COMPARE(server.closed(), run + 1);
         QTest::qWait(100);
-        const qint64 after = server.bytesSent() - sentAtGiveUp;
-        QVERIFY2(after < 4 * mib, qPrintable(u"%1 bytes sent after giving up"_qs.arg(after)));
+        const qint64 sent = server.bytesSent(run);
+        QVERIFY2(sent - sentAtGiveUp < 4 * mib,
+                 qPrintable(u"%1 bytes sent after giving up"_qs.arg(sent - sentAtGiveUp)));
+        // Up to the cap, and what the connection held on the way.
+        QVERIFY2(sent < NetworkAccess::maxRelayedBytes + 16 * mib,
+                 qPrintable(u"%1 bytes"_qs.arg(sent)));
         QVERIFY(item(u"photoPlaceholder"_qs));
         back();
         QTRY_VERIFY(qobject_cast<ScheduleView *>(top()));
     }
-    QVERIFY2(server.bytesSent() < 3 * (NetworkAccess::maxRelayedBytes + 16 * mib),
-             qPrintable(u"%1 bytes"_qs.arg(server.bytesSent())));
+    QCOMPARE(server.connections(), 3);
     const qint64 grown = ProcessMemory::peak() - peakBefore;
     QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
 }
@@ -980,6 +983,79 @@ void TestDetails::screensWithAPhoto()
     screenshot(u"speaker-menu"_qs);
     back();
     QTRY_VERIFY(!item(u"menuItem0"_qs));
+}
+
+void TestDetails::photoOnlyFromTheWeb_data()
+{
+    QTest::addColumn<QString>("address"); // PICTURE: a real picture in a local file
+    QTest::newRow("a file on the phone") << "file://localhost/etc/passwd";
+    QTest::newRow("a picture on the phone") << "file://localhost/PICTURE";
+    QTest::newRow("a picture on the phone, no host") << "file:///PICTURE";
+    QTest::newRow("another protocol") << "ftp://127.0.0.1/photos/ada.png";
+    QTest::newRow("a bare file name") << "ada.png";
+}
+
+// Only http and https photo addresses are fetched; any other leaves the drawn figure and
+// sends nothing.
+void TestDetails::photoOnlyFromTheWeb()
+{
+    QFETCH(QString, address);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile picture(dir.filePath(u"ada.png"_qs));
+    QVERIFY(picture.open(QIODevice::WriteOnly));
+    picture.write(drawnPortrait());
+    picture.close();
+    address.replace(u"/PICTURE"_qs, picture.fileName());
+
+    QSignalSpy requested(NetworkAccess::manager(), &NetworkAccess::requestStarted);
+    load({{"PHOTO_ADA", QUrl(address)}});
+    openSpeaker(u"Ada Mwangi"_qs);
+    QTest::qWait(300);
+    QVERIFY(item(u"photoPlaceholder"_qs));
+    QCOMPARE(item(u"photoImage"_qs)->property("source").toUrl(), QUrl());
+    QVERIFY(item(u"photoImage"_qs)->property("status").toInt() != 1); // not Image.Ready
+    QVERIFY2(requested.isEmpty(), qPrintable(requested.value(0).value(0).toUrl().toString()));
+}
+
+// However many speaker buttons the bar shows, they run in the session's order from left
+// to right.
+void TestDetails::speakerButtonsRunLeftToRight()
+{
+    load();
+    openSession(u"Three-speaker panel"_qs);
+    QTRY_VERIFY(item(u"speakerButton0"_qs));
+    QTest::qWait(300);
+    for (int i = 0; item(u"speakerButton"_qs + QString::number(i + 1)); ++i) {
+        QQuickItem *left = item(u"speakerButton"_qs + QString::number(i));
+        QQuickItem *right = item(u"speakerButton"_qs + QString::number(i + 1));
+        QVERIFY2(left, qPrintable(QString::number(i)));
+        QVERIFY2(left->mapToScene(QPointF(left->width(), 0)).x()
+                     <= right->mapToScene(QPointF(0, 0)).x() + 0.5,
+                 qPrintable(QString::number(i)));
+    }
+}
+
+// The on-screen Back buttons of the speaker and session screens, tapped.
+void TestDetails::backButtonsReturnOneScreen()
+{
+    load();
+    Session *panel = sessionTitled(u"Three-speaker panel"_qs);
+    openSession(panel->title());
+    openSpeaker(u"Ada Mwangi"_qs);
+    QCOMPARE(tab()->length(), 3);
+
+    tap(u"backButton"_qs);
+    QTRY_COMPARE(tab()->length(), 2);
+    QTRY_VERIFY(qobject_cast<SessionView *>(top()));
+    QCOMPARE(shown(), panel);
+    QTRY_COMPARE(textOf(item(u"sessionTitle"_qs)), panel->title());
+
+    tap(u"backButton"_qs);
+    QTRY_COMPARE(tab()->length(), 1);
+    QTRY_VERIFY(qobject_cast<ScheduleView *>(top()));
+    QTRY_COMPARE(textOf(item(u"viewTitle"_qs)), u"Schedule"_qs);
+    QVERIFY(m_opened->isEmpty());
 }
 
 // The dev server's crowded programme, taken as an update and walked as a user would, by
@@ -1115,79 +1191,6 @@ void TestDetails::crowdedProgrammeFromTheDevServer()
     QTest::qWait(300);
     QVERIFY(item(u"sessionTitle"_qs)->property("lineCount").toInt() >= 5);
     screenshot(u"crowded-long-title"_qs);
-}
-
-void TestDetails::photoOnlyFromTheWeb_data()
-{
-    QTest::addColumn<QString>("address"); // PICTURE: a real picture in a local file
-    QTest::newRow("a file on the phone") << "file://localhost/etc/passwd";
-    QTest::newRow("a picture on the phone") << "file://localhost/PICTURE";
-    QTest::newRow("a picture on the phone, no host") << "file:///PICTURE";
-    QTest::newRow("another protocol") << "ftp://127.0.0.1/photos/ada.png";
-    QTest::newRow("a bare file name") << "ada.png";
-}
-
-// Only http and https photo addresses are fetched; any other leaves the drawn figure and
-// sends nothing.
-void TestDetails::photoOnlyFromTheWeb()
-{
-    QFETCH(QString, address);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QFile picture(dir.filePath(u"ada.png"_qs));
-    QVERIFY(picture.open(QIODevice::WriteOnly));
-    picture.write(drawnPortrait());
-    picture.close();
-    address.replace(u"/PICTURE"_qs, picture.fileName());
-
-    QSignalSpy requested(NetworkAccess::manager(), &NetworkAccess::requestStarted);
-    load({{"PHOTO_ADA", QUrl(address)}});
-    openSpeaker(u"Ada Mwangi"_qs);
-    QTest::qWait(300);
-    QVERIFY(item(u"photoPlaceholder"_qs));
-    QCOMPARE(item(u"photoImage"_qs)->property("source").toUrl(), QUrl());
-    QVERIFY(item(u"photoImage"_qs)->property("status").toInt() != 1); // not Image.Ready
-    QVERIFY2(requested.isEmpty(), qPrintable(requested.value(0).value(0).toUrl().toString()));
-}
-
-// However many speaker buttons the bar shows, they run in the session's order from left
-// to right.
-void TestDetails::speakerButtonsRunLeftToRight()
-{
-    load();
-    openSession(u"Three-speaker panel"_qs);
-    QTRY_VERIFY(item(u"speakerButton0"_qs));
-    QTest::qWait(300);
-    for (int i = 0; item(u"speakerButton"_qs + QString::number(i + 1)); ++i) {
-        QQuickItem *left = item(u"speakerButton"_qs + QString::number(i));
-        QQuickItem *right = item(u"speakerButton"_qs + QString::number(i + 1));
-        QVERIFY2(left, qPrintable(QString::number(i)));
-        QVERIFY2(left->mapToScene(QPointF(left->width(), 0)).x()
-                     <= right->mapToScene(QPointF(0, 0)).x() + 0.5,
-                 qPrintable(QString::number(i)));
-    }
-}
-
-// The on-screen Back buttons of the speaker and session screens, tapped.
-void TestDetails::backButtonsReturnOneScreen()
-{
-    load();
-    Session *panel = sessionTitled(u"Three-speaker panel"_qs);
-    openSession(panel->title());
-    openSpeaker(u"Ada Mwangi"_qs);
-    QCOMPARE(tab()->length(), 3);
-
-    tap(u"backButton"_qs);
-    QTRY_COMPARE(tab()->length(), 2);
-    QTRY_VERIFY(qobject_cast<SessionView *>(top()));
-    QCOMPARE(shown(), panel);
-    QTRY_COMPARE(textOf(item(u"sessionTitle"_qs)), panel->title());
-
-    tap(u"backButton"_qs);
-    QTRY_COMPARE(tab()->length(), 1);
-    QTRY_VERIFY(qobject_cast<ScheduleView *>(top()));
-    QTRY_COMPARE(textOf(item(u"viewTitle"_qs)), u"Schedule"_qs);
-    QVERIFY(m_opened->isEmpty());
 }
 
 QTEST_MAIN(TestDetails)

@@ -1,4 +1,11 @@
+#include "Conference.h"
 #include "HostileFeeds.h"
+#include "ListCollection.h"
+#include "Model.h"
+#include "ProgrammeDiff.h"
+#include "QuorvexAndroidPhone.h"
+#include "Scheduled.h"
+#include "Session.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -100,6 +107,9 @@ private Q_SLOTS:
     void hostileFeedsEndInTime_data();
     void hostileFeedsEndInTime();
     void helpNamesModesAndExitCodes();
+    void diffTellsWhatChanged_data();
+    void diffTellsWhatChanged();
+    void demoProgrammeMovesOneTalkAndAddsOne();
 };
 
 void TestFeedTool::convertsAsGolden_data()
@@ -228,6 +238,18 @@ void TestFeedTool::refusesWithOneLine_data()
         << QStringList{QStringLiteral("--search"), QStringLiteral("x"), QStringLiteral("--check"),
                        fixture("small.xml")}
         << QStringLiteral("\\S");
+    QTest::newRow("diff with one feed")
+        << QStringList{QStringLiteral("--diff"), fixture("small.xml")}
+        << QStringLiteral("--diff needs two feed files");
+    QTest::newRow("diff from a broken feed")
+        << QStringList{QStringLiteral("--diff"), broken, fixture("small.xml")} << brokenAt;
+    QTest::newRow("diff to a missing feed")
+        << QStringList{QStringLiteral("--diff"), fixture("small.xml"), missing}
+        << u'^' + QRegularExpression::escape(missing) + QStringLiteral(": \\S");
+    QTest::newRow("diff and check at once")
+        << QStringList{QStringLiteral("--diff"), fixture("small.xml"), fixture("small.xml"),
+                       QStringLiteral("--check")}
+        << QStringLiteral("\\S");
     QTest::newRow("unknown option") << QStringList{QStringLiteral("--json"), fixture("small.xml")}
                                     << QStringLiteral("\\S");
 }
@@ -305,6 +327,12 @@ void TestFeedTool::hostileFeedsEndInTime_data()
     QTest::newRow("long fields") << HostileFeeds::longFields("2") << "room"
                                  << QString(u"Room "_qs).repeated(20000);
     QTest::newRow("no slot") << HostileFeeds::noSlots("2") << "check" << "feed: no <scheduled> slot";
+    QTest::newRow("250,000 entity declarations")
+        << HostileFeeds::manyEntities("2", 250000) << "description"
+        << "v249999";
+    QTest::newRow("100,000 root attributes")
+        << HostileFeeds::manyAttributes("2", 100000) << "refused"
+        << "more than 1000 attributes";
 }
 
 void TestFeedTool::hostileFeedsEndInTime()
@@ -325,6 +353,11 @@ void TestFeedTool::hostileFeedsEndInTime()
     const Run run = checking ? runTool({QStringLiteral("--check"), file.fileName()})
                              : runTool({file.fileName()});
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    if (field == u"refused") {
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(value.toUtf8()), run.err.constData());
+        return;
+    }
     QCOMPARE(run.err, QByteArray());
     if (checking) {
         QCOMPARE(run.exitCode, 1);
@@ -346,7 +379,179 @@ void TestFeedTool::helpNamesModesAndExitCodes()
     const QString help = QString::fromUtf8(run.out);
     QVERIFY(help.contains(u"--check"));
     QVERIFY(help.contains(u"--search TEXT"));
+    QVERIFY(help.contains(u"--diff OLD.xml NEW.xml"));
     QVERIFY(help.contains(u"Exit codes"));
+}
+
+namespace {
+
+// Two Thursday talks, a break on each day and a Friday talk, listed out of schedule order.
+const QByteArray diffBase = R"(<programme version="1">
+  <scheduled date="01/11/2012" time="11:00 AM" room="Room 2" sessionType="session">
+    <speaker name="Bo Lindqvist"/><speaker name="Cy Ortiz"/>
+    <session title="Data Pipelines" stream="Data"/>
+  </scheduled>
+  <scheduled date="01/11/2012" time="10:00 AM" room="Room 1" sessionType="session">
+    <speaker name="Ada Mwangi"/>
+    <session title="Spark Skinning" stream="Flex"/>
+  </scheduled>
+  <scheduled date="01/11/2012" time="10:45 AM" room="Foyer" sessionType="break">
+    <session title="Coffee Break"/>
+  </scheduled>
+  <scheduled date="02/11/2012" time="10:45 AM" room="Foyer" sessionType="break">
+    <session title="Coffee Break"/>
+  </scheduled>
+  <scheduled date="02/11/2012" time="09:00 AM" room="Main Hall" sessionType="session">
+    <speaker name="Dee Okafor"/>
+    <session title="Friday Talk" stream="Mobile"/>
+  </scheduled>
+</programme>
+)";
+
+QString placeOf(const QJsonValue &place)
+{
+    const QJsonObject o = place.toObject();
+    return (o.value(u"day"_qs).isNull() ? u"-"_qs : o.value(u"day"_qs).toString()) + u' '
+        + o.value(u"time"_qs).toString() + u' ' + o.value(u"room"_qs).toString();
+}
+
+} // namespace
+
+void TestFeedTool::diffTellsWhatChanged_data()
+{
+    QTest::addColumn<QStringList>("edits"); // pairs of texts: what the newer feed replaces
+    QTest::addColumn<QStringList>("moved"); // "title: from -> to"
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QStringList>("gone");
+    QTest::addColumn<QStringList>("marks"); // what the app's rows and session screens say
+
+    QTest::newRow("nothing changed")
+        << QStringList() << QStringList() << QStringList() << QStringList() << QStringList();
+    QTest::newRow("moved by time")
+        << QStringList{R"(time="10:00 AM" room="Room 1")", R"(time="02:00 PM" room="Room 1")"}
+        << QStringList{"Spark Skinning: Thurs 10:00 AM Room 1 -> Thurs 02:00 PM Room 1"}
+        << QStringList() << QStringList()
+        << QStringList{"Spark Skinning: Moved, Was Thursday 10:00 AM in Room 1"};
+    QTest::newRow("moved by room")
+        << QStringList{R"(room="Room 2")", R"(room="Room 3")"}
+        << QStringList{"Data Pipelines: Thurs 11:00 AM Room 2 -> Thurs 11:00 AM Room 3"}
+        << QStringList() << QStringList()
+        << QStringList{"Data Pipelines: Moved, Was Thursday 11:00 AM in Room 2"};
+    QTest::newRow("moved by day")
+        << QStringList{R"(date="02/11/2012" time="09:00 AM")",
+                       R"(date="01/11/2012" time="09:00 AM")"}
+        << QStringList{"Friday Talk: Fri 09:00 AM Main Hall -> Thurs 09:00 AM Main Hall"}
+        << QStringList() << QStringList()
+        << QStringList{"Friday Talk: Moved, Was Friday 09:00 AM in Main Hall"};
+    QTest::newRow("two moved, in the newer schedule order")
+        << QStringList{R"(time="10:00 AM" room="Room 1")", R"(time="09:00 AM" room="Room 1")",
+                       R"(time="11:00 AM" room="Room 2")", R"(time="03:00 PM" room="Room 2")"}
+        << QStringList{"Spark Skinning: Thurs 10:00 AM Room 1 -> Thurs 09:00 AM Room 1",
+                       "Data Pipelines: Thurs 11:00 AM Room 2 -> Thurs 03:00 PM Room 2"}
+        << QStringList() << QStringList()
+        << QStringList{"Spark Skinning: Moved, Was Thursday 10:00 AM in Room 1",
+                       "Data Pipelines: Moved, Was Thursday 11:00 AM in Room 2"};
+    QTest::newRow("renamed: new and gone")
+        << QStringList{R"(title="Spark Skinning")", R"(title="Spark Skinning Revisited")"}
+        << QStringList() << QStringList{"Spark Skinning Revisited"} << QStringList{"Spark Skinning"}
+        << QStringList{"Spark Skinning Revisited: New"};
+    QTest::newRow("a speaker added: new and gone")
+        << QStringList{R"(<speaker name="Cy Ortiz"/>)",
+                       R"(<speaker name="Cy Ortiz"/><speaker name="Eve Stone"/>)"}
+        << QStringList() << QStringList{"Data Pipelines"} << QStringList{"Data Pipelines"}
+        << QStringList{"Data Pipelines: New"};
+    QTest::newRow("case, blanks and the speakers' order aside")
+        << QStringList{R"(title="Spark Skinning")", R"(title=" spark  SKINNING")",
+                       R"(<speaker name="Bo Lindqvist"/><speaker name="Cy Ortiz"/>)",
+                       R"(<speaker name="cy ortiz "/><speaker name="Bo  Lindqvist"/>)"}
+        << QStringList() << QStringList() << QStringList() << QStringList();
+    // Matching by order alone would move both: Thursday's to 09:00, Friday's to Thursday.
+    QTest::newRow("one of two items of a title moved")
+        << QStringList{R"(date="02/11/2012" time="10:45 AM")",
+                       R"(date="01/11/2012" time="09:30 AM")"}
+        << QStringList{"Coffee Break: Fri 10:45 AM Foyer -> Thurs 09:30 AM Foyer"} << QStringList()
+        << QStringList() << QStringList{"Coffee Break: Moved, Was Friday 10:45 AM in Foyer"};
+}
+
+void TestFeedTool::diffTellsWhatChanged()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(QStringList, moved);
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, gone);
+    QFETCH(QStringList, marks);
+
+    QByteArray newer = diffBase;
+    for (qsizetype i = 0; i + 1 < edits.size(); i += 2) {
+        QVERIFY2(newer.contains(edits.at(i).toUtf8()), qPrintable(edits.at(i)));
+        newer.replace(edits.at(i).toUtf8(), edits.at(i + 1).toUtf8());
+    }
+    newer.replace("version=\"1\"", "version=\"2\"");
+
+    // Through the tool.
+    QTemporaryDir dir;
+    const QString olderPath = dir.filePath(u"older.xml"_qs),
+                  newerPath = dir.filePath(u"newer.xml"_qs);
+    for (const auto &[path, bytes] :
+         {std::pair{olderPath, diffBase}, std::pair{newerPath, newer}}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+    const Run run = runTool({QStringLiteral("--diff"), olderPath, newerPath});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject json = readJson(run.out);
+    QCOMPARE(json.keys(), QStringList({"gone", "moved", "new"}));
+    QStringList movedSeen;
+    for (const QJsonValue &move : json.value(u"moved"_qs).toArray()) {
+        movedSeen.append(move[u"title"_qs].toString() + u": "_qs + placeOf(move[u"from"_qs])
+                         + u" -> "_qs + placeOf(move[u"to"_qs]));
+    }
+    QCOMPARE(movedSeen, moved);
+    QCOMPARE(json.value(u"new"_qs).toVariant().toStringList(), added);
+    QCOMPARE(json.value(u"gone"_qs).toVariant().toStringList(), gone);
+
+    // Through the app's marking of a newer programme, in the newer schedule order.
+    const std::unique_ptr<Conference> conference(QuorvexAndroidPhone::makeConferenceInfo());
+    ListCollection olderSessions, olderSchedule, olderSpeakers, sessions, schedule, speakers;
+    QVERIFY(Model::convertData(*conference, diffBase, olderSessions, olderSchedule, olderSpeakers));
+    QVERIFY(Model::convertData(*conference, newer, sessions, schedule, speakers));
+    ProgrammeDiff::compare(olderSchedule.source(), schedule.source()).markSessions();
+    QStringList marksSeen;
+    for (const QVariant &item : schedule) {
+        const Session *session = qobject_cast<Scheduled *>(item.value<QObject *>())->session();
+        if (!session->changeLabel().isEmpty())
+            marksSeen.append(
+                session->title() + u": "_qs + session->changeLabel()
+                + (session->wasNote().isEmpty() ? QString() : u", "_qs + session->wasNote()));
+    }
+    QCOMPARE(marksSeen, marks);
+}
+
+// The dev server's newer programme, which the demo serves, shows both badges.
+void TestFeedTool::demoProgrammeMovesOneTalkAndAddsOne()
+{
+    QTemporaryDir dir;
+    const QString newer = dir.filePath(u"newer.xml"_qs);
+    QProcess script;
+    script.start(u"sh"_qs,
+                 {QStringLiteral(QUORVEX_SOURCE_DIR "/tools/devserver/newer-feed.sh"), newer,
+                  u"http://127.0.0.1:9"_qs});
+    QVERIFY(script.waitForFinished(60000));
+    QCOMPARE(script.exitCode(), 0);
+
+    const Run run = runTool(
+        {QStringLiteral("--diff"), QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml"), newer});
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject json = readJson(run.out);
+    QCOMPARE(json.value(u"moved"_qs).toArray().size(), 1);
+    QCOMPARE(json.value(u"new"_qs).toArray().size(), 1);
+    QCOMPARE(json.value(u"gone"_qs).toArray().size(), 0);
+    // Both at the same time on the first day, so that one screen shows them together.
+    const QJsonObject to = json.value(u"moved"_qs)[0][u"to"_qs].toObject();
+    QCOMPARE(to.value(u"day"_qs).toString(), u"Thurs"_qs);
+    QCOMPARE(to.value(u"time"_qs).toString(), u"04:45 PM"_qs);
 }
 
 QTEST_GUILESS_MAIN(TestFeedTool)

@@ -9,6 +9,7 @@
 #include "FixedNetwork.h"
 #include "HostileServer.h"
 #include "ListCollection.h"
+#include "ScheduleDisplay.h"
 #include "Speaker.h"
 #include "TestApplication.h"
 #include "TimerCensus.h"
@@ -105,9 +106,13 @@ void TestIdle::initTestCase()
 void TestIdle::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    Clock::setNow(QDateTime(QDate(2026, 12, 25), QTime(10, 0)));
+    // The whole programme, opened scrolled to its talks under way, waits only for the
+    // next slot's start (its boundary timer, "nowBoundaryTimer"), minutes away.
+    const bool inProgress = QByteArray(QTest::currentDataTag()).contains("in progress");
+    Clock::setNow(QDateTime(QDate(2026, 12, 25), inProgress ? QTime(15, 50) : QTime(10, 0)));
     // A small programme without photos: a photo that cannot be fetched is a warning.
-    QFile feed(QStringLiteral(QUORVEX_TEST_DATA "/two-days.xml"));
+    QFile feed(inProgress ? QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml")
+                          : QStringLiteral(QUORVEX_TEST_DATA "/two-days.xml"));
     QVERIFY(feed.open(QIODevice::ReadOnly));
     m_feed = feed.readAll();
 }
@@ -164,6 +169,9 @@ bool TestIdle::open(const QString &screen)
     ViewNavigator *schedule = m_app->secheduleView();
     if (screen == u"schedule")
         return schedule->activeView() != nullptr;
+    if (screen == u"schedule, talks in progress") {
+        return QTest::qWaitFor([this] { return find(m_window->contentItem(), u"nowBadge"_qs); });
+    }
     if (screen == u"about")
         return schedule->pushView(m_app->aboutView());
     if (screen == u"sessions after a search") {
@@ -199,8 +207,9 @@ void TestIdle::screenAtRestDrawsNothing_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QByteArray>("update"); // the version the update check is answered with
-    for (const char *screen : {"schedule", "about", "sessions", "sessions after a search",
-                               "speakers", "tweets", "session", "speaker", "speaker's tweets"})
+    for (const char *screen :
+         {"schedule", "schedule, talks in progress", "about", "sessions", "sessions after a search",
+          "speakers", "tweets", "session", "speaker", "speaker's tweets"})
         QTest::newRow(screen) << QString::fromLatin1(screen) << QByteArray();
     // The update request's connection, its reply and their timers are over once it is.
     QTest::newRow("schedule, update check answered") << u"schedule"_qs << QByteArray("0");
@@ -231,8 +240,10 @@ void TestIdle::screenAtRestDrawsNothing()
         load({});
     }
     QTRY_VERIFY(m_app->secheduleView()->activeView());
-    if (!open(screen))
+    if (!open(screen)) {
+        QVERIFY2(!screen.contains(u"in progress"), "no talk is marked in progress");
         QSKIP("The app has no such screen");
+    }
     // Slides, fades and first loads are over well within this.
     QTest::qWait(800);
 
@@ -246,11 +257,16 @@ void TestIdle::screenAtRestDrawsNothing()
              qPrintable(u"%1 wake-ups"_qs.arg(counts.wakeups)));
 
     // A watch of a few seconds misses a timer of half a minute; the list of armed timers
-    // does not. The tweet feed's minute is the one timer a screen may keep at rest.
+    // does not. The tweet feed's minute is one timer a screen may keep at rest; the other is
+    // the schedule's single shot for the next start or end of a slot, hours or minutes
+    // away, never a tick.
     QStringList armed;
     for (const TimerCensus::Timer &timer : census.timers()) {
         const auto *feed = qobject_cast<const TwitterView *>(timer.object->parent());
         if (ticks && feed && feed->timer() == timer.object && timer.interval == tweetTick)
+            continue;
+        const auto *schedule = qobject_cast<const ScheduleDisplay *>(timer.object->parent());
+        if (schedule && schedule->boundaryTimer() == timer.object && timer.interval > 60 * 1000)
             continue;
         armed.append(timer.description);
     }

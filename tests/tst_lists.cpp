@@ -383,52 +383,6 @@ void TestLists::handleShownIsTheOneSearched()
     QCOMPARE(textOf(findItem(item(u"speaker0"_qs), u"speakerHandle"_qs)), handle);
 }
 
-void TestLists::quietLineWhenNothingMatches_data()
-{
-    QTest::addColumn<int>("tab");
-    QTest::addColumn<QString>("list");
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<int>("everything");
-    QTest::newRow("sessions") << 1 << "sessionList"
-                              << "No sessions match" << int(allSessions.size());
-    QTest::newRow("speakers") << 2 << "speakerList"
-                              << "No speakers match" << int(allSpeakers.size());
-}
-
-void TestLists::quietLineWhenNothingMatches()
-{
-    QFETCH(int, tab);
-    QFETCH(QString, list);
-    QFETCH(QString, line);
-    QFETCH(int, everything);
-    load();
-    openTab(tab);
-    QTRY_COMPARE(item(list)->property("count").toInt(), everything);
-    QVERIFY(!item(u"emptyList"_qs));
-
-    type(u"qvxnothing"_qs);
-    QTRY_COMPARE(item(list)->property("count").toInt(), 0);
-    QQuickItem *quiet = nullptr;
-    QTRY_VERIFY((quiet = item(u"emptyList"_qs)));
-    QCOMPARE(textOf(quiet), line);
-    // In the list's place, under the search input, and no alert.
-    QQuickItem *rows = item(list);
-    const QRectF listBox = rows->mapRectToScene(QRectF(0, 0, rows->width(), rows->height()));
-    const QRectF lineBox = quiet->mapRectToScene(QRectF(0, 0, quiet->width(), quiet->height()));
-    QVERIFY(listBox.contains(lineBox));
-    QVERIFY(lineBox.top() < listBox.top() + 80);
-    QVERIFY(m_app->alerts().isEmpty());
-    screenshot(u"nothing-matches-"_qs + QString::fromLatin1(QTest::currentDataTag()));
-
-    // One character less than nothing is still nothing; the clear button brings the rows.
-    QTest::keyClick(m_window, Qt::Key_Backspace);
-    QTest::qWait(100);
-    QCOMPARE(textOf(item(u"emptyList"_qs)), line);
-    tap(u"clearSearch"_qs);
-    QTRY_COMPARE(item(list)->property("count").toInt(), everything);
-    QTRY_VERIFY(!item(u"emptyList"_qs));
-}
-
 void TestLists::listScreensAreTitled_data()
 {
     QTest::addColumn<int>("tab");
@@ -475,6 +429,52 @@ void TestLists::searchInputHoldsAtMost256Characters()
     const auto *display = m_app->navigators().at(tab)->activeView()->findChild<SearchDisplay *>();
     QVERIFY(display);
     QCOMPARE(display->searchFor(), text.left(256));
+}
+
+void TestLists::quietLineWhenNothingMatches_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("everything");
+    QTest::newRow("sessions") << 1 << "sessionList"
+                              << "No sessions match" << int(allSessions.size());
+    QTest::newRow("speakers") << 2 << "speakerList"
+                              << "No speakers match" << int(allSpeakers.size());
+}
+
+void TestLists::quietLineWhenNothingMatches()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, list);
+    QFETCH(QString, line);
+    QFETCH(int, everything);
+    load();
+    openTab(tab);
+    QTRY_COMPARE(item(list)->property("count").toInt(), everything);
+    QVERIFY(!item(u"emptyList"_qs));
+
+    type(u"qvxnothing"_qs);
+    QTRY_COMPARE(item(list)->property("count").toInt(), 0);
+    QQuickItem *quiet = nullptr;
+    QTRY_VERIFY((quiet = item(u"emptyList"_qs)));
+    QCOMPARE(textOf(quiet), line);
+    // In the list's place, under the search input, and no alert.
+    QQuickItem *rows = item(list);
+    const QRectF listBox = rows->mapRectToScene(QRectF(0, 0, rows->width(), rows->height()));
+    const QRectF lineBox = quiet->mapRectToScene(QRectF(0, 0, quiet->width(), quiet->height()));
+    QVERIFY(listBox.contains(lineBox));
+    QVERIFY(lineBox.top() < listBox.top() + 80);
+    QVERIFY(m_app->alerts().isEmpty());
+    screenshot(u"nothing-matches-"_qs + QString::fromLatin1(QTest::currentDataTag()));
+
+    // One character less than nothing is still nothing; the clear button brings the rows.
+    QTest::keyClick(m_window, Qt::Key_Backspace);
+    QTest::qWait(100);
+    QCOMPARE(textOf(item(u"emptyList"_qs)), line);
+    tap(u"clearSearch"_qs);
+    QTRY_COMPARE(item(list)->property("count").toInt(), everything);
+    QTRY_VERIFY(!item(u"emptyList"_qs));
 }
 
 QTEST_MAIN(TestLists)

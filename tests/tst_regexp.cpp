@@ -214,12 +214,19 @@ void TestRegExp::answersLikeJavaScript_data()
                                                     uR"([\ud83d\ude00])"_qs,
                                                     uR"([\ud800-\udbff] lone)"_qs,
                                                     "ÿ$"};
-    QTest::newRow("back-references") << QStringList{
-        uR"((a)\1)"_qs,       uR"((ab)\1)"_qs,        uR"((\w)\1)"_qs,        uR"((a)|\1b)"_qs,
-        uR"(\1(a))"_qs,       uR"((a*)\1b)"_qs,       uR"((?<x>ab)\k<x>)"_qs, uR"((a)(b)?\2c)"_qs,
-        uR"((?:(a)|b)\1)"_qs, uR"((.)(.)\2\1)"_qs,    uR"((s+)i\1)"_qs,       uR"(((a)|b)+\2)"_qs,
-        uR"((a)\2)"_qs,       uR"((?:(a)|b)+\1$)"_qs, uR"((\w+) \1)"_qs,      uR"((a\1)+)"_qs,
-        uR"((\d)\d\1)"_qs,    uR"(^(\w+)\w*\1$)"_qs,  uR"((?<=(a))\1)"_qs};
+    QTest::newRow("back-references")
+        << QStringList{uR"((a)\1)"_qs,          uR"((ab)\1)"_qs,
+                       uR"((\w)\1)"_qs,         uR"((a)|\1b)"_qs,
+                       uR"(\1(a))"_qs,          uR"((a*)\1b)"_qs,
+                       uR"((?<x>ab)\k<x>)"_qs,  uR"((a)(b)?\2c)"_qs,
+                       uR"((?:(a)|b)\1)"_qs,    uR"((.)(.)\2\1)"_qs,
+                       uR"((s+)i\1)"_qs,        uR"(((a)|b)+\2)"_qs,
+                       uR"((a)\2)"_qs,          uR"((?:(a)|b)+\1$)"_qs,
+                       uR"((\w+) \1)"_qs,       uR"((a\1)+)"_qs,
+                       uR"((\d)\d\1)"_qs,       uR"(^(\w+)\w*\1$)"_qs,
+                       uR"((?<=(a))\1)"_qs,     uR"((?:(a)|b|)*\1c)"_qs,
+                       uR"(^(?:(a)|b)+\1$)"_qs, uR"((?:(?=(a))b|a)\1)"_qs,
+                       uR"((?!(a)b)\1a)"_qs};
     QTest::newRow("look-arounds") << QStringList{"a(?=b)",
                                                  "a(?!b)",
                                                  "(?<=a)b",
@@ -243,7 +250,9 @@ void TestRegExp::answersLikeJavaScript_data()
                                                  "(?<=.*ss.*)p",
                                                  "(?!.*z)^a",
                                                  uR"(\w(?<!a)\b)"_qs,
-                                                 "(?=(?:ab)+ aa)"};
+                                                 "(?=(?:ab)+ aa)",
+                                                 "^.*(?=(?:a|)*b)ab",
+                                                 "(?<=(?:a|)*b)c"};
     QTest::newRow("empty alternatives and groups")
         << QStringList{"x|",       "|x",        "()",  "(|a)+b", "(?:)",     "a||b",    "(a|)*$",
                        "(?:a*)*b", "(?:a?)+?c", "()*", "(a*)+$", "(?:|x)*y", "((?:))*", "(a?)*?$"};
@@ -439,11 +448,14 @@ void TestRegExp::answersLikeJavaScript()
 void TestRegExp::worstCasesEndOnLongFields_data()
 {
     QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("answered"); // within the default budget, not out of steps
+
     for (const char *pattern :
          {".*#", ".*.*.*#", "(a+)+$", "(\\w+\\s?)+$", "(.*a){12}", "([a ]+)*#", "^(a )*$", "[^#]*#",
-          "a.*#", "(.*a){", "(.*a){11}b", "(?=.*#)a", "(?<=a.*)#", "\\w+ing \\w+", "(a|a )*$",
-          "(?:a ?){3,40000}!"})
-        QTest::newRow(pattern) << QString::fromLatin1(pattern);
+          "a.*#", "(.*a){", "(.*a){11}b", "(?=.*#)a", "(?<=a.*)#", "\\w+ing \\w+", "(a|a )*$"})
+        QTest::newRow(pattern) << QString::fromLatin1(pattern) << true;
+    // Too long a count to write out: searched without the memo, so only budgeted.
+    QTest::newRow("(?:a ?){3,40000}!") << "(?:a ?){3,40000}!" << false;
 }
 
 // Each long field repeats a short piece; the pattern's answer does not depend on how many
@@ -451,6 +463,7 @@ void TestRegExp::worstCasesEndOnLongFields_data()
 void TestRegExp::worstCasesEndOnLongFields()
 {
     QFETCH(QString, pattern);
+    QFETCH(bool, answered);
     struct Shape
     {
         QString head, piece, tail;
@@ -480,7 +493,10 @@ void TestRegExp::worstCasesEndOnLongFields()
             qint64 steps = EcmaRegExp::defaultSteps;
             const EcmaRegExp::Outcome outcome = regExp.search(text, steps);
             if (outcome == EcmaRegExp::Outcome::OutOfSteps) {
-                qInfo("out of steps on the field %s", qPrintable(shown(small[s])));
+                QVERIFY2(!answered,
+                         qPrintable(QStringLiteral("out of steps on %1 units of %2")
+                                        .arg(text.size())
+                                        .arg(shown(small[s]))));
                 continue;
             }
             QCOMPARE(outcome == EcmaRegExp::Outcome::Match, answers.front().matches[s]);

@@ -106,6 +106,51 @@ QStringList fieldsOf(const Session &session)
     return fields;
 }
 
+// The titles whose lower-cased fields hold text literally, in the collection's order.
+QStringList holdingLiterally(const ListCollection &sessions, const QString &text)
+{
+    QStringList titles;
+    for (const QVariant &item : sessions.source()) {
+        const auto *session = qobject_cast<Session *>(item.value<QObject *>());
+        for (const QString &field : fieldsOf(*session)) {
+            if (field.toLower().contains(text.toLower())) {
+                titles.append(session->title());
+                break;
+            }
+        }
+    }
+    return titles;
+}
+
+// The titles for which the engine itself finds the lower-cased pattern in a field, each
+// search given steps; ranOut tells whether any needed more.
+QStringList foundByEngine(const ListCollection &sessions, const QString &pattern, qint64 steps,
+                          bool *ranOut)
+{
+    const EcmaRegExp regExp(pattern.toLower());
+    QStringList titles;
+    *ranOut = false;
+    for (const QVariant &item : sessions.source()) {
+        const auto *session = qobject_cast<Session *>(item.value<QObject *>());
+        for (const QString &field : fieldsOf(*session)) {
+            qint64 left = steps;
+            const EcmaRegExp::Outcome outcome = regExp.search(field.toLower(), left);
+            *ranOut = *ranOut || outcome == EcmaRegExp::Outcome::OutOfSteps;
+            if (outcome == EcmaRegExp::Outcome::Match) {
+                titles.append(session->title());
+                break;
+            }
+        }
+    }
+    return titles;
+}
+
+QStringList sortedTitles(QStringList titles)
+{
+    std::sort(titles.begin(), titles.end());
+    return titles;
+}
+
 } // namespace
 
 class TestSearch : public QObject
@@ -122,6 +167,10 @@ private Q_SLOTS:
     void everyValidPatternGetsItsAnswer();
     void plainTextFindsWhatThePatternFinds();
     void editedRecordIsSearchedAsItIsNow();
+    void runawayEditIsFinishedAsText();
+    void runawayPatternsEndOnLongFields_data();
+    void runawayPatternsEndOnLongFields();
+    void noteShowsWhileTheListIsPlainText();
     void searchForNotifiesOnlyOnChange();
     void filterOutlivesTheList();
     void handedOverCollectionIsFilteredAtOnce();
@@ -248,6 +297,7 @@ void TestSearch::everyValidPatternGetsItsAnswer_data()
                                            << QStringList{"Big Data"};
     QTest::newRow("back-reference") << "(\\w+)\\s\\1" << QStringList{"Basic", "Big Data"};
     QTest::newRow("look-ahead") << "da(?=ta m)" << QStringList{"Big Data"};
+    QTest::newRow("look-behind") << "(?<=i)c" << QStringList{"Basic"};
     QTest::newRow("a speaker's name") << "^z\\w+ o" << QStringList{"Colour Theory"};
     QTest::newRow("capitals in the pattern") << "^BIG\\b" << QStringList{"Big Data"};
     QTest::newRow("a brace that quantifies nothing") << "(.*a){" << QStringList{};
@@ -349,6 +399,128 @@ void TestSearch::editedRecordIsSearchedAsItIsNow()
     zed->setTwitter(QStringLiteral("@Zed"));
     speakers.filterSessions(QStringLiteral("@zed"));
     QCOMPARE(listed(*programme.speakers, "name"), QStringList{"Zed Ibarra"});
+}
+
+void TestSearch::runawayEditIsFinishedAsText()
+{
+    // The first session holds a match of the pattern but not its text, and is tested before
+    // the pattern runs out of steps on the second one's description; the last holds the
+    // text literally. Past its budget, the edit lists what a literal search lists, for
+    // every row: the first one too.
+    // Look-arounds after a long counted repetition leave the engine no shortcut.
+    const QString text = QStringLiteral("B{1,30000}(?!B)(?!$)");
+    Made made;
+    made.sessions.clearSort();
+    made.add(QStringLiteral("Hash b! first"), QString());
+    made.add(QStringLiteral("Long"), QString(80000, u'b'));
+    made.add(QStringLiteral("About b{1,30000}(?!b)(?!$) and friends"), QString());
+
+    SessionsDisplay display;
+    QSignalSpy noted(&display, &SearchDisplay::patternTooSlowChanged);
+    display.setSessions(&made.sessions);
+    display.filterSessions(text);
+    QVERIFY(display.patternTooSlow());
+    QCOMPARE(listed(made.sessions, "title"), holdingLiterally(made.sessions, text));
+    QCOMPARE(listed(made.sessions, "title"), QStringList{"About b{1,30000}(?!b)(?!$) and friends"});
+
+    // A later refresh of the same collection keeps to the same kind of verdict.
+    made.sessions.refresh();
+    QCOMPARE(listed(made.sessions, "title"), QStringList{"About b{1,30000}(?!b)(?!$) and friends"});
+
+    // A refresh without an edit, over items on which the pattern runs out only then, ends
+    // as one kind of verdict too, once that refresh is over.
+    const QVariantList all = made.sessions.source();
+    made.sessions.setSource({all.at(0), all.at(2)});
+    display.filterSessions(text);
+    QVERIFY(!display.patternTooSlow());
+    QCOMPARE(listed(made.sessions, "title"),
+             QStringList({"Hash b! first", "About b{1,30000}(?!b)(?!$) and friends"}));
+    made.sessions.setSource(all);
+    QTRY_COMPARE(listed(made.sessions, "title"),
+                 QStringList{"About b{1,30000}(?!b)(?!$) and friends"});
+
+    // The next edit starts afresh with the pattern rules, and the note goes.
+    display.filterSessions(QStringLiteral("^(long|hash)"));
+    QVERIFY(!display.patternTooSlow());
+    QCOMPARE(listed(made.sessions, "title"), QStringList({"Hash b! first", "Long"}));
+    QCOMPARE(noted.count(), 2);
+}
+
+void TestSearch::runawayPatternsEndOnLongFields_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("length");
+
+    const QStringList patterns = {
+        ".*#",    ".*.*.*#", "(a+)+$",  "(\\w+\\s?)+$", "(.*a){12}",
+        "([a ]+)*#", "^(a )*$", "[^#]*#", "a.*#",     "(.*a){",
+    };
+    for (const int length : {80000, 100 * 1024}) {
+        for (const QString &pattern : patterns)
+            QTest::addRow("%s over %d", qPrintable(pattern), length) << pattern << length;
+    }
+}
+
+void TestSearch::runawayPatternsEndOnLongFields()
+{
+    // Each edit ends within its budget of steps (the limit here only catches a freeze;
+    // the time itself is the benchmark's), and the list is wholly the pattern's answer or
+    // wholly the plain-text one, never a mix.
+    QFETCH(QString, text);
+    QFETCH(int, length);
+
+    Made made;
+    made.add(QStringLiteral("Hash # tags"), QStringLiteral("a # in a short text"));
+    QString words = QStringLiteral("a ").repeated(length / 2);
+    words[length - 1] = u'!';
+    made.add(QStringLiteral("Long words"), words);
+    made.add(QStringLiteral("Aaaa"), QStringLiteral("aaaa"), QString(), {QStringLiteral("A A")});
+    made.add(QStringLiteral("Literally ") + text, QString());
+
+    SessionsDisplay display;
+    display.setSessions(&made.sessions);
+    QElapsedTimer clock;
+    clock.start();
+    display.filterSessions(text);
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+
+    const QStringList shown = sortedTitles(listed(made.sessions, "title"));
+    if (display.patternTooSlow()) {
+        QCOMPARE(shown, sortedTitles(holdingLiterally(made.sessions, text)));
+    } else {
+        // Within the edit's budget, no field needed more than that budget either.
+        bool ranOut = false;
+        QCOMPARE(shown,
+                 sortedTitles(foundByEngine(made.sessions, text, SearchFilter::budgetSteps, &ranOut)));
+        QVERIFY(!ranOut);
+    }
+}
+
+void TestSearch::noteShowsWhileTheListIsPlainText()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    AppWindow window(QDateTime(QDate(2012, 11, 1), QTime(9, 0)), "search.xml");
+    QVERIFY(window.window && QTest::qWaitForWindowExposed(window.window));
+    QTRY_VERIFY(!window.item(u"splashScreen"_qs));
+    QVERIFY(window.tap(u"tab1"_qs));
+    QTRY_VERIFY(window.item(u"search"_qs));
+    QVERIFY(!window.item(u"searchNote"_qs));
+
+    // A back-reference after nested repetitions over the forty b's of one description.
+    QVERIFY(window.tap(u"search"_qs));
+    QTRY_VERIFY(window.item(u"search"_qs)->hasActiveFocus());
+    for (QChar c : u"(b+)+\\1$"_qs)
+        QTest::keyClick(window.window, c.toLatin1());
+    QQuickItem *note = nullptr;
+    QTRY_VERIFY((note = window.item(u"searchNote"_qs)));
+    QCOMPARE(textOf(note), u"Pattern too slow; showing plain-text matches"_qs);
+    const QQuickItem *search = window.item(u"search"_qs);
+    QVERIFY(note->mapToScene({0, 0}).y() >= search->mapToScene({0, search->height()}).y() - 1);
+    QVERIFY(window.screenshot(u"sessions-pattern-too-slow"_qs));
+
+    // Without its last character the pattern is cheap again: the note goes.
+    QTest::keyClick(window.window, Qt::Key_Backspace);
+    QTRY_VERIFY(!window.item(u"searchNote"_qs));
 }
 
 void TestSearch::searchForNotifiesOnlyOnChange()

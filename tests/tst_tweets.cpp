@@ -633,14 +633,16 @@ void TestTweets::givenUpSearchStopsAtOnce()
             showAgain();
         QTRY_COMPARE_WITH_TIMEOUT(m_app->alerts().size(), run + 1, 20000);
         QCOMPARE(m_app->alerts().last().toMap().value(u"title"_qs).toString(), failTitle);
-        const qint64 sentAtGiveUp = server.bytesSent();
+        const qint64 sentAtGiveUp = server.bytesSent(run);
         QTRY_COMPARE(server.closed(), run + 1);
         QTest::qWait(100);
-        const qint64 after = server.bytesSent() - sentAtGiveUp;
-        QVERIFY2(after < 4 * mib, qPrintable(u"%1 bytes sent after giving up"_qs.arg(after)));
+        const qint64 sent = server.bytesSent(run);
+        QVERIFY2(sent - sentAtGiveUp < 4 * mib,
+                 qPrintable(u"%1 bytes sent after giving up"_qs.arg(sent - sentAtGiveUp)));
+        // Up to the cap, and what the connection held on the way.
+        QVERIFY2(sent < TwitterView::maxReplySize + 16 * mib, qPrintable(u"%1 bytes"_qs.arg(sent)));
     }
-    QVERIFY2(server.bytesSent() < 3 * (TwitterView::maxReplySize + 16 * mib),
-             qPrintable(u"%1 bytes"_qs.arg(server.bytesSent())));
+    QCOMPARE(server.connections(), 3);
     const qint64 grown = ProcessMemory::peak() - peakBefore;
     QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
     QVERIFY(!feed()->tweets() || feed()->tweets()->length() == 0);

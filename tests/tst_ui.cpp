@@ -16,14 +16,18 @@
 #include "TwitterView.h"
 #include "ViewNavigator.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QQmlApplicationEngine>
-#include <QRegularExpression>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Quorvex_BehaviourPlugin)
@@ -76,11 +80,24 @@ private Q_SLOTS:
     void embeddedProgrammeOnAPhoneScreen();
     void idleScheduleDrawsNothing_data();
     void idleScheduleDrawsNothing();
+    void marksTheSlotInProgress_data();
+    void marksTheSlotInProgress();
+    void nowMovesAtTheBoundaryOnly();
+    void opensScrolledToTheSlotInProgress();
+    void newerProgrammeMarksMovedAndNew();
+    void demoOpensOnTheTalksInProgressWithTheirChanges();
     void rowFollowsItsSlotsRoom();
     void popOnTheFirstScreenLeavesIt();
     void twoDaysOnOneWeekdayOpenOnTheLast();
 
 private:
+    void loadFeed(const QDateTime &today, const QByteArray &feed, bool online = false);
+    // The titles of the rows that show the "Now" badge, and those that show its bar.
+    QStringList rowsMarkedNow(const char *marker) const;
+    QTimer *boundaryTimer() const
+    {
+        return display() ? display()->findChild<QTimer *>(u"nowBoundaryTimer"_qs) : nullptr;
+    }
     void load(const QDateTime &today, int splashTime = 0, bool online = false);
     QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
     void tap(const QString &name);
@@ -859,6 +876,241 @@ void TestUi::twoDaysOnOneWeekdayOpenOnTheLast()
     tap(u"previousDay"_qs);
     QTRY_COMPARE(display()->dayno(), 0);
     QVERIFY(item(u"nextDay"_qs)->isEnabled());
+}
+
+void TestUi::loadFeed(const QDateTime &today, const QByteArray &feed, bool online)
+{
+    Clock::setNow(today);
+    if (online)
+        FixedNetwork::online();
+    else
+        FixedNetwork::install({});
+    m_app = std::make_unique<TestApplication>(QString::fromUtf8(feed), m_server->url(),
+                                              std::chrono::minutes(1));
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->setInitialProperties(
+        {{QStringLiteral("application"), QVariant::fromValue<QObject *>(m_app.get())}});
+    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvex/Main.qml")));
+    QVERIFY(!m_engine->rootObjects().isEmpty());
+    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_VERIFY(!item(u"splashScreen"_qs));
+    QTRY_VERIFY(display());
+}
+
+QStringList TestUi::rowsMarkedNow(const char *marker) const
+{
+    QStringList titles;
+    const int count = item(u"scheduleList"_qs)->property("count").toInt();
+    for (int i = 0; i < count; ++i) {
+        QQuickItem *row = item(u"slot"_qs + QString::number(i));
+        if (row && findItem(row, QString::fromLatin1(marker)))
+            titles.append(textOf(findItem(row, u"slotMessage"_qs)).section(u'\n', 0, 0));
+    }
+    titles.sort(); // parallel slots come in any order
+    return titles;
+}
+
+void TestUi::marksTheSlotInProgress_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QStringList>("marked");
+    QTest::addColumn<int>("wait"); // until the timer fires, in ms; -1 for no timer
+
+    // now.xml: Thursday 09:00, two talks at 10:00, the day's last item at 11:30; Friday 10:00.
+    const QDate thursdayDate = thursday.date();
+    const auto at = [thursdayDate](int h, int m, int s = 0) {
+        return QDateTime(thursdayDate, QTime(h, m, s));
+    };
+    const int minute = 60 * 1000;
+    QTest::newRow("before the first slot") << at(8, 30) << QStringList() << 30 * minute;
+    QTest::newRow("exactly at a slot's start")
+        << at(9, 0) << QStringList{"Opening talk"} << 60 * minute;
+    QTest::newRow("between two slots, a second before the next")
+        << at(9, 59, 59) << QStringList{"Opening talk"} << 1000;
+    QTest::newRow("parallel slots")
+        << at(10, 0) << QStringList{"Parallel one", "Parallel two"} << 90 * minute;
+    QTest::newRow("the last slot lasts an hour")
+        << at(12, 0) << QStringList{"Last of the day"} << 30 * minute;
+    QTest::newRow("after the last slot") << at(12, 30) << QStringList() << -1;
+    QTest::newRow("a day that is no conference day")
+        << QDateTime(sunday.date(), QTime(10, 15)) << QStringList() << -1;
+    QTest::newRow("the second conference day")
+        << QDateTime(friday.date(), QTime(10, 30)) << QStringList{"Friday talk"} << 30 * minute;
+}
+
+void TestUi::marksTheSlotInProgress()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(QStringList, marked);
+    QFETCH(int, wait);
+    loadFeed(now, fixture("now.xml"));
+    QTRY_VERIFY(item(u"slot0"_qs));
+
+    QCOMPARE(rowsMarkedNow("nowBadge"), marked);
+    QCOMPARE(rowsMarkedNow("nowBar"), marked);
+    QVERIFY(boundaryTimer());
+    QCOMPARE(boundaryTimer()->isActive(), wait >= 0);
+    if (wait >= 0) {
+        QVERIFY(boundaryTimer()->isSingleShot());
+        QCOMPARE(boundaryTimer()->interval(), wait);
+    }
+    if (QTest::currentDataTag() == QByteArray("parallel slots"))
+        screenshot(u"schedule-now"_qs);
+}
+
+void TestUi::nowMovesAtTheBoundaryOnly()
+{
+    loadFeed(QDateTime(thursday.date(), QTime(9, 59, 59)), fixture("now.xml"));
+    QTRY_VERIFY(item(u"slot0"_qs));
+    QCOMPARE(rowsMarkedNow("nowBadge"), QStringList{"Opening talk"});
+    // A screen reader hears it with the row.
+    const auto spoken = [this](const char *row) {
+        QAccessibleInterface *node
+            = QAccessible::queryAccessibleInterface(item(QString::fromLatin1(row)));
+        return node ? node->text(QAccessible::Name) : QString();
+    };
+    QVERIFY2(spoken("slot0").startsWith(u"Now\n09:00 AM in Room 1"_qs),
+             qPrintable(spoken("slot0")));
+    QVERIFY2(!spoken("slot1").contains(u"Now"_qs), qPrintable(spoken("slot1")));
+
+    // The timer, fired at its boundary, moves the mark and sets itself for the next one.
+    Clock::setNow(QDateTime(thursday.date(), QTime(10, 0)));
+    boundaryTimer()->start(0);
+    QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList({"Parallel one", "Parallel two"}));
+    QCOMPARE(boundaryTimer()->interval(), 90 * 60 * 1000);
+    QCOMPARE(rowsMarkedNow("nowBar"), QStringList({"Parallel one", "Parallel two"}));
+
+    // Another day than today shows nothing in progress and waits for nothing.
+    tap(u"nextDay"_qs);
+    QTRY_COMPARE(display()->dayno(), 1);
+    QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList());
+    QVERIFY(!boundaryTimer()->isActive());
+    tap(u"previousDay"_qs);
+    QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList({"Parallel one", "Parallel two"}));
+    QVERIFY(boundaryTimer()->isActive());
+}
+
+void TestUi::opensScrolledToTheSlotInProgress()
+{
+    // The embedded programme is longer than the screen; at 03:50 PM on the Friday the
+    // 03:45 PM talks are on, the 20th row and after.
+    QFile embedded(QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml"));
+    QVERIFY(embedded.open(QIODevice::ReadOnly));
+    loadFeed(QDateTime(friday.date(), QTime(15, 50)), embedded.readAll());
+    QQuickItem *list = item(u"scheduleList"_qs);
+    int first = -1;
+    for (int i = 0; i < display()->schedule()->length() && first < 0; ++i) {
+        if (display()->schedule()->objectAt<Scheduled>(i)->inProgress())
+            first = i;
+    }
+    QVERIFY(first > 10);
+    QTRY_VERIFY(item(u"slot"_qs + QString::number(first)));
+    QQuickItem *current = item(u"slot"_qs + QString::number(first));
+    QQuickItem *above = item(u"slot"_qs + QString::number(first - 1));
+    QVERIFY(above);
+    QVERIFY(findItem(current, u"nowBadge"_qs));
+    const qreal top = list->property("contentY").toReal();
+    // The row above it heads the list, and the slot in progress follows in full.
+    QCOMPARE(above->y(), top);
+    QVERIFY(current->y() + current->height() <= top + list->height());
+    screenshot(u"schedule-now-scrolled"_qs);
+}
+
+void TestUi::newerProgrammeMarksMovedAndNew()
+{
+    load(sunday, 0, true);
+    QTRY_VERIFY(item(u"slot1"_qs));
+    QTRY_COMPARE(m_server->waiting(), 1);
+    // Before a newer programme is taken nothing reads as changed.
+    QVERIFY(!item(u"changeBadge"_qs));
+
+    QByteArray newer = fixture("two-days.xml");
+    newer.replace("version=\"1\"", "version=\"2\"")
+        .replace(R"(time="09:30 AM" room="Room 2")", R"(time="09:30 AM" room="Room 3")")
+        .replace(
+            "</programme>",
+            R"(<scheduled date="01/11/2012" time="03:00 PM" room="Room 1" sessionType="session">
+    <speaker name="Ada Mwangi"/><session title="Late addition" stream="Flex"/>
+  </scheduled>
+</programme>)");
+    m_server->answer(newer);
+    QTRY_COMPARE(m_app->updates, 1);
+
+    QTRY_COMPARE(item(u"scheduleList"_qs)->property("count").toInt(), 4);
+    QTRY_VERIFY(item(u"slot3"_qs));
+    const auto badgeOf = [this](int row) {
+        QQuickItem *badge = findItem(item(u"slot"_qs + QString::number(row)), u"changeBadge"_qs);
+        return badge ? badge->property("text").toString() : QString();
+    };
+    QCOMPARE(textOf(findItem(item(u"slot1"_qs), u"slotLabel"_qs)), u"09:30 AM in Room 3"_qs);
+    QCOMPARE(badgeOf(0), QString());
+    QCOMPARE(badgeOf(1), u"Moved"_qs);
+    QCOMPARE(badgeOf(2), QString());
+    QCOMPARE(textOf(findItem(item(u"slot3"_qs), u"slotMessage"_qs)),
+             u"Late addition\nAda Mwangi"_qs);
+    QCOMPARE(badgeOf(3), u"New"_qs);
+    QAccessibleInterface *row = QAccessible::queryAccessibleInterface(item(u"slot1"_qs));
+    QVERIFY(row && row->text(QAccessible::Name).startsWith(u"Moved\n09:30 AM in Room 3"_qs));
+    screenshot(u"schedule-changes"_qs);
+
+    // The session screen says where the talk was; an unmoved one says nothing of the kind.
+    tap(u"slot1"_qs);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+    QTRY_COMPARE(textOf(item(u"sessionWas"_qs)), u"Was Thursday 09:30 AM in Room 2"_qs);
+    screenshot(u"session-moved"_qs);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 1);
+    tap(u"slot2"_qs);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+    QTRY_VERIFY(item(u"sessionTitle"_qs));
+    QVERIFY(!item(u"sessionWas"_qs));
+}
+
+// The demo: the embedded programme, the dev server's newer one, late on the first day.
+void TestUi::demoOpensOnTheTalksInProgressWithTheirChanges()
+{
+    QTemporaryDir dir;
+    const QString newerPath = dir.filePath(u"newer.xml"_qs);
+    QProcess script;
+    script.start(u"sh"_qs,
+                 {QStringLiteral(QUORVEX_SOURCE_DIR "/tools/devserver/newer-feed.sh"), newerPath,
+                  m_server->url().toString()});
+    QVERIFY(script.waitForFinished(60000));
+    QCOMPARE(script.exitCode(), 0);
+    QFile newer(newerPath), embedded(QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml"));
+    QVERIFY(newer.open(QIODevice::ReadOnly) && embedded.open(QIODevice::ReadOnly));
+
+    loadFeed(QDateTime(thursday.date(), QTime(16, 50)), embedded.readAll(), true);
+    QTRY_COMPARE(m_server->waiting(), 1);
+    m_server->answer(newer.readAll());
+    QTRY_COMPARE(m_app->updates, 1);
+
+    // The 04:45 PM slots are on; the list, handed the newer programme, shows them again.
+    QStringList marked;
+    int first = -1;
+    for (int i = 0; i < display()->schedule()->length(); ++i) {
+        const Scheduled *slot = display()->schedule()->objectAt<Scheduled>(i);
+        if (slot->inProgress()) {
+            first = first < 0 ? i : first;
+            const QString change = slot->session()->changeLabel();
+            marked.append(slot->session()->title()
+                          + (change.isEmpty() ? QString() : u" ("_qs + change + u')'));
+        }
+    }
+    marked.sort();
+    QCOMPARE(marked.size(), 4);
+    QVERIFY2(marked.contains(u"ColdFusion 10 in the Real World: A Field Guide (Moved)"_qs),
+             qPrintable(marked.join(u", ")));
+    QVERIFY2(marked.contains(u"Lightning Talks: Ten Ideas in Fifty Minutes (New)"_qs),
+             qPrintable(marked.join(u", ")));
+    QQuickItem *list = item(u"scheduleList"_qs);
+    QTRY_VERIFY(item(u"slot"_qs + QString::number(first - 1)));
+    QTRY_COMPARE(item(u"slot"_qs + QString::number(first - 1))->y(),
+                 list->property("contentY").toReal());
+    QVERIFY(findItem(item(u"slot"_qs + QString::number(first)), u"nowBadge"_qs));
+    screenshot(u"schedule-demo"_qs);
 }
 
 QTEST_MAIN(TestUi)

@@ -15,6 +15,7 @@ packages=(
   qt6-qpa-plugins libgl-dev
   libbenchmark-dev
   clang-14 libclang-rt-14-dev libxml2-utils
+  python3
   nodejs
   xvfb xauth x11-utils imagemagick
   fonts-dejavu-core

@@ -6,14 +6,16 @@ import Quorvex.Behaviour as B
 B.AboutView {
     id: view
 
-    // A credit that opens a web page: a tap target at least a finger wide and high.
+    // A credit that opens a web page: a tap target at least a finger wide and high, as wide
+    // as its text and no wider, so a tap beside a short line opens nothing.
     component CreditLink: AbstractButton {
         id: link
 
         padding: 8
         implicitWidth: Math.max(Theme.touchTarget, implicitContentWidth + leftPadding + rightPadding)
         implicitHeight: Math.max(Theme.touchTarget, implicitContentHeight + topPadding + bottomPadding)
-        Layout.fillWidth: true
+        Layout.alignment: Qt.AlignHCenter
+        Layout.maximumWidth: parent ? parent.width : implicitWidth
         Accessible.role: Accessible.Link
         Accessible.name: text
 

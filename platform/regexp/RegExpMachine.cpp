@@ -118,7 +118,9 @@ private:
             emit(Op::LookAround, look);
             m_program.looks[size_t(look)].body = here();
             m_program.looks[size_t(look)].negative = n.negative;
+            ++m_lookDepth;
             node(n.children.front(), n.behind);
+            --m_lookDepth;
             emit(Op::Succeed);
             m_program.looks[size_t(look)].next = here();
             break;
@@ -160,10 +162,33 @@ private:
             m_program.code[size_t(split)].a = target;
     }
 
+    // The set an atom of one code unit matches, or -1.
+    int unitSet(int index)
+    {
+        const Node &atom = m_syntax.nodes[size_t(index)];
+        if (atom.kind == Node::Kind::Set)
+            return atom.set;
+        if (atom.kind != Node::Kind::Char)
+            return -1;
+        CharSet set;
+        set.add(atom.ch, atom.ch);
+        m_program.sets.push_back(matchSet(set));
+        return int(m_program.sets.size() - 1);
+    }
+
     void repeat(const Node &n, bool backward)
     {
         if (n.max == 0)
             return;
+        if (n.greedy && n.max == unbounded && !backward && m_lookDepth == 0 && n.min <= 64) {
+            const int set = unitSet(n.children.front());
+            if (set >= 0) {
+                for (int i = 0; i < n.min; ++i)
+                    emit(Op::Set, set);
+                emit(Op::Star, set);
+                return;
+            }
+        }
         const size_t start = m_program.code.size();
         const size_t looks = m_program.looks.size();
         const size_t counts = m_program.counts.size();
@@ -216,6 +241,7 @@ private:
 
     const Syntax &m_syntax;
     Program &m_program;
+    int m_lookDepth = 0;
 };
 
 // The memo slots: joins (instructions reached from two places or more), entries, and
@@ -257,6 +283,10 @@ void findJoins(Program &program)
             edge(at, program.looks[size_t(in.a)].next);
             break;
         case Op::Succeed:
+            break;
+        case Op::Star:
+            loopHead[pc] = true;
+            edge(at, at + 1);
             break;
         default:
             edge(at, at + 1);
@@ -359,6 +389,10 @@ bool firstUnits(const Program &program, MatchSet &first)
         case Op::Set:
             units.add(program.sets[size_t(in.a)].set);
             break;
+        case Op::Star:
+            units.add(program.sets[size_t(in.a)].set);
+            work.push_back(pc + 1);
+            break;
         case Op::Jump:
             work.push_back(in.a);
             break;
@@ -428,6 +462,13 @@ void compile(const Syntax &syntax, Program &program)
     program.pureLiteral = isPureLiteral(syntax, syntax.root);
     program.anchored = startsAnchored(syntax, syntax.root);
     program.firstKnown = firstUnits(program, program.first);
+    size_t pc = 0;
+    while (pc < program.code.size() && program.code[pc].op == Op::Set)
+        ++pc;
+    if (pc < program.code.size() && program.code[pc].op == Op::Star
+        && std::all_of(program.code.begin(), program.code.begin() + qsizetype(pc),
+                       [&](const Instruction &in) { return in.a == program.code[pc].a; }))
+        program.leadingRun = program.code[pc].a;
 }
 
 bool Machine::setRegister(int index, int32_t value)
@@ -441,7 +482,6 @@ bool Machine::setRegister(int index, int32_t value)
 bool Machine::push(Frame frame)
 {
     if (m_stack.size() >= maximumFrames) {
-        m_overflow = true;
         return false;
     }
     m_stack.push_back(frame);
@@ -452,7 +492,7 @@ void Machine::unwindTo(size_t base)
 {
     while (m_stack.size() > base) {
         const Frame &frame = m_stack.back();
-        if (frame.pc < 0)
+        if (frame.pc == -1)
             m_registers[size_t(frame.aux)] = frame.pos;
         m_stack.pop_back();
     }
@@ -462,7 +502,7 @@ void Machine::keepUndoRecordsAbove(size_t base)
 {
     size_t kept = base;
     for (size_t i = base; i < m_stack.size(); ++i) {
-        if (m_stack[i].pc < 0)
+        if (m_stack[i].pc == -1)
             m_stack[kept++] = m_stack[i];
     }
     m_steps -= qint64(m_stack.size() - base);
@@ -494,6 +534,8 @@ Machine::Result Machine::run(int pc, int pos, int depth)
                     goto failed;
                 setBit(m_visited, state);
                 if (inLook) {
+                    if (m_log.size() >= maximumFrames)
+                        return Result::OutOfSteps;
                     m_trail.push_back(state);
                     m_log.push_back(state);
                 }
@@ -652,6 +694,37 @@ Machine::Result Machine::run(int pc, int pos, int depth)
             }
             case Op::Succeed:
                 goto succeeded;
+            case Op::Star: {
+                const MatchSet &set = program.sets[size_t(in.a)];
+                int end = pos;
+                bool seen = false;
+                if (m_memo) {
+                    // Each position of the run is a state of this instruction: one reached
+                    // before has been tried from already, with every exit below it.
+                    const size_t slot = size_t(m_memoIndex[pc]);
+                    while (end < size && set.contains(text[end])) {
+                        ++end;
+                        const size_t state = size_t(end) * m_memoWidth + slot;
+                        if (testBit(m_visited, state)) {
+                            seen = true;
+                            break;
+                        }
+                        setBit(m_visited, state);
+                    }
+                } else {
+                    while (end < size && set.contains(text[end]))
+                        ++end;
+                }
+                m_steps -= end - pos;
+                const int highest = seen ? end - 1 : end;
+                if (highest < pos)
+                    goto failed;
+                if (highest > pos && !push({-2 - (pc + 1), highest - 1, pos}))
+                    return Result::OutOfSteps;
+                pos = highest;
+                ++pc;
+                continue;
+            }
             }
         }
     failed:
@@ -662,9 +735,18 @@ Machine::Result Machine::run(int pc, int pos, int depth)
                 m_log.resize(logBase);
                 return Result::Failed;
             }
-            const Frame frame = m_stack.back();
+            Frame &top = m_stack.back();
+            if (top.pc < -1) {
+                // Back off a Star by one more position; the frame stays while any is left.
+                pc = -2 - top.pc;
+                pos = top.pos;
+                if (--top.pos < top.aux)
+                    m_stack.pop_back();
+                break;
+            }
+            const Frame frame = top;
             m_stack.pop_back();
-            if (frame.pc < 0) {
+            if (frame.pc == -1) {
                 m_registers[size_t(frame.aux)] = frame.pos;
                 continue;
             }
@@ -744,7 +826,6 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
     m_stack.clear();
     m_trail.clear();
     m_log.clear();
-    m_overflow = false;
 
     const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
     if (program.anchored) {
@@ -752,6 +833,8 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
             return finish(Result::Failed);
         return finish(run(0, 0, 0));
     }
+    const MatchSet *leadingRun
+        = program.leadingRun >= 0 ? &program.sets[size_t(program.leadingRun)] : nullptr;
     int skipped = 0;
     for (int start = 0; start <= size; ++start) {
         if (program.firstKnown) {
@@ -759,6 +842,10 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
                 ++start, ++skipped;
             if (start >= size)
                 break;
+        }
+        if (leadingRun && start > 0 && leadingRun->contains(units[start - 1])) {
+            ++skipped;
+            continue;
         }
         const Result result = run(0, start, 0);
         if (result != Result::Failed)

@@ -36,6 +36,9 @@ enum class Op : uint8_t {
     BackReference,
     LookAround,
     Succeed,
+    // A greedy run of one set, outside look-arounds: one instruction for the whole run,
+    // and one frame to back off from it position by position.
+    Star,
 };
 
 struct Instruction
@@ -97,6 +100,9 @@ struct Program
     bool anchored = false;
     bool firstKnown = false;
     MatchSet first;
+    // The set of a greedy run that opens the program, or -1: a match from inside such a
+    // run is also a match from the run's first unit, so only that start is tried.
+    int leadingRun = -1;
 };
 
 void compile(const Syntax &syntax, Program &program);
@@ -110,7 +116,7 @@ public:
 private:
     struct Frame
     {
-        int32_t pc; // < 0: an undo record for register aux
+        int32_t pc; // -1: an undo record for register aux; below: backing off a Star
         int32_t pos;
         int32_t aux;
     };
@@ -133,7 +139,6 @@ private:
     std::vector<int32_t> m_registers;
     std::vector<size_t> m_trail;
     std::vector<size_t> m_log;
-    bool m_overflow = false;
 };
 
 } // namespace regexp

@@ -1,11 +1,11 @@
 #!/bin/sh
 # Writes a copy of the built-in programme (data/quorvex.xml) that the app must
-# take as newer: the root's version becomes 2, and the first talk gets
-# " (updated)" after its title and moves to another room. Every speaker's photo
-# address points at the dev server's drawn pictures (BASE/photos/NAME.png), so
-# photos show offline too. Everything else is left byte for byte, so `diff`
-# shows just the change. Serve the copy with quorvex-devserver and the app
-# should list that title and room.
+# take as newer: the root's version becomes 2, the first talk moves to 04:45 PM
+# in Room 1 on its day, and a new talk is added at 04:45 PM in Room 3 on the
+# first day, so that the schedule shows a "Moved" and a "New" row side by side.
+# Every speaker's photo address points at the dev server's drawn pictures
+# (BASE/photos/NAME.png), so photos show offline too. Everything else is left
+# byte for byte, so `diff` (or `quorvex-feed --diff`) shows just the change.
 #
 #   tools/devserver/newer-feed.sh [OUT.xml [BASE]]
 #       (defaults /tmp/quorvex-newer.xml and http://127.0.0.1:8080)
@@ -35,21 +35,36 @@ text, n = re.subn(r'(<programme\b[^>]*?\bversion=")[^"]*"', r'\g<1>2"', text, co
 if n != 1:
     fail('<programme version="…">')
 
-# The first talk: the first entry that is a keynote or a session, not a break.
-talk = re.search(r'<scheduled\b[^>]*\bsessionType="(?:keynote|session)".*?</scheduled>', text, re.S)
+# The first talk: the first entry of type session, not a keynote or a break.
+talk = re.search(r'<scheduled\b[^>]*\bsessionType="session".*?</scheduled>', text, re.S)
 if not talk:
-    fail("a keynote or session")
+    fail("a talk")
 entry = talk.group(0)
 
+time = re.search(r'\btime="([^"]*)"', entry)
 room = re.search(r'\broom="([^"]*)"', entry)
 title = re.search(r'<session\b[^>]*?\btitle="([^"]*)"', entry)
-if not room or not title:
-    fail("the first talk's room and title")
-new_room = "Room 3" if room.group(1) != "Room 3" else "Room 1"
+if not time or not room or not title or time.start() > room.start():
+    fail("the first talk's time, room and title")
+new_time, new_room = "04:45 PM", "Room 1"
+if (time.group(1), room.group(1)) == (new_time, new_room):
+    new_room = "Room 3"
 
-changed = (entry[:room.start(1)] + new_room + entry[room.end(1):title.start(1)]
-           + title.group(1) + " (updated)" + entry[title.end(1):])
-text = text[:talk.start()] + changed + text[talk.end():]
+moved = (entry[:time.start(1)] + new_time + entry[time.end(1):room.start(1)] + new_room
+         + entry[room.end(1):])
+text = text[:talk.start()] + moved + text[talk.end():]
+
+# A talk that was not in the programme at all.
+added_title = "Lightning Talks: Ten Ideas in Fifty Minutes"
+added = f"""  <scheduled date="01/11/2012" time="04:45 PM" room="Room 3" sessionType="session">
+    <speaker name="Noor Haddad" twitter="noorhaddad" email="noor@quorvex.example" photoURL="https://quorvex.example/speakers/noor-haddad.jpg"><![CDATA[<p>Noor Haddad hosts the lightning talks and has never let one overrun.</p>]]></speaker>
+    <session title="{added_title}" stream="Process"><![CDATA[<p>Ten speakers, five minutes each, one bell. Added after the printed programme went out.</p>]]></session>
+  </scheduled>
+"""
+end = text.rfind("</programme>")
+if end < 0:
+    fail("</programme>")
+text = text[:end] + added + text[end:]
 
 # Each photo becomes the dev server's drawing under the same file name.
 def local_photo(match):
@@ -61,6 +76,7 @@ ET.fromstring(text.encode("utf-8"))  # still well-formed
 with open(out, "w", encoding="utf-8") as f:
     f.write(text)
 
-print(f"Wrote {out}: version 2; \"{title.group(1)}\" is now \"{title.group(1)} (updated)\","
-      f" in {new_room} instead of {room.group(1)}; {photos} photos from {base}/photos/")
+print(f"Wrote {out}: version 2; \"{title.group(1)}\" moved from {time.group(1)} in"
+      f" {room.group(1)} to {new_time} in {new_room}; \"{added_title}\" added;"
+      f" {photos} photos from {base}/photos/")
 EOF

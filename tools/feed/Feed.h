@@ -38,5 +38,8 @@ void writeJson(const ConvertedFeed &feed, FILE *out);
 // The titles and names that the Sessions and Speakers tabs list for a search text.
 QJsonObject searchJson(const ConvertedFeed &feed, const QString &text);
 
+// What moved, what is new and what is gone from older to newer, as the app marks it.
+QJsonObject diffJson(const ConvertedFeed &older, const ConvertedFeed &newer);
+
 // Warnings an organiser can act on, one line each, in feed order.
 QStringList check(const ConvertedFeed &feed);

@@ -16,6 +16,7 @@ enum ExitCode { Clean = 0, Warned = 1, Failed = 2 };
 const char help[] = R"(Usage: quorvex-feed FEED.xml
        quorvex-feed --check FEED.xml
        quorvex-feed --search TEXT FEED.xml
+       quorvex-feed --diff OLD.xml NEW.xml
        quorvex-feed --help
 
 Converts a schedule feed exactly as the Quorvex app does.
@@ -50,6 +51,17 @@ Converts a schedule feed exactly as the Quorvex app does.
       description, stream and speakers' names, or a speaker's name, bio and Twitter
       handle; a TEXT that is not a valid pattern, or one that could run away, is
       looked for as plain text.
+
+  quorvex-feed --diff OLD.xml NEW.xml
+      Prints, as JSON, what changed from OLD to NEW, as the app marks the rows of a
+      newer programme that it takes:
+        {"moved": [{"title": ..., "from": {"day", "time", "room"}, "to": {...}}, ...],
+         "new": [title, ...], "gone": [title, ...]}
+      An item (talk, keynote, break) of NEW is the item of OLD with the same title
+      and the same speakers' names, ignoring case and blanks (and the speakers'
+      order); it has moved when its day, time or room differ. An item renamed, or
+      given another speaker, is new and the old one gone. "moved" and "new" are in NEW's schedule order, "gone" in
+      OLD's; "day" is the conference day's short name, null for neither day.
 
 Exit codes:
   0  converted; with --check, nothing to report
@@ -98,16 +110,34 @@ int main(int argc, char *argv[])
         searchText = arguments.at(at + 1);
         arguments.remove(at, 2);
     }
+    std::optional<QString> olderFeed;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--diff")); at >= 0) {
+        if (at + 2 >= arguments.size())
+            return fail(QStringLiteral("--diff needs two feed files; see quorvex-feed --help"));
+        olderFeed = arguments.at(at + 1);
+        arguments.remove(at, 2);
+    }
     const bool checking = arguments.removeAll(QStringLiteral("--check")) > 0;
     if (checking && searchText)
         return fail(QStringLiteral("--check and --search do not go together"));
+    if (olderFeed && (checking || searchText))
+        return fail(QStringLiteral("--diff goes with neither --check nor --search"));
     if (arguments.size() != 1 || arguments.first().startsWith(u'-'))
         return fail(QStringLiteral("expected one feed file; see quorvex-feed --help"));
 
     QString error;
+    std::unique_ptr<ConvertedFeed> older;
+    if (olderFeed && !(older = convertFeed(*olderFeed, &error)))
+        return fail(error);
     const auto feed = convertFeed(arguments.first(), &error);
     if (!feed)
         return fail(error);
+
+    if (older) {
+        const QJsonDocument changes(diffJson(*older, *feed));
+        write(stdout, changes.toJson(QJsonDocument::Indented));
+        leave(Clean);
+    }
 
     if (searchText) {
         const QJsonDocument rows(searchJson(*feed, *searchText));

@@ -4,9 +4,16 @@
 #include "CommonApplication.h"
 #include "Conference.h"
 #include "ListCollection.h"
+#include "Model.h"
 #include "MultiDensityImage.h"
 #include "Scheduled.h"
 #include "SessionEvent.h"
+
+#include <QSet>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -22,9 +29,22 @@ ScheduleDisplay::ScheduleDisplay(QQuickItem *parent)
       m_previousIcon(new MultiDensityImage(QStringLiteral("qrc:/assets/icons/arrowleft%1x%1.png"),
                                            {24, 48, 64}, this)),
       m_nextIcon(new MultiDensityImage(QStringLiteral("qrc:/assets/icons/arrowright%1x%1.png"),
-                                       {24, 48, 64}, this))
+                                       {24, 48, 64}, this)),
+      m_boundary(new QTimer(this))
 {
     setViewStates(dayStates);
+    m_boundary->setObjectName(QStringLiteral("nowBoundaryTimer"));
+    m_boundary->setSingleShot(true);
+    // A coarse timer may fire up to a twentieth of its interval early, minutes before a
+    // slot starts.
+    m_boundary->setTimerType(Qt::PreciseTimer);
+    connect(m_boundary, &QTimer::timeout, this, &ScheduleDisplay::markNow);
+}
+
+ScheduleDisplay::~ScheduleDisplay()
+{
+    // The records outlive the screen; no other screen keeps their mark up to date.
+    clearMarks();
 }
 
 void ScheduleDisplay::setSchedule(ListCollection *schedule)
@@ -34,8 +54,10 @@ void ScheduleDisplay::setSchedule(ListCollection *schedule)
     m_schedule = schedule;
     Q_EMIT scheduleChanged();
     // A refreshed collection arrives without the day filter.
-    if (m_setUp)
+    if (m_setUp) {
         filterDay();
+        requestOpeningRow();
+    }
 }
 
 void ScheduleDisplay::setConference(Conference *conference)
@@ -63,29 +85,113 @@ int ScheduleDisplay::dayCount() const
 
 QString ScheduleDisplay::dayTitle() const
 {
-    static const QStringList fullNames = {tr("Monday"), tr("Tuesday"),  tr("Wednesday"),
-                                          tr("Thursday"), tr("Friday"), tr("Saturday"),
-                                          tr("Sunday")};
-    return fullNames.value(dayStates.indexOf(currentState()));
+    return Conference::dayTitle(currentState());
+}
+
+int ScheduleDisplay::todayIndex() const
+{
+    if (!m_conference)
+        return -1;
+    const int today = Clock::weekday();
+    int index = -1;
+    const QList<int> daynos = m_conference->daynos();
+    for (int i = 0; i < daynos.size(); ++i) {
+        if (daynos.at(i) == today)
+            index = i; // the last match wins
+    }
+    return index;
 }
 
 void ScheduleDisplay::setup()
 {
-    const int today = Clock::weekday();
     if (const auto *app = qobject_cast<CommonApplication *>(application()))
         setConference(app->conference());
     if (!m_conference)
         return;
-    int dayno = 0;
-    const QList<int> daynos = m_conference->daynos();
-    for (int i = 0; i < daynos.size(); ++i) {
-        if (daynos.at(i) == today)
-            dayno = i; // the last match wins
-    }
+    const int dayno = std::max(0, todayIndex());
     setDayno(dayno);
     setCurrentState(m_conference->dayName(dayno));
     m_setUp = true;
     filterDay();
+    requestOpeningRow();
+}
+
+void ScheduleDisplay::clearMarks()
+{
+    for (const QPointer<Scheduled> &slot : std::as_const(m_marked)) {
+        if (slot)
+            slot->setInProgress(false);
+    }
+    m_marked.clear();
+}
+
+void ScheduleDisplay::markNow()
+{
+    m_boundary->stop();
+    QList<QPointer<Scheduled>> marked;
+    const QDateTime now = Clock::now();
+    int boundary = -1; // minutes after midnight of the next change; -1 for none today
+    if (m_setUp && m_schedule && m_dayno == todayIndex()) {
+        const int minute = now.time().hour() * 60 + now.time().minute();
+        // The day's slots in time order: a slot runs until the next later start, the day's
+        // last for an hour.
+        QList<Scheduled *> current;
+        int currentStart = -1;
+        for (const QVariant &item : *m_schedule) {
+            auto *slot = qobject_cast<Scheduled *>(item.value<QObject *>());
+            if (!slot)
+                continue;
+            const int start = Model::minuteOfDay(slot->time());
+            if (start > minute) {
+                boundary = start;
+                break;
+            }
+            if (start != currentStart) {
+                current.clear();
+                currentStart = start;
+            }
+            current.append(slot);
+        }
+        if (boundary < 0 && currentStart >= 0 && minute < currentStart + 60)
+            boundary = currentStart + 60;
+        if (boundary >= 0) { // else the day is over
+            for (Scheduled *slot : std::as_const(current))
+                marked.append(slot);
+        }
+    }
+    // A set, as a feed may put any number of slots at one time.
+    QSet<const Scheduled *> staying;
+    for (const QPointer<Scheduled> &slot : std::as_const(marked))
+        staying.insert(slot.data());
+    for (const QPointer<Scheduled> &slot : std::as_const(m_marked)) {
+        if (slot && !staying.contains(slot.data()))
+            slot->setInProgress(false);
+    }
+    for (const QPointer<Scheduled> &slot : std::as_const(marked))
+        slot->setInProgress(true);
+    m_marked = std::move(marked);
+    if (boundary < 0)
+        return;
+    const QDateTime at = QDateTime(now.date(), QTime(0, 0)).addSecs(qint64(boundary) * 60);
+    const qint64 wait = std::clamp<qint64>(now.msecsTo(at), 0, std::numeric_limits<int>::max());
+    m_boundary->start(int(wait));
+}
+
+void ScheduleDisplay::requestOpeningRow()
+{
+    int row = -1;
+    if (!m_marked.isEmpty() && m_schedule) {
+        int index = 0;
+        for (const QVariant &item : *m_schedule) {
+            if (item.value<QObject *>() == m_marked.first().data()) {
+                row = std::max(0, index - 1);
+                break;
+            }
+            ++index;
+        }
+    }
+    m_openingRow = row;
+    Q_EMIT openingRowChanged();
 }
 
 void ScheduleDisplay::filterDay()
@@ -99,6 +205,7 @@ void ScheduleDisplay::filterDay()
         return slot && slot->day() == day;
     });
     m_schedule->refresh();
+    markNow();
 }
 
 void ScheduleDisplay::showDay(int dayno)

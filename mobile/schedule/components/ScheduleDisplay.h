@@ -2,9 +2,12 @@
 
 #include "UIComponent.h"
 
+#include <QPointer>
+
 class Conference;
 class ListCollection;
 class MultiDensityImage;
+class QTimer;
 class Scheduled;
 
 // The timetable of one conference day, with paging to the previous and next day. Its
@@ -25,9 +28,14 @@ class ScheduleDisplay : public UIComponent
     Q_PROPERTY(bool hasNextDay READ hasNextDay NOTIFY pagingChanged FINAL)
     Q_PROPERTY(MultiDensityImage *previousIcon READ previousIcon CONSTANT FINAL)
     Q_PROPERTY(MultiDensityImage *nextIcon READ nextIcon CONSTANT FINAL)
+    // The row the list brings to its top when it opens or takes a new programme: the one
+    // above the first slot in progress, so that the list still shows what came before.
+    // -1 while nothing is in progress on the day shown.
+    Q_PROPERTY(int openingRow READ openingRow NOTIFY openingRowChanged FINAL)
 
 public:
     explicit ScheduleDisplay(QQuickItem *parent = nullptr);
+    ~ScheduleDisplay() override;
 
     ListCollection *schedule() const { return m_schedule; }
     void setSchedule(ListCollection *schedule);
@@ -38,6 +46,10 @@ public:
     bool hasNextDay() const { return m_dayno < dayCount() - 1; }
     MultiDensityImage *previousIcon() const { return m_previousIcon; }
     MultiDensityImage *nextIcon() const { return m_nextIcon; }
+    int openingRow() const { return m_openingRow; }
+    // Armed, single-shot, for the next start or end of a slot on the day shown while it is
+    // today; stopped otherwise.
+    QTimer *boundaryTimer() const { return m_boundary; }
 
     Q_INVOKABLE void filterDay();
     Q_INVOKABLE void prevDay();
@@ -50,15 +62,25 @@ Q_SIGNALS:
     void conferenceChanged();
     void daynoChanged();
     void pagingChanged();
+    // Also emitted when the row stays the same: the list is asked to go there again.
+    void openingRowChanged();
 
 protected:
     void setup() override;
+    ListCollection *placedRows() const override { return m_schedule; }
 
 private:
     void setConference(Conference *conference);
     void setDayno(int dayno);
     void showDay(int dayno);
     int dayCount() const;
+    // The conference day that today's weekday is, by the same rule that picks the day the
+    // screen opens on; -1 on any other weekday.
+    int todayIndex() const;
+    // Marks the slots under way on the day shown and sets the timer for the next change.
+    void markNow();
+    void clearMarks();
+    void requestOpeningRow();
 
     ListCollection *m_schedule = nullptr;
     Conference *m_conference = nullptr;
@@ -66,4 +88,9 @@ private:
     bool m_setUp = false;
     MultiDensityImage *m_previousIcon;
     MultiDensityImage *m_nextIcon;
+    // Single-shot, set for the next start or end of a slot: a screen at rest wakes only
+    // when what is on changes.
+    QTimer *m_boundary;
+    QList<QPointer<Scheduled>> m_marked;
+    int m_openingRow = -1;
 };

@@ -82,6 +82,31 @@ B.ScheduleDisplay {
         clip: true
         ScrollIndicator.vertical: ScrollIndicator {}
 
+        // Rows grow to their text only once laid out, which moves the opening row down
+        // again: the list keeps it in place until the user moves the list.
+        property bool holdingOpening: false
+        property bool placing: false
+        function showOpeningRow() {
+            holdingOpening = scheduleDisplay.openingRow >= 0
+            placeOpeningRow()
+        }
+        function placeOpeningRow() {
+            if (!holdingOpening || placing || width <= 0 || height <= 0)
+                return
+            placing = true
+            positionViewAtIndex(scheduleDisplay.openingRow, ListView.Beginning)
+            placing = false
+        }
+        onWidthChanged: placeOpeningRow()
+        onHeightChanged: placeOpeningRow()
+        onContentHeightChanged: placeOpeningRow()
+        onMovementStarted: holdingOpening = false
+        Component.onCompleted: showOpeningRow()
+        Connections {
+            target: scheduleDisplay
+            function onOpeningRowChanged() { scheduleList.showOpeningRow() }
+        }
+
         delegate: ScheduleItemRenderer {
             holder: scheduleDisplay
             width: ListView.view.width

@@ -14,6 +14,8 @@ T.ItemDelegate {
     // A talk's badge shows its stream by letters and colour; a screen reader says it.
     readonly property string streamName: item.linked && item.session && item.session.stream
                                          ? qsTr("%1 stream").arg(item.session.stream) : ""
+    // "Moved" or "New" once a newer programme has been taken; empty otherwise.
+    readonly property string changeLabel: item.session ? item.session.changeLabel : ""
 
     objectName: "slot" + index
     implicitWidth: leftPadding + implicitContentWidth + rightPadding
@@ -25,11 +27,23 @@ T.ItemDelegate {
     onClicked: holder.changeSession(item)
 
     // Read as one: time and room, title and speakers, then the stream.
-    Accessible.name: item.timeAndLocation + "\n" + item.details + (streamName ? "\n" + streamName : "")
+    Accessible.name: (item.inProgress ? qsTr("Now") + "\n" : "") + (changeLabel ? changeLabel + "\n" : "")
+                     + item.timeAndLocation + "\n" + item.details + (streamName ? "\n" + streamName : "")
 
     // A plain highlight while pressed: the style's ripple keeps a picture of every row.
     background: Rectangle {
         color: row.down ? "#1A000000" : "transparent"
+
+        // The slot under way.
+        Rectangle {
+            objectName: "nowBar"
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.left: parent.left
+            width: 4
+            color: Theme.accent
+            visible: row.item.inProgress
+        }
 
         Rectangle {
             anchors.bottom: parent.bottom
@@ -71,6 +85,23 @@ T.ItemDelegate {
             width: parent.width - 32 - parent.spacing
             spacing: 2
 
+            // Shown only when there is something to say: a row without badges keeps its height.
+            Row {
+                spacing: 6
+                visible: row.item.inProgress || row.changeLabel !== ""
+
+                SlotBadge {
+                    objectName: "nowBadge"
+                    text: qsTr("Now")
+                    filled: true
+                    visible: row.item.inProgress
+                }
+                SlotBadge {
+                    objectName: "changeBadge"
+                    text: row.changeLabel
+                    visible: text !== ""
+                }
+            }
             Text {
                 objectName: "slotLabel"
                 width: parent.width

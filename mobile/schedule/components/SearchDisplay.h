@@ -21,16 +21,16 @@ class SearchDisplay : public UIComponent
     Q_PROPERTY(QString searchFor READ searchFor NOTIFY searchForChanged FINAL)
     // The input holds no more than this, so a huge paste cannot stall an edit.
     Q_PROPERTY(int maximumSearchLength READ maximumSearchLength CONSTANT FINAL)
-    // The quiet line in the list's place when it has no rows; empty while rows show.
-    Q_PROPERTY(QString emptyText READ emptyText NOTIFY emptyTextChanged FINAL)
     // The last edit's pattern ran out of its budget and the list shows plain-text matches.
     Q_PROPERTY(bool patternTooSlow READ patternTooSlow NOTIFY patternTooSlowChanged FINAL)
+    // The quiet line in the list's place when it has no rows; empty while rows show.
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY emptyTextChanged FINAL)
 
 public:
     QString searchFor() const { return m_searchFor; }
     int maximumSearchLength() const { return 256; }
-    QString emptyText() const;
     bool patternTooSlow() const { return m_patternTooSlow; }
+    QString emptyText() const;
 
     // Every edit of the search input: the text becomes the filter of the whole collection.
     Q_INVOKABLE void filterSessions(const QString &text);
@@ -39,14 +39,15 @@ public:
 
 Q_SIGNALS:
     void searchForChanged();
-    void emptyTextChanged();
     void patternTooSlowChanged();
+    void emptyTextChanged();
     void propertyChange(const QString &name, const QVariant &oldValue, const QVariant &newValue);
 
 protected:
     SearchDisplay(SearchFilter::Records records, QQuickItem *parent);
 
     void setup() override;
+    ListCollection *placedRows() const override { return m_collection; }
     ListCollection *collection() const { return m_collection; }
     // False when collection is the one already held.
     bool setCollection(ListCollection *collection);
@@ -58,6 +59,6 @@ private:
     QString m_searchFor;
     std::shared_ptr<SearchFilter> m_search;
     bool m_setUp = false;
-    QMetaObject::Connection m_lengthChanges;
     bool m_patternTooSlow = false;
+    QMetaObject::Connection m_lengthChanges;
 };

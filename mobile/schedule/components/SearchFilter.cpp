@@ -203,7 +203,17 @@ void SearchFilter::apply(ListCollection &collection, const std::shared_ptr<Searc
     if (search->m_method == Method::Pattern)
         search->settle(collection.source());
     // The filter holds the search itself, so it stays sound after whoever made it is gone.
-    collection.setFilter([search](const QVariant &item) { return search->accepts(item); });
+    // A later refresh, not settled in advance, may be the one the pattern runs out in: the
+    // rows before that got the pattern's verdict, so the collection is refreshed once more,
+    // wholly as plain text, as soon as the refresh under way is over.
+    collection.setFilter([search, target = QPointer<ListCollection>(&collection)](
+                             const QVariant &item) {
+        const bool wasPattern = search->method() == Method::Pattern;
+        const bool accepted = search->accepts(item);
+        if (wasPattern && search->ranAway() && target)
+            QMetaObject::invokeMethod(target, &ListCollection::refresh, Qt::QueuedConnection);
+        return accepted;
+    });
     collection.refresh();
     search->m_settledItems.clear();
     search->m_settled.clear();

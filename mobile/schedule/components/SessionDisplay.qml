@@ -94,6 +94,19 @@ B.SessionDisplay {
             Layout.fillWidth: true
             spacing: 0
 
+            // Where a talk was before the newer programme moved it.
+            Label {
+                objectName: "sessionWas"
+                text: display.session ? display.session.wasNote : ""
+                visible: text !== ""
+                font.pixelSize: Theme.smallSize
+                font.weight: Font.Medium
+                color: Theme.primary
+                wrapMode: Label.Wrap
+                Layout.fillWidth: true
+                Layout.margins: 6
+                Layout.bottomMargin: 12
+            }
             Label {
                 objectName: "sessionDescription"
                 text: display.session ? display.session.description : ""

@@ -25,3 +25,14 @@ QString Conference::dayName(int index) const
 {
     return m_days ? m_days->at(index).toString() : QString();
 }
+
+QString Conference::dayTitle(const QString &dayName)
+{
+    static const QStringList shortNames
+        = {QStringLiteral("Mon"),   QStringLiteral("Tues"), QStringLiteral("Wed"),
+           QStringLiteral("Thurs"), QStringLiteral("Fri"),  QStringLiteral("Satur"),
+           QStringLiteral("Sun")};
+    const QStringList fullNames = {tr("Monday"), tr("Tuesday"),  tr("Wednesday"), tr("Thursday"),
+                                   tr("Friday"), tr("Saturday"), tr("Sunday")};
+    return dayName.isEmpty() ? QString() : fullNames.value(shortNames.indexOf(dayName));
+}

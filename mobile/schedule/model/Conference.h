@@ -32,6 +32,8 @@ public:
     void setDaynos(const QList<int> &daynos);
 
     QString dayName(int index) const;
+    // A day's short name in full ("Thurs" gives "Thursday"); empty for any other text.
+    static QString dayTitle(const QString &dayName);
 
 Q_SIGNALS:
     void datesChanged();

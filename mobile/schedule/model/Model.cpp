@@ -1,14 +1,13 @@
 #include "Model.h"
 
 #include "Conference.h"
+#include "FeedReader.h"
 #include "HTML.h"
 #include "ListCollection.h"
 #include "Scheduled.h"
 #include "Session.h"
 #include "SharedStore.h"
 #include "Speaker.h"
-
-#include <QXmlStreamReader>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -101,7 +100,7 @@ Model::Days Model::Days::of(const Conference &conference)
     return {dates.value(0), dates.value(1), conference.dayName(0), conference.dayName(1)};
 }
 
-bool Model::readFeed(const Days &days, QXmlStreamReader &reader, Programme &programme,
+bool Model::readFeed(const Days &days, FeedReader &reader, Programme &programme,
                      QList<SlotNotes> *notes)
 {
     // Names are matched exactly as written, prefixes included, as a plain tree reads them.
@@ -171,8 +170,9 @@ bool Model::readFeed(const Days &days, QXmlStreamReader &reader, Programme &prog
         slot->setRoom(attribute(slotAttributes, "room"_L1));
         slot->setSession(session);
 
+        // Every item was made a Speaker just above: no checked cast per speaker element.
         for (const QVariant &speaker : std::as_const(slotSpeakers))
-            qobject_cast<Speaker *>(speaker.value<QObject *>())->schedule()->addItem(item(slot));
+            static_cast<Speaker *>(speaker.value<QObject *>())->schedule()->addItem(item(slot));
 
         if (isTalk)
             talks.append(item(session));
@@ -198,6 +198,7 @@ bool Model::readFeed(const Days &days, QXmlStreamReader &reader, Programme &prog
     }
 
     if (reader.hasError()) {
+        reader.explainError();
         if (notes)
             notes->clear();
         return false;
@@ -236,7 +237,7 @@ bool Model::convertData(const Conference &conference, const QByteArray &feed,
                         ListCollection &sessions, ListCollection &schedule,
                         ListCollection &speakers, QString *error)
 {
-    QXmlStreamReader reader(feed);
+    FeedReader reader(feed);
     Programme programme;
     if (!readFeed(Days::of(conference), reader, programme)) {
         if (error)
@@ -249,7 +250,7 @@ bool Model::convertData(const Conference &conference, const QByteArray &feed,
 
 QString Model::versionText(const QByteArray &feed, bool *ok)
 {
-    QXmlStreamReader reader(feed);
+    FeedReader reader(feed);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::StartElement) {
@@ -267,8 +268,12 @@ QString Model::versionText(const QByteArray &feed, bool *ok)
 
 int Model::minuteKey(const Scheduled &slot)
 {
-    int key = slot.day() == u"Fri" ? 24 * 60 : 0;
-    const QString time = slot.time();
+    return (slot.day() == u"Fri" ? 24 * 60 : 0) + minuteOfDay(slot.time());
+}
+
+int Model::minuteOfDay(const QString &time)
+{
+    int key = 0;
     const qsizetype pm = time.indexOf(u"PM");
     if (!time.startsWith(u"12") && (pm == 6 || pm == 7))
         key += 12 * 60;

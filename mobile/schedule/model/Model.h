@@ -12,6 +12,8 @@
 
 class Conference;
 class QXmlStreamReader;
+class FeedReader;
+class ListCollection;
 class Scheduled;
 class SharedStore;
 
@@ -51,7 +53,7 @@ public:
     // Reads a whole feed in one pass over its bytes, in time and memory linear in its
     // size whatever its depth. Fails only when the document is not well-formed XML; then
     // programme is left as it was and the reader tells where and why.
-    static bool readFeed(const Days &days, QXmlStreamReader &feed, Programme &programme,
+    static bool readFeed(const Days &days, FeedReader &feed, Programme &programme,
                          QList<SlotNotes> *notes = nullptr);
 
     // Replaces the items of sessions, schedule and speakers with the programme's talks,
@@ -71,6 +73,8 @@ public:
 
     // Minutes from the start of the first day; the key by which slots are ordered.
     static int minuteKey(const Scheduled &slot);
+    // A slot's time as minutes after midnight, read as the ordering reads it.
+    static int minuteOfDay(const QString &time);
     // minuteKey of a slot held as a collection item.
     static qint64 slotKey(const QVariant &slot);
 

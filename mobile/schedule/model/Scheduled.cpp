@@ -40,6 +40,11 @@ void Scheduled::setLinked(bool linked)
     assign(m_linked, linked, "linked", &Scheduled::linkedChanged);
 }
 
+void Scheduled::setInProgress(bool inProgress)
+{
+    assign(m_inProgress, inProgress, "inProgress", &Scheduled::inProgressChanged);
+}
+
 QString Scheduled::timeAndLocation() const
 {
     return m_room.isEmpty() ? m_time : m_time + QStringLiteral(" in ") + m_room;

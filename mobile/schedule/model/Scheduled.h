@@ -23,6 +23,8 @@ class Scheduled : public Observable
     Q_PROPERTY(QString details READ details NOTIFY sessionChanged FINAL)
     Q_PROPERTY(QUrl listIcon READ listIcon NOTIFY iconsChanged FINAL)
     Q_PROPERTY(QUrl viewIcon READ viewIcon NOTIFY iconsChanged FINAL)
+    // Set by the schedule screen while the slot is under way; the feed never sets it.
+    Q_PROPERTY(bool inProgress READ inProgress WRITE setInProgress NOTIFY inProgressChanged FINAL)
 
 public:
     explicit Scheduled(const QString &day = {}, const QString &room = {}, const QString &time = {},
@@ -38,6 +40,8 @@ public:
     void setSession(Session *session);
     bool linked() const { return m_linked; }
     void setLinked(bool linked);
+    bool inProgress() const { return m_inProgress; }
+    void setInProgress(bool inProgress);
 
     // "09:30 AM in Room 1", or the time alone when there is no room.
     QString timeAndLocation() const;
@@ -55,6 +59,7 @@ Q_SIGNALS:
     void linkedChanged();
     void timeAndLocationChanged();
     void iconsChanged();
+    void inProgressChanged();
 
 private:
     QString m_day;
@@ -62,4 +67,5 @@ private:
     QString m_time;
     Session *m_session = nullptr;
     bool m_linked = true;
+    bool m_inProgress = false;
 };

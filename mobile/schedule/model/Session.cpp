@@ -82,6 +82,26 @@ void Session::setStream(const QString &stream)
         m_searchTexts.set(m_title, m_description, m_stream);
 }
 
+QString Session::changeLabel() const
+{
+    switch (m_change) {
+    case Change::Moved:
+        return tr("Moved");
+    case Change::New:
+        return tr("New");
+    case Change::Unchanged:
+        break;
+    }
+    return {};
+}
+
+void Session::setChange(Change change, const QString &was)
+{
+    assign(m_change, change, "change", &Session::changeChanged);
+    assign(m_wasNote, change == Change::Moved && !was.isEmpty() ? tr("Was %1").arg(was) : QString(),
+           "wasNote", &Session::wasNoteChanged);
+}
+
 QUrl Session::viewIcon() const
 {
     return imagesOf(m_stream).large;

@@ -19,6 +19,10 @@ class Session : public Observable
     Q_PROPERTY(QString stream READ stream WRITE setStream NOTIFY streamChanged FINAL)
     Q_PROPERTY(QUrl viewIcon READ viewIcon NOTIFY streamChanged FINAL)
     Q_PROPERTY(QUrl listIcon READ listIcon NOTIFY streamChanged FINAL)
+    // Against the programme in the app, once a newer one has been taken: "Moved", "New"
+    // or empty, and for a moved talk where it was ("Was Thursday 10:00 AM in Room 3").
+    Q_PROPERTY(QString changeLabel READ changeLabel NOTIFY changeChanged FINAL)
+    Q_PROPERTY(QString wasNote READ wasNote NOTIFY wasNoteChanged FINAL)
 
 public:
     // The stream images, a large and a tiny one for each stream group.
@@ -28,6 +32,9 @@ public:
     static const QUrl MOIcon, MOTinyIcon;
     static const QUrl FRIcon, FRTinyIcon;
     static const QUrl OTIcon, OTTinyIcon;
+
+    enum class Change { Unchanged, Moved, New };
+    Q_ENUM(Change)
 
     // Takes ownership of a speakers collection that has no parent.
     Session(const QString &title, ListCollection *speakers, const QString &description,
@@ -42,6 +49,12 @@ public:
     QString stream() const { return m_stream; }
     void setStream(const QString &stream);
 
+    Change change() const { return m_change; }
+    QString changeLabel() const;
+    QString wasNote() const { return m_wasNote; }
+    // was: where a moved talk took place, as the schedule writes it.
+    void setChange(Change change, const QString &was = {});
+
     QUrl viewIcon() const;
     // The large image on dense screens (240 dpi and up), the tiny one below; the density
     // is read anew on every call.
@@ -54,11 +67,15 @@ Q_SIGNALS:
     void speakersChanged();
     void descriptionChanged();
     void streamChanged();
+    void changeChanged();
+    void wasNoteChanged();
 
 private:
     QString m_title;
     ListCollection *m_speakers = nullptr;
     QString m_description;
     QString m_stream;
+    Change m_change = Change::Unchanged;
+    QString m_wasNote;
     SearchTexts m_searchTexts;
 };

@@ -1,0 +1,25 @@
+import QtQuick
+
+// A short word on a schedule row: "Now" filled in the accent colour, what changed outlined.
+Rectangle {
+    id: badge
+
+    property alias text: label.text
+    property bool filled: false
+
+    implicitWidth: label.implicitWidth + 12
+    implicitHeight: label.implicitHeight + 2
+    radius: 3
+    color: filled ? Theme.accent : "transparent"
+    border.width: filled ? 0 : 1
+    border.color: Theme.primary
+
+    Text {
+        id: label
+        anchors.centerIn: parent
+        font.pixelSize: Theme.captionSize
+        font.weight: Font.DemiBold
+        font.capitalization: Font.AllUppercase
+        color: badge.filled ? Theme.listBackground : Theme.primary
+    }
+}

@@ -1,0 +1,145 @@
+#include "ProgrammeDiff.h"
+
+#include "Conference.h"
+#include "ListCollection.h"
+#include "Model.h"
+#include "Scheduled.h"
+#include "Session.h"
+#include "Speaker.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+QString folded(const QString &text)
+{
+    return text.simplified().toCaseFolded();
+}
+
+// Title and speakers, so that a renamed item or a changed line-up is another item.
+QString itemKey(const Scheduled &slot)
+{
+    const Session *session = slot.session();
+    QStringList names;
+    if (const ListCollection *speakers = session->speakers()) {
+        for (const QVariant &item : speakers->source()) {
+            if (const auto *speaker = qobject_cast<const Speaker *>(item.value<QObject *>()))
+                names.append(folded(speaker->name()));
+        }
+    }
+    names.sort();
+    return folded(session->title()) + QChar(0x1f) + names.join(QChar(0x1e));
+}
+
+QString placeKey(const Scheduled &slot)
+{
+    const QChar separator(0x1d);
+    return slot.day() + separator + folded(slot.time()) + separator + folded(slot.room());
+}
+
+// Every slot that has an item, breaks and keynotes too: a keynote moved is news as well.
+QList<Scheduled *> itemsOf(const QVariantList &slots)
+{
+    QList<Scheduled *> items;
+    for (const QVariant &item : slots) {
+        auto *slot = qobject_cast<Scheduled *>(item.value<QObject *>());
+        if (slot && slot->session())
+            items.append(slot);
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Scheduled *a, const Scheduled *b) {
+        return Model::minuteKey(*a) < Model::minuteKey(*b);
+    });
+    return items;
+}
+
+} // namespace
+
+ProgrammeDiff::Place ProgrammeDiff::Place::of(const Scheduled &slot)
+{
+    return {slot.day(), slot.time(), slot.room()};
+}
+
+ProgrammeDiff ProgrammeDiff::compare(const QVariantList &older, const QVariantList &newer)
+{
+    ProgrammeDiff diff;
+    const QList<Scheduled *> before = itemsOf(older);
+    const QList<Scheduled *> after = itemsOf(newer);
+    diff.olderItems = int(before.size());
+
+    // The older items by key, each list in schedule order, with a cursor past the used.
+    struct Candidates
+    {
+        QList<qsizetype> items;
+        qsizetype next = 0;
+    };
+    QHash<QString, Candidates> byKey;
+    QHash<QString, Candidates> byKeyAndPlace;
+    QList<QString> keys;
+    keys.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        keys.append(itemKey(*before.at(i)));
+        byKey[keys.last()].items.append(i);
+        byKeyAndPlace[keys.last() + QChar(0x1c) + placeKey(*before.at(i))].items.append(i);
+    }
+    std::vector<bool> used(size_t(before.size()), false);
+    const auto take = [&used](Candidates &candidates) -> qsizetype {
+        while (candidates.next < candidates.items.size()) {
+            const qsizetype talk = candidates.items.at(candidates.next++);
+            if (!used[size_t(talk)]) {
+                used[size_t(talk)] = true;
+                return talk;
+            }
+        }
+        return -1;
+    };
+
+    // An item that kept its place is matched first, so that one given twice (a break on
+    // each day), of which one moved, reads as that one move.
+    std::vector<QString> afterKeys;
+    afterKeys.reserve(size_t(after.size()));
+    std::vector<bool> stayed(size_t(after.size()), false);
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        afterKeys.push_back(itemKey(*after.at(i)));
+        const auto found
+            = byKeyAndPlace.find(afterKeys.back() + QChar(0x1c) + placeKey(*after.at(i)));
+        stayed[size_t(i)] = found != byKeyAndPlace.end() && take(*found) >= 0;
+    }
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        if (stayed[size_t(i)])
+            continue;
+        const auto found = byKey.find(afterKeys[size_t(i)]);
+        const qsizetype was = found == byKey.end() ? -1 : take(*found);
+        if (was >= 0)
+            diff.moved.append({after.at(i), Place::of(*before.at(was))});
+        else
+            diff.added.append(after.at(i));
+    }
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (!used[size_t(i)])
+            diff.gone.append(before.at(i));
+    }
+    return diff;
+}
+
+void ProgrammeDiff::markSessions() const
+{
+    for (const Move &move : moved)
+        move.slot->session()->setChange(Session::Change::Moved, placeText(move.from));
+    for (Scheduled *slot : added)
+        slot->session()->setChange(Session::Change::New);
+}
+
+QString ProgrammeDiff::placeText(const Place &place)
+{
+    QStringList parts;
+    if (const QString day = Conference::dayTitle(place.day); !day.isEmpty())
+        parts.append(day);
+    if (!place.time.isEmpty())
+        parts.append(place.time);
+    QString text = parts.join(u' ');
+    if (!place.room.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral(" in ")) + place.room;
+    return text;
+}

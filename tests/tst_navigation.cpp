@@ -1,0 +1,231 @@
+#include "Clock.h"
+#include "FixedNetwork.h"
+#include "QuickItems.h"
+#include "TestApplication.h"
+#include "ViewNavigator.h"
+
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quorvex_BehaviourPlugin)
+Q_IMPORT_QML_PLUGIN(QuorvexPlugin)
+
+namespace {
+
+const QDateTime thursday(QDate(2026, 12, 24), QTime(10, 0));
+
+// A Thursday of forty talks, each by a speaker of its own: every list runs past the screen.
+QByteArray longDay()
+{
+    QByteArray feed = "<programme version=\"1\">";
+    for (int talk = 1; talk <= 40; ++talk) {
+        const QByteArray number = QByteArray::number(talk).rightJustified(2, '0');
+        const int minutes = 8 * 60 + talk * 10;
+        const int hour = minutes / 60 % 12 == 0 ? 12 : minutes / 60 % 12;
+        feed += "<scheduled date=\"01/11/2012\" time=\""
+            + QByteArray::number(hour).rightJustified(2, '0') + ':'
+            + QByteArray::number(minutes % 60).rightJustified(2, '0')
+            + (minutes >= 12 * 60 ? " PM" : " AM") + "\" room=\"Room 1\" sessionType=\"session\">"
+            + "<speaker name=\"Speaker " + number + "\"/><session title=\"Talk " + number
+            + "\" stream=\"Mobile\"/></scheduled>";
+    }
+    return feed + "</programme>";
+}
+
+} // namespace
+
+// Walking from a list to a record and back.
+class TestNavigation : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void backToAListKeepsThePlace_data();
+    void backToAListKeepsThePlace();
+
+private:
+    void load();
+    QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
+    void tapAt(QPointF scenePoint);
+    // Drags the list up by distance, slowly enough that it does not fly on.
+    void drag(QQuickItem *list, int distance);
+    // The row of the list under a point of the window.
+    QQuickItem *rowAt(const QString &rowPrefix, QPointF scenePoint) const;
+    void screenshot(const QString &name);
+
+    std::unique_ptr<TestApplication> m_app;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+};
+
+void TestNavigation::initTestCase()
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QDir().mkpath(QStringLiteral(QUORVEX_SCREENSHOTS));
+}
+
+void TestNavigation::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+}
+
+void TestNavigation::cleanup()
+{
+    m_engine.reset();
+    m_app.reset();
+    m_window = nullptr;
+    Clock::setNow({});
+    NetworkInfo::setCurrent(nullptr);
+}
+
+void TestNavigation::load()
+{
+    Clock::setNow(thursday);
+    FixedNetwork::install({});
+    m_app = std::make_unique<TestApplication>(QString::fromUtf8(longDay()), QUrl());
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->setInitialProperties(
+        {{QStringLiteral("application"), QVariant::fromValue<QObject *>(m_app.get())}});
+    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvex/Main.qml")));
+    QVERIFY(!m_engine->rootObjects().isEmpty());
+    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    QVERIFY(m_window);
+    m_window->resize(360, 640);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_VERIFY(!item(u"splashScreen"_qs));
+}
+
+void TestNavigation::tapAt(QPointF scenePoint)
+{
+    QTest::qWait(250); // slides settle
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, scenePoint.toPoint());
+}
+
+void TestNavigation::drag(QQuickItem *list, int distance)
+{
+    const QPoint from = list->mapToScene(QPointF(list->width() / 2, list->height() - 40)).toPoint();
+    QTest::mousePress(m_window, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 20; ++step)
+        QTest::mouseMove(m_window, from - QPoint(0, distance * step / 20), 20);
+    QTest::mouseMove(m_window, from - QPoint(0, distance), 200);
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, from - QPoint(0, distance), 200);
+    QTRY_VERIFY(!list->property("moving").toBool());
+}
+
+QQuickItem *TestNavigation::rowAt(const QString &rowPrefix, QPointF scenePoint) const
+{
+    for (int index = 0; index < 40; ++index) {
+        QQuickItem *row = item(rowPrefix + QString::number(index));
+        if (row && row->contains(row->mapFromScene(scenePoint)))
+            return row;
+    }
+    return nullptr;
+}
+
+void TestNavigation::screenshot(const QString &name)
+{
+    QTest::qWait(300);
+    QVERIFY(m_window->grabWindow().save(QStringLiteral(QUORVEX_SCREENSHOTS "/") + name
+                                        + QStringLiteral(".png")));
+}
+
+void TestNavigation::backToAListKeepsThePlace_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("rowPrefix");
+    QTest::addColumn<QString>("search");
+    QTest::newRow("schedule") << 0 << "scheduleList"
+                              << "slot" << QString();
+    QTest::newRow("sessions") << 1 << "sessionList"
+                              << "session" << QString();
+    QTest::newRow("speakers") << 2 << "speakerList"
+                              << "speaker" << QString();
+    // The search is empty after Back, so the list shows other rows: it opens at its start.
+    QTest::newRow("sessions after a search") << 1 << "sessionList"
+                                             << "session" << u"2"_qs;
+}
+
+void TestNavigation::backToAListKeepsThePlace()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, list);
+    QFETCH(QString, rowPrefix);
+    QFETCH(QString, search);
+    load();
+    if (tab != 0) {
+        QQuickItem *tabButton = item(u"tab"_qs + QString::number(tab));
+        QVERIFY(tabButton);
+        tapAt(tabButton->mapToScene(QPointF(tabButton->width() / 2, tabButton->height() / 2)));
+        QTRY_COMPARE(m_app->selectedIndex(), tab);
+    }
+    QTRY_VERIFY(item(rowPrefix + u"0"_qs));
+    if (!search.isEmpty()) {
+        QQuickItem *input = item(u"search"_qs);
+        QVERIFY(input);
+        tapAt(input->mapToScene(QPointF(input->width() / 2, input->height() / 2)));
+        QTRY_VERIFY(input->hasActiveFocus());
+        for (QChar c : search)
+            QTest::keyClick(m_window, c.toLatin1(), {}, 150); // at a person's pace
+    }
+    QQuickItem *rows = nullptr;
+    QTRY_VERIFY((rows = item(list)));
+    QTRY_VERIFY(item(rowPrefix + u"0"_qs));
+    drag(rows, 600);
+    drag(rows, 600);
+    QVERIFY(!item(rowPrefix + u"0"_qs) || !item(rowPrefix + u"0"_qs)->isVisible()
+            || item(rowPrefix + u"0"_qs)->mapToScene(QPointF(0, 0)).y()
+                < rows->mapToScene(QPointF(0, 0)).y());
+
+    screenshot(list + u"-before-a-record"_qs); // and the rows settle
+    const QPointF finger = rows->mapToScene(QPointF(rows->width() / 2, rows->height() / 2));
+    QQuickItem *picked = rowAt(rowPrefix, finger);
+    QVERIFY(picked);
+    const QString name = picked->objectName();
+    const QObject *record = picked->property("item").value<QObject *>();
+    QVERIFY(record);
+    // Rows made during the drag may still be finding their heights.
+    qreal top = picked->mapToScene(QPointF(0, 0)).y();
+    for (qreal before = -1; before != top; top = picked->mapToScene(QPointF(0, 0)).y()) {
+        before = top;
+        QTest::qWait(200);
+    }
+    QCOMPARE(rowAt(rowPrefix, finger), picked);
+    QVERIFY2(name.mid(rowPrefix.size()).toInt() >= (search.isEmpty() ? 10 : 5), qPrintable(name));
+
+    tapAt(finger);
+    ViewNavigator *navigator = m_app->navigators().at(tab);
+    QTRY_COMPARE(navigator->length(), 2);
+    QTest::qWait(300);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QCOMPARE(navigator->length(), 1);
+    QTRY_VERIFY((rows = item(list)));
+    QTest::qWait(400); // the list slides back in
+    screenshot(list + u"-back-from-a-record"_qs + (search.isEmpty() ? u""_qs : u"-searched"_qs));
+
+    if (!search.isEmpty()) {
+        // Opens at its start, with the whole list.
+        QQuickItem *first = item(rowPrefix + u"0"_qs);
+        QVERIFY(first);
+        QCOMPARE(first->mapToScene(QPointF(0, 0)).y(), rows->mapToScene(QPointF(0, 0)).y());
+        return;
+    }
+    // The row the user tapped, in the place it had, and the same record in it.
+    QQuickItem *again = item(name);
+    QVERIFY(again);
+    QCOMPARE(again->property("item").value<QObject *>(), record);
+    QCOMPARE(again->mapToScene(QPointF(0, 0)).y(), top);
+    QCOMPARE(rowAt(rowPrefix, finger), again);
+}
+
+QTEST_MAIN(TestNavigation)
+#include "tst_navigation.moc"
