@@ -59,6 +59,7 @@ private Q_SLOTS:
     void cleanup();
 
     void splashStaysItsMinimumTime();
+    void splashMinimumCountsFromTheLaunch();
     void opensOnTodaysConferenceDay_data();
     void opensOnTodaysConferenceDay();
     void pagesBetweenDays();
@@ -262,6 +263,27 @@ void TestUi::splashStaysItsMinimumTime()
     QVERIFY(!item(u"splashScreen"_qs));
     // Let go of, picture and all.
     QTRY_VERIFY(!m_window->findChild<QQuickItem *>(u"splashScreen"_qs));
+}
+
+// A window that comes up late keeps the splash no longer than the minimum since the launch
+// (the application object's making), so the schedule is wholly seen when that is up.
+void TestUi::splashMinimumCountsFromTheLaunch()
+{
+    FixedNetwork::install({});
+    Clock::setNow(thursday);
+    m_app = std::make_unique<TestApplication>(QString::fromUtf8(fixture("two-days.xml")),
+                                              m_server->url(), std::chrono::minutes(1));
+    m_app->setSplashScreenMinimumDisplayTime(300);
+    QTest::qWait(400); // the minimum is over before the window starts
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->setInitialProperties(
+        {{QStringLiteral("application"), QVariant::fromValue<QObject *>(m_app.get())}});
+    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvex/Main.qml")));
+    QVERIFY(!m_engine->rootObjects().isEmpty());
+    // Fade and end are both due at once: the first turn of the event loop ends the splash.
+    QCoreApplication::processEvents();
+    QVERIFY(m_app->splashScreenFading());
+    QVERIFY(!m_app->splashScreenVisible());
 }
 
 void TestUi::opensOnTodaysConferenceDay_data()

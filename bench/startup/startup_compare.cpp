@@ -29,8 +29,8 @@ extern char **environ;
 
 namespace {
 
-constexpr double timeTarget = 1.5;
-constexpr double memoryTarget = 1.3;
+constexpr double timeTarget = 1.2;
+constexpr double memoryTarget = 1.1;
 constexpr int runTimeoutMs = 30000;
 
 long long monotonicNs()
