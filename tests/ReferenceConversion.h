@@ -30,6 +30,15 @@ inline Converted convert(const Conference &conference, const QByteArray &bytes)
     QDomDocument feed;
     if (!feed.setContent(bytes))
         return result;
+    // A start tag may have at most 1,000 attributes: one with more makes no document.
+    for (QDomElement e = feed.documentElement(); !e.isNull();) {
+        if (e.attributes().count() > 1000)
+            return result;
+        QDomElement next = e.firstChildElement();
+        for (QDomNode up = e; next.isNull() && !up.isNull(); up = up.parentNode())
+            next = up.nextSiblingElement();
+        e = next;
+    }
     result.wellFormed = true;
 
     const auto store = SharedStore::create();

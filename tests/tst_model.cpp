@@ -594,6 +594,8 @@ void TestModel::attributesPerStartTag()
     QCOMPARE(Model::convertData(*quorvexConference(), feed, *c.sessions, *c.schedule, *c.speakers,
                                 &error),
              read);
+    // The reading over a document tree, which the fuzzing holds the conversion to, agrees.
+    QCOMPARE(Reference::convert(*quorvexConference(), feed).wellFormed, read);
     if (read)
         QVERIFY(!names(*c.sessions, "title").contains(u"Kept"_qs));
     else

@@ -2,23 +2,40 @@
 # The long run: the app's real window under Xvfb, walked through every screen while the dev
 # server serves a newer programme and tweets (searched every 2 s). Prints resident memory
 # and warnings; non-zero when memory grew more than 10% after the warm-up or anything warned.
-#   tools/longrun.sh [--minutes N] [--seed N]     (default 10 minutes; CI runs 1)
-# Builds on the normal build (build/, or $QUORVEX_BUILD).
+#   tools/longrun.sh [--minutes N] [--seed N] [--sanitize]     (default 10 minutes; CI runs 1)
+# Builds on the normal build (build/, or $QUORVEX_BUILD); --sanitize on the sanitizer build
+# (build-sanitize/), where a leak at exit fails the run too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 minutes=10
 seed=1
+sanitize=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --minutes) minutes=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
-    *) echo "usage: $0 [--minutes N] [--seed N]" >&2; exit 2 ;;
+    --sanitize) sanitize=1; shift ;;
+    *) echo "usage: $0 [--minutes N] [--seed N] [--sanitize]" >&2; exit 2 ;;
   esac
 done
 
 build=${QUORVEX_BUILD:-build}
-[ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ -n "$sanitize" ]; then
+  build=build-sanitize
+  options=(-DCMAKE_BUILD_TYPE=Debug -DQUORVEX_SANITIZE=ON -DQUORVEX_BENCHMARKS=OFF)
+  # Freed memory waits in a small quarantine, full within the warm-up, so that it does not
+  # pass for growth.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=32
+  export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  # Mesa's GL driver, which Qt Quick draws with under Xvfb, is unloaded at exit with what it
+  # allocated, so LeakSanitizer can neither see it freed nor name it: the window draws with
+  # Qt Quick's software renderer here, as it does in the offscreen tests.
+  export QT_QUICK_BACKEND=software
+fi
+[ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja "${options[@]}"
 cmake --build "$build" --target quorvex_longrun quorvex-devserver
 
 work=$(mktemp -d)

@@ -362,5 +362,7 @@ int main(int argc, char *argv[])
         std::printf("FAIL: memory grew more than 10%% after the warm-up\n");
     if (s_warningCount > 0)
         std::printf("FAIL: warnings\n");
+    // Out before the objects go: a leak found at exit ends the process without flushing.
+    std::fflush(stdout);
     return flat && s_warningCount == 0 ? 0 : 1;
 }

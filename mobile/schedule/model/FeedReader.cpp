@@ -24,6 +24,11 @@ protected:
             return -1;
         const qint64 read = m_source->read(data, maxSize);
         for (qint64 i = 0; i < read; ++i) {
+            // What cannot change the state is passed over at once: most of a feed is text,
+            // names and values.
+            i = skip(data, i, read);
+            if (i == read)
+                break;
             if (!take(data[i])) {
                 m_refused = true;
                 return i; // the tag's bytes so far, and no more
@@ -45,6 +50,30 @@ private:
         Declaration, // inside the document type, outside its literals
         Literal, // inside a literal of the document type
     };
+
+    // The first byte from i on that take() must see.
+    qint64 skip(const char *data, qint64 i, qint64 end) const
+    {
+        const auto find = [&](char wanted) {
+            const void *found = std::memchr(data + i, wanted, size_t(end - i));
+            return found ? static_cast<const char *>(found) - data : end;
+        };
+        switch (m_state) {
+        case State::Text:
+            return find('<');
+        case State::Value:
+        case State::Literal:
+            return find(m_quote);
+        case State::Until:
+            return m_matched == 0 ? find(m_terminator[0]) : i;
+        case State::StartTag:
+            while (i < end && data[i] != '"' && data[i] != '\'' && data[i] != '=' && data[i] != '>')
+                ++i;
+            return i;
+        default:
+            return i;
+        }
+    }
 
     // False when c makes one attribute too many.
     bool take(char c)
