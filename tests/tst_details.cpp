@@ -93,6 +93,7 @@ private Q_SLOTS:
     void speakerButtonInitials();
     void detailScreensScrollAsOne_data();
     void detailScreensScrollAsOne();
+    void shortSessionHeaderStaysTogether();
     void speakerListsTalks_data();
     void speakerListsTalks();
     void talkStateIsChosenWhenTheTalksAreSet();
@@ -580,6 +581,33 @@ void TestDetails::detailScreensScrollAsOne()
     QVERIFY(box(parts.last()).bottom() <= shown.bottom() + 0.5);
     QVERIFY(box(parts.last()).top() >= shown.top());
     screenshot(u"scroll-"_qs + screen + u"-end"_qs);
+}
+
+// A one-line title: the stream sits right under the title and icon, and the rule right
+// under the stream, with the description after it.
+void TestDetails::shortSessionHeaderStaysTogether()
+{
+    load();
+    openSession(u"Three-speaker panel"_qs);
+    QTRY_VERIFY(item(u"sessionDescription"_qs));
+    QTest::qWait(300);
+    auto box = [this](const QString &name) {
+        QQuickItem *part = item(name);
+        return part ? part->mapRectToScene(QRectF(0, 0, part->width(), part->height())) : QRectF();
+    };
+    const QRectF icon = box(u"sessionIcon"_qs);
+    const QRectF title = box(u"sessionTitle"_qs);
+    const QRectF stream = box(u"sessionStream"_qs);
+    const QRectF rule = box(u"sessionRule"_qs);
+    QCOMPARE(item(u"sessionStream"_qs)->property("text").toString(), u"Mobile"_qs);
+    QVERIFY(title.left() >= icon.right());
+    QVERIFY(title.top() < icon.bottom() && title.bottom() > icon.top()); // beside it
+    const qreal headerBottom = std::max(icon.bottom(), title.bottom());
+    QVERIFY(stream.top() >= headerBottom - 0.5);
+    QVERIFY2(stream.top() < headerBottom + 16, qPrintable(QString::number(stream.top())));
+    QVERIFY(rule.top() >= stream.bottom() - 0.5);
+    QVERIFY2(rule.top() < stream.bottom() + 24, qPrintable(QString::number(rule.top())));
+    QVERIFY(box(u"sessionDescription"_qs).top() >= rule.bottom());
 }
 
 void TestDetails::speakerListsTalks_data()

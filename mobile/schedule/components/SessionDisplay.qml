@@ -35,50 +35,59 @@ B.SessionDisplay {
         width: body.width - 10
         spacing: 4
 
-        ColumnLayout {
+        // Positioned by hand rather than by a layout: a wrapped title's height is known only
+        // once its width is, and a nested layout kept the height of the first guess.
+        Item {
             objectName: "sessionHeader"
             Layout.fillWidth: true
             Layout.margins: 6
-            spacing: 6
+            implicitHeight: headerColumn.implicitHeight
 
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 12
+            Column {
+                id: headerColumn
+                width: parent.width
+                spacing: 6
 
-                Image {
-                    objectName: "sessionIcon"
-                    Accessible.role: Accessible.Graphic
-                    Accessible.name: display.session ? qsTr("%1 stream").arg(display.session.stream) : ""
-                    source: display.session ? display.session.viewIcon : ""
-                    sourceSize.width: 96
-                    sourceSize.height: 96
-                    fillMode: Image.PreserveAspectFit
-                    // Not left in Qt's image cache when let go: what lies there arms a 30 s timer
-                    // that wakes the app at rest. Decoding a packaged icon again costs next to nothing.
-                    cache: false
-                    Layout.preferredWidth: 48
-                    Layout.preferredHeight: 48
-                    Layout.alignment: Qt.AlignTop
+                Row {
+                    width: parent.width
+                    spacing: 12
+
+                    Image {
+                        id: sessionIcon
+                        objectName: "sessionIcon"
+                        Accessible.role: Accessible.Graphic
+                        Accessible.name: display.session ? qsTr("%1 stream").arg(display.session.stream) : ""
+                        source: display.session ? display.session.viewIcon : ""
+                        sourceSize.width: 96
+                        sourceSize.height: 96
+                        fillMode: Image.PreserveAspectFit
+                        // Not left in Qt's image cache when let go: what lies there arms a 30 s timer
+                        // that wakes the app at rest. Decoding a packaged icon again costs next to nothing.
+                        cache: false
+                        width: 48
+                        height: 48
+                    }
+                    Label {
+                        objectName: "sessionTitle"
+                        text: display.session ? display.session.title : ""
+                        font.pixelSize: Theme.headingSize
+                        font.weight: Font.Medium
+                        color: "#1F4E6B"
+                        wrapMode: Label.Wrap
+                        width: parent.width - sessionIcon.width - parent.spacing
+                        // Beside the icon's middle while it is one or two lines.
+                        topPadding: Math.max(0, (sessionIcon.height - contentHeight) / 2)
+                    }
                 }
                 Label {
-                    objectName: "sessionTitle"
-                    text: display.session ? display.session.title : ""
-                    font.pixelSize: Theme.headingSize
+                    objectName: "sessionStream"
+                    text: display.session ? display.session.stream : ""
+                    visible: text !== ""
+                    font.pixelSize: Theme.smallSize
                     font.weight: Font.Medium
-                    color: "#1F4E6B"
-                    wrapMode: Label.Wrap
-                    Layout.fillWidth: true
-                    Layout.alignment: Qt.AlignVCenter
+                    color: "#2F7FAE"
+                    width: parent.width
                 }
-            }
-            Label {
-                objectName: "sessionStream"
-                text: display.session ? display.session.stream : ""
-                visible: text !== ""
-                font.pixelSize: Theme.smallSize
-                font.weight: Font.Medium
-                color: "#2F7FAE"
-                Layout.fillWidth: true
             }
         }
 
