@@ -522,6 +522,8 @@ void TestRegExp::budgetIsSpentExactly_data()
     QTest::newRow("runaway ruled out by a literal") << "(a*)+\\1b" << as;
     QTest::newRow("first unit ruled out") << "[bc]+" << as;
     QTest::newRow("found") << "a{3}" << as;
+    // More joins than the memo holds at this length: only some are remembered.
+    QTest::newRow("memo at its cap") << "^(?:a?){400}(?:a|a )*$" << QString(100000, u'a') + u'!';
 }
 
 // Whatever the search, the steps it reports are what it needs: that many give its

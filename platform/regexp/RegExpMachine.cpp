@@ -293,14 +293,35 @@ void findJoins(Program &program)
             break;
         }
     }
-    program.memoAll.assign(size, -1);
-    program.memoLoops.assign(size, -1);
+    program.memoSlot.assign(size, -1);
     for (size_t pc = 0; pc < size; ++pc) {
         if (loopHead[pc] || entry[pc])
-            program.memoLoops[pc] = program.memoLoopsCount++;
-        if (loopHead[pc] || entry[pc] || incoming[pc] >= 2)
-            program.memoAll[pc] = program.memoAllCount++;
+            program.memoSlot[pc] = program.memoAllCount++;
     }
+    program.memoLoopsCount = program.memoAllCount;
+    std::vector<size_t> joins;
+    for (size_t pc = 0; pc < size; ++pc) {
+        if (program.memoSlot[pc] < 0 && incoming[pc] >= 2)
+            joins.push_back(pc);
+    }
+    // When only some joins fit, the ones kept are spread over the program (bit-reversed
+    // order), so no long chain of choices between two remembered states is left.
+    int bits = 0;
+    while ((size_t(1) << bits) < joins.size())
+        ++bits;
+    auto reversed = [bits](size_t index) {
+        size_t result = 0;
+        for (int bit = 0; bit < bits; ++bit)
+            result |= ((index >> bit) & 1) << (bits - 1 - bit);
+        return result;
+    };
+    std::vector<size_t> order(joins.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return reversed(a) < reversed(b); });
+    for (size_t i : order)
+        program.memoSlot[joins[i]] = program.memoAllCount++;
 }
 
 // Runs of literal code units that every match holds, each a separate needle.
@@ -526,7 +547,7 @@ Machine::Result Machine::run(int pc, int pos, int depth)
             return Result::OutOfSteps;
         if (m_memo) {
             const int slot = m_memoIndex[pc];
-            if (slot >= 0) {
+            if (slot >= 0 && size_t(slot) < m_memoWidth) {
                 const size_t state = size_t(pos) * m_memoWidth + size_t(slot);
                 if (markSuccess && testBit(m_succeeded, state))
                     goto succeeded;
@@ -805,14 +826,11 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
     const size_t states = size_t(size) + 1;
     m_memo = false;
     if (!program.hasBackReferences && !program.hasCounters) {
-        if (size_t(program.memoAllCount) * states <= maximumMemoBits) {
+        const size_t width = std::min(size_t(program.memoAllCount), maximumMemoBits / states);
+        if (width >= size_t(program.memoLoopsCount)) {
             m_memo = true;
-            m_memoIndex = program.memoAll.data();
-            m_memoWidth = size_t(program.memoAllCount);
-        } else if (size_t(program.memoLoopsCount) * states <= maximumMemoBits) {
-            m_memo = true;
-            m_memoIndex = program.memoLoops.data();
-            m_memoWidth = size_t(program.memoLoopsCount);
+            m_memoIndex = program.memoSlot.data();
+            m_memoWidth = width;
         }
     }
     if (m_memo) {
