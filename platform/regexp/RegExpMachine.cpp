@@ -39,11 +39,11 @@ public:
         for (const CharSet &set : m_syntax.sets)
             m_program.sets.push_back(matchSet(set));
         node(m_syntax.root, false);
-        emit(Op::Succeed);
+        append(Op::Succeed);
     }
 
 private:
-    int emit(Op op, int32_t a = 0, int32_t b = 0, bool backward = false)
+    int append(Op op, int32_t a = 0, int32_t b = 0, bool backward = false)
     {
         m_program.code.push_back({op, backward, a, b});
         return int(m_program.code.size() - 1);
@@ -57,10 +57,10 @@ private:
         case Node::Kind::Empty:
             break;
         case Node::Kind::Char:
-            emit(Op::Char, n.ch, 0, backward);
+            append(Op::Char, n.ch, 0, backward);
             break;
         case Node::Kind::Set:
-            emit(Op::Set, n.set, 0, backward);
+            append(Op::Set, n.set, 0, backward);
             break;
         case Node::Kind::Sequence:
             if (backward) {
@@ -76,10 +76,10 @@ private:
             for (size_t i = 0; i < n.children.size(); ++i) {
                 int split = -1;
                 if (i + 1 < n.children.size())
-                    split = emit(Op::Split, here() + 1);
+                    split = append(Op::Split, here() + 1);
                 node(n.children[i], backward);
                 if (i + 1 < n.children.size()) {
-                    jumps.push_back(emit(Op::Jump));
+                    jumps.push_back(append(Op::Jump));
                     m_program.code[size_t(split)].b = here();
                 }
             }
@@ -89,39 +89,39 @@ private:
         }
         case Node::Kind::Group:
             if (n.group > 0)
-                emit(Op::Save, 2 * (n.group - 1) + (backward ? 1 : 0));
+                append(Op::Save, 2 * (n.group - 1) + (backward ? 1 : 0));
             node(n.children.front(), backward);
             if (n.group > 0)
-                emit(Op::Save, 2 * (n.group - 1) + (backward ? 0 : 1));
+                append(Op::Save, 2 * (n.group - 1) + (backward ? 0 : 1));
             break;
         case Node::Kind::Repeat:
             repeat(n, backward);
             break;
         case Node::Kind::BackReference:
-            emit(Op::BackReference, n.group, 0, backward);
+            append(Op::BackReference, n.group, 0, backward);
             break;
         case Node::Kind::LineStart:
-            emit(Op::LineStart);
+            append(Op::LineStart);
             break;
         case Node::Kind::LineEnd:
-            emit(Op::LineEnd);
+            append(Op::LineEnd);
             break;
         case Node::Kind::WordBoundary:
-            emit(Op::WordBoundary);
+            append(Op::WordBoundary);
             break;
         case Node::Kind::NotWordBoundary:
-            emit(Op::NotWordBoundary);
+            append(Op::NotWordBoundary);
             break;
         case Node::Kind::LookAround: {
             const int look = int(m_program.looks.size());
             m_program.looks.push_back({});
-            emit(Op::LookAround, look);
+            append(Op::LookAround, look);
             m_program.looks[size_t(look)].body = here();
             m_program.looks[size_t(look)].negative = n.negative;
             ++m_lookDepth;
             node(n.children.front(), n.behind);
             --m_lookDepth;
-            emit(Op::Succeed);
+            append(Op::Succeed);
             m_program.looks[size_t(look)].next = here();
             break;
         }
@@ -133,24 +133,24 @@ private:
     void iteration(const Node &n, bool backward)
     {
         if (n.groupCount > 0 && m_program.hasBackReferences)
-            emit(Op::ResetGroups, 2 * (n.firstGroup - 1), 2 * n.groupCount);
+            append(Op::ResetGroups, 2 * (n.firstGroup - 1), 2 * n.groupCount);
         node(n.children.front(), backward);
     }
 
     // One optional iteration: the split out of it is left for the caller to aim.
     int optional(const Node &n, bool backward, int loopTo)
     {
-        const int split = emit(Op::Split);
+        const int split = append(Op::Split);
         const int empty = newRegister();
         if (n.greedy)
             m_program.code[size_t(split)].a = here();
         else
             m_program.code[size_t(split)].b = here();
-        emit(Op::EmptyMark, empty);
+        append(Op::EmptyMark, empty);
         iteration(n, backward);
-        emit(Op::EmptyCheck, empty);
+        append(Op::EmptyCheck, empty);
         if (loopTo >= 0)
-            emit(Op::Jump, loopTo);
+            append(Op::Jump, loopTo);
         return split;
     }
 
@@ -184,8 +184,8 @@ private:
             const int set = unitSet(n.children.front());
             if (set >= 0) {
                 for (int i = 0; i < n.min; ++i)
-                    emit(Op::Set, set);
-                emit(Op::Star, set);
+                    append(Op::Set, set);
+                append(Op::Star, set);
                 return;
             }
         }
@@ -231,11 +231,11 @@ private:
         info.greedy = n.greedy;
         const int index = int(m_program.counts.size());
         m_program.counts.push_back(info);
-        emit(Op::CountInit, info.count);
-        const int loop = emit(Op::CountLoop, index);
+        append(Op::CountInit, info.count);
+        const int loop = append(Op::CountLoop, index);
         iteration(n, backward);
-        emit(Op::EmptyCheck, info.empty);
-        emit(Op::CountNext, info.count, loop);
+        append(Op::EmptyCheck, info.empty);
+        append(Op::CountNext, info.count, loop);
         m_program.counts[size_t(index)].exit = here();
     }
 
