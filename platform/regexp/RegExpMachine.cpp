@@ -443,6 +443,41 @@ bool firstUnits(const Program &program, MatchSet &first)
     return true;
 }
 
+bool disjoint(const CharSet &a, const CharSet &b)
+{
+    for (const auto &[first, last] : a.ranges()) {
+        for (const auto &[otherFirst, otherLast] : b.ranges()) {
+            if (first <= otherLast && otherFirst <= last)
+                return false;
+        }
+    }
+    return true;
+}
+
+// A Star whose run no exit but the last can follow: what comes next needs a unit outside
+// the run's set, or the text's end. It then keeps no frame to back off with.
+void makeRunsPossessive(Program &program)
+{
+    for (size_t pc = 0; pc < program.code.size(); ++pc) {
+        Instruction &star = program.code[pc];
+        if (star.op != Op::Star)
+            continue;
+        size_t next = pc + 1;
+        while (next < program.code.size() && program.code[next].op == Op::Save)
+            ++next;
+        if (next >= program.code.size())
+            continue;
+        const Instruction &in = program.code[next];
+        const CharSet &run = program.sets[size_t(star.a)].set;
+        bool possessive = in.op == Op::LineEnd;
+        if (in.op == Op::Char && !in.backward)
+            possessive = !run.contains(char16_t(in.a));
+        if (in.op == Op::Set && !in.backward)
+            possessive = disjoint(run, program.sets[size_t(in.a)].set);
+        star.b = possessive ? 1 : 0;
+    }
+}
+
 bool isWordUnit(char16_t c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
@@ -471,6 +506,7 @@ void compile(const Syntax &syntax, Program &program)
     program = Program();
     Compiler(syntax, program).compile();
     findJoins(program);
+    makeRunsPossessive(program);
     std::vector<QString> runs;
     QString run;
     requiredLiterals(syntax, syntax.root, runs, run);
@@ -737,6 +773,13 @@ Machine::Result Machine::run(int pc, int pos, int depth)
                         ++end;
                 }
                 m_steps -= end - pos;
+                if (in.b) {
+                    if (seen)
+                        goto failed;
+                    pos = end;
+                    ++pc;
+                    continue;
+                }
                 const int highest = seen ? end - 1 : end;
                 if (highest < pos)
                     goto failed;
