@@ -172,7 +172,9 @@ void TestRegExp::answersLikeJavaScript_data()
                                                             uR"(\r$)"_qs,
                                                             uR"(^mobile apps for phones\.\n$)"_qs,
                                                             "^(?:a|b)",
-                                                            "a$|^d"};
+                                                            "a$|^d",
+                                                            ".*^mobile",
+                                                            "[^#]*^b"};
     QTest::newRow("word boundaries") << QStringList{
         uR"(\bthink)"_qs, uR"(ing\b)"_qs, uR"(\bi)"_qs,    uR"(\b)"_qs,  uR"(\B)"_qs,
         uR"(\bé)"_qs,     uR"(e\b)"_qs,   uR"(\b_)"_qs,    uR"(9\b)"_qs, uR"(^\b)"_qs,
