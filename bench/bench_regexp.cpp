@@ -144,6 +144,18 @@ void BM_ManyRepeats(benchmark::State &state)
 }
 BENCHMARK(BM_ManyRepeats)->Unit(benchmark::kMillisecond);
 
+// Everyday patterns with several repetitions, each under 16 ms over 10,000 sessions.
+const char *const everyday[]
+    = {"[a-z]+ [a-z]+ [a-z]+",          "a{1,}b{1,}",  "s.*s.*s", "(\\w+)\\s\\1", "(?:ab|cd)*e",
+       "(data|cloud)+ (mobile|stream)", "mob.*app.*s", "(?<=i)c", "^[^aeiou]*$"};
+
+void BM_Everyday(benchmark::State &state)
+{
+    searchAll(state, large(), QString::fromLatin1(everyday[state.range(0)]));
+    state.SetLabel(everyday[state.range(0)]);
+}
+BENCHMARK(BM_Everyday)->DenseRange(0, std::size(everyday) - 1)->Unit(benchmark::kMillisecond);
+
 const char *const worst[]
     = {".*#",    ".*.*.*#", "(a+)+$", "(\\w+\\s?)+$", "(.*a){12}", "([a ]+)*#",    "^(a )*$",
        "[^#]*#", "a.*#",    "(.*a){", "(.*a){12}#",   "(?=.*#)z",  "(\\w+)\\s\\1x"};

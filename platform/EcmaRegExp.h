@@ -22,7 +22,7 @@ public:
 
     // About how many steps the engine takes in a millisecond on a desktop core; callers
     // turn a time budget into steps with it. Measured with bench_regexp: a search that
-    // spends the whole of defaultSteps takes 22 to 38 ms, plain runs about 150,000 to
+    // spends the whole of defaultSteps takes 22 to 43 ms, plain runs about 150,000 to
     // 400,000 steps a millisecond.
     static constexpr qint64 stepsPerMillisecond = 100'000;
     // The budget of the one-argument search().

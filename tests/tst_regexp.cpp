@@ -172,7 +172,9 @@ void TestRegExp::answersLikeJavaScript_data()
                                                             uR"(\r$)"_qs,
                                                             uR"(^mobile apps for phones\.\n$)"_qs,
                                                             "^(?:a|b)",
-                                                            "a$|^d"};
+                                                            "a$|^d",
+                                                            ".*^mobile",
+                                                            "[^#]*^b"};
     QTest::newRow("word boundaries") << QStringList{
         uR"(\bthink)"_qs, uR"(ing\b)"_qs, uR"(\bi)"_qs,    uR"(\b)"_qs,  uR"(\B)"_qs,
         uR"(\bé)"_qs,     uR"(e\b)"_qs,   uR"(\b_)"_qs,    uR"(9\b)"_qs, uR"(^\b)"_qs,
@@ -522,6 +524,8 @@ void TestRegExp::budgetIsSpentExactly_data()
     QTest::newRow("runaway ruled out by a literal") << "(a*)+\\1b" << as;
     QTest::newRow("first unit ruled out") << "[bc]+" << as;
     QTest::newRow("found") << "a{3}" << as;
+    // More joins than the memo holds at this length: only some are remembered.
+    QTest::newRow("memo at its cap") << "^(?:a?){400}(?:a|a )*$" << QString(100000, u'a') + u'!';
 }
 
 // Whatever the search, the steps it reports are what it needs: that many give its

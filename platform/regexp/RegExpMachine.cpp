@@ -39,11 +39,11 @@ public:
         for (const CharSet &set : m_syntax.sets)
             m_program.sets.push_back(matchSet(set));
         node(m_syntax.root, false);
-        emit(Op::Succeed);
+        append(Op::Succeed);
     }
 
 private:
-    int emit(Op op, int32_t a = 0, int32_t b = 0, bool backward = false)
+    int append(Op op, int32_t a = 0, int32_t b = 0, bool backward = false)
     {
         m_program.code.push_back({op, backward, a, b});
         return int(m_program.code.size() - 1);
@@ -57,10 +57,10 @@ private:
         case Node::Kind::Empty:
             break;
         case Node::Kind::Char:
-            emit(Op::Char, n.ch, 0, backward);
+            append(Op::Char, n.ch, 0, backward);
             break;
         case Node::Kind::Set:
-            emit(Op::Set, n.set, 0, backward);
+            append(Op::Set, n.set, 0, backward);
             break;
         case Node::Kind::Sequence:
             if (backward) {
@@ -76,10 +76,10 @@ private:
             for (size_t i = 0; i < n.children.size(); ++i) {
                 int split = -1;
                 if (i + 1 < n.children.size())
-                    split = emit(Op::Split, here() + 1);
+                    split = append(Op::Split, here() + 1);
                 node(n.children[i], backward);
                 if (i + 1 < n.children.size()) {
-                    jumps.push_back(emit(Op::Jump));
+                    jumps.push_back(append(Op::Jump));
                     m_program.code[size_t(split)].b = here();
                 }
             }
@@ -89,39 +89,39 @@ private:
         }
         case Node::Kind::Group:
             if (n.group > 0)
-                emit(Op::Save, 2 * (n.group - 1) + (backward ? 1 : 0));
+                append(Op::Save, 2 * (n.group - 1) + (backward ? 1 : 0));
             node(n.children.front(), backward);
             if (n.group > 0)
-                emit(Op::Save, 2 * (n.group - 1) + (backward ? 0 : 1));
+                append(Op::Save, 2 * (n.group - 1) + (backward ? 0 : 1));
             break;
         case Node::Kind::Repeat:
             repeat(n, backward);
             break;
         case Node::Kind::BackReference:
-            emit(Op::BackReference, n.group, 0, backward);
+            append(Op::BackReference, n.group, 0, backward);
             break;
         case Node::Kind::LineStart:
-            emit(Op::LineStart);
+            append(Op::LineStart);
             break;
         case Node::Kind::LineEnd:
-            emit(Op::LineEnd);
+            append(Op::LineEnd);
             break;
         case Node::Kind::WordBoundary:
-            emit(Op::WordBoundary);
+            append(Op::WordBoundary);
             break;
         case Node::Kind::NotWordBoundary:
-            emit(Op::NotWordBoundary);
+            append(Op::NotWordBoundary);
             break;
         case Node::Kind::LookAround: {
             const int look = int(m_program.looks.size());
             m_program.looks.push_back({});
-            emit(Op::LookAround, look);
+            append(Op::LookAround, look);
             m_program.looks[size_t(look)].body = here();
             m_program.looks[size_t(look)].negative = n.negative;
             ++m_lookDepth;
             node(n.children.front(), n.behind);
             --m_lookDepth;
-            emit(Op::Succeed);
+            append(Op::Succeed);
             m_program.looks[size_t(look)].next = here();
             break;
         }
@@ -133,24 +133,24 @@ private:
     void iteration(const Node &n, bool backward)
     {
         if (n.groupCount > 0 && m_program.hasBackReferences)
-            emit(Op::ResetGroups, 2 * (n.firstGroup - 1), 2 * n.groupCount);
+            append(Op::ResetGroups, 2 * (n.firstGroup - 1), 2 * n.groupCount);
         node(n.children.front(), backward);
     }
 
     // One optional iteration: the split out of it is left for the caller to aim.
     int optional(const Node &n, bool backward, int loopTo)
     {
-        const int split = emit(Op::Split);
+        const int split = append(Op::Split);
         const int empty = newRegister();
         if (n.greedy)
             m_program.code[size_t(split)].a = here();
         else
             m_program.code[size_t(split)].b = here();
-        emit(Op::EmptyMark, empty);
+        append(Op::EmptyMark, empty);
         iteration(n, backward);
-        emit(Op::EmptyCheck, empty);
+        append(Op::EmptyCheck, empty);
         if (loopTo >= 0)
-            emit(Op::Jump, loopTo);
+            append(Op::Jump, loopTo);
         return split;
     }
 
@@ -184,8 +184,8 @@ private:
             const int set = unitSet(n.children.front());
             if (set >= 0) {
                 for (int i = 0; i < n.min; ++i)
-                    emit(Op::Set, set);
-                emit(Op::Star, set);
+                    append(Op::Set, set);
+                append(Op::Star, set);
                 return;
             }
         }
@@ -231,11 +231,11 @@ private:
         info.greedy = n.greedy;
         const int index = int(m_program.counts.size());
         m_program.counts.push_back(info);
-        emit(Op::CountInit, info.count);
-        const int loop = emit(Op::CountLoop, index);
+        append(Op::CountInit, info.count);
+        const int loop = append(Op::CountLoop, index);
         iteration(n, backward);
-        emit(Op::EmptyCheck, info.empty);
-        emit(Op::CountNext, info.count, loop);
+        append(Op::EmptyCheck, info.empty);
+        append(Op::CountNext, info.count, loop);
         m_program.counts[size_t(index)].exit = here();
     }
 
@@ -293,14 +293,35 @@ void findJoins(Program &program)
             break;
         }
     }
-    program.memoAll.assign(size, -1);
-    program.memoLoops.assign(size, -1);
+    program.memoSlot.assign(size, -1);
     for (size_t pc = 0; pc < size; ++pc) {
         if (loopHead[pc] || entry[pc])
-            program.memoLoops[pc] = program.memoLoopsCount++;
-        if (loopHead[pc] || entry[pc] || incoming[pc] >= 2)
-            program.memoAll[pc] = program.memoAllCount++;
+            program.memoSlot[pc] = program.memoAllCount++;
     }
+    program.memoLoopsCount = program.memoAllCount;
+    std::vector<size_t> joins;
+    for (size_t pc = 0; pc < size; ++pc) {
+        if (program.memoSlot[pc] < 0 && incoming[pc] >= 2)
+            joins.push_back(pc);
+    }
+    // When only some joins fit, the ones kept are spread over the program (bit-reversed
+    // order), so no long chain of choices between two remembered states is left.
+    int bits = 0;
+    while ((size_t(1) << bits) < joins.size())
+        ++bits;
+    auto reversed = [bits](size_t index) {
+        size_t result = 0;
+        for (int bit = 0; bit < bits; ++bit)
+            result |= ((index >> bit) & 1) << (bits - 1 - bit);
+        return result;
+    };
+    std::vector<size_t> order(joins.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return reversed(a) < reversed(b); });
+    for (size_t i : order)
+        program.memoSlot[joins[i]] = program.memoAllCount++;
 }
 
 // Runs of literal code units that every match holds, each a separate needle.
@@ -422,6 +443,41 @@ bool firstUnits(const Program &program, MatchSet &first)
     return true;
 }
 
+bool disjoint(const CharSet &a, const CharSet &b)
+{
+    for (const auto &[first, last] : a.ranges()) {
+        for (const auto &[otherFirst, otherLast] : b.ranges()) {
+            if (first <= otherLast && otherFirst <= last)
+                return false;
+        }
+    }
+    return true;
+}
+
+// A Star whose run no exit but the last can follow: what comes next needs a unit outside
+// the run's set, or the text's end. It then keeps no frame to back off with.
+void makeRunsPossessive(Program &program)
+{
+    for (size_t pc = 0; pc < program.code.size(); ++pc) {
+        Instruction &star = program.code[pc];
+        if (star.op != Op::Star)
+            continue;
+        size_t next = pc + 1;
+        while (next < program.code.size() && program.code[next].op == Op::Save)
+            ++next;
+        if (next >= program.code.size())
+            continue;
+        const Instruction &in = program.code[next];
+        const CharSet &run = program.sets[size_t(star.a)].set;
+        bool possessive = in.op == Op::LineEnd;
+        if (in.op == Op::Char && !in.backward)
+            possessive = !run.contains(char16_t(in.a));
+        if (in.op == Op::Set && !in.backward)
+            possessive = disjoint(run, program.sets[size_t(in.a)].set);
+        star.b = possessive ? 1 : 0;
+    }
+}
+
 bool isWordUnit(char16_t c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
@@ -450,6 +506,7 @@ void compile(const Syntax &syntax, Program &program)
     program = Program();
     Compiler(syntax, program).compile();
     findJoins(program);
+    makeRunsPossessive(program);
     std::vector<QString> runs;
     QString run;
     requiredLiterals(syntax, syntax.root, runs, run);
@@ -526,7 +583,7 @@ Machine::Result Machine::run(int pc, int pos, int depth)
             return Result::OutOfSteps;
         if (m_memo) {
             const int slot = m_memoIndex[pc];
-            if (slot >= 0) {
+            if (slot >= 0 && size_t(slot) < m_memoWidth) {
                 const size_t state = size_t(pos) * m_memoWidth + size_t(slot);
                 if (markSuccess && testBit(m_succeeded, state))
                     goto succeeded;
@@ -716,6 +773,13 @@ Machine::Result Machine::run(int pc, int pos, int depth)
                         ++end;
                 }
                 m_steps -= end - pos;
+                if (in.b) {
+                    if (seen)
+                        goto failed;
+                    pos = end;
+                    ++pc;
+                    continue;
+                }
                 const int highest = seen ? end - 1 : end;
                 if (highest < pos)
                     goto failed;
@@ -805,14 +869,11 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
     const size_t states = size_t(size) + 1;
     m_memo = false;
     if (!program.hasBackReferences && !program.hasCounters) {
-        if (size_t(program.memoAllCount) * states <= maximumMemoBits) {
+        const size_t width = std::min(size_t(program.memoAllCount), maximumMemoBits / states);
+        if (width >= size_t(program.memoLoopsCount)) {
             m_memo = true;
-            m_memoIndex = program.memoAll.data();
-            m_memoWidth = size_t(program.memoAllCount);
-        } else if (size_t(program.memoLoopsCount) * states <= maximumMemoBits) {
-            m_memo = true;
-            m_memoIndex = program.memoLoops.data();
-            m_memoWidth = size_t(program.memoLoopsCount);
+            m_memoIndex = program.memoSlot.data();
+            m_memoWidth = width;
         }
     }
     if (m_memo) {

@@ -87,9 +87,10 @@ struct Program
     bool hasCounters = false;
     bool hasLookArounds = false;
 
-    // Memo slots per instruction, -1 for none: every join, or only the loop heads, which
-    // are enough to stop a search from going round in circles.
-    std::vector<int> memoAll, memoLoops;
+    // Memo slots per instruction, -1 for none: loop heads and entries first, which are
+    // enough to stop a search from going round in circles, then every other join. A long
+    // text keeps as many slots as fit in the memo's cap.
+    std::vector<int> memoSlot;
     int memoAllCount = 0;
     int memoLoopsCount = 0;
 
