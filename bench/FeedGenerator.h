@@ -101,7 +101,38 @@ const char *pick(std::mt19937 &random, const char *const (&from)[N])
     return from[std::uniform_int_distribution<size_t>(0, N - 1)(random)];
 }
 
-inline std::vector<Person> makePeople(std::mt19937 &random)
+// The feeds' two ways of writing their HTML: inside character-data sections, as most
+// exports do, or escaped into the text, where every tag and entity is an entity for the
+// XML reader too.
+enum class Shape { CharacterData, EscapedMarkup };
+
+// Text as it goes between tags: the markup escaped once more.
+inline std::string inText(const std::string &html)
+{
+    std::string out;
+    out.reserve(html.size() * 2);
+    for (const char c : html) {
+        switch (c) {
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+inline std::vector<Person> makePeople(std::mt19937 &random, Shape shape)
 {
     std::vector<Person> people;
     people.reserve(speakerCount);
@@ -115,6 +146,12 @@ inline std::vector<Person> makePeople(std::mt19937 &random)
                 + ".<br />Her notes live on <a href=\"https://" + handle
                 + ".example/blog\">her blog</a>.</p>";
         }
+        if (shape == Shape::EscapedMarkup) {
+            // Paragraphs thick with the entities that the stripping turns into text.
+            for (int p = 0; p < 3; ++p)
+                bio += std::string("<p>Tools&nbsp;&amp;&nbsp;tests, ") + pick(random, phrases)
+                    + " &amp; more&nbsp;&mdash; talks&nbsp;&amp; workshops.</p>";
+        }
         people.push_back({name, handle, handle + "@speakers.example",
                           "https://quorvex.example/speakers/" + handle + ".jpg", bio});
     }
@@ -123,16 +160,19 @@ inline std::vector<Person> makePeople(std::mt19937 &random)
 
 // A feed shaped like the real one, only much larger: mostly talks with one or two speakers,
 // HTML bios and descriptions in CDATA, and each speaker's bio repeated wherever they speak.
-inline QByteArray makeFeed()
+inline QByteArray makeFeed(Shape shape = Shape::CharacterData, int slotTotal = slotCount)
 {
     std::mt19937 random(2012);
-    const std::vector<Person> people = makePeople(random);
+    const std::vector<Person> people = makePeople(random, shape);
+    const auto html = [shape](const std::string &markup) {
+        return shape == Shape::CharacterData ? "<![CDATA[" + markup + "]]>" : inText(markup);
+    };
     std::uniform_int_distribution<int> anyone(0, speakerCount - 1), percent(0, 99),
         hour(8, 18), quarter(0, 3), room(1, 40);
 
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<programme version=\"7\">\n";
     xml.reserve(40 << 20);
-    for (int i = 0; i < slotCount; ++i) {
+    for (int i = 0; i < slotTotal; ++i) {
         const bool talk = percent(random) < 88;
         const int h = hour(random);
         char time[32];
@@ -147,18 +187,24 @@ inline QByteArray makeFeed()
         for (int s = 0; s < speakers; ++s) {
             const Person &p = people[size_t(anyone(random))];
             xml += "    <speaker name=\"" + escaped(p.name) + "\" twitter=\"" + p.twitter
-                + "\" email=\"" + p.email + "\" photoURL=\"" + p.photo + "\"><![CDATA["
-                + p.bio + "]]></speaker>\n";
+                + "\" email=\"" + p.email + "\" photoURL=\"" + p.photo + "\">" + html(p.bio)
+                + "</speaker>\n";
         }
 
         const std::string topic = pick(random, topics);
-        xml += "    <session title=\"Talk " + std::to_string(i) + ": " + escaped(topic)
-            + "\" stream=\"" + pick(random, streams) + "\"><![CDATA[<p>This session covers "
-            + topic + ".</p><ul>";
+        std::string description = "<p>This session covers " + topic + ".</p><ul>";
         for (int item = 0; item < 4; ++item)
-            xml += std::string("<li>") + pick(random, topics) + "</li>";
-        xml += std::string("</ul><p>Bring a laptop&nbsp;&mdash; the speaker ") + pick(random, phrases)
-            + ".</p>]]></session>\n  </scheduled>\n";
+            description += std::string("<li>") + pick(random, topics) + "</li>";
+        description += std::string("</ul><p>Bring a laptop&nbsp;&mdash; the speaker ")
+            + pick(random, phrases) + ".</p>";
+        if (shape == Shape::EscapedMarkup) {
+            for (int p = 0; p < 3; ++p)
+                description += std::string("<p>Q&amp;A&nbsp;after, ") + pick(random, phrases)
+                    + " &amp; slides&nbsp;online.<br />Room&nbsp;opens&nbsp;early.</p>";
+        }
+        xml += "    <session title=\"Talk " + std::to_string(i) + ": " + escaped(topic)
+            + "\" stream=\"" + pick(random, streams) + "\">" + html(description)
+            + "</session>\n  </scheduled>\n";
     }
     xml += "</programme>\n";
     return QByteArray(xml.data(), qsizetype(xml.size()));

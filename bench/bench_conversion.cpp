@@ -13,6 +13,7 @@
 
 #include "Conference.h"
 #include "FeedGenerator.h"
+#include "FeedReader.h"
 #include "HTML.h"
 #include "ListCollection.h"
 #include "Model.h"
@@ -72,6 +73,42 @@ void BM_Convert(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+// What the user-interface thread does with a newer programme of 10,000 slots once its
+// records have been read and sorted on the reader thread: three new collections take them
+// (the collections that the schedule, sessions and speakers lists would show). With
+// state.range(0) == 0 the orders read with the feed are dropped, so the collections sort on
+// this thread, as they did before the reader sorted. Aim: within 50 ms.
+void BM_InstallUpdate(benchmark::State &state)
+{
+    static const QByteArray bytes = makeFeed(FeedGenerator::Shape::CharacterData, 10000);
+    const std::unique_ptr<Conference> conference(QuorvexAndroidPhone::makeConferenceInfo());
+    const Model::Days days = Model::Days::of(*conference);
+    for (auto _ : state) {
+        state.PauseTiming();
+        FeedReader reader(bytes);
+        Model::Programme programme;
+        if (!Model::readFeed(days, reader, programme))
+            state.SkipWithError("the generated feed is not well-formed");
+        if (state.range(0) == 0) {
+            programme.sessionsOrder = {};
+            programme.scheduleOrder = {};
+            programme.speakersOrder = {};
+        }
+        auto sessions = ListCollection::create(), schedule = ListCollection::create(),
+             speakers = ListCollection::create();
+        state.ResumeTiming();
+
+        Model::install(std::move(programme), *sessions, *schedule, *speakers);
+
+        state.PauseTiming();
+        state.counters["slots"] = schedule->length();
+        sessions.reset();
+        schedule.reset();
+        speakers.reset();
+        state.ResumeTiming();
+    }
+}
+
 // 1 MB of the markup feeds are full of: paragraphs, breaks, links and entities.
 void BM_StripMarkup(benchmark::State &state)
 {
@@ -90,6 +127,7 @@ void BM_StripMarkup(benchmark::State &state)
 
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 BENCHMARK(BM_Convert)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_InstallUpdate)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StripMarkup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Shows every result as usual and keeps the mean time of each benchmark for the ratio.

@@ -5,11 +5,13 @@
 //   cmake --build build-release --target bench_search
 //   build-release/bench/bench_search
 // Each case runs one whole edit as the Sessions list runs it (new filter, refresh of the
-// sorted collection), over a generated programme of 10,000 talks or over the embedded one.
-// BM_SubstringScan is the floor: a case-insensitive QString::contains over the same fields,
-// nothing else. Aims, on one run: a plain word within 2x the floor and under 16 ms; a
-// pattern under 50 ms; a runaway pattern under 50 ms over the embedded programme. The
-// ratio of plain word to floor is printed at the end.
+// sorted collection), over a generated programme of 10,000 talks, over the embedded one,
+// or over one of 100 talks with 80,000-character descriptions (8 MB, the update's cap).
+// BM_FairFloor is the floor: the same fields, lower-cased once and joined, found by one
+// QStringMatcher scan per session, nothing else. Aims, on one run: a plain word within 2x
+// the floor; every case under 16 ms, but the worst runaway pattern over the long fields,
+// which stays under 50 ms; the first keystroke after a programme arrives within 2x a
+// later one. The ratios are printed at the end.
 
 #include "Conference.h"
 #include "ListCollection.h"
@@ -20,7 +22,9 @@
 #include "Speaker.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QStringMatcher>
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +33,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,7 +67,7 @@ template <size_t N> const char *pick(std::mt19937 &random, const char *const (&f
 
 // A feed of talks shaped like the real one: titles of a few words, HTML descriptions of
 // a few hundred characters, one to three speakers drawn from a pool of 2,000.
-QByteArray makeFeed(int talks)
+QByteArray makeFeed(int talks, int descriptionLength = 0)
 {
     std::mt19937 random(2012);
     std::uniform_int_distribution<int> anyone(0, 1999), speakerCount(1, 3);
@@ -81,7 +86,15 @@ QByteArray makeFeed(int talks)
             + " and " + pick(random, words) + ' ' + std::to_string(i) + "\" stream=\""
             + pick(random, streams) + "\"><![CDATA[<p>" + pick(random, phrases) + ", with "
             + pick(random, words) + " and " + pick(random, words) + ".</p><p>"
-            + pick(random, phrases) + ".<br />" + pick(random, phrases) + ".</p>]]></session>";
+            + pick(random, phrases) + ".<br />" + pick(random, phrases) + ".</p>";
+        // Long descriptions are words and spaces without a line break: the kind of text
+        // on which a careless pattern backtracks longest.
+        while (descriptionLength > 0
+               && int(xml.size() - xml.rfind("<![CDATA[")) < descriptionLength) {
+            xml += ' ';
+            xml += pick(random, phrases);
+        }
+        xml += "]]></session>";
         xml += "</scheduled>\n";
     }
     xml += "</programme>\n";
@@ -93,7 +106,6 @@ struct Programme
     std::shared_ptr<ListCollection> sessions = ListCollection::create();
     std::shared_ptr<ListCollection> schedule = ListCollection::create();
     std::shared_ptr<ListCollection> speakers = ListCollection::create();
-    std::shared_ptr<LowerCaseCache> cache = std::make_shared<LowerCaseCache>();
 
     explicit Programme(const QByteArray &feed)
     {
@@ -105,6 +117,12 @@ struct Programme
 Programme &generated()
 {
     static Programme programme(makeFeed(10000));
+    return programme;
+}
+
+Programme &longFields()
+{
+    static Programme programme(makeFeed(100, 80000));
     return programme;
 }
 
@@ -122,32 +140,29 @@ const QString plainWord = QStringLiteral("Caching");
 // One edit, as the list runs it: a new filter for the text, the collection refreshed.
 void edit(benchmark::State &state, Programme &programme, const QString &text)
 {
-    auto search
-        = std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, text, programme.cache);
+    auto search = std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, text);
     SearchFilter::apply(*programme.sessions, search);
     state.counters["listed"] = programme.sessions->length();
     state.counters["ranAway"] = search->ranAway();
 }
 
-void BM_SubstringScan(benchmark::State &state)
+// Each session's searched fields lower-cased once and joined, as a search would want them
+// ready, and one scan of each joined text for the word: what any plain search must do.
+void BM_FairFloor(benchmark::State &state)
 {
-    const ListCollection &sessions = *generated().sessions;
+    std::vector<QString> joined;
+    for (const QVariant &item : generated().sessions->source()) {
+        const auto *session = qobject_cast<const Session *>(item.value<QObject *>());
+        QStringList fields = {session->title(), session->description(), session->stream()};
+        for (const QVariant &entry : *session->speakers())
+            fields.append(qobject_cast<const Speaker *>(entry.value<QObject *>())->name());
+        joined.push_back(fields.join(QChar(0xFFFF)).toLower());
+    }
     for (auto _ : state) {
+        const QStringMatcher matcher(plainWord.toLower());
         int found = 0;
-        for (const QVariant &item : sessions.source()) {
-            const auto *session = qobject_cast<const Session *>(item.value<QObject *>());
-            bool hit = session->title().contains(plainWord, Qt::CaseInsensitive)
-                || session->description().contains(plainWord, Qt::CaseInsensitive)
-                || session->stream().contains(plainWord, Qt::CaseInsensitive);
-            for (const QVariant &entry : *session->speakers()) {
-                if (hit)
-                    break;
-                hit = qobject_cast<const Speaker *>(entry.value<QObject *>())
-                          ->name()
-                          .contains(plainWord, Qt::CaseInsensitive);
-            }
-            found += hit;
-        }
+        for (const QString &text : joined)
+            found += matcher.indexIn(text) >= 0;
         benchmark::DoNotOptimize(found);
         state.counters["listed"] = found;
     }
@@ -155,9 +170,41 @@ void BM_SubstringScan(benchmark::State &state)
 
 void BM_FilterPlainWord(benchmark::State &state)
 {
-    edit(state, generated(), QString()); // the list as it opens, texts lower-cased once
+    edit(state, generated(), QString()); // the list as it opens
     for (auto _ : state)
         edit(state, generated(), plainWord);
+}
+
+// A programme arrives and the list shows it whole, as when the Sessions tab takes a new
+// collection: the list copies the records' lower-cased texts side by side then.
+void BM_ListOpens(benchmark::State &state)
+{
+    const QByteArray feed = makeFeed(10000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto programme = std::make_unique<Programme>(feed);
+        state.ResumeTiming();
+        edit(state, *programme, QString());
+        state.PauseTiming();
+        programme.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The first keystroke in that list.
+void BM_FirstKeystroke(benchmark::State &state)
+{
+    const QByteArray feed = makeFeed(10000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto programme = std::make_unique<Programme>(feed);
+        edit(state, *programme, QString());
+        state.ResumeTiming();
+        edit(state, *programme, plainWord);
+        state.PauseTiming();
+        programme.reset();
+        state.ResumeTiming();
+    }
 }
 
 void BM_FilterPattern(benchmark::State &state)
@@ -166,21 +213,62 @@ void BM_FilterPattern(benchmark::State &state)
         edit(state, generated(), QStringLiteral("^the|apps$"));
 }
 
-// The worst pattern found among those that pass the up-front check: cheap on each field
-// but not over the whole programme, so the edit runs into its time budget and is finished
-// as plain text. Nested repetitions such as (\w+\s?)+$ never reach the engine.
+void BM_FilterMultiRepeat(benchmark::State &state)
+{
+    for (auto _ : state)
+        edit(state, generated(), QStringLiteral("\\w+ing \\w+"));
+}
+
+// A pattern that is cheap on each field but not over the whole embedded programme.
 void BM_FilterRunaway(benchmark::State &state)
 {
     for (auto _ : state)
         edit(state, embedded(), QStringLiteral("a?a?a?a?a?a?a?a?.*#"));
 }
 
+const QStringList worstPatterns = {
+    QStringLiteral(".*#"),          QStringLiteral(".*.*.*#"),   QStringLiteral("(a+)+$"),
+    QStringLiteral("(\\w+\\s?)+$"), QStringLiteral("(.*a){12}"), QStringLiteral("([a ]+)*#"),
+    QStringLiteral("^(a )*$"),      QStringLiteral("[^#]*#"),    QStringLiteral("a.*#"),
+    QStringLiteral("(.*a){"),
+};
+
+// Every pattern of the list over the long fields; an iteration counts as its slowest edit.
+void BM_FilterWorst(benchmark::State &state)
+{
+    edit(state, longFields(), QString()); // the list as it opens
+    for (auto _ : state) {
+        double worst = 0;
+        for (qsizetype i = 0; i < worstPatterns.size(); ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            edit(state, longFields(), worstPatterns[i]);
+            const double seconds = double(clock.nsecsElapsed()) / 1e9;
+            if (seconds > worst) {
+                worst = seconds;
+                state.counters["worst"] = double(i);
+            }
+        }
+        state.SetIterationTime(worst);
+    }
+}
+
 } // namespace
 
-BENCHMARK(BM_SubstringScan)->Name("BM_SubstringScan/10000")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FairFloor)->Name("BM_FairFloor/10000")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterPlainWord)->Name("BM_FilterPlainWord/10000")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListOpens)->Name("BM_ListOpens/10000")->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FirstKeystroke)
+    ->Name("BM_FirstKeystroke/10000")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK(BM_FilterPattern)->Name("BM_FilterPattern/10000")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterMultiRepeat)->Name("BM_FilterMultiRepeat/10000")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterRunaway)->Name("BM_FilterRunaway/embedded")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterWorst)
+    ->Name("BM_FilterWorst/longfields")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 namespace {
 
@@ -197,12 +285,18 @@ public:
         }
     }
 
-    void printRatio() const
+    void printRatio(const char *label, const char *top, const char *bottom) const
     {
-        const auto floor = m_times.find("BM_SubstringScan/10000");
-        const auto plain = m_times.find("BM_FilterPlainWord/10000");
-        if (floor != m_times.end() && plain != m_times.end() && floor->second > 0)
-            std::printf("plain word / floor: %.2f\n", plain->second / floor->second);
+        // Names may carry a suffix such as "/iterations:10".
+        const auto named = [this](const std::string &name) {
+            const auto found = m_times.lower_bound(name);
+            return found != m_times.end() && found->first.rfind(name, 0) == 0 ? found
+                                                                              : m_times.end();
+        };
+        const auto over = named(top);
+        const auto under = named(bottom);
+        if (over != m_times.end() && under != m_times.end() && under->second > 0)
+            std::printf("%s: %.2f\n", label, over->second / under->second);
     }
 
 private:
@@ -217,7 +311,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
+    reporter.printRatio("plain word / floor", "BM_FilterPlainWord/10000", "BM_FairFloor/10000");
+    reporter.printRatio("first keystroke / later one", "BM_FirstKeystroke/10000",
+                        "BM_FilterPlainWord/10000");
     benchmark::Shutdown();
     return 0;
 }

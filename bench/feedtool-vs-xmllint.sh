@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Whole-process time and peak memory of quorvex-feed on a generated 35 MB feed of 20,000
-# slots, against a bare `xmllint --noout` of the same file, measured side by side in one run.
+# slots, against a bare `xmllint --noout` of the same file, measured side by side in one run;
+# for both shapes of feed: HTML in character-data sections, and HTML escaped into the text
+# with paragraphs, `&amp;` and `&nbsp;` throughout.
 #   bench/feedtool-vs-xmllint.sh [BUILD_DIR] [RUNS]
 # BUILD_DIR (default build-release, built here with -DCMAKE_BUILD_TYPE=Release when missing)
 # must hold the feed tool and bench/make_feed. Each tool runs RUNS times (default 5), in
 # turns; the medians of the times and the largest peak sizes are compared. Aim: time within
-# 3x and peak memory within 1.5x of xmllint's. Exits 1 when a ratio misses its aim.
+# 2x and peak memory within 1.5x of xmllint's, on either shape. Exits 1 when a ratio misses
+# its aim.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +22,9 @@ command -v xmllint >/dev/null || { echo "xmllint missing: bash tools/install-dep
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$build/bench/make_feed" "$work/feed.xml"
+met=0
+for shape in cdata escaped; do
+"$build/bench/make_feed" $([ "$shape" = escaped ] && echo --escaped) "$work/feed.xml"
 size=$(stat -c %s "$work/feed.xml")
 
 # One run: "seconds kilobytes" of the command, its output thrown away.
@@ -44,11 +49,13 @@ tt=$(cut -d' ' -f1 "$work/tool" | median)
 xm=$(cut -d' ' -f2 "$work/xmllint" | sort -n | tail -1)
 tm=$(cut -d' ' -f2 "$work/tool" | sort -n | tail -1)
 
-awk -v size="$size" -v runs="$runs" -v xt="$xt" -v tt="$tt" -v xm="$xm" -v tm="$tm" 'BEGIN {
+awk -v shape="$shape" -v size="$size" -v runs="$runs" -v xt="$xt" -v tt="$tt" -v xm="$xm" -v tm="$tm" 'BEGIN {
   time = tt / xt; memory = tm / xm
-  printf "feed: %.1f MB, %d runs each\n", size / 1048576, runs
+  printf "%s feed: %.1f MB, %d runs each\n", shape, size / 1048576, runs
   printf "xmllint --noout: %.2f s, %.0f MB peak\n", xt, xm / 1024
   printf "quorvex-feed:    %.2f s, %.0f MB peak\n", tt, tm / 1024
-  printf "time %.2fx (aim: within 3x), memory %.2fx (aim: within 1.5x)\n", time, memory
-  exit (time <= 3 && memory <= 1.5) ? 0 : 1
-}'
+  printf "time %.2fx (aim: within 2x), memory %.2fx (aim: within 1.5x)\n", time, memory
+  exit (time <= 2 && memory <= 1.5) ? 0 : 1
+}' || met=1
+done
+exit $met

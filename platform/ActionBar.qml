@@ -27,6 +27,7 @@ T.ToolBar {
     // overflow button. Anchors rather than a row layout, so that Qt's layouts are not read
     // at start-up.
     Item {
+        id: content
         anchors.fill: parent
         anchors.leftMargin: 4
         anchors.rightMargin: 4
@@ -42,6 +43,7 @@ T.ToolBar {
             visible: item !== null
         }
         Label {
+            id: title
             objectName: "viewTitle"
             anchors.left: navigation.visible ? navigation.right : parent.left
             anchors.right: actions.visible ? actions.left : menuButton.visible ? menuButton.left : parent.right
@@ -67,6 +69,17 @@ T.ToolBar {
             property: "width"
             value: actions.item ? Math.min((actions.item as Item).implicitWidth, bar.width * 0.5) : 0
             when: actions.item !== null
+        }
+        // What the action content may take with the title shown whole: a screen with more
+        // actions than that puts the rest in its menu.
+        Binding {
+            target: bar.view
+            property: "actionRoom"
+            value: Math.max(0, Math.min(bar.width * 0.5,
+                                        content.width - (navigation.visible ? navigation.width : 0)
+                                        - title.anchors.leftMargin - title.implicitWidth
+                                        - (menuButton.visible ? menuButton.width : 0)))
+            when: bar.view !== null
         }
         IconButton {
             id: menuButton

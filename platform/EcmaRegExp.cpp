@@ -1,68 +1,33 @@
 #include "EcmaRegExp.h"
 
-#include <QCoreApplication>
-#include <QJSEngine>
-#include <QJSValue>
-
-namespace {
-
-// The app's one JavaScript engine with the function that builds regular expressions in it.
-// A child of the application object, so it goes before Qt itself is torn down; the values
-// it holds go before the engine.
-class RegExpEngine : public QObject
-{
-public:
-    explicit RegExpEngine(QObject *parent) : QObject(parent)
-    {
-        make = js.evaluate(QStringLiteral("(function (pattern) { return new RegExp(pattern); })"));
-    }
-
-    QJSEngine js;
-    QJSValue make;
-};
-
-RegExpEngine *regExpEngine()
-{
-    static QPointer<RegExpEngine> instance;
-    if (!instance)
-        instance = new RegExpEngine(QCoreApplication::instance());
-    return instance;
-}
-
-} // namespace
+#include "regexp/RegExpMachine.h"
+#include "regexp/RegExpSyntax.h"
 
 EcmaRegExp::EcmaRegExp(const QString &pattern) : m_pattern(pattern)
 {
-    RegExpEngine *engine = regExpEngine();
-    m_engine = &engine->js;
-    QJSValue regExp = engine->make.call({QJSValue(pattern)});
-    if (regExp.isError()) {
-        m_error = regExp.toString();
+    regexp::Syntax syntax;
+    if (!regexp::parseRegExp(pattern, syntax, m_error))
         return;
-    }
-    m_test = std::make_unique<QJSValue>(regExp.property(QStringLiteral("test")));
-    m_regExp = std::make_unique<QJSValue>(std::move(regExp));
+    m_program = std::make_unique<regexp::Program>();
+    regexp::compile(syntax, *m_program);
+    m_machine = std::make_unique<regexp::Machine>();
 }
 
-EcmaRegExp::~EcmaRegExp()
-{
-    // A value whose engine is gone must not be touched, not even to free it.
-    if (!m_engine) {
-        (void)m_regExp.release();
-        (void)m_test.release();
-    }
-}
+EcmaRegExp::~EcmaRegExp() = default;
 
 EcmaRegExp::Outcome EcmaRegExp::search(QStringView text, qint64 &steps) const
 {
-    if (!m_test || !m_engine)
+    if (!m_program)
         return Outcome::NoMatch;
-    // Without the global or sticky flag, test() ignores lastIndex: every call searches the
-    // whole text from its start. This engine cannot count its work: one call is one step.
-    const bool found
-        = m_test->callWithInstance(*m_regExp, {QJSValue(text.toString())}).toBool();
-    steps = qMax<qint64>(0, steps - 1);
-    return found ? Outcome::Match : Outcome::NoMatch;
+    switch (m_machine->search(*m_program, text, steps)) {
+    case regexp::Machine::Result::Matched:
+        return Outcome::Match;
+    case regexp::Machine::Result::Failed:
+        return Outcome::NoMatch;
+    case regexp::Machine::Result::OutOfSteps:
+        break;
+    }
+    return Outcome::OutOfSteps;
 }
 
 bool EcmaRegExp::search(QStringView text) const

@@ -24,6 +24,7 @@ void HttpRequest::send()
     QNetworkReply *reply = m_network->get(request);
     // The manager is shared: a request that goes away takes its reply with it.
     reply->setParent(this);
+    reply->setReadBufferSize(NetworkAccess::readBufferSize);
     // The body is taken as it arrives, so it is never held twice nor kept past the limit.
     auto body = std::make_shared<QByteArray>();
 
@@ -53,21 +54,19 @@ void HttpRequest::send()
     }
 }
 
-// Nothing more from this reply reaches us: neither its own signals nor its deadline. It
-// goes a moment later, and its download with it.
+// Nothing more from this reply reaches us: neither its own signals nor its deadline. Its
+// connection, if still open, is closed now.
 void HttpRequest::release(QNetworkReply *reply)
 {
     disconnect(reply, nullptr, this, nullptr);
     for (QTimer *deadline : reply->findChildren<QTimer *>())
         disconnect(deadline, nullptr, this, nullptr);
-    reply->deleteLater();
+    NetworkAccess::giveUp(reply);
 }
 
 void HttpRequest::fail(QNetworkReply *reply, const QString &message)
 {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    // Not aborted: an error of the connection may already be on its way to the reply, and
-    // Qt takes that for a second ending. Deleting the reply stops the download as well.
     release(reply);
     Q_EMIT fault({message, status});
 }

@@ -1,5 +1,7 @@
 #include "ListCollection.h"
 
+#include "Observable.h"
+
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QLocale>
@@ -44,12 +46,14 @@ void ListCollection::setSource(QVariantList items, std::shared_ptr<const void> o
 {
     m_source = std::move(items);
     m_owner = std::move(owner);
+    s_itemChanges.fetch_add(1, std::memory_order_relaxed);
     refresh();
 }
 
 void ListCollection::addItem(const QVariant &item)
 {
     m_source.append(item);
+    s_itemChanges.fetch_add(1, std::memory_order_relaxed);
     if (hasSort()) {
         refresh();
     } else if (passes(item)) {
@@ -63,24 +67,95 @@ void ListCollection::addItem(const QVariant &item)
 void ListCollection::setSortField(const QString &field)
 {
     m_sortCompare = {};
+    m_sortKey = {};
     m_sortField = field;
 }
 
 void ListCollection::setSortCompare(Compare compare)
 {
     m_sortField.clear();
+    m_sortKey = {};
     m_sortCompare = std::move(compare);
+}
+
+void ListCollection::setSortKey(SortKey key)
+{
+    m_sortField.clear();
+    m_sortCompare = {};
+    m_sortKey = std::move(key);
 }
 
 void ListCollection::clearSort()
 {
     m_sortField.clear();
     m_sortCompare = {};
+    m_sortKey = {};
 }
 
 bool ListCollection::hasSort() const
 {
-    return !m_sortField.isEmpty() || m_sortCompare;
+    return !m_sortField.isEmpty() || m_sortCompare || m_sortKey;
+}
+
+std::vector<qint64> ListCollection::keysOf(const QVariantList &items, const SortKey &key)
+{
+    std::vector<qint64> keys;
+    keys.reserve(size_t(items.size()));
+    for (const QVariant &item : items)
+        keys.push_back(key(item));
+    return keys;
+}
+
+std::vector<qsizetype> ListCollection::keyOrder(const std::vector<qint64> &keys)
+{
+    std::vector<qsizetype> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) {
+        return keys[size_t(a)] < keys[size_t(b)];
+    });
+    return order;
+}
+
+ListCollection::Presorted ListCollection::presortByKey(const QVariantList &items,
+                                                       const SortKey &key)
+{
+    Presorted presorted;
+    presorted.items = items;
+    presorted.keys = keysOf(items, key);
+    presorted.order = keyOrder(presorted.keys);
+    return presorted;
+}
+
+ListCollection::Presorted ListCollection::presortByField(const QVariantList &items,
+                                                         const QString &field)
+{
+    Presorted presorted;
+    presorted.field = field;
+    presorted.items = items;
+    SortText sortText{field.toLatin1()};
+    presorted.texts.reserve(items.size());
+    for (const QVariant &item : items)
+        presorted.texts.append(sortText.of(item));
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(size_t(items.size()));
+    for (const QString &text : std::as_const(presorted.texts))
+        keys.push_back(collator().sortKey(text));
+    presorted.order.resize(size_t(items.size()));
+    std::iota(presorted.order.begin(), presorted.order.end(), 0);
+    std::stable_sort(presorted.order.begin(), presorted.order.end(), [&](qsizetype a, qsizetype b) {
+        return keys[size_t(a)].compare(keys[size_t(b)]) < 0;
+    });
+    return presorted;
+}
+
+void ListCollection::adopt(Presorted presorted)
+{
+    if (!presorted.field.isEmpty())
+        m_sorted = {std::move(presorted.field), std::move(presorted.items),
+                    std::move(presorted.texts), std::move(presorted.order)};
+    else
+        m_keyed
+            = {std::move(presorted.items), std::move(presorted.keys), std::move(presorted.order)};
 }
 
 void ListCollection::setFilter(Filter filter)
@@ -97,13 +172,22 @@ QString ListCollection::SortText::of(const QVariant &item)
     if (object->metaObject() != known) {
         known = object->metaObject();
         index = known->indexOfProperty(name.constData());
+        isText = index >= 0 && known->property(index).metaType() == QMetaType::fromType<QString>();
+    }
+    if (isText) {
+        // Straight into a QString: a read through QMetaProperty and QVariant costs several
+        // times more, and checking a sorted order reads every shown item's text.
+        QString text;
+        void *arguments[] = {&text};
+        QMetaObject::metacall(const_cast<QObject *>(object), QMetaObject::ReadProperty, index,
+                              arguments);
+        return text;
     }
     return index >= 0 ? known->property(index).read(object).toString()
                       : object->property(name.constData()).toString();
 }
 
-bool ListCollection::sortedOrderHolds(const QVariantList &items,
-                                      const std::vector<bool> &shown) const
+bool ListCollection::sortedOrderHolds(const QVariantList &items, const std::vector<bool> &shown)
 {
     // The same sequence (shared, not merely equal), and every item to be shown still has
     // the very text that was collated. Items left out may have changed: the order among
@@ -111,15 +195,22 @@ bool ListCollection::sortedOrderHolds(const QVariantList &items,
     if (m_sorted.field != m_sortField || m_sorted.items.constData() != items.constData()
         || m_sorted.items.size() != items.size())
         return false;
+    // Reading every shown item's text touches every record: skipped while no field of any
+    // observable has changed. When one has, every item is read, hidden ones too, so that
+    // the check can count for all of them until the next change.
+    const quint64 changes = Observable::fieldChanges();
+    if (m_sorted.observable && m_sorted.fieldChanges == changes)
+        return true;
     SortText sortText{m_sortField.toLatin1()};
     for (qsizetype i = 0; i < items.size(); ++i) {
-        if (!shown[size_t(i)])
+        if (!m_sorted.observable && !shown[size_t(i)])
             continue;
         const QString text = sortText.of(items[i]);
         const QString &collated = m_sorted.texts[i];
         if (text.constData() != collated.constData() || text.size() != collated.size())
             return false;
     }
+    m_sorted.fieldChanges = changes;
     return true;
 }
 
@@ -135,11 +226,16 @@ QVariantList ListCollection::viewOf(const QVariantList &items)
 
     if (!m_sortField.isEmpty()) {
         if (!sortedOrderHolds(items, shown)) {
+            const quint64 changes = Observable::fieldChanges();
             SortText sortText{m_sortField.toLatin1()};
             QStringList texts;
             texts.reserve(items.size());
-            for (const QVariant &item : items)
+            bool observable = true;
+            for (const QVariant &item : items) {
                 texts.append(sortText.of(item));
+                const QObject *object = item.value<QObject *>();
+                observable = observable && (!object || qobject_cast<const Observable *>(object));
+            }
             // One collation key per item, not one collation per comparison.
             std::vector<QCollatorSortKey> keys;
             keys.reserve(items.size());
@@ -148,9 +244,19 @@ QVariantList ListCollection::viewOf(const QVariantList &items)
             std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
                 return keys[a].compare(keys[b]) < 0;
             });
-            m_sorted = {m_sortField, items, std::move(texts), order};
+            m_sorted = {m_sortField, items, std::move(texts), order, observable, changes};
         }
         order = m_sorted.order;
+    } else if (m_sortKey) {
+        // Every key is read again, so a record that has changed since is sorted by what it
+        // is now; the sort itself is spared when none has.
+        std::vector<qint64> keys = keysOf(items, m_sortKey);
+        if (m_keyed.items.constData() != items.constData() || m_keyed.items.size() != items.size()
+            || m_keyed.keys != keys) {
+            std::vector<qsizetype> sorted = keyOrder(keys);
+            m_keyed = {items, std::move(keys), std::move(sorted)};
+        }
+        order = m_keyed.order;
     } else if (m_sortCompare) {
         std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
             return m_sortCompare(items[a], items[b]) < 0;

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -22,6 +23,8 @@ public:
     // A three-way comparison: negative, zero or positive.
     using Compare = std::function<int(const QVariant &, const QVariant &)>;
     using Filter = std::function<bool(const QVariant &)>;
+    // A number to sort an item by; read once per item on each refresh, not per comparison.
+    using SortKey = std::function<qint64(const QVariant &)>;
     enum Role { ItemRole = Qt::UserRole + 1 };
 
     explicit ListCollection(QObject *parent = nullptr);
@@ -36,6 +39,9 @@ public:
     // this collection lives: the store of the objects that the items point to.
     void setSource(QVariantList items, std::shared_ptr<const void> owner = {});
     void addItem(const QVariant &item);
+    // Goes up whenever the items of any collection change, on any thread: whoever keeps
+    // something made from a collection's items can tell at no cost that it may be stale.
+    static quint64 itemChanges() { return s_itemChanges.load(std::memory_order_relaxed); }
 
     // Sorts by a named field of the items (texts in the locale's collation).
     void setSortField(const QString &field);
@@ -43,11 +49,30 @@ public:
     // read, they are ready for every thread.
     static void loadCollation();
     void setSortCompare(Compare compare);
+    // Sorts by key, ascending; items of equal keys keep their order in the sequence.
+    void setSortKey(SortKey key);
     void clearSort();
     bool hasSort() const;
     // An empty filter lets every item through.
     void setFilter(Filter filter);
     Q_INVOKABLE void refresh();
+
+    // An order for items worked out ahead, on any thread (a feed's records are sorted where
+    // they are read). Handed to adopt() with the very same sequence and sort, it spares the
+    // next refresh its sort, as long as every item still sorts by what was read then;
+    // otherwise that refresh sorts afresh.
+    class Presorted
+    {
+        friend class ListCollection;
+        QString field;
+        QVariantList items;
+        QStringList texts;
+        std::vector<qint64> keys;
+        std::vector<qsizetype> order;
+    };
+    static Presorted presortByField(const QVariantList &items, const QString &field);
+    static Presorted presortByKey(const QVariantList &items, const SortKey &key);
+    void adopt(Presorted presorted);
 
     int length() const { return int(m_view.size()); }
     Q_INVOKABLE QVariant at(int index) const;
@@ -75,6 +100,10 @@ private:
         QVariantList items;
         QStringList texts; // held, so a text's storage names that text alone
         std::vector<qsizetype> order;
+        // Every item is a value or an Observable, and no observable field has changed
+        // since the texts were last seen to hold: then none needs to be read again.
+        bool observable = false;
+        quint64 fieldChanges = 0;
     };
     // Reads the sort field of items.
     struct SortText
@@ -82,14 +111,18 @@ private:
         QByteArray name;
         const QMetaObject *known = nullptr;
         int index = -1;
+        bool isText = false; // the property is a QString, read without a QVariant
 
         QString of(const QVariant &item);
     };
 
     QVariantList viewOf(const QVariantList &items);
-    bool sortedOrderHolds(const QVariantList &items, const std::vector<bool> &shown) const;
+    bool sortedOrderHolds(const QVariantList &items, const std::vector<bool> &shown);
     bool passes(const QVariant &item) const { return !m_filter || m_filter(item); }
+    static std::vector<qint64> keysOf(const QVariantList &items, const SortKey &key);
+    static std::vector<qsizetype> keyOrder(const std::vector<qint64> &keys);
 
+    static inline std::atomic<quint64> s_itemChanges = 0;
     QVariantList m_source;
     QVariantList m_view;
     QString m_sortField;
@@ -97,4 +130,12 @@ private:
     Filter m_filter;
     std::shared_ptr<const void> m_owner;
     SortedOrder m_sorted;
+    SortKey m_sortKey;
+    // The order the keys last gave, with the keys it was made from.
+    struct KeyedOrder
+    {
+        QVariantList items;
+        std::vector<qint64> keys;
+        std::vector<qsizetype> order;
+    } m_keyed;
 };

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <memory>
+#include <utility>
 
 // The engine asks for managers from its own threads (pictures load off the user-interface
 // thread) and wants a new one each time, so it cannot be handed the shared manager itself.
@@ -121,6 +122,7 @@ public:
         auto *relay = new Relay(link, shared);
         relay->m_reply = shared->get(request);
         relay->m_reply->setParent(relay);
+        relay->m_reply->setReadBufferSize(NetworkAccess::readBufferSize);
         connect(relay->m_reply, &QNetworkReply::metaDataChanged, relay, &Relay::passMetaData);
         connect(relay->m_reply, &QNetworkReply::readyRead, relay, &Relay::passData);
         connect(relay->m_reply, &QNetworkReply::finished, relay, &Relay::passEnd);
@@ -145,22 +147,17 @@ public:
         if (m_ended)
             return;
         drop();
-        delete m_reply;
-        m_reply = nullptr;
     }
 
 private:
     Relay(std::shared_ptr<Link> link, QObject *parent) : QObject(parent), m_link(std::move(link)) {}
 
-    // The shared reply is never aborted: what its connection went through (the server went
-    // away, the connection broke) may already be on its way from the network thread, and a
-    // reply that has been aborted takes that as a second error ("this method must only be
-    // called once"). A reply that is deleted stops its transfer all the same, and what is
-    // still on its way to it goes with it. Nothing more of it is passed on.
+    // Nothing more of the shared reply is passed on, and its connection is closed now.
     void drop()
     {
         m_ended = true;
         disconnect(m_reply, nullptr, this, nullptr);
+        NetworkAccess::giveUp(std::exchange(m_reply, nullptr));
         deleteLater();
     }
 
@@ -197,7 +194,6 @@ private:
         const QByteArray data = m_reply->readAll();
         m_received += data.size();
         if (m_received > NetworkAccess::maxRelayedBytes) {
-            // Called from the reply's own signals: it goes with this relay, a moment later.
             drop();
             postEnd(QNetworkReply::UnknownContentError,
                     QCoreApplication::translate("NetworkAccess", "The reply is too large"));
@@ -311,6 +307,18 @@ NetworkAccess *NetworkAccess::manager()
         s_manager = new NetworkAccess(QCoreApplication::instance());
     }
     return s_manager;
+}
+
+void NetworkAccess::giveUp(QNetworkReply *reply)
+{
+    // A reply that already carries an error has ended, or its end is on its way: aborting it
+    // would be a second ending, which Qt warns of.
+    if (reply->isRunning() && reply->error() == QNetworkReply::NoError)
+        reply->abort();
+    // What its connection posted before the abort (an error, its end) would reach the reply
+    // as a second ending as well; the reply is done with, so none of it is delivered.
+    QCoreApplication::removePostedEvents(reply);
+    reply->deleteLater();
 }
 
 void NetworkAccess::serve(QQmlEngine *engine)

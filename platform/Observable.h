@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <atomic>
 #include <type_traits>
 
 // Base of records and application objects: every field change is announced twice, once
@@ -16,6 +17,10 @@ class Observable : public QObject
 
 public:
     using QObject::QObject;
+
+    // Goes up whenever a field of any observable changes, on any thread: whoever keeps
+    // something made from fields can tell at no cost that it is still sound.
+    static quint64 fieldChanges() { return s_fieldChanges.load(std::memory_order_relaxed); }
 
 Q_SIGNALS:
     void propertyChange(const QString &name, const QVariant &oldValue, const QVariant &newValue);
@@ -31,12 +36,15 @@ protected:
             return false;
         const QVariant oldValue = QVariant::fromValue(field);
         field = value;
+        s_fieldChanges.fetch_add(1, std::memory_order_relaxed);
         Q_EMIT(static_cast<Owner *>(this)->*notify)();
         Q_EMIT propertyChange(QString::fromLatin1(name), oldValue, QVariant::fromValue(value));
         return true;
     }
 
 private:
+    static inline std::atomic<quint64> s_fieldChanges = 0;
+
     template<typename T>
     static bool same(const T &a, const T &b)
     {

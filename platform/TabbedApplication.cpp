@@ -76,6 +76,7 @@ TabbedApplication::TabbedApplication(QObject *parent) : Observable(parent)
 {
     Q_ASSERT_X(!s_instance, "TabbedApplication", "one application object per run");
     s_instance = this;
+    m_made.start();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         m_runtimeDPI = classifyDensity(screen->physicalDotsPerInch());
     setFontScale(systemFontScale());
@@ -256,11 +257,15 @@ void TabbedApplication::start()
         navigator->select();
     if (!splashScreenVisible())
         return;
-    QTimer::singleShot(m_splashMinimumTime - splashScreenFadeTime(), this, [this] {
+    // Counted from the launch, not from the window's first frame: the schedule is wholly
+    // seen when the minimum is up. Precise: Qt lets a timer of two seconds or more run up
+    // to a twentieth late.
+    const int left = int(std::max<qint64>(0, m_splashMinimumTime - m_made.elapsed()));
+    QTimer::singleShot(std::max(0, left - splashScreenFadeTime()), Qt::PreciseTimer, this, [this] {
         m_splashFading = true;
         Q_EMIT splashScreenFadingChanged();
     });
-    QTimer::singleShot(m_splashMinimumTime, this, [this] {
+    QTimer::singleShot(left, Qt::PreciseTimer, this, [this] {
         m_splashDone = true;
         Q_EMIT splashScreenVisibleChanged();
     });

@@ -3,6 +3,7 @@
 #include "Observable.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QList>
 #include <QQmlListProperty>
 #include <QUrl>
@@ -37,7 +38,8 @@ class TabbedApplication : public Observable
     Q_PROPERTY(QUrl splashScreenImage READ splashScreenImage NOTIFY splashScreenImageChanged FINAL)
     Q_PROPERTY(QString splashScreenScaleMode READ splashScreenScaleMode WRITE setSplashScreenScaleMode NOTIFY splashScreenScaleModeChanged FINAL)
     Q_PROPERTY(int splashScreenMinimumDisplayTime READ splashScreenMinimumDisplayTime WRITE setSplashScreenMinimumDisplayTime NOTIFY splashScreenMinimumDisplayTimeChanged FINAL)
-    // Shown from the window's start for the minimum time; never with a minimum of 0.
+    // Up from the window's start until the minimum time has passed since this object was
+    // made, as near the launch as the app gets; never with a minimum of 0.
     Q_PROPERTY(bool splashScreenVisible READ splashScreenVisible NOTIFY splashScreenVisibleChanged FINAL)
     // The splash fades out over the last splashScreenFadeTime ms of its minimum time, so the
     // tabs are fully seen the moment that time is up.
@@ -152,5 +154,6 @@ private:
     QVariantList m_alerts;
     bool m_menuOpen = false;
     bool m_started = false;
+    QElapsedTimer m_made;
     SwipeRecognizer *m_swipes = nullptr;
 };

@@ -64,7 +64,87 @@ void View::setActionContent(QQmlComponent *content)
 
 QQmlListProperty<QObject> View::viewMenuItems()
 {
-    return QQmlListProperty<QObject>(this, &m_menuItems);
+    return QQmlListProperty<QObject>(
+        this, &m_menuItems, &View::appendMenuItem, &View::countMenuItems, &View::menuItemAt,
+        &View::clearMenuItems, &View::replaceMenuItem, &View::removeLastMenuItem);
+}
+
+void View::setMenuItems(const QList<QObject *> &items)
+{
+    if (m_menuItems == items)
+        return;
+    m_menuItems = items;
+    for (QObject *item : items)
+        watchMenuItem(item);
+    Q_EMIT viewMenuItemsChanged();
+}
+
+// An entry that goes away leaves the menu, so an open menu never reaches for it.
+void View::watchMenuItem(QObject *item)
+{
+    if (!item)
+        return;
+    connect(item, &QObject::destroyed, this, &View::forgetMenuItem, Qt::UniqueConnection);
+}
+
+void View::forgetMenuItem(QObject *gone)
+{
+    if (m_menuItems.removeAll(gone) > 0)
+        Q_EMIT viewMenuItemsChanged();
+}
+
+void View::appendMenuItem(QQmlListProperty<QObject> *list, QObject *item)
+{
+    auto *view = static_cast<View *>(list->object);
+    view->m_menuItems.append(item);
+    view->watchMenuItem(item);
+    Q_EMIT view->viewMenuItemsChanged();
+}
+
+qsizetype View::countMenuItems(QQmlListProperty<QObject> *list)
+{
+    return static_cast<View *>(list->object)->m_menuItems.size();
+}
+
+QObject *View::menuItemAt(QQmlListProperty<QObject> *list, qsizetype index)
+{
+    return static_cast<View *>(list->object)->m_menuItems.value(index);
+}
+
+void View::clearMenuItems(QQmlListProperty<QObject> *list)
+{
+    auto *view = static_cast<View *>(list->object);
+    if (view->m_menuItems.isEmpty())
+        return;
+    view->m_menuItems.clear();
+    Q_EMIT view->viewMenuItemsChanged();
+}
+
+void View::replaceMenuItem(QQmlListProperty<QObject> *list, qsizetype index, QObject *item)
+{
+    auto *view = static_cast<View *>(list->object);
+    if (index < 0 || index >= view->m_menuItems.size())
+        return;
+    view->m_menuItems[index] = item;
+    view->watchMenuItem(item);
+    Q_EMIT view->viewMenuItemsChanged();
+}
+
+void View::removeLastMenuItem(QQmlListProperty<QObject> *list)
+{
+    auto *view = static_cast<View *>(list->object);
+    if (view->m_menuItems.isEmpty())
+        return;
+    view->m_menuItems.removeLast();
+    Q_EMIT view->viewMenuItemsChanged();
+}
+
+void View::setActionRoom(qreal room)
+{
+    if (qFuzzyCompare(m_actionRoom + 1, room + 1))
+        return;
+    m_actionRoom = room;
+    Q_EMIT actionRoomChanged();
 }
 
 QVariant View::place() const

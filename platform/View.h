@@ -30,6 +30,8 @@ class View : public QQuickItem, public EventTarget
     Q_PROPERTY(QQmlComponent *actionContent READ actionContent WRITE setActionContent NOTIFY actionContentChanged FINAL)
     // Actions (QtQuick.Controls Action) for the overflow menu.
     Q_PROPERTY(QQmlListProperty<QObject> viewMenuItems READ viewMenuItems NOTIFY viewMenuItemsChanged FINAL)
+    // Set by the action bar: how wide the action content may be with the title shown whole.
+    Q_PROPERTY(qreal actionRoom READ actionRoom WRITE setActionRoom NOTIFY actionRoomChanged FINAL)
     Q_PROPERTY(bool isActive READ isActive NOTIFY isActiveChanged FINAL)
 
 public:
@@ -49,6 +51,8 @@ public:
     void setActionContent(QQmlComponent *content);
     QQmlListProperty<QObject> viewMenuItems();
     const QList<QObject *> &menuItems() const { return m_menuItems; }
+    qreal actionRoom() const { return m_actionRoom; }
+    void setActionRoom(qreal room);
     bool isActive() const { return m_active; }
 
     // Where the screen's list stood when another screen covered it, handed back by the
@@ -72,15 +76,26 @@ Q_SIGNALS:
     void actionContentChanged();
     void viewMenuItemsChanged();
     void isActiveChanged();
+    void actionRoomChanged();
     void viewActivate();
     void viewDeactivate();
     void redrawRequested();
 
 protected:
+    // For a screen whose menu entries depend on its data.
+    void setMenuItems(const QList<QObject *> &items);
     void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
     void fillParent();
+    void watchMenuItem(QObject *item);
+    void forgetMenuItem(QObject *gone);
+    static void appendMenuItem(QQmlListProperty<QObject> *list, QObject *item);
+    static qsizetype countMenuItems(QQmlListProperty<QObject> *list);
+    static QObject *menuItemAt(QQmlListProperty<QObject> *list, qsizetype index);
+    static void clearMenuItems(QQmlListProperty<QObject> *list);
+    static void replaceMenuItem(QQmlListProperty<QObject> *list, qsizetype index, QObject *item);
+    static void removeLastMenuItem(QQmlListProperty<QObject> *list);
 
     QString m_title;
     QVariant m_data;
@@ -91,5 +106,6 @@ private:
     QList<QObject *> m_menuItems;
     QVariant m_keptPlace;
     bool m_active = false;
+    qreal m_actionRoom = 0;
     QMetaObject::Connection m_parentWidth, m_parentHeight;
 };

@@ -51,4 +51,31 @@ inline QByteArray oversized(const QByteArray &version, qint64 bytes)
     return slotFeed(version, "<!--" + QByteArray(bytes, '-').replace("--", "-x") + "-->");
 }
 
+// A root start tag with this many attributes in all, its version one of them.
+inline QByteArray manyAttributes(const QByteArray &version, int count)
+{
+    QByteArray attributes;
+    for (int i = 1; i < count; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"x\"";
+    return "<programme version=\"" + version + "\"" + attributes
+        + ">"
+          "<scheduled date=\"01/11/2012\" time=\"09:00 AM\" sessionType=\"session\">"
+          "<speaker name=\"Ada\"/><session title=\"Attributes\" stream=\"Flex\"/></scheduled>"
+          "</programme>";
+}
+
+// A document type declaring this many entities, the last of them used in a description.
+inline QByteArray manyEntities(const QByteArray &version, int count)
+{
+    QByteArray declarations;
+    for (int i = 0; i < count; ++i)
+        declarations
+            += "<!ENTITY e" + QByteArray::number(i) + " \"v" + QByteArray::number(i) + "\">\n";
+    return "<!DOCTYPE programme [\n" + declarations + "]>\n"
+        + slotFeed(version,
+                   "<scheduled date=\"01/11/2012\" time=\"09:00 AM\" sessionType=\"session\">"
+                   "<speaker name=\"Ada\"/><session title=\"Entities\" stream=\"Flex\">&e"
+                       + QByteArray::number(count - 1) + ";</session></scheduled>");
+}
+
 } // namespace HostileFeeds

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QMutex>
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
+#include <thread>
 
 // An HTTP server on 127.0.0.1 that answers every request the way a faulty or hostile
 // server would: a body as given (with or without its length), a length far larger than
@@ -102,4 +107,108 @@ private:
     std::chrono::milliseconds m_interval;
     qint64 m_announced;
     qint64 m_sent = 0;
+};
+
+// An HTTP server on 127.0.0.1, on a thread of its own so that it goes on whatever the
+// user-interface thread does, that answers each request with a chunked body sent as fast as
+// the connection takes it: total bytes in all, or for ever when total is 0.
+class FloodServer
+{
+public:
+    explicit FloodServer(qint64 total = 0, QByteArray contentType = "application/octet-stream")
+    {
+        QSemaphore listening;
+        m_thread = std::thread([this, total, contentType, &listening] {
+            QTcpServer server;
+            server.listen(QHostAddress::LocalHost, 0);
+            m_port = server.serverPort();
+            listening.release();
+            while (!m_stop) {
+                if (!server.waitForNewConnection(20))
+                    continue;
+                std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+                serve(*socket, total, contentType);
+            }
+        });
+        listening.acquire();
+    }
+
+    ~FloodServer()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+    QUrl url(const QString &path = QStringLiteral("/feed.xml")) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path));
+    }
+    // Bytes the connections have taken from the server, all told.
+    qint64 bytesSent() const { return m_sent; }
+    // Connections taken so far, and the bytes each has taken from the server.
+    int connections() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return int(m_perConnection.size());
+    }
+    qint64 bytesSent(int connection) const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_perConnection.value(connection, -1);
+    }
+    // Connections that the other end has closed before the body ended.
+    int closed() const { return m_closed; }
+
+private:
+    void serve(QTcpSocket &socket, qint64 total, const QByteArray &contentType)
+    {
+        QByteArray request;
+        while (!request.contains("\r\n\r\n") && !m_stop && socket.waitForReadyRead(1000))
+            request += socket.readAll();
+        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: " + contentType
+            + "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+        const QByteArray piece(64 * 1024, ' ');
+        const auto chunk = [&](qint64 size) {
+            return QByteArray::number(size, 16) + "\r\n" + piece.left(size) + "\r\n";
+        };
+        qint64 queued = socket.write(head), body = 0;
+        const qint64 start = m_sent;
+        const auto count = [&] {
+            m_sent = start + queued - socket.bytesToWrite();
+            QMutexLocker lock(&m_mutex);
+            m_perConnection.last() = m_sent - start;
+        };
+        {
+            QMutexLocker lock(&m_mutex);
+            m_perConnection.append(0);
+        }
+        while (!m_stop && socket.state() == QAbstractSocket::ConnectedState) {
+            if (total == 0 || body < total) {
+                const qint64 size
+                    = total == 0 ? piece.size() : std::min<qint64>(piece.size(), total - body);
+                queued += socket.write(chunk(size));
+                body += size;
+                if (body == total)
+                    queued += socket.write("0\r\n\r\n");
+            } else if (socket.bytesToWrite() == 0) {
+                break; // all of it taken
+            }
+            // What Qt still holds for the socket does not count as sent.
+            while (socket.bytesToWrite() > piece.size() && !m_stop
+                   && socket.state() == QAbstractSocket::ConnectedState)
+                socket.waitForBytesWritten(20);
+            count();
+        }
+        count();
+        if (socket.state() != QAbstractSocket::ConnectedState)
+            ++m_closed;
+    }
+
+    std::thread m_thread;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop = false;
+    std::atomic<qint64> m_sent = 0;
+    std::atomic<int> m_closed = 0;
+    mutable QMutex m_mutex;
+    QList<qint64> m_perConnection;
 };

@@ -4,6 +4,7 @@
 #include "ScheduleView.h"
 #include "ViewNavigator.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QQuickStyle>
 #include <QRegularExpression>
@@ -15,6 +16,33 @@ Q_IMPORT_QML_PLUGIN(QuorvexPlugin)
 namespace {
 
 const QDateTime thursday(QDate(2026, 12, 24), QTime(10, 0));
+
+// Stands in for the phone's mail app and browser, below the app's own opener.
+class SystemHandlers : public QObject
+{
+    Q_OBJECT
+
+public:
+    SystemHandlers()
+    {
+        for (const QString &scheme : schemes)
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~SystemHandlers() override
+    {
+        for (const QString &scheme : schemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+
+    QStringList opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url.toString()); }
+
+private:
+    const QStringList schemes
+        = {QStringLiteral("mailto"), QStringLiteral("https"), QStringLiteral("http")};
+};
 
 } // namespace
 
@@ -35,6 +63,8 @@ private Q_SLOTS:
     void linksTakeTapsOnTheirTextOnly();
     void backReturnsToTheSchedule();
     void columnScrollsInLandscape();
+    void creditsStandOutOnTheBrandColour();
+    void addressesReachThePhonesHandlers();
 
 private:
     // The app with the About screen open over the schedule.
@@ -77,8 +107,10 @@ void TestAbout::mailButtonWritesToTheOrganisers()
     QVERIFY(app);
     QVERIFY(app->screenshot(QStringLiteral("about")));
     QVERIFY(app->tap(QStringLiteral("mailButton")));
-    // The bare address: no subject, no body.
+    // The bare address the app is built with: no subject, no body.
     QTRY_COMPARE(app->opened, QStringList{QStringLiteral("mailto:" QUORVEX_CONTACT_EMAIL)});
+    QCOMPARE(AboutView::contactAddress(), QStringLiteral(QUORVEX_CONTACT_EMAIL));
+    QVERIFY(!AboutView::contactAddress().contains(u'?'));
     QCOMPARE(app->app->secheduleView()->length(), 2);
     QVERIFY(about(*app));
 }
@@ -235,6 +267,49 @@ void TestAbout::columnScrollsInLandscape()
     QVERIFY(app->opened.isEmpty());
     QVERIFY(app->tap(QStringLiteral("iconsLink")));
     QTRY_COMPARE(app->opened, QStringList{QStringLiteral(QUORVEX_ICONS_URL)});
+}
+
+// The screen has no menu, and its credits are drawn in another colour than the brand
+// colour behind them.
+void TestAbout::creditsStandOutOnTheBrandColour()
+{
+    auto app = openAbout();
+    QVERIFY(app);
+    QTRY_COMPARE(about(*app)->x(), 0.0); // slid in
+    QVERIFY(!app->item(QStringLiteral("menuButton")));
+    QVERIFY(about(*app)->menuItems().isEmpty());
+    QTest::keyClick(app->window, Qt::Key_Menu);
+    QVERIFY(!app->app->menuOpen());
+
+    const QColor brand(0x76ABCA);
+    QQuickItem *page = app->item(QStringLiteral("aboutPage"));
+    QVERIFY(page);
+    const auto besideTheColumn = [&] {
+        const QPoint corner = page->mapToScene(QPointF(4, page->height() - 4)).toPoint();
+        return QColor(app->window->grabWindow().pixel(corner));
+    };
+    QTRY_COMPARE(besideTheColumn(), brand);
+    for (const QString &name : {QStringLiteral("aboutIntro"), QStringLiteral("aboutContact"),
+                                QStringLiteral("aboutArtwork")}) {
+        QQuickItem *credit = app->item(name);
+        QVERIFY2(credit, qPrintable(name));
+        QVERIFY2(credit->property("color").value<QColor>() != brand, qPrintable(name));
+    }
+}
+
+// The one test that goes through the app's own opener, to what the phone's handlers get.
+void TestAbout::addressesReachThePhonesHandlers()
+{
+    auto app = openAbout();
+    QVERIFY(app);
+    UrlOpener::setCurrent(nullptr);
+    SystemHandlers handlers;
+    QVERIFY(app->tap(QStringLiteral("mailButton")));
+    QTRY_COMPARE(handlers.opened, QStringList{QStringLiteral("mailto:" QUORVEX_CONTACT_EMAIL)});
+    QVERIFY(app->tap(QStringLiteral("makerLink")));
+    QTRY_COMPARE(handlers.opened.size(), 2);
+    QCOMPARE(QUrl(handlers.opened.last()), QUrl(QStringLiteral(QUORVEX_MAKER_URL)));
+    QVERIFY(app->opened.isEmpty());
 }
 
 QTEST_MAIN(TestAbout)

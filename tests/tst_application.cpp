@@ -1,7 +1,9 @@
+#include "AboutView.h"
 #include "Conference.h"
 #include "FixedNetwork.h"
 #include "HostileFeeds.h"
 #include "HostileServer.h"
+#include "ProcessMemory.h"
 #include "HttpRequest.h"
 #include "ListCollection.h"
 #include "Mobile.h"
@@ -12,8 +14,11 @@
 #include "ScheduleView.h"
 #include "Scheduled.h"
 #include "Session.h"
+#include "SessionView.h"
+#include "SpeakerView.h"
 #include "SwipeRecognizer.h"
 #include "TestApplication.h"
+#include "TwitterView.h"
 #include "ViewNavigator.h"
 
 #include <QElapsedTimer>
@@ -81,6 +86,8 @@ private Q_SLOTS:
     void failedCheckShowsAlert();
     void hostileRepliesEndInTime_data();
     void hostileRepliesEndInTime();
+    void givenUpUpdateStopsAtOnce();
+    void updateRequestLimits();
     void offlineStartSendsNothing();
     void unlistableInterfacesCountAsConnected();
     void connectivity_data();
@@ -311,29 +318,45 @@ void TestApplicationShell::hostileRepliesEndInTime_data()
     QTest::addColumn<qint64>("announced");
     QTest::addColumn<QString>("taken"); // the first slot's title once taken; empty: the alert
     QTest::addColumn<int>("within"); // milliseconds
+    QTest::addColumn<int>("hold"); // the longest the window's thread may be held, in ms
 
-    const qint64 limit = CommonApplication::updateSizeLimit;
+    const qint64 limit = 8 * 1024 * 1024; // the figure the README gives
     QTest::newRow("100,000 elements deep")
-        << int(Reply::Body) << HostileFeeds::deep("2") << qint64(0) << "Deep" << 10000;
+        << int(Reply::Body) << HostileFeeds::deep("2") << qint64(0) << "Deep" << 10000 << 250;
     QTest::newRow("1 MB of paragraphs")
-        << int(Reply::Body) << HostileFeeds::markup("2") << qint64(0) << "Markup" << 10000;
+        << int(Reply::Body) << HostileFeeds::markup("2") << qint64(0) << "Markup" << 10000 << 250;
     QTest::newRow("long fields") << int(Reply::Body) << HostileFeeds::longFields("2") << qint64(0)
-                                 << "Long" << 10000;
+                                 << "Long" << 10000 << 250;
     QTest::newRow("newer without a slot")
-        << int(Reply::Body) << HostileFeeds::noSlots("2") << qint64(0) << "" << 10000;
+        << int(Reply::Body) << HostileFeeds::noSlots("2") << qint64(0) << "" << 10000 << 250;
     QTest::newRow("at the size limit")
         << int(Reply::UnsizedBody) << HostileFeeds::markup("2", int(limit) - 200) << qint64(0)
-        << "Markup" << 10000;
+        << "Markup" << 10000 << 250;
     QTest::newRow("over the size limit, announced")
         << int(Reply::AnnouncedHuge) << QByteArray("<programme version=\"2\">") << limit + 1 << ""
-        << 900; // told at once, before any timeout
+        << 900 << 250; // told at once, before any timeout
     QTest::newRow("over the size limit, not announced")
         << int(Reply::UnsizedBody) << HostileFeeds::oversized("2", limit) << qint64(0) << ""
-        << 10000;
-    QTest::newRow("endless body") << int(Reply::Endless) << QByteArray() << qint64(0) << ""
-                                  << 10000;
+        << 10000 << 250;
+    // A programme that would be taken but for its size: only the figure itself turns it away.
+    QTest::newRow("just past 8 MB, announced")
+        << int(Reply::Body) << HostileFeeds::markup("2", int(limit) + 11) << qint64(0) << ""
+        << 10000 << 250;
+    QTest::newRow("just past 8 MB, not announced")
+        << int(Reply::UnsizedBody) << HostileFeeds::markup("2", int(limit) + 11) << qint64(0) << ""
+        << 10000 << 250;
+    QTest::newRow("endless body") << int(Reply::Endless) << QByteArray() << qint64(0) << "" << 10000
+                                  << 250;
     QTest::newRow("a byte at a time, never done in time")
-        << int(Reply::Trickle) << feed(u"2"_qs, u"Fetched"_qs).toUtf8() << qint64(0) << "" << 10000;
+        << int(Reply::Trickle) << feed(u"2"_qs, u"Fetched"_qs).toUtf8() << qint64(0) << "" << 10000
+        << 250;
+    // Read on the reader thread, the version too: the window is never held for long.
+    QTest::newRow("100,000 root attributes")
+        << int(Reply::Body) << HostileFeeds::manyAttributes("2", 100000) << qint64(0) << "" << 10000
+        << 50;
+    QTest::newRow("250,000 entity declarations")
+        << int(Reply::Body) << HostileFeeds::manyEntities("2", 250000) << qint64(0) << "Entities"
+        << 10000 << 50;
 }
 
 void TestApplicationShell::hostileRepliesEndInTime()
@@ -343,6 +366,7 @@ void TestApplicationShell::hostileRepliesEndInTime()
     QFETCH(qint64, announced);
     QFETCH(QString, taken);
     QFETCH(int, within);
+    QFETCH(int, hold);
 
     HostileServer server(
         HostileServer::Reply(reply), body, std::chrono::milliseconds(300), announced);
@@ -378,9 +402,50 @@ void TestApplicationShell::hostileRepliesEndInTime()
         QCOMPARE(firstTitle(app.schedule()), taken);
     }
     QVERIFY2(took < within, qPrintable(u"%1 ms"_qs.arg(took)));
-    QVERIFY2(longestHold < 250, qPrintable(u"held for %1 ms"_qs.arg(longestHold)));
+    QVERIFY2(longestHold < hold, qPrintable(u"held for %1 ms"_qs.arg(longestHold)));
     // However long the body, no more than the limit was taken in.
     QVERIFY(server.bytesSent() < 64 * CommonApplication::updateSizeLimit);
+}
+
+// An update reply that never ends, sent as fast as the connection takes it, three times
+// over: the app gives up at its size limit and closes the connection, so the server can send
+// little more, and memory is not left holding what came.
+void TestApplicationShell::givenUpUpdateStopsAtOnce()
+{
+    const qint64 limit = CommonApplication::updateSizeLimit;
+    const qint64 mib = 1024 * 1024;
+    const qint64 peakBefore = ProcessMemory::peak();
+    for (int run = 0; run < 3; ++run) {
+        FloodServer server;
+        TestApplication app(feed(u"1"_qs, u"Embedded"_qs), server.url(), std::chrono::seconds(5));
+        qint64 sentAtGiveUp = -1;
+        connect(app.newData(), &HttpRequest::fault, this,
+                [&] { sentAtGiveUp = server.bytesSent(); });
+        app.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!app.alerts().isEmpty(), 20000);
+        QCOMPARE(app.alerts().first().toMap().value(u"title"_qs).toString(), faultTitle);
+        QCOMPARE(firstTitle(app.schedule()), u"Embedded"_qs);
+        QTRY_COMPARE(server.closed(), 1);
+        QTest::qWait(100);
+
+        const qint64 after = server.bytesSent() - sentAtGiveUp;
+        QVERIFY2(after < 4 * mib, qPrintable(u"%1 bytes sent after giving up"_qs.arg(after)));
+        // Up to the limit, and what the connection held on the way.
+        QVERIFY2(sentAtGiveUp < limit + 16 * mib, qPrintable(u"%1 bytes"_qs.arg(sentAtGiveUp)));
+        QCOMPARE(app.updates, 0);
+    }
+    const qint64 grown = ProcessMemory::peak() - peakBefore;
+    QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
+}
+
+// The update the app itself sends, with the limits it is built with: the hostile replies
+// above run on a shorter deadline of their own.
+void TestApplicationShell::updateRequestLimits()
+{
+    QuorvexAndroidPhone phone;
+    QVERIFY(phone.newData());
+    QCOMPARE(phone.newData()->maxBodySize(), qint64(8 * 1024 * 1024));
+    QCOMPARE(phone.newData()->deadline(), std::chrono::milliseconds(60000));
 }
 
 void TestApplicationShell::offlineStartSendsNothing()
@@ -527,6 +592,20 @@ void TestApplicationShell::iconsForEachDensity()
     }
     QCOMPARE(view.info()->sourceFor(density).fileName(),
              u"info-white%1x%1.png"_qs.arg(smallSize));
+    // The screens' own icons, each drawn at 24 and 48 pixels.
+    SessionView session;
+    SpeakerView speaker;
+    AboutView about;
+    TwitterView tweets;
+    const QList<std::pair<const MultiDensityImage *, QString>> screenIcons = {
+        {session.speaker(), u"speakers%1x%1"_qs}, {speaker.email(), u"email%1x%1"_qs},
+        {speaker.twitter(), u"twitter%1x%1"_qs},  {about.email(), u"email%1x%1"_qs},
+        {tweets.info(), u"info-white%1x%1"_qs},
+    };
+    for (const auto &[icon, name] : screenIcons) {
+        QVERIFY(icon);
+        QCOMPARE(icon->sourceFor(density).fileName(), name.arg(smallSize) + u".png"_qs);
+    }
     app.setRuntimeDPI(density);
     QCOMPARE(app.calendar()->source(), app.calendar()->sourceFor(density));
 }

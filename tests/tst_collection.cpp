@@ -37,6 +37,7 @@ private Q_SLOTS:
     void sortByFieldUsesCollation();
     void sortIsStableForEqualKeys();
     void sortFollowsChangedTexts();
+    void sortFollowsTextsOfPlainObjects();
     void replacingItemsKeepsSortAndFilter();
     void addItemFollowsTheView();
     void modelFollowsTheView();
@@ -154,6 +155,22 @@ void TestCollection::sortFollowsChangedTexts()
     collection.setFilter({});
     collection.refresh();
     QCOMPARE(titles(), QStringList({"C", "D", "E"}));
+}
+
+void TestCollection::sortFollowsTextsOfPlainObjects()
+{
+    // Objects that announce no changes of their own are read again at every refresh.
+    QObject b, a;
+    b.setObjectName(QStringLiteral("B"));
+    a.setObjectName(QStringLiteral("A"));
+    ListCollection collection(
+        QVariantList{QVariant::fromValue<QObject *>(&b), QVariant::fromValue<QObject *>(&a)});
+    collection.setSortField(QStringLiteral("objectName"));
+    collection.refresh();
+    QCOMPARE(collection.objectAt<QObject>(0), &a);
+    a.setObjectName(QStringLiteral("C"));
+    collection.refresh();
+    QCOMPARE(collection.objectAt<QObject>(0), &b);
 }
 
 void TestCollection::sortIsStableForEqualKeys()

@@ -2,8 +2,10 @@
 #include "Clock.h"
 #include "FixedNetwork.h"
 #include "HeldReply.h"
+#include "HostileServer.h"
 #include "ListCollection.h"
 #include "NetworkAccess.h"
+#include "ProcessMemory.h"
 #include "ScheduleView.h"
 #include "Scheduled.h"
 #include "Session.h"
@@ -23,13 +25,16 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -82,6 +87,12 @@ private Q_SLOTS:
     void sessionShowsItsSpeakers();
     void everyWayToASpeakerOpensTheSameRecord();
     void actionBarStaysReadableOnAPhone();
+    void crowdedBarKeepsTheTitleWhole_data();
+    void crowdedBarKeepsTheTitleWhole();
+    void speakerButtonInitials_data();
+    void speakerButtonInitials();
+    void detailScreensScrollAsOne_data();
+    void detailScreensScrollAsOne();
     void speakerListsTalks_data();
     void speakerListsTalks();
     void talkStateIsChosenWhenTheTalksAreSet();
@@ -89,19 +100,31 @@ private Q_SLOTS:
     void emailGoesToTheMailApp();
     void twitterOpensTheTweets_data();
     void twitterOpensTheTweets();
+    void actionsWithoutATargetAreNotOffered_data();
+    void actionsWithoutATargetAreNotOffered();
     void chainOfScreensAndBack();
     void refreshDeepInAChainKeepsEveryRecord();
     void photoThatCannotBeHad_data();
     void photoThatCannotBeHad();
     void screensWithAPhoto();
+    void givenUpPhotoStopsAtOnce();
+    void photoOnlyFromTheWeb_data();
+    void photoOnlyFromTheWeb();
+    void speakerButtonsRunLeftToRight();
+    void backButtonsReturnOneScreen();
+    void crowdedProgrammeFromTheDevServer();
 
 private:
-    void load(const QMap<QByteArray, QUrl> &photos = {}, bool online = false);
+    void load(const QMap<QByteArray, QUrl> &photos = {}, bool online = false,
+              const char *feedFile = "detail-screens.xml");
+    void loadFeed(const QByteArray &feed, const QUrl &updates);
     QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
     void tap(const QString &name, QQuickItem *within = nullptr);
     void tapAt(QQuickItem *target);
     void openMenuEntry(int index);
     void back() { QTest::keyClick(m_window, Qt::Key_Escape); }
+    // Drags the content of a scroller up as a finger would, until its end shows.
+    void scrollToTheEnd(QQuickItem *scroller);
     ViewNavigator *tab() const { return m_app->secheduleView(); }
     View *top() const { return tab()->activeView(); }
     QObject *shown() const { return top() ? top()->viewData().value<QObject *>() : nullptr; }
@@ -144,18 +167,23 @@ void TestDetails::cleanup()
     UrlOpener::setCurrent(nullptr);
 }
 
-void TestDetails::load(const QMap<QByteArray, QUrl> &photos, bool online)
+void TestDetails::load(const QMap<QByteArray, QUrl> &photos, bool online, const char *feedFile)
 {
     Clock::setNow(thursday);
     if (online)
         FixedNetwork::online();
     else
         FixedNetwork::install({});
-    QByteArray feed = fixture("detail-screens.xml");
+    QByteArray feed = fixture(feedFile);
     for (auto it = photos.cbegin(); it != photos.cend(); ++it)
         feed.replace(it.key(), it.value().toEncoded());
     feed.replace("PHOTO_ADA", "").replace("PHOTO_CHIDI", "");
-    m_app = std::make_unique<TestApplication>(QString::fromUtf8(feed), m_updates->url(),
+    loadFeed(feed, m_updates->url());
+}
+
+void TestDetails::loadFeed(const QByteArray &feed, const QUrl &updates)
+{
+    m_app = std::make_unique<TestApplication>(QString::fromUtf8(feed), updates,
                                               std::chrono::minutes(1));
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->setInitialProperties(
@@ -191,6 +219,25 @@ void TestDetails::openMenuEntry(int index)
     tap(u"menuItem"_qs + QString::number(index));
     QTRY_VERIFY(!m_app->menuOpen());
     QTRY_VERIFY(!item(u"menuItem0"_qs));
+}
+
+void TestDetails::scrollToTheEnd(QQuickItem *scroller)
+{
+    QQuickItem *flickable = scroller;
+    QVERIFY(flickable->inherits("QQuickFlickable"));
+    const int screens = tab()->length();
+    for (int drag = 0; drag < 30 && !flickable->property("atYEnd").toBool(); ++drag) {
+        const QPoint from
+            = scroller->mapToScene(QPointF(scroller->width() / 2, scroller->height() * 0.8))
+                  .toPoint();
+        QTest::mousePress(m_window, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(m_window, from - QPoint(0, step * 25), 10);
+        QTest::mouseRelease(m_window, Qt::LeftButton, {}, from - QPoint(0, 250), 10);
+        QTRY_VERIFY(!flickable->property("moving").toBool());
+    }
+    QVERIFY(flickable->property("atYEnd").toBool());
+    QCOMPARE(tab()->length(), screens); // a drag is no tap
 }
 
 Session *TestDetails::sessionTitled(const QString &title) const
@@ -276,16 +323,15 @@ void TestDetails::sessionShowsItsSpeakers()
                  speakers.at(i));
     }
 
-    // The menu entry opens the first speaker, and does nothing without one.
-    openMenuEntry(0);
+    // The menu entry opens the first speaker; without one there is no entry, and no menu.
     if (speakers.isEmpty()) {
-        QCOMPARE(tab()->length(), 2);
-        QVERIFY(qobject_cast<SessionView *>(top()));
-    } else {
-        QTRY_COMPARE(tab()->length(), 3);
-        QVERIFY(qobject_cast<SpeakerView *>(top()));
-        QCOMPARE(qobject_cast<Speaker *>(shown())->name(), speakers.first());
+        QVERIFY(!item(u"menuButton"_qs));
+        return;
     }
+    openMenuEntry(0);
+    QTRY_COMPARE(tab()->length(), 3);
+    QVERIFY(qobject_cast<SpeakerView *>(top()));
+    QCOMPARE(qobject_cast<Speaker *>(shown())->name(), speakers.first());
 }
 
 void TestDetails::everyWayToASpeakerOpensTheSameRecord()
@@ -349,22 +395,191 @@ void TestDetails::actionBarStaysReadableOnAPhone()
     QVERIFY(title->width() >= title->implicitWidth()); // "Session" fits beside three speakers
     screenshot(u"session-three-speakers"_qs);
 
+    // A title that cannot be whole keeps the room it has; the speakers move to the menu.
     top()->setTitle(u"A title far too long for the bar of a phone held upright"_qs);
-    QTRY_VERIFY(title->property("truncated").toBool());
-    QVERIFY(title->width() > 48);
+    QTRY_VERIFY(!item(u"speakerButton0"_qs));
+    QVERIFY(title->property("truncated").toBool());
     QVERIFY(insideTheBar(u"menuButton"_qs));
-    QVERIFY(insideTheBar(u"speakerButton2"_qs));
-    screenshot(u"session-long-title"_qs);
+    top()->setTitle(u"Session"_qs);
+    QTRY_VERIFY(item(u"speakerButton2"_qs));
 
-    // However many speakers, their buttons take at most half the bar and scroll there.
+    // However many speakers, the buttons that fit stay and the others are menu entries.
     ListCollection *speakers = sessionTitled(u"Three-speaker panel"_qs)->speakers();
     for (int i = 0; i < 6; ++i)
         speakers->addItem(speakers->at(i % 3));
-    QTRY_COMPARE(item(u"speakerButtons"_qs)->property("count").toInt(), 9);
-    QTRY_COMPARE(item(u"speakerButtons"_qs)->width(), m_window->width() * 0.5);
-    QVERIFY(title->width() > 48);
+    QTRY_VERIFY(!item(u"speakerButton3"_qs));
+    QVERIFY(!title->property("truncated").toBool());
     QVERIFY(insideTheBar(u"menuButton"_qs));
     QVERIFY(insideTheBar(u"backButton"_qs));
+    QVERIFY(insideTheBar(u"speakerButton2"_qs));
+    tap(u"menuButton"_qs);
+    QTRY_VERIFY(item(u"menuItem6"_qs));
+    QVERIFY(!item(u"menuItem7"_qs));
+    QCOMPARE(textOf(item(u"menuItem6"_qs)), u"Chidi Okafor"_qs);
+    tap(u"menuItem6"_qs);
+    QTRY_COMPARE(tab()->length(), 3);
+    QCOMPARE(shown(), speakers->at(2).value<QObject *>());
+}
+
+void TestDetails::crowdedBarKeepsTheTitleWhole_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("buttons"); // the initials on the bar's badges
+    QTest::addColumn<QStringList>("menu");
+    QTest::newRow("360 px phone") << 360 << QStringList({"AM", "BL", "MH"})
+                                  << QStringList({"Speaker", "Chidi Okafor"});
+    QTest::newRow("480 px phone") << 480 << QStringList({"AM", "BL", "MH", "CO"})
+                                  << QStringList({"Speaker"});
+}
+
+void TestDetails::crowdedBarKeepsTheTitleWhole()
+{
+    QFETCH(int, width);
+    QFETCH(QStringList, buttons);
+    QFETCH(QStringList, menu);
+    load({}, false, "crowded.xml");
+    m_window->resize(width, 640);
+    openSession(u"Four-way panel"_qs);
+    const ListCollection *speakers = sessionTitled(u"Four-way panel"_qs)->speakers();
+    QTRY_VERIFY(item(u"speakerButton0"_qs));
+    QTest::qWait(300);
+
+    // The title whole, and every badge right of it, inside the bar, saying whose it is.
+    QQuickItem *title = item(u"viewTitle"_qs);
+    QCOMPARE(textOf(title), u"Session"_qs);
+    QVERIFY(!title->property("truncated").toBool());
+    const qreal titleEnd
+        = title->mapToScene(QPointF(title->property("contentWidth").toReal(), 0)).x();
+    for (int i = 0; i <= buttons.size(); ++i) {
+        QQuickItem *button = item(u"speakerButton"_qs + QString::number(i));
+        if (i == buttons.size()) {
+            QVERIFY(!button);
+            break;
+        }
+        QVERIFY(button);
+        const QRectF box = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        QVERIFY2(box.left() >= titleEnd && box.right() <= width, qPrintable(QString::number(i)));
+        QCOMPARE(textOf(findItem(button, u"speakerInitials"_qs)), buttons.at(i));
+        QCOMPARE(QQmlProperty(button, u"Accessible.name"_qs, qmlContext(button)).read().toString(),
+                 speakers->objectAt<Speaker>(i)->name());
+    }
+    QVERIFY(item(u"menuButton"_qs)->mapToScene(QPointF()).x() >= titleEnd);
+    screenshot(u"session-four-speakers-"_qs + QString::number(width));
+
+    // The speakers without a badge are menu entries named after them, after "Speaker".
+    tap(u"menuButton"_qs);
+    QTRY_VERIFY(item(u"menuItem0"_qs));
+    QStringList entries;
+    for (int i = 0; item(u"menuItem"_qs + QString::number(i)); ++i)
+        entries.append(textOf(item(u"menuItem"_qs + QString::number(i))));
+    QCOMPARE(entries, menu);
+    screenshot(u"session-four-speakers-menu-"_qs + QString::number(width));
+    tap(u"menuItem"_qs + QString::number(menu.size() - 1));
+    QTRY_COMPARE(tab()->length(), 3);
+    QCOMPARE(shown(), speakers->at(menu.size() == 1 ? 0 : 3).value<QObject *>());
+    back();
+    QTRY_VERIFY(qobject_cast<SessionView *>(top()));
+
+    // The last badge opens its own speaker.
+    tap(u"speakerButton"_qs + QString::number(buttons.size() - 1));
+    QTRY_COMPARE(tab()->length(), 3);
+    QCOMPARE(shown(), speakers->at(buttons.size() - 1).value<QObject *>());
+}
+
+void TestDetails::speakerButtonInitials_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("initials");
+    QTest::newRow("first and last") << "Ada Mwangi"
+                                    << "AM";
+    QTest::newRow("middle names left out")
+        << "Maximiliane Theodora Hannelore Freifrau von Hohenberg-Wittelsbach-Roth"
+        << "MH";
+    QTest::newRow("one name") << "Prince"
+                              << "P";
+    QTest::newRow("lower case, spaces around") << "  bo   lindqvist "
+                                               << "BL";
+    QTest::newRow("letters before punctuation") << "(Rosa) Quiñones"
+                                                << "RQ";
+    QTest::newRow("beyond the first plane") << "𝔄da 𝔐"
+                                            << "𝔄𝔐";
+    QTest::newRow("no name") << ""
+                             << "";
+}
+
+void TestDetails::speakerButtonInitials()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, initials);
+    QCOMPARE(SessionView::initials(name), initials);
+}
+
+void TestDetails::detailScreensScrollAsOne_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("scroller");
+    QTest::addColumn<QStringList>("parts"); // top to bottom
+    QTest::newRow("session with a six-line title")
+        << "session"
+        << "Offline first, online later: what a decade of shipping conference apps to patchy "
+           "networks taught us about caches, conflicts and the people who use them"
+        << "sessionBody"
+        << QStringList({"sessionTitle", "sessionStream", "sessionRule", "sessionDescription",
+                        "speakerRow0"});
+    QTest::newRow("speaker with eleven talks")
+        << "speaker"
+        << "Priya Raman"
+        << "speakerBody"
+        << QStringList({"speakerName", "firstRule", "talksHeading", "talkRow0", "talkRow10",
+                        "secondRule", "speakerPhoto", "speakerBio"});
+}
+
+void TestDetails::detailScreensScrollAsOne()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, record);
+    QFETCH(QString, scroller);
+    QFETCH(QStringList, parts);
+    load({}, false, "crowded.xml");
+    if (screen == u"session"_qs)
+        openSession(record);
+    else
+        openSpeaker(record);
+    QTRY_VERIFY(item(parts.last()));
+    QTest::qWait(300);
+    QQuickItem *body = item(scroller);
+    QVERIFY(body);
+    const QRectF shown = body->mapRectToScene(QRectF(0, 0, body->width(), body->height()));
+    auto box = [this](const QString &name) {
+        QQuickItem *part = item(name);
+        return part ? part->mapRectToScene(QRectF(0, 0, part->width(), part->height())) : QRectF();
+    };
+
+    // In order, none squeezed over another, and the first at the top of the screen.
+    QVERIFY(box(parts.first()).top() >= shown.top());
+    QVERIFY(box(parts.first()).top() < shown.top() + 20);
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        QVERIFY2(box(parts.at(i - 1)).bottom() <= box(parts.at(i)).top() + 0.5,
+                 qPrintable(parts.at(i - 1) + u" / "_qs + parts.at(i)));
+    QVERIFY(!item(parts.first())->property("truncated").toBool());
+    if (screen == u"speaker"_qs)
+        QCOMPARE(item(u"speakerPhoto"_qs)->height(), 96.0);
+    else
+        QVERIFY(item(u"sessionTitle"_qs)->property("lineCount").toInt() >= 5);
+    QVERIFY(box(parts.last()).bottom() > shown.bottom()); // there is more below
+    screenshot(u"scroll-"_qs + screen + u"-top"_qs);
+
+    // One drag moves everything by the same amount, the top part too, down to the end.
+    const QRectF firstBefore = box(parts.first());
+    const QRectF lastBefore = box(parts.last());
+    scrollToTheEnd(body);
+    const qreal moved = firstBefore.top() - box(parts.first()).top();
+    QVERIFY(moved > 0);
+    QCOMPARE(lastBefore.top() - box(parts.last()).top(), moved);
+    QVERIFY(box(parts.last()).bottom() <= shown.bottom() + 0.5);
+    QVERIFY(box(parts.last()).top() >= shown.top());
+    screenshot(u"scroll-"_qs + screen + u"-end"_qs);
 }
 
 void TestDetails::speakerListsTalks_data()
@@ -465,8 +680,6 @@ void TestDetails::emailGoesToTheMailApp_data()
     // The address is handed on as the feed gives it: no encoding of "+" or "ä".
     QTest::newRow("button") << "Ada Mwangi" << false << "mailto:ada+qvx@exämple.org";
     QTest::newRow("menu entry") << "Ada Mwangi" << true << "mailto:ada+qvx@exämple.org";
-    QTest::newRow("button, no address") << "Bo Lindqvist" << false << "mailto:";
-    QTest::newRow("menu entry, no address") << "Bo Lindqvist" << true << "mailto:";
 }
 
 void TestDetails::emailGoesToTheMailApp()
@@ -491,8 +704,6 @@ void TestDetails::twitterOpensTheTweets_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("button") << "Ada Mwangi" << false << "ada_m";
     QTest::newRow("menu entry") << "Ada Mwangi" << true << "ada_m";
-    QTest::newRow("button, no handle") << "Bo Lindqvist" << false << "";
-    QTest::newRow("menu entry, no handle") << "Bo Lindqvist" << true << "";
 }
 
 void TestDetails::twitterOpensTheTweets()
@@ -508,7 +719,6 @@ void TestDetails::twitterOpensTheTweets()
         tap(u"twitterButton"_qs);
     QTRY_COMPARE(tab()->length(), 3);
     QVERIFY(qobject_cast<TwitterView *>(top()));
-    // A text, the empty one included, never an absent value.
     QCOMPARE(top()->viewData().metaType(), QMetaType::fromType<QString>());
     QCOMPARE(top()->viewData().toString(), expected);
     QVERIFY(m_opened->isEmpty());
@@ -519,6 +729,59 @@ void TestDetails::twitterOpensTheTweets()
     back();
     QTRY_VERIFY(qobject_cast<SpeakerView *>(top()));
     QCOMPARE(shown(), speakerNamed(name));
+}
+
+void TestDetails::actionsWithoutATargetAreNotOffered_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QStringList>("menu");
+    QTest::addColumn<QString>("lastEntryOpens"); // a mail address, or the feed's term
+    QTest::newRow("address and handle")
+        << "Ada Mwangi" << QStringList({"emailButton", "twitterButton"})
+        << QStringList({"Send an e-mail", "Read tweets"}) << "ada_m";
+    QTest::newRow("handle only") << "Maximiliane Theodora Hannelore Freifrau von "
+                                    "Hohenberg-Wittelsbach-Roth"
+                                 << QStringList({"twitterButton"}) << QStringList({"Read tweets"})
+                                 << "@mhohenberg";
+    QTest::newRow("address only") << "Chidi Okafor" << QStringList({"emailButton"})
+                                  << QStringList({"Send an e-mail"}) << "mailto:chidi@example.org";
+    QTest::newRow("neither") << "Bo Lindqvist" << QStringList() << QStringList() << "";
+}
+
+void TestDetails::actionsWithoutATargetAreNotOffered()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, buttons);
+    QFETCH(QStringList, menu);
+    QFETCH(QString, lastEntryOpens);
+    load({}, false, "crowded.xml");
+    openSpeaker(name);
+    QTest::qWait(300);
+    for (const QString &button : {u"emailButton"_qs, u"twitterButton"_qs})
+        QCOMPARE(item(button) != nullptr, buttons.contains(button));
+    if (menu.isEmpty()) {
+        QVERIFY(!item(u"menuButton"_qs));
+        return;
+    }
+
+    tap(u"menuButton"_qs);
+    QTRY_VERIFY(item(u"menuItem0"_qs));
+    QStringList entries;
+    for (int i = 0; item(u"menuItem"_qs + QString::number(i)); ++i)
+        entries.append(textOf(item(u"menuItem"_qs + QString::number(i))));
+    QCOMPARE(entries, menu);
+    tap(u"menuItem"_qs + QString::number(menu.size() - 1));
+    if (lastEntryOpens.startsWith(u"mailto:"_qs)) {
+        QTRY_COMPARE(*m_opened, QStringList({lastEntryOpens}));
+        QCOMPARE(tab()->length(), 2);
+    } else {
+        QTRY_COMPARE(tab()->length(), 3);
+        QVERIFY(qobject_cast<TwitterView *>(top()));
+        QCOMPARE(top()->viewData().toString(), lastEntryOpens);
+        QTRY_COMPARE(m_app->alerts().size(), 1); // offline here
+        m_app->closeAlert(0);
+    }
 }
 
 void TestDetails::chainOfScreensAndBack()
@@ -618,8 +881,8 @@ void TestDetails::photoThatCannotBeHad()
     http.route("/photos/text.png",
                [] { return QHttpServerResponse("image/png", "<html>Moved to a new site</html>"); });
     http.route("/photos/huge.png", [] {
-        return QHttpServerResponse("image/png",
-                                   QByteArray(NetworkAccess::maxRelayedBytes + 1024, 'x'));
+        // Just past the 8 MiB a picture may take.
+        return QHttpServerResponse("image/png", QByteArray(8 * 1024 * 1024 + 1024, 'x'));
     });
     const quint16 port = http.listen(QHostAddress::LocalHost, 0);
     QVERIFY(port);
@@ -661,6 +924,38 @@ void TestDetails::photoThatCannotBeHad()
     QTRY_COMPARE(tab()->length(), 1);
 }
 
+// A photo that never ends, sent as fast as the connection takes it, shown three times: each
+// fails at the size cap and its connection is closed, so the server can send little more,
+// memory is not left holding what came, and the window goes on answering.
+void TestDetails::givenUpPhotoStopsAtOnce()
+{
+    const qint64 mib = 1024 * 1024;
+    FloodServer server(0, "image/png");
+    const QUrl photo = server.url(u"/photos/ada.png"_qs);
+    load({{"PHOTO_ADA", photo}});
+    const qint64 peakBefore = ProcessMemory::peak();
+    for (int run = 0; run < 3; ++run) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"SpeakerPhoto.qml.*too large"_qs));
+        openSpeaker(u"Ada Mwangi"_qs);
+        QTRY_COMPARE_WITH_TIMEOUT(item(u"photoImage"_qs)->property("status").toInt(), 3, 20000);
+        const qint64 sentAtGiveUp = server.bytesSent(run);
+        QTRY_COMPARE(server.closed(), run + 1);
+        QTest::qWait(100);
+        const qint64 sent = server.bytesSent(run);
+        QVERIFY2(sent - sentAtGiveUp < 4 * mib,
+                 qPrintable(u"%1 bytes sent after giving up"_qs.arg(sent - sentAtGiveUp)));
+        // Up to the cap, and what the connection held on the way.
+        QVERIFY2(sent < NetworkAccess::maxRelayedBytes + 16 * mib,
+                 qPrintable(u"%1 bytes"_qs.arg(sent)));
+        QVERIFY(item(u"photoPlaceholder"_qs));
+        back();
+        QTRY_VERIFY(qobject_cast<ScheduleView *>(top()));
+    }
+    QCOMPARE(server.connections(), 3);
+    const qint64 grown = ProcessMemory::peak() - peakBefore;
+    QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
+}
+
 void TestDetails::screensWithAPhoto()
 {
     QHttpServer http;
@@ -688,6 +983,214 @@ void TestDetails::screensWithAPhoto()
     screenshot(u"speaker-menu"_qs);
     back();
     QTRY_VERIFY(!item(u"menuItem0"_qs));
+}
+
+void TestDetails::photoOnlyFromTheWeb_data()
+{
+    QTest::addColumn<QString>("address"); // PICTURE: a real picture in a local file
+    QTest::newRow("a file on the phone") << "file://localhost/etc/passwd";
+    QTest::newRow("a picture on the phone") << "file://localhost/PICTURE";
+    QTest::newRow("a picture on the phone, no host") << "file:///PICTURE";
+    QTest::newRow("another protocol") << "ftp://127.0.0.1/photos/ada.png";
+    QTest::newRow("a bare file name") << "ada.png";
+}
+
+// Only http and https photo addresses are fetched; any other leaves the drawn figure and
+// sends nothing.
+void TestDetails::photoOnlyFromTheWeb()
+{
+    QFETCH(QString, address);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile picture(dir.filePath(u"ada.png"_qs));
+    QVERIFY(picture.open(QIODevice::WriteOnly));
+    picture.write(drawnPortrait());
+    picture.close();
+    address.replace(u"/PICTURE"_qs, picture.fileName());
+
+    QSignalSpy requested(NetworkAccess::manager(), &NetworkAccess::requestStarted);
+    load({{"PHOTO_ADA", QUrl(address)}});
+    openSpeaker(u"Ada Mwangi"_qs);
+    QTest::qWait(300);
+    QVERIFY(item(u"photoPlaceholder"_qs));
+    QCOMPARE(item(u"photoImage"_qs)->property("source").toUrl(), QUrl());
+    QVERIFY(item(u"photoImage"_qs)->property("status").toInt() != 1); // not Image.Ready
+    QVERIFY2(requested.isEmpty(), qPrintable(requested.value(0).value(0).toUrl().toString()));
+}
+
+// However many speaker buttons the bar shows, they run in the session's order from left
+// to right.
+void TestDetails::speakerButtonsRunLeftToRight()
+{
+    load();
+    openSession(u"Three-speaker panel"_qs);
+    QTRY_VERIFY(item(u"speakerButton0"_qs));
+    QTest::qWait(300);
+    for (int i = 0; item(u"speakerButton"_qs + QString::number(i + 1)); ++i) {
+        QQuickItem *left = item(u"speakerButton"_qs + QString::number(i));
+        QQuickItem *right = item(u"speakerButton"_qs + QString::number(i + 1));
+        QVERIFY2(left, qPrintable(QString::number(i)));
+        QVERIFY2(left->mapToScene(QPointF(left->width(), 0)).x()
+                     <= right->mapToScene(QPointF(0, 0)).x() + 0.5,
+                 qPrintable(QString::number(i)));
+    }
+}
+
+// The on-screen Back buttons of the speaker and session screens, tapped.
+void TestDetails::backButtonsReturnOneScreen()
+{
+    load();
+    Session *panel = sessionTitled(u"Three-speaker panel"_qs);
+    openSession(panel->title());
+    openSpeaker(u"Ada Mwangi"_qs);
+    QCOMPARE(tab()->length(), 3);
+
+    tap(u"backButton"_qs);
+    QTRY_COMPARE(tab()->length(), 2);
+    QTRY_VERIFY(qobject_cast<SessionView *>(top()));
+    QCOMPARE(shown(), panel);
+    QTRY_COMPARE(textOf(item(u"sessionTitle"_qs)), panel->title());
+
+    tap(u"backButton"_qs);
+    QTRY_COMPARE(tab()->length(), 1);
+    QTRY_VERIFY(qobject_cast<ScheduleView *>(top()));
+    QTRY_COMPARE(textOf(item(u"viewTitle"_qs)), u"Schedule"_qs);
+    QVERIFY(m_opened->isEmpty());
+}
+
+// The dev server's crowded programme, taken as an update and walked as a user would, by
+// search and taps, on a 360 x 640 phone.
+void TestDetails::crowdedProgrammeFromTheDevServer()
+{
+    const QString copy = QDir::temp().filePath(
+        u"quorvex-crowded-%1.xml"_qs.arg(QCoreApplication::applicationPid()));
+    const auto removeCopy = qScopeGuard([&copy] { QFile::remove(copy); });
+    auto writeCopy = [&copy](const QString &base) {
+        QProcess script;
+        script.start(
+            u"sh"_qs,
+            {QStringLiteral(QUORVEX_SOURCE_DIR "/tools/devserver/crowded-feed.sh"), copy, base});
+        return script.waitForFinished(30000) && script.exitCode() == 0;
+    };
+    QVERIFY(writeCopy(u"http://127.0.0.1:9"_qs));
+    QProcess server;
+    const auto stop = qScopeGuard([&server] {
+        server.kill();
+        server.waitForFinished();
+    });
+    server.start(QStringLiteral(QUORVEX_DEVSERVER), {u"--port"_qs, u"0"_qs, copy});
+    QVERIFY(server.waitForReadyRead(10000));
+    const QRegularExpressionMatch serving
+        = QRegularExpression(u"http://127\\.0\\.0\\.1:(\\d+)"_qs)
+              .match(QString::fromUtf8(server.readAllStandardOutput()));
+    QVERIFY(serving.hasMatch());
+    const QString base = u"http://127.0.0.1:"_qs + serving.captured(1);
+    QVERIFY(writeCopy(base)); // the photos come from this server; it reads the copy anew
+
+    Clock::setNow(thursday);
+    FixedNetwork::online();
+    QFile embedded(QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml"));
+    QVERIFY(embedded.open(QIODevice::ReadOnly));
+    loadFeed(embedded.readAll(), QUrl(base + u"/feed/schedule.xml"_qs));
+    QTRY_COMPARE(m_app->updates, 1);
+    QCOMPARE(m_window->width(), 360);
+    QCOMPARE(m_window->height(), 640);
+
+    auto shownView = [this] { return m_app->activeNavigator()->activeView(); };
+    // At a person's pace: a key that narrows the list while it still makes rows below the
+    // fold has Qt print a warning about the row it drops.
+    auto search = [this](const QString &text) {
+        QTest::qWait(300);
+        tap(u"search"_qs);
+        QTRY_VERIFY(item(u"search"_qs)->hasActiveFocus());
+        for (QChar c : text) {
+            QTest::keyClick(m_window, c.toLatin1());
+            QTest::qWait(150);
+        }
+    };
+
+    // The panel from the Sessions tab: the title whole, three badges, the fourth speaker in
+    // the menu; that speaker has no address and no handle, so no action at all.
+    tap(u"tab1"_qs);
+    search(u"four ways"_qs);
+    QTRY_COMPARE(textOf(findItem(item(u"session0"_qs), u"sessionTitle"_qs)),
+                 u"Panel: Four Ways to Ship a Phone App"_qs);
+    QTRY_VERIFY(!item(u"session1"_qs));
+    tap(u"session0"_qs);
+    QTRY_VERIFY(qobject_cast<SessionView *>(shownView()));
+    QTRY_VERIFY(item(u"speakerButton2"_qs));
+    QTest::qWait(300);
+    QVERIFY(!item(u"viewTitle"_qs)->property("truncated").toBool());
+    QVERIFY(!item(u"speakerButton3"_qs));
+    screenshot(u"crowded-panel"_qs);
+    tap(u"menuButton"_qs);
+    QTRY_VERIFY(item(u"menuItem1"_qs));
+    QCOMPARE(textOf(item(u"menuItem1"_qs)), u"Sam Okoro"_qs);
+    tap(u"menuItem1"_qs);
+    QTRY_VERIFY(qobject_cast<SpeakerView *>(shownView()));
+    QTRY_COMPARE(textOf(item(u"speakerName"_qs)), u"Sam Okoro"_qs);
+    QTest::qWait(300);
+    QVERIFY(!item(u"emailButton"_qs));
+    QVERIFY(!item(u"twitterButton"_qs));
+    QVERIFY(!item(u"menuButton"_qs));
+
+    // Eleven talks, and the photo and bio below them a few flicks away.
+    tap(u"tab2"_qs);
+    QTRY_VERIFY(item(u"search"_qs));
+    search(u"halvard"_qs);
+    QTRY_VERIFY(!item(u"speaker1"_qs));
+    tap(u"speaker0"_qs);
+    QTRY_VERIFY(item(u"talkRow10"_qs));
+    QTRY_COMPARE_WITH_TIMEOUT(item(u"photoImage"_qs)->property("status").toInt(), 1,
+                              15000); // Image.Ready, from the dev server
+    screenshot(u"crowded-eleven-talks"_qs);
+    QQuickItem *body = item(u"speakerBody"_qs);
+    const auto *before = m_app->activeNavigator();
+    const int depth = before->length();
+    QQuickItem *flickable = body;
+    for (int drag = 0; drag < 30 && !flickable->property("atYEnd").toBool(); ++drag) {
+        const QPoint from
+            = body->mapToScene(QPointF(body->width() / 2, body->height() * 0.8)).toPoint();
+        QTest::mousePress(m_window, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(m_window, from - QPoint(0, step * 25), 10);
+        QTest::mouseRelease(m_window, Qt::LeftButton, {}, from - QPoint(0, 250), 10);
+        QTRY_VERIFY(!flickable->property("moving").toBool());
+    }
+    QCOMPARE(before->length(), depth);
+    QQuickItem *bio = item(u"speakerBio"_qs);
+    const qreal bioBottom = bio->mapToScene(QPointF(0, bio->height())).y();
+    QVERIFY(bioBottom <= body->mapToScene(QPointF(0, body->height())).y() + 0.5);
+    screenshot(u"crowded-eleven-talks-end"_qs);
+
+    // The long name wraps in the list, and the handle shown is the one the search finds.
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(item(u"search"_qs));
+    search(u"@mhohenberg"_qs);
+    QTRY_VERIFY(item(u"speaker0"_qs));
+    QTRY_VERIFY(!item(u"speaker1"_qs));
+    QQuickItem *name = findItem(item(u"speaker0"_qs), u"speakerName"_qs);
+    QCOMPARE(textOf(name).size(), 70);
+    QVERIFY(!name->property("truncated").toBool());
+    QCOMPARE(textOf(findItem(item(u"speaker0"_qs), u"speakerHandle"_qs)), u"@mhohenberg"_qs);
+    screenshot(u"crowded-speakers"_qs);
+
+    // The six-line title scrolls away with the rest of the session. The Sessions tab
+    // still shows the speaker and the panel that led there: back to its list first.
+    tap(u"tab1"_qs);
+    QTRY_VERIFY(qobject_cast<SpeakerView *>(shownView()));
+    back();
+    QTRY_VERIFY(qobject_cast<SessionView *>(shownView()));
+    back();
+    QTRY_VERIFY(item(u"search"_qs));
+    search(u"offline first"_qs);
+    QTRY_VERIFY(!item(u"session1"_qs));
+    tap(u"session0"_qs);
+    QTRY_VERIFY(qobject_cast<SessionView *>(shownView()));
+    QTRY_VERIFY(item(u"sessionTitle"_qs));
+    QTest::qWait(300);
+    QVERIFY(item(u"sessionTitle"_qs)->property("lineCount").toInt() >= 5);
+    screenshot(u"crowded-long-title"_qs);
 }
 
 QTEST_MAIN(TestDetails)

@@ -305,6 +305,12 @@ void TestFeedTool::hostileFeedsEndInTime_data()
     QTest::newRow("long fields") << HostileFeeds::longFields("2") << "room"
                                  << QString(u"Room "_qs).repeated(20000);
     QTest::newRow("no slot") << HostileFeeds::noSlots("2") << "check" << "feed: no <scheduled> slot";
+    QTest::newRow("250,000 entity declarations")
+        << HostileFeeds::manyEntities("2", 250000) << "description"
+        << "v249999";
+    QTest::newRow("100,000 root attributes")
+        << HostileFeeds::manyAttributes("2", 100000) << "refused"
+        << "more than 1000 attributes";
 }
 
 void TestFeedTool::hostileFeedsEndInTime()
@@ -325,6 +331,11 @@ void TestFeedTool::hostileFeedsEndInTime()
     const Run run = checking ? runTool({QStringLiteral("--check"), file.fileName()})
                              : runTool({file.fileName()});
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    if (field == u"refused") {
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(value.toUtf8()), run.err.constData());
+        return;
+    }
     QCOMPARE(run.err, QByteArray());
     if (checking) {
         QCOMPARE(run.exitCode, 1);

@@ -1,13 +1,18 @@
 // Once a screen is up and nothing happens, the app draws nothing and wakes up for nothing:
-// no frames, no turns of the event loop. Each screen that the app has is shown on the real
-// window, left to settle, then watched for a while (QUORVEX_IDLE_MS, default 1500 ms). Runs
-// offscreen with the software renderer and, as tst_idle_xvfb, on an X server.
+// no frames, no turns of the event loop, and no timer armed that would end the rest later.
+// Each screen that the app has is shown on the real window, left to settle, then watched
+// for a while (QUORVEX_IDLE_MS, default 1500 ms); its timers are listed whatever their
+// length. Offline, and after the start-up update check has been answered. Runs offscreen
+// with the software renderer and, as tst_idle_xvfb, on an X server.
 
 #include "Clock.h"
 #include "FixedNetwork.h"
+#include "HostileServer.h"
 #include "ListCollection.h"
 #include "Speaker.h"
 #include "TestApplication.h"
+#include "TimerCensus.h"
+#include "TwitterView.h"
 #include "ViewNavigator.h"
 
 #include <QAbstractEventDispatcher>
@@ -18,6 +23,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -49,6 +55,16 @@ QQuickItem *find(QQuickItem *root, const QString &name)
 // Screens the tweet feed's 60-second tick may wake up for.
 constexpr int tweetTick = 60000;
 
+// Made before the application, so that it learns of every object.
+TimerCensus census;
+
+QByteArray feedWithVersion(QByteArray feed, const QByteArray &version)
+{
+    const QByteArray embedded = "<programme version=\"1\">";
+    Q_ASSERT(feed.startsWith(embedded));
+    return feed.replace(0, embedded.size(), "<programme version=\"" + version + "\">");
+}
+
 } // namespace
 
 class TestIdle : public QObject
@@ -71,6 +87,10 @@ private:
     };
     Counts watch(int milliseconds);
     bool open(const QString &screen);
+    void load(const QUrl &update);
+
+    QByteArray m_feed;
+    std::unique_ptr<HostileServer> m_server;
 
     std::unique_ptr<TestApplication> m_app;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
@@ -86,11 +106,20 @@ void TestIdle::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     Clock::setNow(QDateTime(QDate(2026, 12, 25), QTime(10, 0)));
-    FixedNetwork::install({}); // offline: nothing comes in from outside
     // A small programme without photos: a photo that cannot be fetched is a warning.
     QFile feed(QStringLiteral(QUORVEX_TEST_DATA "/two-days.xml"));
     QVERIFY(feed.open(QIODevice::ReadOnly));
-    m_app = std::make_unique<TestApplication>(QString::fromUtf8(feed.readAll()), QUrl());
+    m_feed = feed.readAll();
+}
+
+void TestIdle::load(const QUrl &update)
+{
+    // Offline unless there is an update check to answer: nothing else comes in from outside.
+    if (update.isEmpty())
+        FixedNetwork::install({});
+    else
+        FixedNetwork::online();
+    m_app = std::make_unique<TestApplication>(QString::fromUtf8(m_feed), update);
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->setInitialProperties(
         {{QStringLiteral("application"), QVariant::fromValue<QObject *>(m_app.get())}});
@@ -105,6 +134,7 @@ void TestIdle::cleanup()
 {
     m_engine.reset();
     m_app.reset();
+    m_server.reset();
     m_window = nullptr;
     Clock::setNow({});
     NetworkInfo::setCurrent(nullptr);
@@ -168,14 +198,38 @@ bool TestIdle::open(const QString &screen)
 void TestIdle::screenAtRestDrawsNothing_data()
 {
     QTest::addColumn<QString>("screen");
+    QTest::addColumn<QByteArray>("update"); // the version the update check is answered with
     for (const char *screen : {"schedule", "about", "sessions", "sessions after a search",
                                "speakers", "tweets", "session", "speaker", "speaker's tweets"})
-        QTest::newRow(screen) << QString::fromLatin1(screen);
+        QTest::newRow(screen) << QString::fromLatin1(screen) << QByteArray();
+    // The update request's connection, its reply and their timers are over once it is.
+    QTest::newRow("schedule, update check answered") << u"schedule"_qs << QByteArray("0");
+    QTest::newRow("schedule, newer programme taken") << u"schedule"_qs << QByteArray("99");
+    QTest::newRow("sessions, newer programme taken") << u"sessions"_qs << QByteArray("99");
+    QTest::newRow("schedule, update check failed, alert closed")
+        << u"schedule"_qs << QByteArray("refused");
 }
 
 void TestIdle::screenAtRestDrawsNothing()
 {
     QFETCH(QString, screen);
+    QFETCH(QByteArray, update);
+    if (update == "refused") {
+        // Nothing listens on port 1: the check fails at once and says so.
+        load(QUrl(u"http://127.0.0.1:1/feed.xml"_qs));
+        QTRY_COMPARE(m_app->alerts().size(), 1);
+        QTest::qWait(800);
+        m_app->closeAlert(0);
+    } else if (!update.isNull()) {
+        m_server = std::make_unique<HostileServer>(HostileServer::Reply::Body,
+                                                   feedWithVersion(m_feed, update));
+        load(m_server->url());
+        QSignalSpy answered(m_app->newData(), &HttpRequest::result);
+        QTRY_COMPARE(answered.count(), 1);
+        QTRY_COMPARE(m_app->updates, update == "99" ? 1 : 0);
+    } else {
+        load({});
+    }
     QTRY_VERIFY(m_app->secheduleView()->activeView());
     if (!open(screen))
         QSKIP("The app has no such screen");
@@ -190,6 +244,17 @@ void TestIdle::screenAtRestDrawsNothing()
     QCOMPARE(counts.frames, 0);
     QVERIFY2(counts.wakeups <= (ticks ? milliseconds / tweetTick : 0),
              qPrintable(u"%1 wake-ups"_qs.arg(counts.wakeups)));
+
+    // A watch of a few seconds misses a timer of half a minute; the list of armed timers
+    // does not. The tweet feed's minute is the one timer a screen may keep at rest.
+    QStringList armed;
+    for (const TimerCensus::Timer &timer : census.timers()) {
+        const auto *feed = qobject_cast<const TwitterView *>(timer.object->parent());
+        if (ticks && feed && feed->timer() == timer.object && timer.interval == tweetTick)
+            continue;
+        armed.append(timer.description);
+    }
+    QVERIFY2(armed.isEmpty(), qPrintable(u"timers armed at rest: "_qs + armed.join(u"; ")));
 }
 
 QTEST_MAIN(TestIdle)

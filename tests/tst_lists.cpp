@@ -13,8 +13,10 @@
 #include "TestApplication.h"
 #include "ViewNavigator.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -49,9 +51,18 @@ private Q_SLOTS:
     void tapOnAFilteredRowOpensThatRecord_data();
     void tapOnAFilteredRowOpensThatRecord();
     void refreshWhileASearchIsShown();
+    void longSpeakerNamesWrap();
+    void quietLineWhenNothingMatches_data();
+    void quietLineWhenNothingMatches();
+    void handleShownIsTheOneSearched_data();
+    void handleShownIsTheOneSearched();
+    void listScreensAreTitled_data();
+    void listScreensAreTitled();
+    void searchInputHoldsAtMost256Characters_data();
+    void searchInputHoldsAtMost256Characters();
 
 private:
-    void load(bool online = false);
+    void load(bool online = false, const char *feedFile = "search.xml");
     void openTab(int index);
     QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
     void tap(const QString &name);
@@ -87,14 +98,14 @@ void TestLists::cleanup()
     NetworkInfo::setCurrent(nullptr);
 }
 
-void TestLists::load(bool online)
+void TestLists::load(bool online, const char *feedFile)
 {
     if (online)
         FixedNetwork::online();
     else
         FixedNetwork::install({});
-    m_app = std::make_unique<TestApplication>(QString::fromUtf8(fixture("search.xml")),
-                                              m_server->url(), std::chrono::minutes(1));
+    m_app = std::make_unique<TestApplication>(QString::fromUtf8(fixture(feedFile)), m_server->url(),
+                                              std::chrono::minutes(1));
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->setInitialProperties(
         {{QStringLiteral("application"), QVariant::fromValue<QObject *>(m_app.get())}});
@@ -224,7 +235,7 @@ void TestLists::rowsShowTheirRecords()
     QTRY_VERIFY(item(u"speaker3"_qs));
     QCOMPARE(item(u"search"_qs)->property("placeholderText").toString(), u"Search speakers"_qs);
     QVERIFY(item(u"search"_qs)->property("inputMethodHints").toInt() & Qt::ImhNoPredictiveText);
-    QCOMPARE(textOf(findItem(item(u"speaker1"_qs), u"speakerHandle"_qs)), u"@kmorioka"_qs);
+    QCOMPARE(textOf(findItem(item(u"speaker1"_qs), u"speakerHandle"_qs)), u"kmorioka"_qs);
     QVERIFY(!findItem(item(u"speaker3"_qs), u"speakerHandle"_qs)); // no handle, no line
 }
 
@@ -315,6 +326,155 @@ void TestLists::refreshWhileASearchIsShown()
     QTRY_COMPARE(item(u"sessionList"_qs)->property("count").toInt(), 2);
     QCOMPARE(rowsShown(u"session"_qs, u"sessionTitle"_qs, 2),
              QStringList({"Colour Theory Revisited", "Keynote on theory"}));
+}
+
+void TestLists::longSpeakerNamesWrap()
+{
+    load(false, "crowded.xml");
+    openTab(2);
+    QTRY_VERIFY(item(u"speaker4"_qs));
+    QTest::qWait(300);
+    const QString longName
+        = u"Maximiliane Theodora Hannelore Freifrau von Hohenberg-Wittelsbach-Roth"_qs;
+    QQuickItem *row = item(u"speaker3"_qs);
+    QQuickItem *name = findItem(row, u"speakerName"_qs);
+    QCOMPARE(textOf(name), longName);
+    QVERIFY(!name->property("truncated").toBool());
+    QVERIFY(name->property("lineCount").toInt() >= 2);
+    // The row grows to hold every line, and the next one starts below it.
+    const QRectF nameBox = name->mapRectToScene(QRectF(0, 0, name->width(), name->height()));
+    const QRectF rowBox = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+    QVERIFY(rowBox.contains(nameBox));
+    QVERIFY(nameBox.right() <= m_window->width());
+    QVERIFY(row->height() > item(u"speaker2"_qs)->height());
+    QVERIFY(item(u"speaker4"_qs)->mapToScene(QPointF()).y() >= rowBox.bottom() - 0.5);
+    screenshot(u"speakers-long-name"_qs);
+}
+
+void TestLists::handleShownIsTheOneSearched_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("handle");
+    QTest::newRow("plain handle") << "Ada Mwangi"
+                                  << "ada_m";
+    QTest::newRow("handle given with @") << "Priya Raman"
+                                         << "@priyar";
+}
+
+void TestLists::handleShownIsTheOneSearched()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, handle);
+    load(false, "crowded.xml");
+    openTab(2);
+    QTRY_VERIFY(item(u"speaker4"_qs));
+    QString shown;
+    for (int i = 0; item(u"speaker"_qs + QString::number(i)); ++i) {
+        QQuickItem *row = item(u"speaker"_qs + QString::number(i));
+        if (textOf(findItem(row, u"speakerName"_qs)) == name)
+            shown = textOf(findItem(row, u"speakerHandle"_qs));
+    }
+    QCOMPARE(shown, handle);
+
+    // What the row shows, typed into the search, finds that speaker.
+    type(shown);
+    QTRY_COMPARE(item(u"speakerList"_qs)->property("count").toInt(), 1);
+    QCOMPARE(textOf(findItem(item(u"speaker0"_qs), u"speakerName"_qs)), name);
+    QCOMPARE(textOf(findItem(item(u"speaker0"_qs), u"speakerHandle"_qs)), handle);
+}
+
+void TestLists::listScreensAreTitled_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("sessions") << 1 << "Sessions";
+    QTest::newRow("speakers") << 2 << "Speakers";
+}
+
+void TestLists::listScreensAreTitled()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, title);
+    load();
+    openTab(tab);
+    QCOMPARE(m_app->navigators().at(tab)->activeView()->title(), title);
+    QTRY_COMPARE(textOf(item(u"viewTitle"_qs)), title);
+}
+
+void TestLists::searchInputHoldsAtMost256Characters_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("paste");
+    QTest::newRow("sessions, typed") << 1 << false;
+    QTest::newRow("sessions, pasted") << 1 << true;
+    QTest::newRow("speakers, typed") << 2 << false;
+    QTest::newRow("speakers, pasted") << 2 << true;
+}
+
+void TestLists::searchInputHoldsAtMost256Characters()
+{
+    QFETCH(int, tab);
+    QFETCH(bool, paste);
+    load();
+    openTab(tab);
+    const QString text = QString(u"ab"_qs).repeated(150);
+    if (paste) {
+        QGuiApplication::clipboard()->setText(text);
+        type(QString());
+        QTest::keyClick(m_window, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        type(text);
+    }
+    QTRY_COMPARE(textOf(item(u"search"_qs)), text.left(256));
+    const auto *display = m_app->navigators().at(tab)->activeView()->findChild<SearchDisplay *>();
+    QVERIFY(display);
+    QCOMPARE(display->searchFor(), text.left(256));
+}
+
+void TestLists::quietLineWhenNothingMatches_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("everything");
+    QTest::newRow("sessions") << 1 << "sessionList"
+                              << "No sessions match" << int(allSessions.size());
+    QTest::newRow("speakers") << 2 << "speakerList"
+                              << "No speakers match" << int(allSpeakers.size());
+}
+
+void TestLists::quietLineWhenNothingMatches()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, list);
+    QFETCH(QString, line);
+    QFETCH(int, everything);
+    load();
+    openTab(tab);
+    QTRY_COMPARE(item(list)->property("count").toInt(), everything);
+    QVERIFY(!item(u"emptyList"_qs));
+
+    type(u"qvxnothing"_qs);
+    QTRY_COMPARE(item(list)->property("count").toInt(), 0);
+    QQuickItem *quiet = nullptr;
+    QTRY_VERIFY((quiet = item(u"emptyList"_qs)));
+    QCOMPARE(textOf(quiet), line);
+    // In the list's place, under the search input, and no alert.
+    QQuickItem *rows = item(list);
+    const QRectF listBox = rows->mapRectToScene(QRectF(0, 0, rows->width(), rows->height()));
+    const QRectF lineBox = quiet->mapRectToScene(QRectF(0, 0, quiet->width(), quiet->height()));
+    QVERIFY(listBox.contains(lineBox));
+    QVERIFY(lineBox.top() < listBox.top() + 80);
+    QVERIFY(m_app->alerts().isEmpty());
+    screenshot(u"nothing-matches-"_qs + QString::fromLatin1(QTest::currentDataTag()));
+
+    // One character less than nothing is still nothing; the clear button brings the rows.
+    QTest::keyClick(m_window, Qt::Key_Backspace);
+    QTest::qWait(100);
+    QCOMPARE(textOf(item(u"emptyList"_qs)), line);
+    tap(u"clearSearch"_qs);
+    QTRY_COMPARE(item(list)->property("count").toInt(), everything);
+    QTRY_VERIFY(!item(u"emptyList"_qs));
 }
 
 QTEST_MAIN(TestLists)

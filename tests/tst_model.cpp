@@ -66,6 +66,7 @@ private Q_SLOTS:
     void minuteKey();
     void slotsOrderedByDayAndTime();
     void sessionsAndSpeakersInCollationOrder();
+    void installedOrderIsAFreshSortsAfterChanges();
     void slotFields();
     void sameSpeakerTwiceInOneTalk();
     void talkSpeakerLaterInOtherSlotIsOneRecord();
@@ -85,6 +86,8 @@ private Q_SLOTS:
     void refusedDocumentsLeaveCollections();
     void outsideEntitiesAreNeverRead();
     void deepNestingIsRead();
+    void attributesPerStartTag_data();
+    void attributesPerStartTag();
     void versionReadFromTheRootAlone_data();
     void versionReadFromTheRootAlone();
 };
@@ -151,6 +154,60 @@ void TestModel::sessionsAndSpeakersInCollationOrder()
     // Not by character codes, where capitals and accents would sort apart.
     QCOMPARE(names(*c.sessions, "title"), QStringList({"Alpha", "beta", "éclair", "Gamma"}));
     QCOMPARE(names(*c.speakers, "name"), QStringList({"Alice", "bob", "Émile", "Zoë"}));
+}
+
+// The orders that come with a programme are worked out where it is read; once a record
+// changes, a refresh must order by what the record is now, as a sort from scratch would.
+void TestModel::installedOrderIsAFreshSortsAfterChanges()
+{
+    const Converted c(uR"(<p>
+        <scheduled date="02/11/2012" time="09:00 AM" sessionType="session"><speaker name="Cy"/><session title="F9"/></scheduled>
+        <scheduled date="01/11/2012" time="01:30 PM" sessionType="session"><speaker name="Ana"/><session title="T13"/></scheduled>
+        <scheduled date="01/11/2012" time="09:30 AM" sessionType="session"><speaker name="Bo"/><session title="T9"/></scheduled>
+        <scheduled date="01/11/2012" time="09:30 AM" sessionType="session"><speaker name="Dee"/><session title="T9b"/></scheduled>
+        <scheduled date="01/11/2012" time="12:15 PM" sessionType="lunch"/>
+        </p>)"_qs);
+    QVERIFY(c.converted);
+
+    // From scratch: slots stably by their minute keys, texts by a collection that was
+    // handed no order.
+    const auto freshSchedule = [&c] {
+        QVariantList slots = c.schedule->source();
+        std::stable_sort(slots.begin(), slots.end(), [](const QVariant &a, const QVariant &b) {
+            return Model::minuteKey(*qobject_cast<Scheduled *>(a.value<QObject *>()))
+                < Model::minuteKey(*qobject_cast<Scheduled *>(b.value<QObject *>()));
+        });
+        return slots;
+    };
+    const auto freshByField = [](const ListCollection &collection, const QString &field) {
+        ListCollection fresh(collection.source());
+        fresh.setSortField(field);
+        fresh.refresh();
+        return QVariantList(fresh.begin(), fresh.end());
+    };
+    const auto shown = [](const ListCollection &collection) {
+        return QVariantList(collection.begin(), collection.end());
+    };
+    const auto orders = [&] {
+        QCOMPARE(shown(*c.schedule), freshSchedule());
+        QCOMPARE(shown(*c.sessions), freshByField(*c.sessions, u"title"_qs));
+        QCOMPARE(shown(*c.speakers), freshByField(*c.speakers, u"name"_qs));
+    };
+    orders();
+    if (QTest::currentTestFailed())
+        return;
+
+    // The first slot moves from the end of the second day to the start of the first, a
+    // title and a name to the other end of their lists.
+    c.slot(c.schedule->length() - 1)->setTime(u"08:00 AM"_qs);
+    c.slot(c.schedule->length() - 1)->setDay(u"Thurs"_qs);
+    c.session(0)->setTitle(u"Zz"_qs);
+    c.speaker(0)->setName(u"Zed"_qs);
+    c.schedule->refresh();
+    c.sessions->refresh();
+    c.speakers->refresh();
+    orders();
+    QCOMPARE(c.slot(0)->time(), u"08:00 AM"_qs);
 }
 
 void TestModel::slotFields()
@@ -480,6 +537,69 @@ void TestModel::deepNestingIsRead()
     QCOMPARE(c.session(0)->description(), u"bottom"_qs);
 }
 
+void TestModel::attributesPerStartTag_data()
+{
+    QTest::addColumn<QByteArray>("feed");
+    QTest::addColumn<bool>("read");
+    const auto attributes = [](int count) {
+        QByteArray a;
+        for (int i = 0; i < count; ++i)
+            a += " a" + QByteArray::number(i) + "='x'";
+        return a;
+    };
+    const auto slot = [](const QByteArray &speaker) {
+        return "<scheduled sessionType=\"session\"><speaker name=\"Ada\"" + speaker
+            + "/><session title=\"T\">&amp;</session></scheduled>";
+    };
+    QTest::newRow("1,000 on the root") << HostileFeeds::manyAttributes("2", 1000) << true;
+    QTest::newRow("1,001 on the root") << HostileFeeds::manyAttributes("2", 1001) << false;
+    QTest::newRow("1,000 on a speaker") << "<p>" + slot(attributes(999)) + "</p>" << true;
+    QTest::newRow("1,001 on a speaker") << "<p>" + slot(attributes(1000)) + "</p>" << false;
+    QTest::newRow("1,001 on an empty root") << "<p" + attributes(1001) + "/>" << false;
+    // What only looks like markup is none, and the markup after it counts again.
+    const QByteArray many = "> <a" + attributes(2000) + ">";
+    const QList<std::pair<const char *, QByteArray>> lookalikes = {
+        {"a value", "<x title=\"" + attributes(2000) + " >\"/>"},
+        {"text", QByteArray(many).replace('\'', ' ').replace('<', ' ')},
+        {"a comment", "<!--" + many + " ' - -->"},
+        {"character data", "<![CDATA[" + many + " ' ]]]>"},
+        {"a processing instruction",
+         "<?pi " + many
+             + " ' ?"
+               "?>"},
+    };
+    for (const auto &[where, lookalike] : lookalikes) {
+        QTest::addRow("in %s", where) << "<p>" + lookalike + slot({}) + "</p>" << true;
+        QTest::addRow("after %s", where)
+            << "<p>" + lookalike + "<y" + attributes(1001) + "/>" + slot({}) + "</p>" << false;
+    }
+    const QByteArray doctype = "<!DOCTYPE p [<!--" + many + " ' --><!ENTITY e \""
+        + QByteArray(many).replace('\'', ' ') + "\"><?pi " + many + " ' ?><!ENTITY f '>'>]>";
+    QTest::newRow("in the document type") << doctype + "<p>" + slot({}) + "</p>" << true;
+    QTest::newRow("after the document type")
+        << doctype + "<p" + attributes(1001) + ">" + slot({}) + "</p>" << false;
+    QTest::newRow("many tags of 1,000")
+        << "<p>" + ("<x" + attributes(1000) + "/>").repeated(50) + slot({}) + "</p>" << true;
+}
+
+// Qt's reader takes time by the square of a start tag's attributes: a feed may give a tag
+// up to 1,000 of them, and one with more is refused as not well-formed.
+void TestModel::attributesPerStartTag()
+{
+    QFETCH(QByteArray, feed);
+    QFETCH(bool, read);
+    Converted c(
+        u"<p><scheduled sessionType=\"session\"><session title=\"Kept\"/></scheduled></p>"_qs);
+    QString error;
+    QCOMPARE(Model::convertData(*quorvexConference(), feed, *c.sessions, *c.schedule, *c.speakers,
+                                &error),
+             read);
+    if (read)
+        QVERIFY(!names(*c.sessions, "title").contains(u"Kept"_qs));
+    else
+        QVERIFY2(error.contains(u"more than 1000 attributes"_qs), qPrintable(error));
+}
+
 void TestModel::versionReadFromTheRootAlone_data()
 {
     QTest::addColumn<QByteArray>("feed");
@@ -493,6 +613,8 @@ void TestModel::versionReadFromTheRootAlone_data()
     QTest::newRow("broken later") << QByteArray("<p version=\"5\"><scheduled></p>") << "5" << true;
     QTest::newRow("no root") << QByteArray("<!-- nothing -->") << QString() << false;
     QTest::newRow("not XML") << QByteArray("version=9") << QString() << false;
+    QTest::newRow("a root of 1,001 attributes")
+        << HostileFeeds::manyAttributes("6", 1001) << QString() << false;
 }
 
 void TestModel::versionReadFromTheRootAlone()

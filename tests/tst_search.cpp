@@ -11,9 +11,19 @@
 #include "SpeakerEvent.h"
 #include "SpeakersDisplay.h"
 
+#include "AppWindow.h"
+
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QQuickStyle>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quorvex_BehaviourPlugin)
+Q_IMPORT_QML_PLUGIN(QuorvexPlugin)
 
 namespace {
 
@@ -64,6 +74,83 @@ const QStringList allSessions = {"",        "Apps Everywhere", "Big Data Diaries
                                  "Keynote", "Runaway Field",   "ÜBER Capitals"};
 const QStringList allSpeakers = {"Ana Lopes", "Kenji Morioka", "Rosa Quiñones", "Zed Ochoa"};
 
+// Sessions made by the test, in a collection sorted by title as the app sorts it.
+struct Made
+{
+    std::vector<std::unique_ptr<QObject>> records;
+    ListCollection sessions;
+
+    Made() { sessions.setSortField(QStringLiteral("title")); }
+
+    Session *add(const QString &title, const QString &description, const QString &stream = {},
+                 const QStringList &speakerNames = {})
+    {
+        QVariantList speakers;
+        for (const QString &name : speakerNames) {
+            records.push_back(
+                std::make_unique<Speaker>(name, QString(), QString(), QString(), QString(), nullptr));
+            speakers.append(QVariant::fromValue(records.back().get()));
+        }
+        records.push_back(std::make_unique<Session>(title, new ListCollection(speakers),
+                                                    description, stream));
+        auto *session = static_cast<Session *>(records.back().get());
+        sessions.addItem(QVariant::fromValue<QObject *>(session));
+        return session;
+    }
+};
+
+QStringList fieldsOf(const Session &session)
+{
+    QStringList fields = {session.title(), session.description(), session.stream()};
+    fields += listed(*session.speakers(), "name");
+    return fields;
+}
+
+// The titles whose lower-cased fields hold text literally, in the collection's order.
+QStringList holdingLiterally(const ListCollection &sessions, const QString &text)
+{
+    QStringList titles;
+    for (const QVariant &item : sessions.source()) {
+        const auto *session = qobject_cast<Session *>(item.value<QObject *>());
+        for (const QString &field : fieldsOf(*session)) {
+            if (field.toLower().contains(text.toLower())) {
+                titles.append(session->title());
+                break;
+            }
+        }
+    }
+    return titles;
+}
+
+// The titles for which the engine itself finds the lower-cased pattern in a field, each
+// search given steps; ranOut tells whether any needed more.
+QStringList foundByEngine(const ListCollection &sessions, const QString &pattern, qint64 steps,
+                          bool *ranOut)
+{
+    const EcmaRegExp regExp(pattern.toLower());
+    QStringList titles;
+    *ranOut = false;
+    for (const QVariant &item : sessions.source()) {
+        const auto *session = qobject_cast<Session *>(item.value<QObject *>());
+        for (const QString &field : fieldsOf(*session)) {
+            qint64 left = steps;
+            const EcmaRegExp::Outcome outcome = regExp.search(field.toLower(), left);
+            *ranOut = *ranOut || outcome == EcmaRegExp::Outcome::OutOfSteps;
+            if (outcome == EcmaRegExp::Outcome::Match) {
+                titles.append(session->title());
+                break;
+            }
+        }
+    }
+    return titles;
+}
+
+QStringList sortedTitles(QStringList titles)
+{
+    std::sort(titles.begin(), titles.end());
+    return titles;
+}
+
 } // namespace
 
 class TestSearch : public QObject
@@ -71,20 +158,30 @@ class TestSearch : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void patterns_data();
     void patterns();
     void searchTexts_data();
     void searchTexts();
-    void patternsThatCouldRunAwayAreText_data();
-    void patternsThatCouldRunAwayAreText();
+    void everyValidPatternGetsItsAnswer_data();
+    void everyValidPatternGetsItsAnswer();
     void plainTextFindsWhatThePatternFinds();
     void editedRecordIsSearchedAsItIsNow();
     void runawayEditIsFinishedAsText();
+    void runawayPatternsEndOnLongFields_data();
+    void runawayPatternsEndOnLongFields();
+    void noteShowsWhileTheListIsPlainText();
     void searchForNotifiesOnlyOnChange();
     void filterOutlivesTheList();
     void handedOverCollectionIsFilteredAtOnce();
     void tapRaisesTheRecordsEvent();
 };
+
+void TestSearch::initTestCase()
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QDir().mkpath(QStringLiteral(QUORVEX_SCREENSHOTS));
+}
 
 void TestSearch::patterns_data()
 {
@@ -184,38 +281,49 @@ void TestSearch::searchTexts()
     QCOMPARE(cleared.speakers, allSpeakers);
 }
 
-void TestSearch::patternsThatCouldRunAwayAreText_data()
+void TestSearch::everyValidPatternGetsItsAnswer_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("asPattern");
+    QTest::addColumn<QStringList>("titles");
 
-    QTest::newRow("anchors and alternatives") << "^the|apps$" << true;
-    QTest::newRow("one optional letter") << "colou?r" << true;
-    QTest::newRow("one repetition") << "mob.*app" << true;
-    QTest::newRow("a repeated plain group") << "(ab)+" << true;
-    QTest::newRow("specials in a class") << "[(+*|]+" << true;
-    QTest::newRow("escaped parentheses") << "\\(a+\\)" << true;
-    QTest::newRow("a group of alternatives") << "(?:flex|spark) skins" << true;
-    QTest::newRow("a named group") << "(?<word>ab)c" << true;
-    QTest::newRow("at most one") << "x{0,1}y*" << true;
-    QTest::newRow("repeated group holding a repetition") << "(\\w+\\s?)+$" << false;
-    QTest::newRow("repeated group inside a group") << "((ab)*c)+" << false;
-    QTest::newRow("repeated alternatives") << "(a|b)*" << false;
-    QTest::newRow("two repetitions") << ".*a.*b" << false;
-    QTest::newRow("two counted repetitions") << "x{2,5}y{3}" << false;
-    QTest::newRow("a back-reference") << "(\\w)\\1" << false;
-    QTest::newRow("nine optional parts") << "a?a?a?a?a?a?a?a?a?" << false;
+    const QStringList all = {"Basic", "Big Data", "Building Apps", "Colour Theory"};
+    QTest::newRow("two repetitions") << "\\w+ing \\w+" << QStringList{"Building Apps"};
+    QTest::newRow("three repetitions") << "mob.*app.*s" << QStringList{"Building Apps"};
+    QTest::newRow("repeated classes")
+        << "[a-z]+ [a-z]+ [a-z]+" << QStringList{"Big Data", "Building Apps"};
+    QTest::newRow("counted repetitions") << "a{1,}b{1,}" << QStringList{"Basic"};
+    QTest::newRow("repeated group of alternatives") << "(?:ab|cd)*e" << all;
+    QTest::newRow("repeated alternatives") << "(data|cloud)+ (mobile|stream)"
+                                           << QStringList{"Big Data"};
+    QTest::newRow("back-reference") << "(\\w+)\\s\\1" << QStringList{"Basic", "Big Data"};
+    QTest::newRow("look-ahead") << "da(?=ta m)" << QStringList{"Big Data"};
+    QTest::newRow("look-behind") << "(?<=i)c" << QStringList{"Basic"};
+    QTest::newRow("a speaker's name") << "^z\\w+ o" << QStringList{"Colour Theory"};
+    QTest::newRow("capitals in the pattern") << "^BIG\\b" << QStringList{"Big Data"};
+    QTest::newRow("a brace that quantifies nothing") << "(.*a){" << QStringList{};
 }
 
-void TestSearch::patternsThatCouldRunAwayAreText()
+void TestSearch::everyValidPatternGetsItsAnswer()
 {
+    // What a JavaScript engine answers for each lower-cased field, whatever the pattern's
+    // shape: no pattern is taken for plain text because of how it looks.
     QFETCH(QString, text);
-    QFETCH(bool, asPattern);
+    QFETCH(QStringList, titles);
 
-    QVERIFY(EcmaRegExp(text).isValid());
-    const SearchFilter search(SearchFilter::Records::Sessions, text);
-    QCOMPARE(search.method(),
-             asPattern ? SearchFilter::Method::Pattern : SearchFilter::Method::Text);
+    Made made;
+    made.add(QStringLiteral("Building Apps"), QStringLiteral("Mobile apps for phones"),
+             QStringLiteral("Mobile"), {QStringLiteral("Ana Lopes")});
+    made.add(QStringLiteral("Big Data"), QStringLiteral("data data mobile and the the end"),
+             QStringLiteral("Data"));
+    made.add(QStringLiteral("Colour Theory"), QString(), QStringLiteral("Design"),
+             {QStringLiteral("Zed Ochoa")});
+    made.add(QStringLiteral("Basic"), QStringLiteral("aab abcde"));
+
+    SessionsDisplay display;
+    display.setSessions(&made.sessions);
+    display.filterSessions(text);
+    QCOMPARE(listed(made.sessions, "title"), titles);
+    QVERIFY(!display.patternTooSlow());
 }
 
 void TestSearch::plainTextFindsWhatThePatternFinds()
@@ -233,17 +341,14 @@ void TestSearch::plainTextFindsWhatThePatternFinds()
         QStringList expected;
         for (const QVariant &item : programme.sessions->source()) {
             const auto *session = qobject_cast<Session *>(item.value<QObject *>());
-            QStringList fields = {session->title(), session->description(), session->stream()};
-            fields += listed(*session->speakers(), "name");
-            for (const QString &field : fields) {
+            for (const QString &field : fieldsOf(*session)) {
                 if (regExp.search(field.toLower())) {
                     expected.append(session->title());
                     break;
                 }
             }
         }
-        SearchFilter search(SearchFilter::Records::Sessions, text,
-                            std::make_shared<LowerCaseCache>());
+        SearchFilter search(SearchFilter::Records::Sessions, text);
         QCOMPARE(search.method(), SearchFilter::Method::Text);
         QStringList actual;
         for (const QVariant &item : programme.sessions->source()) {
@@ -282,37 +387,140 @@ void TestSearch::editedRecordIsSearchedAsItIsNow()
     display.filterSessions(QStringLiteral("ibarra"));
     QCOMPARE(listed(*programme.sessions, "title"),
              QStringList({"Apps Everywhere", "Colour Theory"}));
+    apps->setSpeakers(new ListCollection);
+    display.filterSessions(QStringLiteral("ibarra"));
+    QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Colour Theory"});
+
+    // The same on the Speakers list, through a field a session does not search.
+    SpeakersDisplay speakers;
+    speakers.setSpeakers(programme.speakers.get());
+    speakers.filterSessions(QStringLiteral("@zed"));
+    QCOMPARE(programme.speakers->length(), 0);
+    zed->setTwitter(QStringLiteral("@Zed"));
+    speakers.filterSessions(QStringLiteral("@zed"));
+    QCOMPARE(listed(*programme.speakers, "name"), QStringList{"Zed Ibarra"});
 }
 
 void TestSearch::runawayEditIsFinishedAsText()
 {
-    // Several fields on which the pattern runs away, and one title that holds the text
-    // literally: past its budget the edit lists what a literal search lists, for every row.
-    QVariantList items;
-    std::vector<std::unique_ptr<Session>> sessions;
-    for (int i = 0; i < 6; ++i) {
-        sessions.push_back(std::make_unique<Session>(QStringLiteral("Long %1").arg(i), nullptr,
-                                                     QString(3000, u'b'), QString()));
-        items.append(QVariant::fromValue<QObject *>(sessions.back().get()));
+    // The first session holds a match of the pattern but not its text, and is tested before
+    // the pattern runs out of steps on the second one's description; the last holds the
+    // text literally. Past its budget, the edit lists what a literal search lists, for
+    // every row: the first one too.
+    // Look-arounds after a long counted repetition leave the engine no shortcut.
+    const QString text = QStringLiteral("B{1,30000}(?!B)(?!$)");
+    Made made;
+    made.sessions.clearSort();
+    made.add(QStringLiteral("Hash b! first"), QString());
+    made.add(QStringLiteral("Long"), QString(80000, u'b'));
+    made.add(QStringLiteral("About b{1,30000}(?!b)(?!$) and friends"), QString());
+
+    SessionsDisplay display;
+    QSignalSpy noted(&display, &SearchDisplay::patternTooSlowChanged);
+    display.setSessions(&made.sessions);
+    display.filterSessions(text);
+    QVERIFY(display.patternTooSlow());
+    QCOMPARE(listed(made.sessions, "title"), holdingLiterally(made.sessions, text));
+    QCOMPARE(listed(made.sessions, "title"), QStringList{"About b{1,30000}(?!b)(?!$) and friends"});
+
+    // A later refresh of the same collection keeps to the same kind of verdict.
+    made.sessions.refresh();
+    QCOMPARE(listed(made.sessions, "title"), QStringList{"About b{1,30000}(?!b)(?!$) and friends"});
+
+    // A refresh without an edit, over items on which the pattern runs out only then, ends
+    // as one kind of verdict too, once that refresh is over.
+    const QVariantList all = made.sessions.source();
+    made.sessions.setSource({all.at(0), all.at(2)});
+    display.filterSessions(text);
+    QVERIFY(!display.patternTooSlow());
+    QCOMPARE(listed(made.sessions, "title"),
+             QStringList({"Hash b! first", "About b{1,30000}(?!b)(?!$) and friends"}));
+    made.sessions.setSource(all);
+    QTRY_COMPARE(listed(made.sessions, "title"),
+                 QStringList{"About b{1,30000}(?!b)(?!$) and friends"});
+
+    // The next edit starts afresh with the pattern rules, and the note goes.
+    display.filterSessions(QStringLiteral("^(long|hash)"));
+    QVERIFY(!display.patternTooSlow());
+    QCOMPARE(listed(made.sessions, "title"), QStringList({"Hash b! first", "Long"}));
+    QCOMPARE(noted.count(), 2);
+}
+
+void TestSearch::runawayPatternsEndOnLongFields_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("length");
+
+    const QStringList patterns = {
+        ".*#",    ".*.*.*#", "(a+)+$",  "(\\w+\\s?)+$", "(.*a){12}",
+        "([a ]+)*#", "^(a )*$", "[^#]*#", "a.*#",     "(.*a){",
+    };
+    for (const int length : {80000, 100 * 1024}) {
+        for (const QString &pattern : patterns)
+            QTest::addRow("%s over %d", qPrintable(pattern), length) << pattern << length;
     }
-    sessions.push_back(std::make_unique<Session>(QStringLiteral("About b*# and friends"), nullptr,
-                                                 QString(), QString()));
-    items.prepend(QVariant::fromValue<QObject *>(sessions.back().get()));
-    ListCollection collection(items);
+}
 
-    auto search
-        = std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, QStringLiteral("B*#"));
-    QCOMPARE(search->method(), SearchFilter::Method::Pattern);
-    SearchFilter::apply(collection, search);
-    QVERIFY(search->ranAway());
-    QCOMPARE(listed(collection, "title"), QStringList{"About b*# and friends"});
+void TestSearch::runawayPatternsEndOnLongFields()
+{
+    // Each edit ends within its budget of steps (the limit here only catches a freeze;
+    // the time itself is the benchmark's), and the list is wholly the pattern's answer or
+    // wholly the plain-text one, never a mix.
+    QFETCH(QString, text);
+    QFETCH(int, length);
 
-    // The next edit starts afresh with the pattern rules.
-    search = std::make_shared<SearchFilter>(SearchFilter::Records::Sessions,
-                                            QStringLiteral("^long [0-2]$"));
-    SearchFilter::apply(collection, search);
-    QVERIFY(!search->ranAway());
-    QCOMPARE(listed(collection, "title"), QStringList({"Long 0", "Long 1", "Long 2"}));
+    Made made;
+    made.add(QStringLiteral("Hash # tags"), QStringLiteral("a # in a short text"));
+    QString words = QStringLiteral("a ").repeated(length / 2);
+    words[length - 1] = u'!';
+    made.add(QStringLiteral("Long words"), words);
+    made.add(QStringLiteral("Aaaa"), QStringLiteral("aaaa"), QString(), {QStringLiteral("A A")});
+    made.add(QStringLiteral("Literally ") + text, QString());
+
+    SessionsDisplay display;
+    display.setSessions(&made.sessions);
+    QElapsedTimer clock;
+    clock.start();
+    display.filterSessions(text);
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+
+    const QStringList shown = sortedTitles(listed(made.sessions, "title"));
+    if (display.patternTooSlow()) {
+        QCOMPARE(shown, sortedTitles(holdingLiterally(made.sessions, text)));
+    } else {
+        // Within the edit's budget, no field needed more than that budget either.
+        bool ranOut = false;
+        QCOMPARE(shown,
+                 sortedTitles(foundByEngine(made.sessions, text, SearchFilter::budgetSteps, &ranOut)));
+        QVERIFY(!ranOut);
+    }
+}
+
+void TestSearch::noteShowsWhileTheListIsPlainText()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    AppWindow window(QDateTime(QDate(2012, 11, 1), QTime(9, 0)), "search.xml");
+    QVERIFY(window.window && QTest::qWaitForWindowExposed(window.window));
+    QTRY_VERIFY(!window.item(u"splashScreen"_qs));
+    QVERIFY(window.tap(u"tab1"_qs));
+    QTRY_VERIFY(window.item(u"search"_qs));
+    QVERIFY(!window.item(u"searchNote"_qs));
+
+    // A back-reference after nested repetitions over the forty b's of one description.
+    QVERIFY(window.tap(u"search"_qs));
+    QTRY_VERIFY(window.item(u"search"_qs)->hasActiveFocus());
+    for (QChar c : u"(b+)+\\1$"_qs)
+        QTest::keyClick(window.window, c.toLatin1());
+    QQuickItem *note = nullptr;
+    QTRY_VERIFY((note = window.item(u"searchNote"_qs)));
+    QCOMPARE(textOf(note), u"Pattern too slow; showing plain-text matches"_qs);
+    const QQuickItem *search = window.item(u"search"_qs);
+    QVERIFY(note->mapToScene({0, 0}).y() >= search->mapToScene({0, search->height()}).y() - 1);
+    QVERIFY(window.screenshot(u"sessions-pattern-too-slow"_qs));
+
+    // Without its last character the pattern is cheap again: the note goes.
+    QTest::keyClick(window.window, Qt::Key_Backspace);
+    QTRY_VERIFY(!window.item(u"searchNote"_qs));
 }
 
 void TestSearch::searchForNotifiesOnlyOnChange()

@@ -1,7 +1,9 @@
 #include "QuickItems.h"
 #include "AboutView.h"
 #include "FixedNetwork.h"
+#include "HostileServer.h"
 #include "ListCollection.h"
+#include "ProcessMemory.h"
 #include "TestApplication.h"
 #include "TwitterView.h"
 #include "ViewNavigator.h"
@@ -103,6 +105,12 @@ public:
         std::unique_ptr<QHttpServerResponder> responder = std::move(m_held.at(index));
         responder->write(body, "application/json", QHttpServerResponder::StatusCode::Ok);
     }
+    void fail(int index)
+    {
+        std::unique_ptr<QHttpServerResponder> responder = std::move(m_held.at(index));
+        responder->write("", "application/json",
+                         QHttpServerResponder::StatusCode::ServiceUnavailable);
+    }
 
     QList<Request> requests;
 
@@ -141,9 +149,15 @@ private Q_SLOTS:
     void failures_data();
     void failures();
     void failuresStackOneAlertPerTick();
+    void givenUpSearchStopsAtOnce_data();
+    void givenUpSearchStopsAtOnce();
+    void failuresAfterTheScreenHasGoneStillAlert();
+    void newFeedSearchesEveryMinute();
     void tapOnTweetOpensItsAuthorsFeed();
     void aboutTwitterOnlyWhenNamed();
     void devServerFeedOnAPhone();
+    void quietLineInPlaceOfTheList_data();
+    void quietLineInPlaceOfTheList();
 
 private:
     void load();
@@ -271,6 +285,9 @@ void TestTweets::requestAddressAndTitle_data()
     QTest::newRow("percent and question mark") << "100%?"
                                                << "q=100%25%3F"
                                                << "100%? tweets";
+    QTest::newRow("blank before the @") << " @x"
+                                        << "q=%20@x"
+                                        << " @x tweets";
     QTest::newRow("outside ASCII") << "Zoë"
                                    << "q=Zo%C3%AB"
                                    << "Zoë tweets";
@@ -428,6 +445,7 @@ void TestTweets::replies_data()
     QTest::newRow("bare number") << QByteArray("42") << none;
     QTest::newRow("bare text") << QByteArray(R"("eve")") << none;
     QTest::newRow("bare null") << QByteArray(" null ") << none;
+    QTest::newRow("two bare values") << QByteArray("1,2") << before;
     QTest::newRow("not JSON") << QByteArray("<html><body>Over capacity</body></html>") << before;
     QTest::newRow("cut short") << QByteArray(R"({"results":[{"from_user":"eve")") << before;
     QTest::newRow("empty body") << QByteArray() << before;
@@ -590,6 +608,92 @@ void TestTweets::failuresStackOneAlertPerTick()
         QCOMPARE(alert.toMap().value(u"title"_qs).toString(), failTitle);
 }
 
+void TestTweets::givenUpSearchStopsAtOnce_data()
+{
+    QTest::addColumn<qint64>("total");
+    QTest::newRow("endless") << qint64(0);
+    QTest::newRow("50 MB") << qint64(50'000'000);
+}
+
+// A search reply far over the size cap, sent as fast as the connection takes it, for three
+// searches: each fails at the cap and its connection is closed, so the server can send
+// little more, and memory is not left holding what came.
+void TestTweets::givenUpSearchStopsAtOnce()
+{
+    QFETCH(qint64, total);
+    const qint64 mib = 1024 * 1024;
+    FloodServer server(total, "application/json");
+    TwitterView::setServiceAddress(server.url({}));
+    load();
+    const qint64 peakBefore = ProcessMemory::peak();
+    for (int run = 0; run < 3; ++run) {
+        if (run == 0)
+            openTweets();
+        else
+            showAgain();
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->alerts().size(), run + 1, 20000);
+        QCOMPARE(m_app->alerts().last().toMap().value(u"title"_qs).toString(), failTitle);
+        const qint64 sentAtGiveUp = server.bytesSent(run);
+        QTRY_COMPARE(server.closed(), run + 1);
+        QTest::qWait(100);
+        const qint64 sent = server.bytesSent(run);
+        QVERIFY2(sent - sentAtGiveUp < 4 * mib,
+                 qPrintable(u"%1 bytes sent after giving up"_qs.arg(sent - sentAtGiveUp)));
+        // Up to the cap, and what the connection held on the way.
+        QVERIFY2(sent < TwitterView::maxReplySize + 16 * mib, qPrintable(u"%1 bytes"_qs.arg(sent)));
+    }
+    QCOMPARE(server.connections(), 3);
+    const qint64 grown = ProcessMemory::peak() - peakBefore;
+    QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
+    QVERIFY(!feed()->tweets() || feed()->tweets()->length() == 0);
+}
+
+// A search's failure is told over whatever is in front when it comes, though the screen
+// that sent it has gone: covered by another feed, or left with Back.
+void TestTweets::failuresAfterTheScreenHasGoneStillAlert()
+{
+    load();
+    m_server->hold();
+    openTweets();
+    QTRY_COMPARE(m_server->held(), 1);
+    const QPointer<TwitterView> first = feed();
+    m_app->twitterView()->pushView(u"TwitterView"_qs, u"@speaker"_qs);
+    QTRY_COMPARE(m_server->held(), 2);
+    QTRY_VERIFY(first.isNull());
+
+    m_server->fail(0);
+    QTRY_COMPARE(m_app->alerts().size(), 1);
+    QCOMPARE(m_app->alerts().first().toMap().value(u"title"_qs).toString(), failTitle);
+    QTRY_VERIFY(item(u"alert0"_qs));
+    tap(u"alertOk"_qs);
+    QTRY_VERIFY(m_app->alerts().isEmpty());
+
+    const QPointer<TwitterView> second = feed();
+    tap(u"backButton"_qs);
+    QTRY_COMPARE(m_app->twitterView()->length(), 1);
+    QTRY_VERIFY(second.isNull());
+    QTRY_COMPARE(m_server->held(), 3);
+    m_server->fail(1);
+    QTRY_COMPARE(m_app->alerts().size(), 1);
+    QCOMPARE(m_app->alerts().first().toMap().value(u"message"_qs).toString(), failMessage);
+    QTRY_VERIFY(item(u"alert0"_qs));
+    m_server->answer(2, results({"ada"}));
+    QTRY_COMPARE(authors(feed()), QStringList({"ada"}));
+}
+
+void TestTweets::newFeedSearchesEveryMinute()
+{
+    TwitterView::setTickInterval({}); // the app's own
+    load();
+    openTweets();
+    QCOMPARE(feed()->timer()->interval(), 60000);
+    QVERIFY(!feed()->timer()->isSingleShot());
+    QVERIFY(feed()->timer()->isActive());
+    m_app->twitterView()->pushView(u"TwitterView"_qs, u"@speaker"_qs);
+    QCOMPARE(feed()->twitterHandle(), u"@speaker"_qs);
+    QCOMPARE(feed()->timer()->interval(), 60000);
+}
+
 void TestTweets::tapOnTweetOpensItsAuthorsFeed()
 {
     load();
@@ -695,6 +799,87 @@ void TestTweets::devServerFeedOnAPhone()
     // Pictures on their way fail quietly with the window gone, before the server goes.
     m_engine.reset();
     m_app.reset();
+}
+
+void TestTweets::quietLineInPlaceOfTheList_data()
+{
+    QTest::addColumn<QString>("term"); // pushed over the tab's own feed, or none
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("line"); // none when the list shows tweets
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("alerts");
+
+    const int ok = int(QHttpServerResponder::StatusCode::Ok);
+    QTest::newRow("first search on its way")
+        << QString() << true << QByteArray() << ok << "Loading tweets…" << 0 << 0;
+    QTest::newRow("a reply without tweets")
+        << QString() << false << results({}) << ok << "No tweets for qvxlive" << 0 << 0;
+    QTest::newRow("a handle without tweets")
+        << "@priyar" << false << results({}) << ok << "No tweets for @priyar" << 0 << 0;
+    QTest::newRow("a reply with tweets")
+        << QString() << false << results({"ada", "bob"}) << ok << QString() << 2 << 0;
+    // The alert says why; the line stays once it is closed.
+    QTest::newRow("the service fails") << QString() << false << QByteArray("down") << 503
+                                       << "Tweets could not be loaded" << 0 << 1;
+    QTest::newRow("a reply that is no JSON")
+        << QString() << false << QByteArray("<html>Over capacity</html>") << ok
+        << "Tweets could not be loaded" << 0 << 0;
+}
+
+void TestTweets::quietLineInPlaceOfTheList()
+{
+    QFETCH(QString, term);
+    QFETCH(bool, held);
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QFETCH(QString, line);
+    QFETCH(int, rows);
+    QFETCH(int, alerts);
+    load();
+    m_server->reply(results({}));
+    if (!term.isEmpty()) {
+        openTweets();
+        QTRY_COMPARE(m_server->requests.size(), 1);
+        QTRY_COMPARE(textOf(item(u"emptyList"_qs)), u"No tweets for qvxlive"_qs);
+    }
+    if (held)
+        m_server->hold();
+    m_server->reply(body, QHttpServerResponder::StatusCode(status));
+    if (term.isEmpty())
+        openTweets();
+    else
+        m_app->twitterView()->pushView(u"TwitterView"_qs, term);
+    const qsizetype searches = term.isEmpty() ? 1 : 2;
+    QTRY_COMPARE(m_server->requests.size(), searches);
+    if (held)
+        QTRY_COMPARE(m_server->held(), 1);
+    QTRY_COMPARE(m_app->alerts().size(), alerts);
+    QTest::qWait(300);
+
+    QQuickItem *list = item(u"tweetList"_qs);
+    QTRY_COMPARE(list->property("count").toInt(), rows);
+    if (line.isEmpty()) {
+        QVERIFY(!item(u"emptyList"_qs));
+        return;
+    }
+    // The line stands where the rows would, at the top of the list, all of it on show.
+    QQuickItem *quiet = item(u"emptyList"_qs);
+    QVERIFY(quiet);
+    QCOMPARE(textOf(quiet), line);
+    QVERIFY(!quiet->property("truncated").toBool());
+    const QRectF listBox = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    const QRectF lineBox = quiet->mapRectToScene(QRectF(0, 0, quiet->width(), quiet->height()));
+    QVERIFY(listBox.contains(lineBox));
+    QVERIFY(lineBox.top() < listBox.top() + 80);
+    if (alerts > 0)
+        m_app->closeAlert(0);
+    screenshot(u"tweets-"_qs + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+    if (held)
+        m_server->answer(0, results({"ada"}));
+    if (held)
+        QTRY_VERIFY(!item(u"emptyList"_qs));
 }
 
 QTEST_MAIN(TestTweets)

@@ -2,6 +2,7 @@
 #include "AboutView.h"
 #include "Alert.h"
 #include "Clock.h"
+#include "Conference.h"
 #include "FixedNetwork.h"
 #include "HeldReply.h"
 #include "ListCollection.h"
@@ -75,6 +76,9 @@ private Q_SLOTS:
     void embeddedProgrammeOnAPhoneScreen();
     void idleScheduleDrawsNothing_data();
     void idleScheduleDrawsNothing();
+    void rowFollowsItsSlotsRoom();
+    void popOnTheFirstScreenLeavesIt();
+    void twoDaysOnOneWeekdayOpenOnTheLast();
 
 private:
     void load(const QDateTime &today, int splashTime = 0, bool online = false);
@@ -799,6 +803,62 @@ void TestUi::idleScheduleDrawsNothing()
     QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
     QTest::qWait(2000);
     QCOMPARE(frames.count(), 0);
+}
+
+void TestUi::rowFollowsItsSlotsRoom()
+{
+    load(thursday);
+    QTRY_VERIFY(item(u"slot1"_qs));
+    auto *slot = display()->schedule()->objectAt<Scheduled>(1);
+    QCOMPARE(textOf(findItem(item(u"slot1"_qs), u"slotLabel"_qs)), u"09:30 AM in Room 2"_qs);
+    slot->setRoom(u"Main Hall"_qs);
+    QTRY_COMPARE(textOf(findItem(item(u"slot1"_qs), u"slotLabel"_qs)), u"09:30 AM in Main Hall"_qs);
+    slot->setRoom(QString());
+    QTRY_COMPARE(textOf(findItem(item(u"slot1"_qs), u"slotLabel"_qs)), u"09:30 AM"_qs);
+}
+
+// Nothing in the app pops a tab's first screen, and a pop there changes nothing.
+void TestUi::popOnTheFirstScreenLeavesIt()
+{
+    load(thursday);
+    QTRY_VERIFY(item(u"slot1"_qs));
+    ViewNavigator *tab = m_app->secheduleView();
+    const QPointer<ScheduleView> first = scheduleView();
+    QSignalSpy lengthChanged(tab, &ViewNavigator::lengthChanged);
+    tab->popView();
+    QCOMPARE(tab->length(), 1);
+    QCOMPARE(lengthChanged.count(), 0);
+    QCOMPARE(scheduleView(), first.data());
+    QVERIFY(first->isActive());
+    QTest::qWait(100);
+    QVERIFY(first);
+    QVERIFY(item(u"slot1"_qs));
+    QCOMPARE(textOf(item(u"viewTitle"_qs)), u"Schedule"_qs);
+}
+
+// Two conference days on one weekday, a week apart: today's weekday matches both, and the
+// schedule opens on the later day.
+void TestUi::twoDaysOnOneWeekdayOpenOnTheLast()
+{
+    load(thursday);
+    QTRY_VERIFY(display());
+    Conference *conference = m_app->conference();
+    conference->setDates({u"01/11/2012"_qs, u"08/11/2012"_qs});
+    conference->setDays(new ListCollection({u"Thurs"_qs, u"Thurs"_qs}));
+    conference->setDaynos({4, 4});
+    // The schedule screen made anew chooses its day again.
+    tap(u"infoButton"_qs);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(display());
+
+    QCOMPARE(display()->dayno(), 1);
+    QTRY_COMPARE(textOf(item(u"dayTitle"_qs)), u"Thursday"_qs);
+    QVERIFY(item(u"previousDay"_qs)->isEnabled());
+    QVERIFY(!item(u"nextDay"_qs)->isEnabled());
+    tap(u"previousDay"_qs);
+    QTRY_COMPARE(display()->dayno(), 0);
+    QVERIFY(item(u"nextDay"_qs)->isEnabled());
 }
 
 QTEST_MAIN(TestUi)

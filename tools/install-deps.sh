@@ -15,8 +15,10 @@ packages=(
   qt6-qpa-plugins libgl-dev
   libbenchmark-dev
   clang-14 libclang-rt-14-dev libxml2-utils
+  nodejs
   xvfb xauth x11-utils imagemagick
   fonts-dejavu-core
+  python3
 )
 if [ "${1:-}" = "--assets" ]; then
   packages+=(bootstrap-icons librsvg2-bin)

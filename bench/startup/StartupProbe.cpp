@@ -46,9 +46,9 @@ std::pair<long, long> residentMemory()
 } // namespace
 
 StartupProbe::StartupProbe(QQuickWindow *window, const QString &listName, const QString &coverName,
-                           std::chrono::milliseconds settle)
+                           std::chrono::milliseconds settle, bool anyCover)
     : QObject(window), m_window(window), m_listName(listName), m_coverName(coverName),
-      m_settle(settle)
+      m_settle(settle), m_anyCover(anyCover)
 {
     // Synchronising runs after the items are polished (lists have made their rows), with
     // the GUI thread held, so the items can be read from either thread.
@@ -88,7 +88,7 @@ bool StartupProbe::rowsShown() const
     // Popups and overlays live beside the content item, under the window's root.
     QQuickItem *top = root->parentItem() ? root->parentItem() : root;
     if (QQuickItem *cover = m_coverName.isEmpty() ? nullptr : findVisible(top, m_coverName);
-        cover && cover->opacity() >= 1)
+        cover && (m_anyCover ? cover->opacity() > 0 : cover->opacity() >= 1))
         return false;
     QQuickItem *list = findVisible(root, m_listName);
     if (!list)
@@ -106,5 +106,7 @@ void StartupProbe::report()
     const auto [peak, now] = residentMemory();
     std::printf("peakKb %ld\nsettledKb %ld\n", peak, now);
     std::fflush(stdout);
-    QCoreApplication::quit();
+    // The idle benchmark watches the program at rest after this.
+    if (!qEnvironmentVariableIsSet("QUORVEX_BENCH_STAY"))
+        QCoreApplication::quit();
 }

@@ -37,13 +37,17 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIntValue("QUORVEX_BENCH_ONLINE") == 0)
         NetworkInfo::setCurrent(std::make_unique<Offline>());
     QuorvexAndroidPhone phone;
-    phone.setSplashScreenMinimumDisplayTime(0);
+    // QUORVEX_BENCH_SPLASH=MS keeps the splash up that long and reports the first frame on
+    // which the rows are no longer covered at all, not even by the fading splash.
+    const int splash = qEnvironmentVariableIntValue("QUORVEX_BENCH_SPLASH");
+    phone.setSplashScreenMinimumDisplayTime(splash);
     QQmlApplicationEngine engine;
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreated, &app, [](QObject *object, const QUrl &) {
             if (auto *window = qobject_cast<QQuickWindow *>(object))
                 new StartupProbe(window, QStringLiteral("scheduleList"),
-                                 QStringLiteral("splashScreen"), std::chrono::milliseconds(1000));
+                                 QStringLiteral("splashScreen"), std::chrono::milliseconds(1000),
+                                 qEnvironmentVariableIsSet("QUORVEX_BENCH_SPLASH"));
         });
     engine.setInitialProperties({{QStringLiteral("application"), QVariant::fromValue(&phone)}});
     QObject::connect(

@@ -3,6 +3,7 @@
 // ratios. Exit code 1 when a ratio misses its target.
 //
 //   startup_compare [--runs N] APP BASELINE
+//   startup_compare [--runs N] APP        (the app's own medians only)
 //
 // Each program prints what StartupProbe writes; the time is measured from just before the
 // process is spawned to the frame it reports, on the system's monotonic clock.
@@ -143,8 +144,27 @@ int main(int argc, char *argv[])
         else
             programs.emplace_back(argv[i]);
     }
+    if (programs.size() == 1) {
+        // One program alone: its own medians, for a figure that has no baseline.
+        if (!runOnce(programs[0]))
+            return 2;
+        std::vector<Run> results;
+        for (int i = 0; i < runs; ++i) {
+            const std::optional<Run> run = runOnce(programs[0]);
+            if (!run)
+                return 2;
+            results.push_back(*run);
+        }
+        std::vector<double> ms;
+        for (const Run &run : results)
+            ms.push_back(run.ms);
+        std::sort(ms.begin(), ms.end());
+        std::printf("median of %d runs: launch to rows on screen %.1f ms (%.1f to %.1f)\n", runs,
+                    median(ms), ms.front(), ms.back());
+        return 0;
+    }
     if (programs.size() != 2) {
-        std::fprintf(stderr, "usage: %s [--runs N] APP BASELINE\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--runs N] APP [BASELINE]\n", argv[0]);
         return 2;
     }
 

@@ -1,5 +1,8 @@
 #include "HTML.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <set>
@@ -92,18 +95,25 @@ std::vector<Match> collect(QStringView text, QChar open, QChar close)
     return matches;
 }
 
+// Every replacement is shorter than its match, so the result fits in the text's size and
+// is written straight into one buffer.
 template<typename Replace>
 QString replaceInPlace(QStringView text, const std::vector<Match> &matches, Replace replacement)
 {
-    QString result;
-    result.reserve(text.size());
+    QString result(text.size(), Qt::Uninitialized);
+    QChar *out = result.data();
+    const auto put
+        = [&out](QStringView piece) { out = std::copy(piece.begin(), piece.end(), out); };
     qsizetype at = 0;
     for (const Match &match : matches) {
-        result.append(text.mid(at, match.from - at));
-        result.append(replacement(text.mid(match.from, match.to - match.from)));
+        put(text.mid(at, match.from - at));
+        const QStringView replaced = replacement(text.mid(match.from, match.to - match.from));
+        Q_ASSERT(replaced.size() < match.to - match.from);
+        put(replaced);
         at = match.to;
     }
-    result.append(text.mid(at));
+    put(text.mid(at));
+    result.truncate(out - result.constData());
     return result;
 }
 
@@ -562,6 +572,54 @@ private:
 
 } // namespace
 
+namespace {
+
+// Whether no "&" that an "&amp;" leaves can ever be taken for a later match, so that every
+// match is replaced where it was found. The text after such an "&" is the gap up to the
+// next match, then that match's replacement (it is replaced before any later match looks),
+// and so on; the "&" takes part only once a semicolon closes it, and only if the closed
+// stretch equals some match. A stretch longer than every match never can, so the walk
+// stops there. Texts that fail this take the full entity pass.
+bool formsNothing(QStringView text, const std::vector<Match> &matches)
+{
+    qsizetype longest = 0;
+    QSet<QStringView> written;
+    for (const Match &m : matches) {
+        longest = std::max(longest, m.to - m.from);
+        written.insert(text.mid(m.from, m.to - m.from));
+    }
+    const auto n = qsizetype(matches.size());
+    QString formed;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text.mid(matches[size_t(i)].from, matches[size_t(i)].to - matches[size_t(i)].from)
+            != u"&amp;")
+            continue;
+        formed = QStringLiteral("&");
+        for (qsizetype k = i;; ++k) {
+            const qsizetype from = matches[size_t(k)].to;
+            const qsizetype to = k + 1 < n ? matches[size_t(k + 1)].from : text.size();
+            const QStringView gap = text.mid(from, to - from);
+            const qsizetype semicolon = gap.indexOf(u';');
+            if (semicolon >= 0) {
+                formed += gap.left(semicolon + 1);
+                if (formed.size() <= longest && written.contains(formed))
+                    return false;
+                break;
+            }
+            formed += gap;
+            if (formed.size() >= longest || k + 1 == n)
+                break; // too long for any match to equal, or never closed
+            const Match &next = matches[size_t(k + 1)];
+            formed += entityReplacement(text.mid(next.from, next.to - next.from));
+            if (formed.size() >= longest)
+                break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 QString HTML::stripTags(const QString &text)
 {
     const QString tagged = text.isNull() ? QStringLiteral("") : text;
@@ -571,8 +629,9 @@ QString HTML::stripTags(const QString &text)
     const bool formsEntities = std::any_of(entities.begin(), entities.end(), [&](const Match &m) {
         return QStringView(untagged).mid(m.from, m.to - m.from) == u"&amp;";
     });
-    QString plain = formsEntities ? EntityPass(untagged).run(entities)
-                                  : replaceInPlace(untagged, entities, entityReplacement);
+    QString plain = formsEntities && !formsNothing(untagged, entities)
+        ? EntityPass(untagged).run(entities)
+        : replaceInPlace(untagged, entities, entityReplacement);
     plain.remove(u'\t');
     return plain;
 }

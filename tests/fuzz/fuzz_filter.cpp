@@ -2,11 +2,13 @@
 // Speakers lists install. Whatever the text, the filter returns; the lists keep their
 // order and only leave items out; an empty text lists everything; and a text that is
 // searched as plain text (no pattern syntax, or not a valid pattern) lists exactly the
-// items with a field that holds it, both lower-cased.
+// items with a field that holds it, both lower-cased. The pattern engine itself answers
+// as the JavaScript engine Qt ships does, on short fields, for every pattern both accept.
 //
 // Built with -fsanitize=fuzzer; the fixture is tests/data/search.xml (QUORVEX_TEST_DATA).
 
 #include "Conference.h"
+#include "EcmaRegExp.h"
 #include "ListCollection.h"
 #include "Model.h"
 #include "QuorvexAndroidPhone.h"
@@ -15,9 +17,13 @@
 #include "Speaker.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QJSEngine>
+#include <QRegularExpression>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -79,7 +85,7 @@ bool holdsLiterally(const QObject *record, const QString &text)
 void check(ListCollection &collection, const QVariantList &all, SearchFilter::Records records,
            const QString &text)
 {
-    auto search = std::make_shared<SearchFilter>(records, text, std::make_shared<LowerCaseCache>());
+    auto search = std::make_shared<SearchFilter>(records, text);
     SearchFilter::apply(collection, search);
     const QVariantList listed(collection.begin(), collection.end());
 
@@ -102,6 +108,68 @@ void check(ListCollection &collection, const QVariantList &all, SearchFilter::Re
     }
 }
 
+// Short fields, where the JavaScript engine's own backtracking limit is rarely reached:
+// the fixture's fields cut short, and a few that show line breaks, blanks and repeats.
+QStringList shortFields()
+{
+    QStringList fields = {QString(), u"a\nb\r\n"_qs, u"aaaaaaaaaaaab"_qs, u" \t\u00a0\u2028x"_qs,
+                          u"ab_9-(x)[y]{2}|^$.*+?\\"_qs};
+    Programme &shown = programme();
+    for (const QVariant &item : shown.allSessions + shown.allSpeakers) {
+        for (const QString &field : fieldsOf(item.value<QObject *>()))
+            fields.append(field.toLower().left(24));
+    }
+    fields.removeDuplicates();
+    return fields;
+}
+
+struct JavaScript
+{
+    QJSEngine js;
+    QJSValue make = js.evaluate(QStringLiteral("(function (p) { return new RegExp(p); })"));
+};
+
+// Where Qt's JavaScript engine answers otherwise than node, node (and the engine) is right;
+// such patterns are not compared. Each case is as narrow as it can be made.
+bool javaScriptEngineDiffersFromNode(const QString &pattern)
+{
+    // A pattern that opens with groups whose first item is a caret, as (^b)*s: Qt's engine
+    // takes it for anchored at the start, though the groups may repeat zero times.
+    static const QRegularExpression anchoredGroup(QStringLiteral(R"(^(\((\?:|\?<[^>]*>)?)+\^)"));
+    return anchoredGroup.match(pattern).hasMatch();
+}
+
+void compareWithJavaScript(const QString &pattern)
+{
+    static JavaScript reference;
+    static const QStringList fields = shortFields();
+    const EcmaRegExp regExp(pattern);
+    if (!regExp.isValid() || javaScriptEngineDiffersFromNode(pattern))
+        return;
+    QJSValue theirs = reference.make.call({QJSValue(pattern)});
+    if (theirs.isError())
+        return;
+    const QJSValue test = theirs.property(QStringLiteral("test"));
+    for (const QString &field : fields) {
+        qint64 steps = EcmaRegExp::defaultSteps;
+        const EcmaRegExp::Outcome ours = regExp.search(field, steps);
+        if (ours == EcmaRegExp::Outcome::OutOfSteps)
+            continue;
+        QElapsedTimer clock;
+        clock.start();
+        const bool found = test.callWithInstance(theirs, {QJSValue(field)}).toBool();
+        // A slow answer may be the engine's backtracking limit, which reports no match.
+        if (clock.elapsed() > 5)
+            continue;
+        if (found != (ours == EcmaRegExp::Outcome::Match)) {
+            std::fprintf(stderr, "/%s/ on \"%s\": %s here, %s in Qt's JavaScript engine\n",
+                         qPrintable(pattern), qPrintable(field), found ? "no match" : "match",
+                         found ? "match" : "no match");
+            std::abort();
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -111,5 +179,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                            qsizetype(std::min(size, maximumText)));
     check(*shown.sessions, shown.allSessions, SearchFilter::Records::Sessions, text);
     check(*shown.speakers, shown.allSpeakers, SearchFilter::Records::Speakers, text);
+    compareWithJavaScript(text.toLower());
     return 0;
 }

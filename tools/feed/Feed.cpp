@@ -1,6 +1,7 @@
 #include "Feed.h"
 
 #include "Conference.h"
+#include "FeedReader.h"
 #include "ListCollection.h"
 #include "Model.h"
 #include "QuorvexAndroidPhone.h"
@@ -10,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QXmlStreamReader>
 
 namespace {
 
@@ -205,7 +205,7 @@ std::unique_ptr<ConvertedFeed> convertFeed(const QString &path, QString *error)
     }
 
     auto feed = std::make_unique<ConvertedFeed>();
-    QXmlStreamReader reader(&file);
+    FeedReader reader(&file);
     Model::Programme programme;
     const bool read = Model::readFeed(Model::Days::of(*feed->conference), reader, programme,
                                       &feed->notes);

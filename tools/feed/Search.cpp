@@ -11,9 +11,7 @@ namespace {
 QJsonArray listed(ListCollection &collection, SearchFilter::Records records, const QString &text,
                   const char *label)
 {
-    SearchFilter::apply(
-        collection,
-        std::make_shared<SearchFilter>(records, text, std::make_shared<LowerCaseCache>()));
+    SearchFilter::apply(collection, std::make_shared<SearchFilter>(records, text));
     QJsonArray rows;
     for (const QVariant &item : collection)
         rows.append(item.value<QObject *>()->property(label).toString());

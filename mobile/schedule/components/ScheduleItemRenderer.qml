@@ -60,6 +60,9 @@ T.ItemDelegate {
                 sourceSize.height: 64
                 fillMode: Image.PreserveAspectFit
                 smooth: true
+                // Not left in Qt's image cache when let go: what lies there arms a 30 s timer
+                // that wakes the app at rest. Decoding a packaged icon again costs next to nothing.
+                cache: false
                 Accessible.role: Accessible.Graphic
                 Accessible.name: row.streamName
             }

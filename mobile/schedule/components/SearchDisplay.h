@@ -21,10 +21,16 @@ class SearchDisplay : public UIComponent
     Q_PROPERTY(QString searchFor READ searchFor NOTIFY searchForChanged FINAL)
     // The input holds no more than this, so a huge paste cannot stall an edit.
     Q_PROPERTY(int maximumSearchLength READ maximumSearchLength CONSTANT FINAL)
+    // The last edit's pattern ran out of its budget and the list shows plain-text matches.
+    Q_PROPERTY(bool patternTooSlow READ patternTooSlow NOTIFY patternTooSlowChanged FINAL)
+    // The quiet line in the list's place when it has no rows; empty while rows show.
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY emptyTextChanged FINAL)
 
 public:
     QString searchFor() const { return m_searchFor; }
     int maximumSearchLength() const { return 256; }
+    bool patternTooSlow() const { return m_patternTooSlow; }
+    QString emptyText() const;
 
     // Every edit of the search input: the text becomes the filter of the whole collection.
     Q_INVOKABLE void filterSessions(const QString &text);
@@ -33,6 +39,8 @@ public:
 
 Q_SIGNALS:
     void searchForChanged();
+    void patternTooSlowChanged();
+    void emptyTextChanged();
     void propertyChange(const QString &name, const QVariant &oldValue, const QVariant &newValue);
 
 protected:
@@ -50,6 +58,7 @@ private:
     QPointer<ListCollection> m_collection;
     QString m_searchFor;
     std::shared_ptr<SearchFilter> m_search;
-    std::shared_ptr<LowerCaseCache> m_cache;
     bool m_setUp = false;
+    bool m_patternTooSlow = false;
+    QMetaObject::Connection m_lengthChanges;
 };

@@ -1,68 +1,77 @@
 #pragma once
 
-#include <QElapsedTimer>
-#include <QHash>
+#include "EcmaRegExp.h"
+
 #include <QObject>
-#include <QSet>
-#include <QStringList>
+#include <QPointer>
 #include <QStringMatcher>
+#include <QVarLengthArray>
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
-class EcmaRegExp;
 class ListCollection;
-class LowerCaseCache;
 
 // One search text of the Sessions or the Speakers list, made ready once per edit and
 // then asked about each record. Text and fields are lower-cased; the text is then a
 // regular expression (JavaScript syntax, no flags) searched for anywhere in each field.
 // A text without pattern syntax is searched as plain text, which finds exactly what the
-// pattern would; a text that is not a valid pattern is searched as plain text too, and
-// so is a pattern that could run away (see isCheap in the source) or that runs past its
-// time budget: nothing typed holds the list up for long.
+// pattern would; a text that is not a valid pattern is searched as plain text too. A
+// pattern gets one budget of matching steps for the whole edit; when it runs out on some
+// field, the whole list of that edit is the plain-text search, so that the list agrees
+// with itself and no text holds the list up for long.
 class SearchFilter
 {
 public:
     enum class Records { Sessions, Speakers };
     enum class Method { Everything, Text, Pattern };
 
-    // A record's searched fields, lower-cased, in the order they are tested, and the same
-    // joined by a character that no plain search text may hold, so that one scan of the
-    // joined text finds what a scan of each field would.
-    struct Texts
+    // About 30 ms of matching on a desktop core: with the list's own work, an edit stays
+    // well within a frame budget of 50 ms, whatever is typed. Counted in steps, not in
+    // time, so that the outcome is the same on every machine.
+    static constexpr qint64 budgetMilliseconds = 30;
+    static constexpr qint64 budgetSteps = budgetMilliseconds * EcmaRegExp::stepsPerMillisecond;
+
+    // A record's searched fields, lower-cased, joined by a noncharacter, with where each
+    // field ends.
+    struct Fields
     {
-        QStringList fields;
         QString joined;
+        QVarLengthArray<qsizetype, 6> ends;
+
+        QStringView field(qsizetype i) const
+        {
+            const qsizetype start = i == 0 ? 0 : ends[i - 1] + 1;
+            return QStringView(joined).sliced(start, ends[i] - start);
+        }
     };
-    static constexpr QChar separator = QChar(0xFFFF); // a noncharacter: not in any text
-    static Texts textsOf(Records records, const QObject *record);
+    static Fields fieldsOf(Records records, const QObject *record);
 
-    // Time a pattern may take over one collection before the edit counts as runaway: a
-    // fixed allowance plus a little per field, so a long programme is not cut short.
-    static constexpr qint64 budgetNs = 4'000'000;
-    static constexpr qint64 budgetPerFieldNs = 5'000;
-
-    SearchFilter(Records records, const QString &searchText,
-                 std::shared_ptr<LowerCaseCache> cache = {});
+    SearchFilter(Records records, const QString &searchText, qint64 budget = budgetSteps);
     ~SearchFilter();
+    SearchFilter(const SearchFilter &) = delete;
+    SearchFilter &operator=(const SearchFilter &) = delete;
 
     Records records() const { return m_records; }
     // The lower-cased search text.
     QString pattern() const { return m_pattern; }
     Method method() const { return m_method; }
-    // The pattern ran past its budget; the rest of the edit searches the text as plain text.
+    // The pattern ran out of its budget: the text is searched as plain text instead.
     bool ranAway() const { return m_ranAway; }
 
     bool accepts(const QVariant &item);
 
-    // Installs search as collection's filter and refreshes the collection. An edit whose
-    // pattern runs away is finished as plain text, so the whole list agrees with itself.
+    // Installs search as collection's filter and refreshes the collection once. A pattern
+    // is first tried on every item; if it runs out of its budget on any, every item is
+    // tested as plain text.
     static void apply(ListCollection &collection, const std::shared_ptr<SearchFilter> &search);
 
 private:
-    bool found(const Texts &texts);
-    bool foundByPattern(const QString &field);
+    bool found(const QVariant &item);
+    bool found(const Fields &fields);
+    bool foundByPattern(QStringView field);
+    void settle(const QVariantList &items);
 
     Records m_records;
     QString m_pattern;
@@ -70,27 +79,41 @@ private:
     bool m_joinable = true;
     QStringMatcher m_matcher; // the plain-text search, its skip table made once per edit
     std::unique_ptr<EcmaRegExp> m_regExp;
-    std::shared_ptr<LowerCaseCache> m_cache;
-    QElapsedTimer m_clock;
-    qint64 m_spentNs = 0;
-    qint64 m_tests = 0;
+    qint64 m_budget = 0;
+    qint64 m_steps = 0;
     bool m_ranAway = false;
+    QPointer<const class SearchTable> m_table;
+    // The verdicts of the pattern on the items of the refresh that apply() runs, tried
+    // before the refresh so that a runaway is known before any row is shown.
+    QVariantList m_settledItems;
+    std::vector<bool> m_settled;
+    qsizetype m_next = 0;
 };
 
-// The lower-cased texts of the records one list searches, so that an edit does not
-// lower-case the whole programme again. Anything that could change what a record's texts
-// are (a field set anew, a speaker renamed, a session's speakers changed, a record gone)
-// empties the cache, so a search never reads a stale text. It holds one entry per record
-// of the list, about twice the size of the texts searched.
-class LowerCaseCache : public QObject
+// The searched fields of one collection's records, copied side by side in the collection's
+// order, so that a search reads one run of memory rather than records scattered over the
+// heap (several times faster over a large programme). Made when a list first shows the
+// collection, and again only when a record's searched fields, a session's speakers or the
+// collection's items may have changed, which counters tell at no cost: nothing is watched.
+class SearchTable : public QObject
 {
+    Q_OBJECT
+
 public:
-    const SearchFilter::Texts &textsOf(SearchFilter::Records records, const QObject *record);
+    // The table of collection, up to date; it lives as long as the collection.
+    static const SearchTable &of(ListCollection &collection, SearchFilter::Records records);
+
+    // The fields of the item at that very place in the collection's items, or none.
+    const SearchFilter::Fields *fieldsAt(const QVariant &item) const;
 
 private:
-    void watch(const QObject *object);
-    void forgetAll() { m_texts.clear(); }
+    SearchTable(ListCollection &collection, SearchFilter::Records records);
+    bool holds(const ListCollection &collection) const;
+    void make(const ListCollection &collection);
 
-    QHash<const QObject *, SearchFilter::Texts> m_texts;
-    QSet<const QObject *> m_watched;
+    SearchFilter::Records m_records;
+    QVariantList m_items;
+    quint64 m_textRevision = 0;
+    quint64 m_itemChanges = 0;
+    std::vector<SearchFilter::Fields> m_fields;
 };

@@ -5,8 +5,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Quorvex.Behaviour as B
 
-// Title and stream badge on top; under the rule the description and the speakers, which
-// scroll together when they need more room than there is.
+// Title and stream badge on top; under the rule the description and the speakers. All of
+// it scrolls as one, so that a long title takes no room from the rest.
 B.SessionDisplay {
     id: display
 
@@ -15,9 +15,24 @@ B.SessionDisplay {
         color: "#FAFCFD"
     }
 
-    ColumnLayout {
+    Flickable {
+        id: body
+        objectName: "sessionBody"
         anchors.fill: parent
-        anchors.margins: 5
+        contentWidth: width
+        contentHeight: column.implicitHeight + 10
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollIndicator.vertical: ScrollIndicator {}
+    }
+
+    // What the scroller moves: the header, the rule and the body, as one column.
+    ColumnLayout {
+        id: column
+        parent: body.contentItem
+        x: 5
+        y: 5
+        width: body.width - 10
         spacing: 4
 
         ColumnLayout {
@@ -38,6 +53,9 @@ B.SessionDisplay {
                     sourceSize.width: 96
                     sourceSize.height: 96
                     fillMode: Image.PreserveAspectFit
+                    // Not left in Qt's image cache when let go: what lies there arms a 30 s timer
+                    // that wakes the app at rest. Decoding a packaged icon again costs next to nothing.
+                    cache: false
                     Layout.preferredWidth: 48
                     Layout.preferredHeight: 48
                     Layout.alignment: Qt.AlignTop
@@ -71,48 +89,40 @@ B.SessionDisplay {
             Layout.preferredHeight: 2
         }
 
-        ScrollView {
-            id: body
-            objectName: "sessionBody"
+        ColumnLayout {
+            objectName: "sessionText"
             Layout.fillWidth: true
-            Layout.fillHeight: true
-            contentWidth: availableWidth
-            clip: true
+            spacing: 0
 
-            ColumnLayout {
-                width: body.availableWidth
-                spacing: 0
-
-                Label {
-                    objectName: "sessionDescription"
-                    text: display.session ? display.session.description : ""
-                    visible: text !== ""
-                    font.pixelSize: Theme.bodySize
-                    lineHeight: 1.15
-                    color: "#212121"
-                    wrapMode: Label.Wrap
+            Label {
+                objectName: "sessionDescription"
+                text: display.session ? display.session.description : ""
+                visible: text !== ""
+                font.pixelSize: Theme.bodySize
+                lineHeight: 1.15
+                color: "#212121"
+                wrapMode: Label.Wrap
+                Layout.fillWidth: true
+                Layout.margins: 6
+                Layout.bottomMargin: 14
+            }
+            Label {
+                text: qsTr("Speakers")
+                visible: speakerRows.count > 0
+                font.pixelSize: Theme.smallSize
+                font.weight: Font.Medium
+                font.capitalization: Font.AllUppercase
+                color: "#60727B"
+                Layout.leftMargin: 6
+                Layout.bottomMargin: 4
+            }
+            Repeater {
+                id: speakerRows
+                objectName: "speakerRows"
+                model: display.session ? display.session.speakers : null
+                delegate: SessionSpeakerRenderer {
+                    holder: display
                     Layout.fillWidth: true
-                    Layout.margins: 6
-                    Layout.bottomMargin: 14
-                }
-                Label {
-                    text: qsTr("Speakers")
-                    visible: speakerRows.count > 0
-                    font.pixelSize: Theme.smallSize
-                    font.weight: Font.Medium
-                    font.capitalization: Font.AllUppercase
-                    color: "#60727B"
-                    Layout.leftMargin: 6
-                    Layout.bottomMargin: 4
-                }
-                Repeater {
-                    id: speakerRows
-                    objectName: "speakerRows"
-                    model: display.session ? display.session.speakers : null
-                    delegate: SessionSpeakerRenderer {
-                        holder: display
-                        Layout.fillWidth: true
-                    }
                 }
             }
         }

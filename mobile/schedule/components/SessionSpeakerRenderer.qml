@@ -35,7 +35,7 @@ MouseArea {
             text: row.item.name
             font.pixelSize: Theme.subheadingSize
             color: row.pressed ? "#1F4E6B" : "#2F7FAE"
-            elide: Label.ElideRight
+            wrapMode: Label.Wrap
             topPadding: 12
             bottomPadding: 12
             leftPadding: 6

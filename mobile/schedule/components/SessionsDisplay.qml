@@ -22,7 +22,12 @@ B.SessionsDisplay {
             prompt: qsTr("Search sessions")
             Layout.fillWidth: true
         }
+        SearchNote {
+            display: sessionsDisplay
+            Layout.fillWidth: true
+        }
         ListView {
+            id: list
             objectName: "sessionList"
             model: sessionsDisplay.sessions
             clip: true
@@ -35,5 +40,21 @@ B.SessionsDisplay {
                 width: ListView.view.width
             }
         }
+    }
+
+    // In the list's place when it has no rows, on the list's own background.
+    Label {
+        objectName: "emptyList"
+        x: list.x
+        y: list.y
+        width: list.width
+        padding: Theme.margin
+        topPadding: 32
+        text: sessionsDisplay.emptyText
+        visible: text !== ""
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Label.Wrap
+        font.pixelSize: Theme.bodySize
+        color: Theme.secondaryText
     }
 }

@@ -28,7 +28,7 @@ ItemDelegate {
             text: row.item.name
             font.pixelSize: Theme.bodySize
             color: "#212121"
-            elide: Label.ElideRight
+            wrapMode: Label.Wrap
             Layout.fillWidth: true
         }
         Label {
@@ -37,7 +37,8 @@ ItemDelegate {
             visible: text !== ""
             font.pixelSize: Theme.smallSize
             color: "#2F7FAE"
-            elide: Label.ElideRight
+            // A handle has no spaces; at large text sizes it breaks rather than lose its end.
+            wrapMode: Label.WrapAtWordBoundaryOrAnywhere
             Layout.fillWidth: true
         }
     }

@@ -24,5 +24,5 @@ void SpeakersDisplay::changeSpeaker(QObject *speaker)
 QString SpeakersDisplay::handle(QObject *speaker) const
 {
     const auto *picked = qobject_cast<const Speaker *>(speaker);
-    return picked && !picked->twitter().isEmpty() ? u'@' + picked->twitter() : QString();
+    return picked ? picked->twitter() : QString();
 }

@@ -17,7 +17,8 @@ public:
     void setSpeakers(ListCollection *speakers);
 
     Q_INVOKABLE void changeSpeaker(QObject *speaker);
-    // The row's second line: "@handle", or nothing for a speaker without one.
+    // The row's second line: the handle as the feed gives it, which is what the search
+    // looks in, or nothing for a speaker without one.
     Q_INVOKABLE QString handle(QObject *speaker) const;
 
 Q_SIGNALS:

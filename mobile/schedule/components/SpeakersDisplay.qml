@@ -22,7 +22,12 @@ B.SpeakersDisplay {
             prompt: qsTr("Search speakers")
             Layout.fillWidth: true
         }
+        SearchNote {
+            display: speakersDisplay
+            Layout.fillWidth: true
+        }
         ListView {
+            id: list
             objectName: "speakerList"
             model: speakersDisplay.speakers
             clip: true
@@ -35,5 +40,21 @@ B.SpeakersDisplay {
                 width: ListView.view.width
             }
         }
+    }
+
+    // In the list's place when it has no rows, on the list's own background.
+    Label {
+        objectName: "emptyList"
+        x: list.x
+        y: list.y
+        width: list.width
+        padding: Theme.margin
+        topPadding: 32
+        text: speakersDisplay.emptyText
+        visible: text !== ""
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Label.Wrap
+        font.pixelSize: Theme.bodySize
+        color: Theme.secondaryText
     }
 }

@@ -2,6 +2,7 @@
 
 #include "Alert.h"
 #include "Conference.h"
+#include "FeedReader.h"
 #include "HttpRequest.h"
 #include "Mobile.h"
 #include "Model.h"
@@ -12,7 +13,6 @@
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QThread>
-#include <QXmlStreamReader>
 
 #include <cmath>
 #include <optional>
@@ -84,7 +84,7 @@ void CommonApplication::readInitialDataAhead()
     m_readAhead->feed = m_initialData;
     // The destructor waits for the reader, so the records never outlive this object.
     m_reader.start([read = m_readAhead.get(), home = thread()] {
-        QXmlStreamReader reader(read->feed);
+        FeedReader reader(read->feed);
         Model::Programme programme;
         if (Model::readFeed(read->days, reader, programme)) {
             if (programme.store)
@@ -162,16 +162,16 @@ struct CommonApplication::Update
 
 void CommonApplication::convertNewData(const HttpResult &result)
 {
-    // Only the root's start tag is read here; however large or deep the rest, the window
-    // goes on drawing while it is read, and the records made from it are only handed over.
-    bool readable = false;
-    const bool newer = feedVersion(m_initialData)
-        < versionNumber(Model::versionText(result.body, &readable));
+    // Not a byte of the reply is read here, its version included: however large or odd it
+    // is, the window goes on drawing while it is read, and only the outcome is handed over.
     const Model::Days days = Model::Days::of(*m_conference);
     QThread *const home = thread();
-    m_reader.start([this, body = result.body, readable, newer, days, home] {
+    m_reader.start([this, body = result.body, initial = m_initialData, days, home] {
         auto update = std::make_shared<Update>();
-        QXmlStreamReader reader(body);
+        bool readable = false;
+        const bool newer
+            = feedVersion(initial) < versionNumber(Model::versionText(body, &readable));
+        FeedReader reader(body);
         if (!readable) {
             update->outcome = Update::Fault;
         } else if (!newer) {

@@ -1,14 +1,13 @@
 #include "Model.h"
 
 #include "Conference.h"
+#include "FeedReader.h"
 #include "HTML.h"
 #include "ListCollection.h"
 #include "Scheduled.h"
 #include "Session.h"
 #include "SharedStore.h"
 #include "Speaker.h"
-
-#include <QXmlStreamReader>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -101,7 +100,7 @@ Model::Days Model::Days::of(const Conference &conference)
     return {dates.value(0), dates.value(1), conference.dayName(0), conference.dayName(1)};
 }
 
-bool Model::readFeed(const Days &days, QXmlStreamReader &reader, Programme &programme,
+bool Model::readFeed(const Days &days, FeedReader &reader, Programme &programme,
                      QList<SlotNotes> *notes)
 {
     // Names are matched exactly as written, prefixes included, as a plain tree reads them.
@@ -171,8 +170,9 @@ bool Model::readFeed(const Days &days, QXmlStreamReader &reader, Programme &prog
         slot->setRoom(attribute(slotAttributes, "room"_L1));
         slot->setSession(session);
 
+        // Every item was made a Speaker just above: no checked cast per speaker element.
         for (const QVariant &speaker : std::as_const(slotSpeakers))
-            qobject_cast<Speaker *>(speaker.value<QObject *>())->schedule()->addItem(item(slot));
+            static_cast<Speaker *>(speaker.value<QObject *>())->schedule()->addItem(item(slot));
 
         if (isTalk)
             talks.append(item(session));
@@ -198,37 +198,46 @@ bool Model::readFeed(const Days &days, QXmlStreamReader &reader, Programme &prog
     }
 
     if (reader.hasError()) {
+        reader.explainError();
         if (notes)
             notes->clear();
         return false;
     }
-    programme = {store, std::move(talks), std::move(slotItems), std::move(collectedItems), version};
+    programme = {};
+    programme.store = store;
+    programme.sessions = std::move(talks);
+    programme.schedule = std::move(slotItems);
+    programme.speakers = std::move(collectedItems);
+    programme.version = version;
+    // Sorted here, so that a feed read away from the user-interface thread is handed over
+    // in order and the collections need not sort it there.
+    programme.sessionsOrder = ListCollection::presortByField(programme.sessions, u"title"_s);
+    programme.scheduleOrder = ListCollection::presortByKey(programme.schedule, &slotKey);
+    programme.speakersOrder = ListCollection::presortByField(programme.speakers, u"name"_s);
     return true;
 }
 
 void Model::install(Programme programme, ListCollection &sessions, ListCollection &schedule,
                     ListCollection &speakers)
 {
-    speakers.setSource(std::move(programme.speakers), programme.store);
-    sessions.setSource(std::move(programme.sessions), programme.store);
-    schedule.setSource(std::move(programme.schedule), programme.store);
-
+    // The sorts first, then the sequences: each collection refreshes once, taking the order
+    // that was worked out where the feed was read.
     speakers.setSortField(QStringLiteral("name"));
-    speakers.refresh();
+    speakers.adopt(std::move(programme.speakersOrder));
+    speakers.setSource(std::move(programme.speakers), programme.store);
     sessions.setSortField(QStringLiteral("title"));
-    sessions.refresh();
-    schedule.setSortCompare([](const QVariant &a, const QVariant &b) {
-        return timeSort(*static_cast<const Scheduled *>(a.value<QObject *>()),
-                        *static_cast<const Scheduled *>(b.value<QObject *>()));
-    });
-    schedule.refresh();
+    sessions.adopt(std::move(programme.sessionsOrder));
+    sessions.setSource(std::move(programme.sessions), programme.store);
+    schedule.setSortKey(&slotKey);
+    schedule.adopt(std::move(programme.scheduleOrder));
+    schedule.setSource(std::move(programme.schedule), programme.store);
 }
 
 bool Model::convertData(const Conference &conference, const QByteArray &feed,
                         ListCollection &sessions, ListCollection &schedule,
                         ListCollection &speakers, QString *error)
 {
-    QXmlStreamReader reader(feed);
+    FeedReader reader(feed);
     Programme programme;
     if (!readFeed(Days::of(conference), reader, programme)) {
         if (error)
@@ -241,7 +250,7 @@ bool Model::convertData(const Conference &conference, const QByteArray &feed,
 
 QString Model::versionText(const QByteArray &feed, bool *ok)
 {
-    QXmlStreamReader reader(feed);
+    FeedReader reader(feed);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::StartElement) {
@@ -266,6 +275,11 @@ int Model::minuteKey(const Scheduled &slot)
         key += 12 * 60;
     return key + 600 * digitAt(time, 0) + 60 * digitAt(time, 1) + 10 * digitAt(time, 3)
         + digitAt(time, 4);
+}
+
+qint64 Model::slotKey(const QVariant &slot)
+{
+    return minuteKey(*static_cast<const Scheduled *>(slot.value<QObject *>()));
 }
 
 int Model::timeSort(const Scheduled &a, const Scheduled &b)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ListCollection.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -9,8 +11,9 @@
 #include <memory>
 
 class Conference;
-class ListCollection;
 class QXmlStreamReader;
+class FeedReader;
+class ListCollection;
 class Scheduled;
 class SharedStore;
 
@@ -35,6 +38,8 @@ public:
         std::shared_ptr<SharedStore> store;
         QVariantList sessions, schedule, speakers;
         QString version; // the root's version attribute as written; empty when it has none
+        // Their orders, worked out where the feed was read (by title, by time, by name).
+        ListCollection::Presorted sessionsOrder, scheduleOrder, speakersOrder;
     };
 
     // What the feed tool reports beyond the records: per slot, as the feed wrote it.
@@ -48,7 +53,7 @@ public:
     // Reads a whole feed in one pass over its bytes, in time and memory linear in its
     // size whatever its depth. Fails only when the document is not well-formed XML; then
     // programme is left as it was and the reader tells where and why.
-    static bool readFeed(const Days &days, QXmlStreamReader &feed, Programme &programme,
+    static bool readFeed(const Days &days, FeedReader &feed, Programme &programme,
                          QList<SlotNotes> *notes = nullptr);
 
     // Replaces the items of sessions, schedule and speakers with the programme's talks,
@@ -68,6 +73,8 @@ public:
 
     // Minutes from the start of the first day; the key by which slots are ordered.
     static int minuteKey(const Scheduled &slot);
+    // minuteKey of a slot held as a collection item.
+    static qint64 slotKey(const QVariant &slot);
 
 private:
     static int timeSort(const Scheduled &a, const Scheduled &b);

@@ -48,31 +48,38 @@ const QUrl Session::OTTinyIcon = streamImage("OTTinyIcon");
 
 Session::Session(const QString &title, ListCollection *speakers, const QString &description,
                  const QString &stream, QObject *parent)
-    : Observable(parent), m_title(title), m_description(description), m_stream(stream)
+    : Observable(parent), m_title(title), m_description(description), m_stream(stream),
+      m_searchTexts(m_title, m_description, m_stream)
 {
-    setSpeakers(speakers);
+    if (speakers && !speakers->parent())
+        speakers->setParent(this);
+    m_speakers = speakers;
 }
 
 void Session::setTitle(const QString &title)
 {
-    assign(m_title, title, "title", &Session::titleChanged);
+    if (assign(m_title, title, "title", &Session::titleChanged))
+        m_searchTexts.set(m_title, m_description, m_stream);
 }
 
 void Session::setSpeakers(ListCollection *speakers)
 {
     if (speakers && !speakers->parent())
         speakers->setParent(this);
-    assign(m_speakers, speakers, "speakers", &Session::speakersChanged);
+    if (assign(m_speakers, speakers, "speakers", &Session::speakersChanged))
+        SearchTexts::noteChange(); // the speakers' names are searched too
 }
 
 void Session::setDescription(const QString &description)
 {
-    assign(m_description, description, "description", &Session::descriptionChanged);
+    if (assign(m_description, description, "description", &Session::descriptionChanged))
+        m_searchTexts.set(m_title, m_description, m_stream);
 }
 
 void Session::setStream(const QString &stream)
 {
-    assign(m_stream, stream, "stream", &Session::streamChanged);
+    if (assign(m_stream, stream, "stream", &Session::streamChanged))
+        m_searchTexts.set(m_title, m_description, m_stream);
 }
 
 QUrl Session::viewIcon() const

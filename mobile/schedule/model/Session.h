@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "ListCollection.h"
+#include "SearchTexts.h"
 
 // One item of the programme: a talk, or any other slot's item.
 class Session : public Observable
@@ -45,6 +46,8 @@ public:
     // The large image on dense screens (240 dpi and up), the tiny one below; the density
     // is read anew on every call.
     QUrl listIcon() const;
+    // Title, description and stream, lower-cased; the speakers' names are their own.
+    const SearchTexts &searchTexts() const { return m_searchTexts; }
 
 Q_SIGNALS:
     void titleChanged();
@@ -57,4 +60,5 @@ private:
     ListCollection *m_speakers = nullptr;
     QString m_description;
     QString m_stream;
+    SearchTexts m_searchTexts;
 };

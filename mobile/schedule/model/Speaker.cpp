@@ -6,19 +6,21 @@ Speaker::Speaker(const QString &name, const QString &twitter, const QString &ema
                  const QString &bio, const QString &photo, ListCollection *schedule,
                  QObject *parent)
     : Observable(parent), m_name(name), m_twitter(twitter), m_email(email), m_bio(bio),
-      m_photo(photo)
+      m_photo(photo), m_searchTexts(m_name, m_bio, m_twitter)
 {
     setSchedule(schedule);
 }
 
 void Speaker::setName(const QString &name)
 {
-    assign(m_name, name, "name", &Speaker::nameChanged);
+    if (assign(m_name, name, "name", &Speaker::nameChanged))
+        m_searchTexts.set(m_name, m_bio, m_twitter);
 }
 
 void Speaker::setTwitter(const QString &twitter)
 {
-    assign(m_twitter, twitter, "twitter", &Speaker::twitterChanged);
+    if (assign(m_twitter, twitter, "twitter", &Speaker::twitterChanged))
+        m_searchTexts.set(m_name, m_bio, m_twitter);
 }
 
 void Speaker::setEmail(const QString &email)
@@ -28,7 +30,8 @@ void Speaker::setEmail(const QString &email)
 
 void Speaker::setBio(const QString &bio)
 {
-    assign(m_bio, bio, "bio", &Speaker::bioChanged);
+    if (assign(m_bio, bio, "bio", &Speaker::bioChanged))
+        m_searchTexts.set(m_name, m_bio, m_twitter);
 }
 
 void Speaker::setPhoto(const QString &photo)

@@ -3,6 +3,7 @@
 #include "Observable.h"
 
 #include "ListCollection.h"
+#include "SearchTexts.h"
 
 // A person whom the feed names as a speaker; recognised again by name.
 class Speaker : public Observable
@@ -35,6 +36,8 @@ public:
     void setPhoto(const QString &photo);
     ListCollection *schedule() const { return m_schedule; }
     void setSchedule(ListCollection *schedule);
+    // Name, bio and Twitter handle, lower-cased.
+    const SearchTexts &searchTexts() const { return m_searchTexts; }
 
 Q_SIGNALS:
     void nameChanged();
@@ -51,4 +54,5 @@ private:
     QString m_bio;
     QString m_photo;
     ListCollection *m_schedule = nullptr;
+    SearchTexts m_searchTexts;
 };

@@ -2,31 +2,52 @@ import QtQuick
 import QtQuick.Controls
 import Quorvex.Behaviour as B
 
-// One speaker in the session screen's action bar: a button named after the speaker. The
-// item around it draws nothing and only the button reacts.
+// One speaker in the session screen's action bar: a round badge with the speaker's
+// initials, spoken as the speaker's name. The item around it draws nothing and only the
+// button reacts.
 Item {
     id: renderer
 
-    required property B.Speaker item
+    required property B.Speaker modelData
     required property int index
     property B.SessionView holder
 
     objectName: "speakerButtonItem" + index
-    implicitWidth: button.implicitWidth
+    implicitWidth: button.width
     implicitHeight: button.implicitHeight
-    height: ListView.view ? ListView.view.height : implicitHeight
 
     IconButton {
         id: button
         objectName: "speakerButton" + renderer.index
         anchors.centerIn: parent
-        text: renderer.item.name
-        Accessible.name: renderer.item.name
-        icon.source: renderer.holder ? renderer.holder.speaker.source : ""
-        icon.color: "white"
+        width: renderer.holder ? renderer.holder.speakerButtonWidth : implicitWidth
+        padding: 6
+        text: renderer.modelData.name
+        Accessible.name: text
         ToolTip.text: text
-        ToolTip.visible: hovered || pressed
+        ToolTip.visible: pressed
         ToolTip.delay: 400
-        onClicked: renderer.holder.showSpeaker(renderer.item)
+        onClicked: renderer.holder.showSpeaker(renderer.modelData)
+
+        contentItem: Item {
+            Rectangle {
+                anchors.centerIn: parent
+                width: 34
+                height: 34
+                radius: width / 2
+                color: Theme.accent
+                border.color: "white"
+                border.width: 1.5
+
+                Label {
+                    objectName: "speakerInitials"
+                    anchors.centerIn: parent
+                    text: renderer.holder ? renderer.holder.initials(renderer.modelData.name) : ""
+                    font.pixelSize: Theme.captionSize
+                    font.weight: Font.DemiBold
+                    color: "white"
+                }
+            }
+        }
     }
 }

@@ -2,12 +2,16 @@
 
 #include "View.h"
 
+#include <QPointer>
+
+class ListCollection;
 class MultiDensityImage;
 class Session;
 class Speaker;
 
 // One session: its title, stream, description and speakers, each of whom opens on a
-// speaker screen.
+// speaker screen. The bar has a button for as many speakers as fit beside the whole title;
+// the others are entries of the menu, after the one that opens the first speaker.
 class SessionView : public View
 {
     Q_OBJECT
@@ -19,17 +23,56 @@ class SessionView : public View
     Q_PROPERTY(Session *session READ session NOTIFY viewDataChanged FINAL)
     // The icon of the speaker buttons.
     Q_PROPERTY(MultiDensityImage *speaker READ speaker CONSTANT FINAL)
+    // The speakers with a button in the bar, in the session's order.
+    Q_PROPERTY(QList<QObject *> barSpeakers READ barSpeakers NOTIFY speakersPlacedChanged FINAL)
+    Q_PROPERTY(int speakerButtonWidth READ speakerButtonWidth CONSTANT FINAL)
+    // The menu entry that opens the first speaker; shown only for a session with speakers.
+    Q_PROPERTY(QObject *firstSpeakerEntry READ firstSpeakerEntry WRITE setFirstSpeakerEntry NOTIFY
+                   firstSpeakerEntryChanged FINAL)
+    // Makes the menu entry of a speaker without a button; given the speaker as "speaker".
+    Q_PROPERTY(QQmlComponent *speakerEntry READ speakerEntry WRITE setSpeakerEntry NOTIFY
+                   speakerEntryChanged FINAL)
 
 public:
     explicit SessionView(QQuickItem *parent = nullptr);
 
     Session *session() const;
     MultiDensityImage *speaker() const { return m_speaker; }
+    QList<QObject *> barSpeakers() const { return m_barSpeakers; }
+    QList<QObject *> menuSpeakers() const { return m_menuSpeakers; }
+    static int speakerButtonWidth() { return 48; }
+    QObject *firstSpeakerEntry() const { return m_firstSpeakerEntry; }
+    void setFirstSpeakerEntry(QObject *entry);
+    QQmlComponent *speakerEntry() const { return m_speakerEntry; }
+    void setSpeakerEntry(QQmlComponent *entry);
 
     Q_INVOKABLE void showSpeaker(Speaker *speaker);
     // The menu entry: the first speaker, or nothing for a session without speakers.
     Q_INVOKABLE void showFirstSpeaker();
+    // What a speaker's button shows: the first letters of the first and the last name.
+    Q_INVOKABLE static QString initials(const QString &name);
+
+Q_SIGNALS:
+    void speakersPlacedChanged();
+    void firstSpeakerEntryChanged();
+    void speakerEntryChanged();
+
+protected:
+    void componentComplete() override;
 
 private:
+    void followSession();
+    void placeSpeakers();
+    void rebuildMenu();
+
     MultiDensityImage *m_speaker;
+    QList<QObject *> m_barSpeakers;
+    QList<QObject *> m_menuSpeakers;
+    QPointer<QObject> m_firstSpeakerEntry;
+    QPointer<QQmlComponent> m_speakerEntry;
+    QList<QObject *> m_speakerEntries;
+    QPointer<ListCollection> m_speakers;
+    QMetaObject::Connection m_speakersChanges;
+    QMetaObject::Connection m_sessionChanges;
+    bool m_complete = false;
 };

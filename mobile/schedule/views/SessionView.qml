@@ -16,32 +16,38 @@ B.SessionView {
             onClicked: view.navigator.popView()
         }
     }
-    // One button per speaker; when the bar is short of room the row scrolls sideways.
+    // A button for each speaker who fits beside the title; the menu has the others.
     actionContent: Component {
-        ListView {
+        Row {
             objectName: "speakerButtons"
-            orientation: ListView.Horizontal
-            implicitWidth: contentWidth
-            implicitHeight: 48
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            currentIndex: -1
-            model: view.session ? view.session.speakers : null
-            delegate: SessionSpeakerButtonRenderer {
-                holder: view
+
+            Repeater {
+                model: view.barSpeakers
+                delegate: SessionSpeakerButtonRenderer {
+                    holder: view
+                }
             }
         }
     }
-    // qmllint enable unqualified
-    viewMenuItems: [
+    firstSpeakerEntry: Action {
+        objectName: "firstSpeakerAction"
+        text: qsTr("Speaker")
+        icon.source: view.speaker.source
+        icon.color: "transparent"
+        onTriggered: view.showFirstSpeaker()
+    }
+    speakerEntry: Component {
         Action {
-            objectName: "firstSpeakerAction"
-            text: qsTr("Speaker")
+            id: entry
+            required property B.Speaker speaker
+            objectName: "speakerAction"
+            text: entry.speaker.name
             icon.source: view.speaker.source
             icon.color: "transparent"
-            onTriggered: view.showFirstSpeaker()
+            onTriggered: view.showSpeaker(entry.speaker)
         }
-    ]
+    }
+    // qmllint enable unqualified
 
     SessionDisplay {
         anchors.fill: parent

@@ -17,6 +17,35 @@ SpeakerView::SpeakerView(QQuickItem *parent)
     addEventListener(SessionEvent::CHANGE, [this](const Event &event) {
         showSession(static_cast<const SessionEvent &>(event).session());
     });
+    connect(this, &View::viewDataChanged, this, &SpeakerView::followSpeaker);
+}
+
+void SpeakerView::followSpeaker()
+{
+    disconnect(m_emailChanges);
+    disconnect(m_twitterChanges);
+    if (const Speaker *shown = speaker()) {
+        m_emailChanges = connect(shown, &Speaker::emailChanged, this, &SpeakerView::targetsChanged);
+        m_twitterChanges
+            = connect(shown, &Speaker::twitterChanged, this, &SpeakerView::targetsChanged);
+    }
+    Q_EMIT targetsChanged();
+}
+
+bool SpeakerView::hasEmail() const
+{
+    const Speaker *shown = speaker();
+    return shown && !shown->email().trimmed().isEmpty();
+}
+
+bool SpeakerView::hasTwitter() const
+{
+    // A lone "@" names nobody.
+    const Speaker *shown = speaker();
+    if (!shown)
+        return false;
+    const QString handle = shown->twitter().trimmed();
+    return !handle.isEmpty() && handle != u"@";
 }
 
 Speaker *SpeakerView::speaker() const

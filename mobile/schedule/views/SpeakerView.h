@@ -19,6 +19,10 @@ class SpeakerView : public View
     // The screen's own icons, not the speaker's fields of the same names.
     Q_PROPERTY(MultiDensityImage *email READ email CONSTANT FINAL)
     Q_PROPERTY(MultiDensityImage *twitter READ twitter CONSTANT FINAL)
+    // Whether the speaker has an address to write to and a handle to read: an action with
+    // nothing to act on is not offered.
+    Q_PROPERTY(bool hasEmail READ hasEmail NOTIFY targetsChanged FINAL)
+    Q_PROPERTY(bool hasTwitter READ hasTwitter NOTIFY targetsChanged FINAL)
 
 public:
     explicit SpeakerView(QQuickItem *parent = nullptr);
@@ -26,6 +30,11 @@ public:
     Speaker *speaker() const;
     MultiDensityImage *email() const { return m_email; }
     MultiDensityImage *twitter() const { return m_twitter; }
+    bool hasEmail() const;
+    bool hasTwitter() const;
+
+Q_SIGNALS:
+    void targetsChanged();
 
 protected:
     // The address goes after "mailto:" exactly as the feed gives it.
@@ -34,6 +43,10 @@ protected:
     Q_INVOKABLE void showSession(Session *session);
 
 private:
+    void followSpeaker();
+
     MultiDensityImage *m_email;
     MultiDensityImage *m_twitter;
+    QMetaObject::Connection m_emailChanges;
+    QMetaObject::Connection m_twitterChanges;
 };

@@ -23,6 +23,7 @@ B.SpeakerView {
 
             IconButton {
                 objectName: "emailButton"
+                visible: view.hasEmail
                 Accessible.name: text
                 text: qsTr("E-mail")
                 icon.source: view.email.source
@@ -34,6 +35,7 @@ B.SpeakerView {
             }
             IconButton {
                 objectName: "twitterButton"
+                visible: view.hasTwitter
                 Accessible.name: text
                 text: qsTr("Tweets")
                 icon.source: view.twitter.source
@@ -46,22 +48,24 @@ B.SpeakerView {
         }
     }
     // qmllint enable unqualified
-    viewMenuItems: [
-        Action {
-            objectName: "emailAction"
-            text: qsTr("Send an e-mail")
-            icon.source: view.email.source
-            icon.color: "transparent"
-            onTriggered: view.sendEmail(view.speaker.email)
-        },
-        Action {
-            objectName: "twitterAction"
-            text: qsTr("Read tweets")
-            icon.source: view.twitter.source
-            icon.color: "transparent"
-            onTriggered: view.showTwitter(view.speaker.twitter)
-        }
-    ]
+    viewMenuItems: (view.hasEmail ? [emailAction] : []).concat(view.hasTwitter ? [twitterAction] : [])
+
+    Action {
+        id: emailAction
+        objectName: "emailAction"
+        text: qsTr("Send an e-mail")
+        icon.source: view.email.source
+        icon.color: "transparent"
+        onTriggered: view.sendEmail(view.speaker.email)
+    }
+    Action {
+        id: twitterAction
+        objectName: "twitterAction"
+        text: qsTr("Read tweets")
+        icon.source: view.twitter.source
+        icon.color: "transparent"
+        onTriggered: view.showTwitter(view.speaker.twitter)
+    }
 
     SpeakerDisplay {
         anchors.fill: parent

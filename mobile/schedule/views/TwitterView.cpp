@@ -103,10 +103,13 @@ void TwitterView::getTweets()
     if (m_twitterHandle != term) {
         m_twitterHandle = term;
         Q_EMIT twitterHandleChanged();
+        Q_EMIT emptyTextChanged();
     }
     setTitle(term.startsWith(u'@') ? tr("%1's tweets").arg(term) : tr("%1 tweets").arg(term));
 
     if (!Mobile::hasConnection()) {
+        m_unavailable = true;
+        Q_EMIT emptyTextChanged();
         Alert::show(tr("You need an internet connection to view tweets."),
                     tr("No Internet Connection"));
         return;
@@ -139,8 +142,13 @@ void TwitterView::searchTweet()
     request->setTimeout(s_deadline);
     request->setDeadline(s_deadline);
     request->setMaxBodySize(maxReplySize);
-    connect(request, &HttpRequest::result, this,
-            [this](const HttpResult &result) { decodeTweets(result.text); });
+    ++m_searching;
+    Q_EMIT emptyTextChanged();
+    connect(request, &HttpRequest::result, this, [this](const HttpResult &result) {
+        --m_searching;
+        decodeTweets(result.text);
+    });
+    connect(request, &HttpRequest::fault, this, &TwitterView::searchFailed);
     connect(request, &HttpRequest::fault, request, &TwitterView::twitterFail);
     connect(request, &HttpRequest::result, request, &QObject::deleteLater);
     connect(request, &HttpRequest::fault, request, &QObject::deleteLater);
@@ -150,15 +158,40 @@ void TwitterView::searchTweet()
 void TwitterView::decodeTweets(const QString &reply)
 {
     std::optional<QVariantList> tweets = readTweets(reply);
-    if (!tweets)
+    if (!tweets) {
+        m_unavailable = true;
+        Q_EMIT emptyTextChanged();
         return;
+    }
+    m_unavailable = false;
     setTweets(ListCollection::create(std::move(*tweets)));
+}
+
+void TwitterView::searchFailed()
+{
+    --m_searching;
+    m_unavailable = true;
+    Q_EMIT emptyTextChanged();
+}
+
+QString TwitterView::emptyText() const
+{
+    if (m_tweets && m_tweets->length() > 0)
+        return {};
+    // A reply that had no tweets says so until another brings some, refreshes included.
+    if (m_tweets)
+        return m_twitterHandle.isEmpty() ? tr("No tweets")
+                                         : tr("No tweets for %1").arg(m_twitterHandle);
+    if (m_searching > 0)
+        return tr("Loading tweets…");
+    return m_unavailable ? tr("Tweets could not be loaded") : QString();
 }
 
 void TwitterView::setTweets(std::shared_ptr<ListCollection> tweets)
 {
     std::shared_ptr<ListCollection> previous = std::exchange(m_tweets, std::move(tweets));
     Q_EMIT tweetsChanged();
+    Q_EMIT emptyTextChanged();
     if (previous)
         SharedStore::releaseLater(std::move(previous));
 }

@@ -30,6 +30,9 @@ class TwitterView : public View
     Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY canGoBackChanged FINAL)
     // Whether the application names a screen for the info button to open.
     Q_PROPERTY(bool hasAboutTwitter READ hasAboutTwitter NOTIFY hasAboutTwitterChanged FINAL)
+    // The quiet line in the list's place while it has no tweets: that they are on their way,
+    // that the search found none, or that none could be had. Empty while tweets show.
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY emptyTextChanged FINAL)
 
 public:
     // What one reply may put on screen: a search service that answers with megabytes of
@@ -48,6 +51,7 @@ public:
     QTimer *timer() const { return m_timer; }
     bool canGoBack() const;
     bool hasAboutTwitter() const;
+    QString emptyText() const;
 
     void getTweets();
     void removeTimer();
@@ -77,10 +81,12 @@ Q_SIGNALS:
     void tweetsChanged();
     void canGoBackChanged();
     void hasAboutTwitterChanged();
+    void emptyTextChanged();
 
 private:
     void setTweets(std::shared_ptr<ListCollection> tweets);
     void followNavigator();
+    void searchFailed();
 
     QString m_twitterHandle;
     std::shared_ptr<ListCollection> m_tweets;
@@ -88,4 +94,7 @@ private:
     QTimer *m_timer;
     QMetaObject::Connection m_tick;
     QMetaObject::Connection m_navigatorLength;
+    int m_searching = 0;
+    // The last search, or the lack of a connection, gave nothing that could be shown.
+    bool m_unavailable = false;
 };

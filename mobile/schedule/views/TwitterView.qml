@@ -59,4 +59,19 @@ B.TwitterView {
         }
         // qmllint enable unqualified
     }
+
+    Label {
+        objectName: "emptyList"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        padding: Theme.margin
+        topPadding: 32
+        text: view.emptyText
+        visible: text !== ""
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Label.Wrap
+        font.pixelSize: Theme.bodySize
+        color: Theme.secondaryText
+    }
 }

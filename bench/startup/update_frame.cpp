@@ -1,0 +1,227 @@
+// A newer programme of 10,000 slots arriving while the app runs: from the last byte of the
+// reply to the first frame that shows the new schedule, the user-interface thread's
+// processor time meanwhile, and the resident memory a second later. With --embedded, the same
+// programme is the embedded one and nothing is fetched: the memory a fresh start with it
+// takes, for comparison. Prints "key value" lines; bench/update.sh runs both and compares.
+//
+//   update_frame [--embedded]
+
+#include "FeedGenerator.h"
+#include "HttpRequest.h"
+#include "MobileLayout.h"
+#include "NetworkInfo.h"
+#include "QuorvexAndroidPhone.h"
+#include "WarmUp.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <atomic>
+#include <cstdio>
+
+#include <pthread.h>
+#include <time.h>
+
+Q_IMPORT_QML_PLUGIN(Quorvex_BehaviourPlugin)
+Q_IMPORT_QML_PLUGIN(QuorvexPlugin)
+
+namespace {
+
+class FixedLink : public NetworkInfo
+{
+public:
+    explicit FixedLink(bool up) : m_up(up) {}
+    bool isSupported() const override { return true; }
+    QList<Interface> interfaces() const override { return {{QStringLiteral("wifi"), m_up}}; }
+
+private:
+    bool m_up;
+};
+
+// Answers every request with the feed, on a thread of its own so that serving it takes
+// nothing from the user-interface thread.
+class FeedServer : public QTcpServer
+{
+public:
+    explicit FeedServer(QByteArray feed) : m_feed(std::move(feed)) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+            m_request += socket->readAll();
+            if (!m_request.contains("\r\n\r\n"))
+                return;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nContent-Length: "
+                          + QByteArray::number(m_feed.size()) + "\r\nConnection: close\r\n\r\n");
+            socket->write(m_feed);
+            socket->disconnectFromHost();
+        });
+    }
+
+private:
+    QByteArray m_feed;
+    QByteArray m_request;
+};
+
+class UpdatedApp : public MobileLayout
+{
+public:
+    UpdatedApp(const QByteArray &embedded, const QUrl &update)
+    {
+        setInitialData(embedded);
+        setNewData(new HttpRequest(update, HttpRequest::Format::Xml));
+        setConference(QuorvexAndroidPhone::makeConferenceInfo());
+        setSplashScreenMinimumDisplayTime(0);
+    }
+    std::function<void()> updated;
+
+protected:
+    void updateViewData() override
+    {
+        MobileLayout::updateViewData();
+        if (updated)
+            updated();
+    }
+};
+
+// The generated feed with each text cut to its first words, so that 10,000 slots stay
+// within the update's 8 MB.
+QByteArray trimmedTexts(const QByteArray &feed)
+{
+    QByteArray out;
+    out.reserve(feed.size() / 3);
+    qsizetype at = 0;
+    for (;;) {
+        const qsizetype open = feed.indexOf("<![CDATA[", at);
+        if (open < 0)
+            break;
+        const qsizetype start = open + 9, end = feed.indexOf("]]>", start);
+        out += feed.mid(at, start - at);
+        out += feed.mid(start, std::min<qsizetype>(end - start, 100));
+        at = end;
+    }
+    out += feed.mid(at);
+    return out;
+}
+
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    WarmUp::start();
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    const bool embeddedOnly = app.arguments().contains(QStringLiteral("--embedded"));
+
+    QByteArray newer
+        = trimmedTexts(FeedGenerator::makeFeed(FeedGenerator::Shape::CharacterData, 10000));
+    QByteArray embedded = newer;
+    if (!embeddedOnly) {
+        QFile shipped(QuorvexAndroidPhone::embeddedFeedPath());
+        if (!shipped.open(QIODevice::ReadOnly))
+            return 2;
+        embedded = shipped.readAll();
+        newer.replace("<programme version=\"7\">", "<programme version=\"999\">");
+    }
+
+    QThread serving;
+    FeedServer server(embeddedOnly ? QByteArray() : newer);
+    newer = {};
+    server.listen(QHostAddress::LocalHost, 0);
+    server.moveToThread(&serving);
+    serving.start();
+
+    // The fresh start fetches nothing.
+    NetworkInfo::setCurrent(std::make_unique<FixedLink>(!embeddedOnly));
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/feed.xml").arg(server.serverPort()));
+    UpdatedApp phone(embedded, embeddedOnly ? QUrl() : url);
+    embedded = {};
+
+    QElapsedTimer clock;
+    std::atomic<qint64> received = -1, shown = -1;
+    std::atomic<bool> updated = false;
+    // The user-interface thread's processor time, readable from the render thread too.
+    clockid_t uiClock{};
+    pthread_getcpuclockid(pthread_self(), &uiClock);
+    const auto uiNs = [uiClock] {
+        timespec now{};
+        clock_gettime(uiClock, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    };
+    std::atomic<qint64> uiAtReply = 0, uiAtFrame = 0;
+    const auto report = [&] {
+        std::printf("replyToFrameMs %.1f\nuiThreadMs %.1f\nresidentKb %ld\n",
+                    double(shown - received) / 1e6, double(uiAtFrame - uiAtReply) / 1e6,
+                    residentKb());
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    };
+    QObject::connect(phone.newData(), &HttpRequest::result, &app, [&] {
+        received = clock.nsecsElapsed();
+        uiAtReply = uiNs();
+    });
+    QObject::connect(phone.newData(), &HttpRequest::fault, &app, [](const HttpFault &fault) {
+        std::fprintf(stderr, "update failed: %s\n", qPrintable(fault.message));
+        QCoreApplication::exit(2);
+    });
+    phone.updated = [&] { updated = true; };
+    clock.start();
+
+    QQmlApplicationEngine engine;
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app,
+                     [&](QObject *object, const QUrl &) {
+                         auto *window = qobject_cast<QQuickWindow *>(object);
+                         if (!window)
+                             return;
+                         QObject::connect(
+                             window, &QQuickWindow::frameSwapped, &app,
+                             [&] {
+                                 if (!updated || shown >= 0)
+                                     return;
+                                 shown = clock.nsecsElapsed();
+                                 uiAtFrame = uiNs();
+                                 QMetaObject::invokeMethod(
+                                     &app, [&] { QTimer::singleShot(1000, &app, report); },
+                                     Qt::QueuedConnection);
+                             },
+                             Qt::DirectConnection);
+                     });
+    if (embeddedOnly) {
+        // The fresh start: its memory once it has settled as long as the update run does.
+        QTimer::singleShot(3000, &app, [&] {
+            std::printf("residentKb %ld\n", residentKb());
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+    }
+    engine.setInitialProperties({{QStringLiteral("application"), QVariant::fromValue(&phone)}});
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvex/Main.qml")));
+    const int code = app.exec();
+    serving.quit();
+    serving.wait();
+    return code;
+}

@@ -1,0 +1,25 @@
+import QtQuick
+import QtQuick.Controls
+import Quorvex.Behaviour as B
+
+// A quiet line under the search input, there only while the list shows plain-text matches
+// because the pattern was too slow to finish.
+Label {
+    required property B.SearchDisplay display
+
+    objectName: "searchNote"
+    visible: display.patternTooSlow
+    text: qsTr("Pattern too slow; showing plain-text matches")
+    wrapMode: Text.Wrap
+    color: Theme.secondaryText
+    font.pixelSize: Theme.smallSize
+    topPadding: 6
+    bottomPadding: 6
+    leftPadding: Theme.margin
+    rightPadding: Theme.margin
+    background: Rectangle {
+        color: Theme.listBackground
+    }
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QBuffer>
+#include <QXmlStreamReader>
+
+#include <memory>
+
+// A reader of feeds in time linear in their size. Qt's reader compares each attribute of a
+// start tag with every one before it, so a tag of a hundred thousand attributes would hold
+// it for many seconds: the bytes are looked over on their way in, and a start tag with more
+// than maxAttributes attributes ends them, as a document that is not well-formed.
+class FeedReader : public QXmlStreamReader
+{
+public:
+    static constexpr int maxAttributes = 1000;
+
+    explicit FeedReader(const QByteArray &feed);
+    // Reads from feed, which must be open and outlive the reader.
+    explicit FeedReader(QIODevice *feed);
+    ~FeedReader();
+
+    // Once the reader has stopped with an error: names the start tag that ended the bytes,
+    // when one did, in place of the reader's own account of a document cut short.
+    void explainError();
+
+private:
+    class Guard;
+    QBuffer m_bytes;
+    std::unique_ptr<Guard> m_guard;
+};

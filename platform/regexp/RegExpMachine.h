@@ -1,0 +1,144 @@
+#pragma once
+
+#include "RegExpSyntax.h"
+
+#include <QStringMatcher>
+#include <QStringView>
+
+#include <cstdint>
+#include <vector>
+
+// The compiled form of a regular expression and the backtracking machine that runs it.
+//
+// Without back-references the machine remembers every (instruction, position) it has
+// tried and failed from, so each is tried at most once over a whole search: the work is
+// at most the program's size times the text's length, whatever the pattern. With
+// back-references it backtracks plainly, as JavaScript does. Either way every instruction
+// costs a step, and a search stops when its steps are spent.
+namespace regexp {
+
+enum class Op : uint8_t {
+    Char,
+    Set,
+    Jump,
+    Split, // try a, then b
+    Save,
+    ResetGroups,
+    EmptyMark,
+    EmptyCheck,
+    CountInit,
+    CountLoop,
+    CountNext,
+    LineStart,
+    LineEnd,
+    WordBoundary,
+    NotWordBoundary,
+    BackReference,
+    LookAround,
+    Succeed,
+    // A greedy run of one set, outside look-arounds: one instruction for the whole run,
+    // and one frame to back off from it position by position.
+    Star,
+};
+
+struct Instruction
+{
+    Op op;
+    bool backward = false;
+    int32_t a = 0;
+    int32_t b = 0;
+};
+
+struct MatchSet
+{
+    uint64_t low[4] = {}; // code units below 256
+    CharSet set;
+    bool contains(char16_t c) const
+    {
+        return c < 256 ? (low[c >> 6] >> (c & 63)) & 1 : set.contains(c);
+    }
+};
+
+struct LookInfo
+{
+    int body = 0;
+    int next = 0;
+    bool negative = false;
+};
+
+struct CountInfo
+{
+    int count = 0; // register
+    int empty = 0; // register
+    int min = 0;
+    int max = 0;
+    bool greedy = true;
+    int exit = 0;
+};
+
+struct Program
+{
+    std::vector<Instruction> code;
+    std::vector<MatchSet> sets;
+    std::vector<LookInfo> looks;
+    std::vector<CountInfo> counts;
+    int registers = 0;
+    bool hasBackReferences = false;
+    bool hasCounters = false;
+    bool hasLookArounds = false;
+
+    // Memo slots per instruction, -1 for none: every join, or only the loop heads, which
+    // are enough to stop a search from going round in circles.
+    std::vector<int> memoAll, memoLoops;
+    int memoAllCount = 0;
+    int memoLoopsCount = 0;
+
+    // What a search can rule out before running: literals every match holds, the code
+    // units a match can start with, and a start only at the text's start.
+    std::vector<QStringMatcher> literals;
+    bool pureLiteral = false;
+    bool anchored = false;
+    bool firstKnown = false;
+    MatchSet first;
+    // The set of a greedy run that opens the program, or -1: a match from inside such a
+    // run is also a match from the run's first unit, so only that start is tried.
+    int leadingRun = -1;
+};
+
+void compile(const Syntax &syntax, Program &program);
+
+class Machine
+{
+public:
+    enum class Result { Failed, Matched, OutOfSteps };
+    Result search(const Program &program, QStringView text, qint64 &steps);
+
+private:
+    struct Frame
+    {
+        int32_t pc; // -1: an undo record for register aux; below: backing off a Star
+        int32_t pos;
+        int32_t aux;
+    };
+
+    Result run(int pc, int pos, int depth);
+    bool setRegister(int index, int32_t value);
+    bool push(Frame frame);
+    void unwindTo(size_t base);
+    void keepUndoRecordsAbove(size_t base);
+
+    const Program *m_program = nullptr;
+    QStringView m_text;
+    qint64 m_steps = 0;
+    bool m_memo = false;
+    const int *m_memoIndex = nullptr;
+    size_t m_memoWidth = 0;
+    std::vector<uint64_t> m_visited;
+    std::vector<uint64_t> m_succeeded;
+    std::vector<Frame> m_stack;
+    std::vector<int32_t> m_registers;
+    std::vector<size_t> m_trail;
+    std::vector<size_t> m_log;
+};
+
+} // namespace regexp

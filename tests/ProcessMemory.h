@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QFile>
+#include <QRegularExpression>
+
+// This process's memory as the kernel counts it, in bytes.
+namespace ProcessMemory {
+
+inline qint64 status(const char *field)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpression line(QStringLiteral("^%1:\\s*(\\d+) kB").arg(QLatin1String(field)),
+                                  QRegularExpression::MultilineOption);
+    return line.match(QString::fromLatin1(file.readAll())).captured(1).toLongLong() * 1024;
+}
+
+// Resident now, and the most that has been resident since the process began.
+inline qint64 resident()
+{
+    return status("VmRSS");
+}
+inline qint64 peak()
+{
+    return status("VmHWM");
+}
+
+} // namespace ProcessMemory

@@ -1,0 +1,555 @@
+// The search's regular expressions against JavaScript itself: node runs
+// tests/regexp-reference.js over the same patterns and fields, and every pattern on which
+// the two differ is printed.
+
+#include "EcmaRegExp.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+struct Answer
+{
+    bool valid = false;
+    QString error;
+    QList<bool> matches;
+};
+
+QJsonArray units(const QString &text)
+{
+    QJsonArray array;
+    for (const QChar c : text)
+        array.append(int(c.unicode()));
+    return array;
+}
+
+QString nodeProgram()
+{
+    for (const char *name : {"node", "nodejs"}) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
+// JavaScript's answers, or an empty list with error set when node could not give them.
+QList<Answer> askNode(const QStringList &patterns, const QStringList &fields, QString &error)
+{
+    QJsonArray patternArray, fieldArray;
+    for (const QString &pattern : patterns)
+        patternArray.append(units(pattern));
+    for (const QString &field : fields)
+        fieldArray.append(units(field));
+    QProcess node;
+    node.start(nodeProgram(), {QStringLiteral(QUORVEX_SOURCE_DIR "/tests/regexp-reference.js")});
+    if (!node.waitForStarted(30'000)) {
+        error = node.errorString();
+        return {};
+    }
+    node.write(QJsonDocument(QJsonObject{{"patterns", patternArray}, {"fields", fieldArray}})
+                   .toJson(QJsonDocument::Compact));
+    node.closeWriteChannel();
+    if (!node.waitForFinished(120'000) || node.exitCode() != 0) {
+        error = QString::fromUtf8(node.readAllStandardError());
+        return {};
+    }
+    QList<Answer> answers;
+    for (const QJsonValue &value : QJsonDocument::fromJson(node.readAllStandardOutput()).array()) {
+        const QJsonObject object = value.toObject();
+        Answer answer;
+        answer.valid = object.value("valid").toBool();
+        answer.error = object.value("error").toString();
+        for (const QJsonValue &match : object.value("matches").toArray())
+            answer.matches.append(match.toBool());
+        answers.append(answer);
+    }
+    if (answers.size() != patterns.size())
+        error = QStringLiteral("node gave %1 answers for %2 patterns")
+                    .arg(answers.size())
+                    .arg(patterns.size());
+    return answers;
+}
+
+QString shown(const QString &text)
+{
+    QString result;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0)
+            || (c.isSpace() && c != u' ') || c.isSurrogate())
+            result += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            result += c;
+    }
+    return result;
+}
+
+// Small fields, lower-cased as the lists search them, each showing something.
+const QStringList fields = {
+    u"mobile apps for phones.\n"_qs,
+    u"build once,\nrun on every phone"_qs,
+    u"line\r\nbreak\u2028and\u2029more"_qs,
+    u"tabs\tand\u00a0no-break\u1680ogham\u2003em\u202fnarrow\u3000wide\ufeffbom \u205fmath"_qs,
+    u"über straße ǆ café ÿ"_qs,
+    u"testing things and thinking"_qs,
+    u"data cloud mobile stream"_qs,
+    u"(\\w+) c++ c# [x]{2} a|b $5 ^_^ back\\slash /"_qs,
+    u"abcabc abab aa ab"_qs,
+    u"2026-12-24 11:00 room 7"_qs,
+    QString(),
+    u"aaaaaaaaaaaaaaaaab"_qs,
+    QString::fromUtf16(u"\u0001\u0008\u0000nul\u000bvt\u000cff\u001f\u007f", 15),
+    u"x{1}y {,5} }] ]"_qs,
+    u"mississippi"_qs,
+    u"word_under score9 \u00e9\u0301"_qs,
+    u"\U0001f600 emoji"_qs + QChar(0xd800) + u" lone"_qs,
+    u"ab\ncd\r"_qs,
+};
+
+} // namespace
+
+class TestRegExp : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void answersLikeJavaScript_data();
+    void answersLikeJavaScript();
+    void worstCasesEndOnLongFields_data();
+    void worstCasesEndOnLongFields();
+    void budgetIsSpentExactly_data();
+    void budgetIsSpentExactly();
+};
+
+void TestRegExp::answersLikeJavaScript_data()
+{
+    QTest::addColumn<QStringList>("patterns");
+
+    QTest::newRow("reported") << QStringList{uR"(\w+ing \w+)"_qs,
+                                             "[a-z]+ [a-z]+ [a-z]+",
+                                             "a{1,}b{1,}",
+                                             "s.*s.*s",
+                                             uR"((\w+)\s\1)"_qs,
+                                             "(?:ab|cd)*e",
+                                             "(data|cloud)+ (mobile|stream)",
+                                             "mob.*app",
+                                             "mob.*app.*s",
+                                             "(?<=i)c",
+                                             ".*#",
+                                             ".*.*.*#",
+                                             "(a+)+$",
+                                             uR"((\w+\s?)+$)"_qs,
+                                             "(.*a){12}",
+                                             "([a ]+)*#",
+                                             "^(a )*$",
+                                             "[^#]*#",
+                                             "a.*#",
+                                             "(.*a){",
+                                             "(.*a){3}",
+                                             "(b+)+$"};
+    QTest::newRow("anchors and line breaks") << QStringList{"^build",
+                                                            "^run",
+                                                            "phone$",
+                                                            uR"(phones\.$)"_qs,
+                                                            uR"(phones\.\n$)"_qs,
+                                                            "^$",
+                                                            "^",
+                                                            "$",
+                                                            ".",
+                                                            "^.*$",
+                                                            "^[^]*$",
+                                                            uR"(\n^)"_qs,
+                                                            "more$",
+                                                            "break.and",
+                                                            "[^]",
+                                                            "^line.",
+                                                            uR"(\r$)"_qs,
+                                                            uR"(^mobile apps for phones\.\n$)"_qs,
+                                                            "^(?:a|b)",
+                                                            "a$|^d"};
+    QTest::newRow("word boundaries") << QStringList{
+        uR"(\bthink)"_qs, uR"(ing\b)"_qs, uR"(\bi)"_qs,    uR"(\b)"_qs,  uR"(\B)"_qs,
+        uR"(\bé)"_qs,     uR"(e\b)"_qs,   uR"(\b_)"_qs,    uR"(9\b)"_qs, uR"(^\b)"_qs,
+        uR"(\b$)"_qs,     uR"(a\Bb)"_qs,  uR"(\b\w+\b)"_qs};
+    QTest::newRow("white space") << QStringList{uR"(\s)"_qs,
+                                                uR"(\s+)"_qs,
+                                                uR"(\S+)"_qs,
+                                                uR"(and\sno)"_qs,
+                                                uR"(no-break\s)"_qs,
+                                                uR"(ogham\s)"_qs,
+                                                uR"(em\s)"_qs,
+                                                uR"(narrow\s)"_qs,
+                                                uR"(wide\s)"_qs,
+                                                uR"(bom\s)"_qs,
+                                                uR"(\smath)"_qs,
+                                                uR"([\s])"_qs,
+                                                uR"(^[^\s]*$)"_qs,
+                                                uR"(\t)"_qs,
+                                                uR"(\v)"_qs,
+                                                uR"(\f)"_qs,
+                                                uR"([\S\s])"_qs,
+                                                "line\u2028",
+                                                uR"(break\sand\smore)"_qs};
+    QTest::newRow("unicode letters") << QStringList{"über",
+                                                    "straße",
+                                                    uR"(\w+é)"_qs,
+                                                    "caf.",
+                                                    "ǆ",
+                                                    "[à-ÿ]",
+                                                    uR"(\u00fc)"_qs,
+                                                    uR"(\xfc)"_qs,
+                                                    uR"([^\x00-\x7f]+)"_qs,
+                                                    uR"(\W)"_qs,
+                                                    "ß",
+                                                    ".ber",
+                                                    uR"(\w\u0301)"_qs,
+                                                    uR"(\ud83d)"_qs,
+                                                    uR"(^.{2} emoji)"_qs,
+                                                    uR"([\ud83d\ude00])"_qs,
+                                                    uR"([\ud800-\udbff] lone)"_qs,
+                                                    "ÿ$"};
+    QTest::newRow("back-references")
+        << QStringList{uR"((a)\1)"_qs,          uR"((ab)\1)"_qs,
+                       uR"((\w)\1)"_qs,         uR"((a)|\1b)"_qs,
+                       uR"(\1(a))"_qs,          uR"((a*)\1b)"_qs,
+                       uR"((?<x>ab)\k<x>)"_qs,  uR"((a)(b)?\2c)"_qs,
+                       uR"((?:(a)|b)\1)"_qs,    uR"((.)(.)\2\1)"_qs,
+                       uR"((s+)i\1)"_qs,        uR"(((a)|b)+\2)"_qs,
+                       uR"((a)\2)"_qs,          uR"((?:(a)|b)+\1$)"_qs,
+                       uR"((\w+) \1)"_qs,       uR"((a\1)+)"_qs,
+                       uR"((\d)\d\1)"_qs,       uR"(^(\w+)\w*\1$)"_qs,
+                       uR"((?<=(a))\1)"_qs,     uR"((?:(a)|b|)*\1c)"_qs,
+                       uR"(^(?:(a)|b)+\1$)"_qs, uR"((?:(?=(a))b|a)\1)"_qs,
+                       uR"((?!(a)b)\1a)"_qs};
+    QTest::newRow("look-arounds") << QStringList{"a(?=b)",
+                                                 "a(?!b)",
+                                                 "(?<=a)b",
+                                                 "(?<!a)b",
+                                                 "(?=a)",
+                                                 "(?!)",
+                                                 "(?=)",
+                                                 "(?<=^)m",
+                                                 uR"((?<=\bt)e)"_qs,
+                                                 uR"((?=(a+))a*b\1)"_qs,
+                                                 uR"((?<=(\w)\1)i)"_qs,
+                                                 "(?<=a(?=b))b",
+                                                 "(?=a)*b",
+                                                 "(?!a)+",
+                                                 uR"((?<=\d{4})-)"_qs,
+                                                 "x(?!y)",
+                                                 uR"((?<=(\d+)-)\1)"_qs,
+                                                 "(?<!^)m",
+                                                 "s(?=s|$)",
+                                                 "(?=.*emoji)",
+                                                 "(?<=.*ss.*)p",
+                                                 "(?!.*z)^a",
+                                                 uR"(\w(?<!a)\b)"_qs,
+                                                 "(?=(?:ab)+ aa)",
+                                                 "^.*(?=(?:a|)*b)ab",
+                                                 "(?<=(?:a|)*b)c"};
+    QTest::newRow("empty alternatives and groups")
+        << QStringList{"x|",       "|x",        "()",  "(|a)+b", "(?:)",     "a||b",    "(a|)*$",
+                       "(?:a*)*b", "(?:a?)+?c", "()*", "(a*)+$", "(?:|x)*y", "((?:))*", "(a?)*?$"};
+    QTest::newRow("counted repetitions") << QStringList{"a{2}",
+                                                        "a{2,}",
+                                                        "a{2,3}",
+                                                        "a{0}",
+                                                        "a{0,0}b",
+                                                        "s{2}i",
+                                                        uR"(\d{4}-\d{2})"_qs,
+                                                        "(ab){2}",
+                                                        "a{1,2}?b",
+                                                        "a{3,}?",
+                                                        "x{1}y",
+                                                        "x{1,",
+                                                        "{,5}",
+                                                        "a{18}b",
+                                                        "a{17}",
+                                                        "(?:a|b){2,5}$",
+                                                        "a{999999}",
+                                                        "a{1,30000}b",
+                                                        "(a{1,3}){2,}",
+                                                        "p{2,}i",
+                                                        "(?:s+i){3}",
+                                                        "(?:a|ab){2}c",
+                                                        "a{2,2}?",
+                                                        "x{1}{",
+                                                        "a{,}"};
+    QTest::newRow("classes") << QStringList{"[a-c]",
+                                            "[^a-z ]",
+                                            "[-a]",
+                                            "[a-]",
+                                            uR"([\d-z])"_qs,
+                                            uR"([a-\d])"_qs,
+                                            uR"([\w-])"_qs,
+                                            "[]",
+                                            "[^]",
+                                            "[]a]",
+                                            "[^]a]",
+                                            uR"([\]])"_qs,
+                                            uR"([\b])"_qs,
+                                            uR"([\-x])"_qs,
+                                            "[.]",
+                                            "[$^]",
+                                            uR"([\s\d]+)"_qs,
+                                            uR"([\\])"_qs,
+                                            "[z-z]",
+                                            uR"([^\w\s])"_qs,
+                                            uR"([\W\d])"_qs,
+                                            "[+*?]",
+                                            "[(|)]",
+                                            uR"([\x00-\x1f])"_qs,
+                                            uR"([^\0])"_qs,
+                                            uR"([\u00e0-\u00ff]+)"_qs};
+    QTest::newRow("escapes of the web grammar")
+        << QStringList{uR"(\c)"_qs,
+                       uR"(\ca)"_qs,
+                       uR"(\cj)"_qs,
+                       uR"([\c1])"_qs,
+                       uR"([\c_])"_qs,
+                       uR"([\c])"_qs,
+                       uR"(\c1)"_qs,
+                       uR"(\8)"_qs,
+                       uR"(\9)"_qs,
+                       uR"(\18)"_qs,
+                       uR"(\0)"_qs,
+                       uR"(\00)"_qs,
+                       uR"(\08)"_qs,
+                       uR"(\01)"_qs,
+                       uR"(\x4)"_qs,
+                       uR"(\x41)"_qs,
+                       uR"(\u0041)"_qs,
+                       uR"(\u{2})"_qs,
+                       uR"(\u12)"_qs,
+                       uR"(\p{l})"_qs,
+                       uR"(\k)"_qs,
+                       uR"(\k<a>)"_qs,
+                       uR"(\q)"_qs,
+                       uR"(\-)"_qs,
+                       uR"(\/)"_qs,
+                       "]",
+                       "}",
+                       "{",
+                       uR"(\1)"_qs,
+                       uR"(\7)"_qs,
+                       uR"(\377)"_qs,
+                       uR"(\400)"_qs,
+                       uR"(\a)"_qs,
+                       uR"(\e)"_qs,
+                       uR"([\1])"_qs,
+                       uR"([\8])"_qs,
+                       uR"(\c*)"_qs,
+                       uR"(\cz)"_qs,
+                       uR"(\x7f)"_qs,
+                       uR"(\w\s\d\.\*\+\?\(\)\[\]\{\}\|\^\$)"_qs,
+                       uR"(c\+\+)"_qs,
+                       uR"(\/$)"_qs,
+                       uR"([\B])"_qs};
+    QTest::newRow("named groups") << QStringList{"(?<a>x)",
+                                                 uR"((?<word>\w+) \k<word>)"_qs,
+                                                 uR"((?<$x>a)\k<$x>)"_qs,
+                                                 uR"(\k<a>(?<a>b))"_qs,
+                                                 uR"((?<\u0061>m)\k<a>)"_qs,
+                                                 "(?<é>é)",
+                                                 uR"((?<a>.)\1)"_qs,
+                                                 uR"((?<a_1>s)(?<b>s)\k<b>)"_qs};
+    QTest::newRow("not patterns") << QStringList{"(",
+                                                 ")",
+                                                 "[",
+                                                 "a**",
+                                                 "*",
+                                                 "+a",
+                                                 "?",
+                                                 "{1}",
+                                                 "a{2,1}",
+                                                 "[z-a]",
+                                                 "\\",
+                                                 "a\\",
+                                                 "(?",
+                                                 "(?x)",
+                                                 "(?<1a>x)",
+                                                 "(?<a>x)(?<a>y)",
+                                                 uR"((?<a>x)\k)"_qs,
+                                                 uR"((?<a>x)\k<b>)"_qs,
+                                                 uR"((?<a>x)[\k])"_qs,
+                                                 "(?<=a)*",
+                                                 uR"(\b*)"_qs,
+                                                 "^*",
+                                                 "$+",
+                                                 "a|*",
+                                                 "(*)",
+                                                 "x{1}{2}",
+                                                 "(?<a",
+                                                 uR"([\d-)"_qs,
+                                                 "((a)",
+                                                 "a)",
+                                                 "(?<=a",
+                                                 "(?:",
+                                                 "c++",
+                                                 "(?<a>",
+                                                 "[b-a]",
+                                                 "a{1}??",
+                                                 "(?!a){1,",
+                                                 "(?<!a)?",
+                                                 uR"(\B+)"_qs,
+                                                 "(?<>a)",
+                                                 "a{3}*"};
+}
+
+void TestRegExp::answersLikeJavaScript()
+{
+    QFETCH(QStringList, patterns);
+    if (nodeProgram().isEmpty())
+        QSKIP("node is not installed (tools/install-deps.sh installs it): no JavaScript to "
+              "compare with");
+    QString error;
+    const QList<Answer> answers = askNode(patterns, fields, error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    QStringList differences;
+    for (qsizetype p = 0; p < patterns.size(); ++p) {
+        const EcmaRegExp regExp(patterns[p]);
+        const Answer &node = answers[p];
+        if (regExp.isValid() != node.valid) {
+            differences += QStringLiteral("/%1/: %2 here, %3 in node %4")
+                               .arg(shown(patterns[p]), regExp.isValid() ? "valid" : "invalid",
+                                    node.valid ? "valid" : "invalid", node.error);
+            continue;
+        }
+        QCOMPARE(regExp.errorString().isEmpty(), regExp.isValid());
+        for (qsizetype f = 0; node.valid && f < fields.size(); ++f) {
+            qint64 steps = EcmaRegExp::defaultSteps;
+            const EcmaRegExp::Outcome outcome = regExp.search(fields[f], steps);
+            const EcmaRegExp::Outcome expected
+                = node.matches[f] ? EcmaRegExp::Outcome::Match : EcmaRegExp::Outcome::NoMatch;
+            if (outcome != expected) {
+                differences += QStringLiteral("/%1/ on \"%2\": %3 here, %4 in node")
+                                   .arg(shown(patterns[p]), shown(fields[f]),
+                                        outcome == EcmaRegExp::Outcome::OutOfSteps
+                                            ? "out of steps"
+                                            : (outcome == EcmaRegExp::Outcome::Match ? "match"
+                                                                                     : "no match"),
+                                        node.matches[f] ? "match" : "no match");
+            }
+        }
+    }
+    for (const QString &difference : differences)
+        qWarning("%s", qPrintable(difference));
+    QVERIFY2(differences.isEmpty(),
+             qPrintable(QStringLiteral("%1 differences from node").arg(differences.size())));
+}
+
+void TestRegExp::worstCasesEndOnLongFields_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("answered"); // within the default budget, not out of steps
+
+    for (const char *pattern :
+         {".*#", ".*.*.*#", "(a+)+$", "(\\w+\\s?)+$", "(.*a){12}", "([a ]+)*#", "^(a )*$", "[^#]*#",
+          "a.*#", "(.*a){", "(.*a){11}b", "(?=.*#)a", "(?<=a.*)#", "\\w+ing \\w+", "(a|a )*$"})
+        QTest::newRow(pattern) << QString::fromLatin1(pattern) << true;
+    // Too long a count to write out: searched without the memo, so only budgeted.
+    QTest::newRow("(?:a ?){3,40000}!") << "(?:a ?){3,40000}!" << false;
+}
+
+// Each long field repeats a short piece; the pattern's answer does not depend on how many
+// times, so node answers for a few repetitions and the engine for tens of thousands.
+void TestRegExp::worstCasesEndOnLongFields()
+{
+    QFETCH(QString, pattern);
+    QFETCH(bool, answered);
+    struct Shape
+    {
+        QString head, piece, tail;
+    };
+    const QList<Shape> shapes
+        = {{"#", "a ", ""}, {"", "a", "!"}, {"", "a ", ""}, {"", "b a", "#"}, {"", "ing x\n", ""}};
+    auto field = [](const Shape &shape, int times) {
+        return shape.head + shape.piece.repeated(times) + shape.tail;
+    };
+    QStringList small;
+    for (const Shape &shape : shapes)
+        small += field(shape, 13);
+
+    if (nodeProgram().isEmpty())
+        QSKIP("node is not installed (tools/install-deps.sh installs it)");
+    QString error;
+    const QList<Answer> answers = askNode({pattern}, small, error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    const EcmaRegExp regExp(pattern);
+    QVERIFY(regExp.isValid());
+    QElapsedTimer clock;
+    clock.start();
+    for (qsizetype s = 0; s < shapes.size(); ++s) {
+        for (const int length : {80'000, 100'000}) {
+            const QString text = field(shapes[s], length / int(shapes[s].piece.size()));
+            qint64 steps = EcmaRegExp::defaultSteps;
+            const EcmaRegExp::Outcome outcome = regExp.search(text, steps);
+            if (outcome == EcmaRegExp::Outcome::OutOfSteps) {
+                QVERIFY2(!answered,
+                         qPrintable(QStringLiteral("out of steps on %1 units of %2")
+                                        .arg(text.size())
+                                        .arg(shown(small[s]))));
+                continue;
+            }
+            QCOMPARE(outcome == EcmaRegExp::Outcome::Match, answers.front().matches[s]);
+        }
+    }
+    // A generous bound: the budget itself is about 50 ms a search, timed in bench_regexp.
+    QVERIFY2(clock.elapsed() < 10'000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestRegExp::budgetIsSpentExactly_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+
+    const QString as = QString(24, u'a');
+    QTest::newRow("remembered states") << "(a+)+$" << as + u'b';
+    QTest::newRow("back-references") << "(\\w)\\1{2}b" << as + u'b';
+    QTest::newRow("look-behind") << "(?<=(a+))b" << as + u'b';
+    QTest::newRow("look-ahead") << "(?=(a+)+c)" << as;
+    QTest::newRow("counted loop") << "(?:a|b){1,30000}$" << as + u'c';
+    QTest::newRow("plain text") << "aab" << as + u'b';
+    QTest::newRow("literal ruled out") << "x.*y" << as;
+    QTest::newRow("runaway ruled out by a literal") << "(a*)+\\1b" << as;
+    QTest::newRow("first unit ruled out") << "[bc]+" << as;
+    QTest::newRow("found") << "a{3}" << as;
+}
+
+// Whatever the search, the steps it reports are what it needs: that many give its
+// answer, one fewer gives OutOfSteps, never the other answer.
+void TestRegExp::budgetIsSpentExactly()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+
+    const EcmaRegExp regExp(pattern);
+    QVERIFY(regExp.isValid());
+    const qint64 budget = 1'000'000'000;
+    qint64 steps = budget;
+    const EcmaRegExp::Outcome answer = regExp.search(text, steps);
+    QVERIFY(answer != EcmaRegExp::Outcome::OutOfSteps);
+    const qint64 spent = budget - steps;
+    QVERIFY(spent > 0);
+
+    steps = spent;
+    QCOMPARE(regExp.search(text, steps), answer);
+    QCOMPARE(steps, 0);
+    steps = spent - 1;
+    QCOMPARE(regExp.search(text, steps), EcmaRegExp::Outcome::OutOfSteps);
+    QCOMPARE(steps, 0);
+    steps = spent / 2;
+    QCOMPARE(regExp.search(text, steps), EcmaRegExp::Outcome::OutOfSteps);
+    QCOMPARE(steps, 0);
+}
+
+QTEST_GUILESS_MAIN(TestRegExp)
+#include "tst_regexp.moc"
