@@ -126,31 +126,39 @@ void WebPicture::fetch()
         return;
     }
     setStatus(Loading);
+    m_bytes.clear();
     m_reply = NetworkAccess::manager()->get(QNetworkRequest(m_source));
-    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
-        if (received > NetworkAccess::maxRelayedBytes || total > NetworkAccess::maxRelayedBytes) {
-            // Closed at once: no byte more is read.
-            m_reply->disconnect(this);
-            m_reply->abort();
-            drop();
-            setStatus(Error);
-        }
-    });
+    // Read as it comes, so that a reply past the cap is given up on at the cap.
+    m_reply->setReadBufferSize(NetworkAccess::readBufferSize);
+    connect(m_reply, &QNetworkReply::readyRead, this, &WebPicture::take);
     connect(m_reply, &QNetworkReply::finished, this, &WebPicture::fetched);
+}
+
+void WebPicture::take()
+{
+    if (!m_reply || !m_reply->isOpen())
+        return;
+    m_bytes += m_reply->readAll();
+    if (m_bytes.size() > NetworkAccess::maxRelayedBytes) {
+        drop();
+        m_bytes.clear();
+        setStatus(Error);
+    }
 }
 
 void WebPicture::fetched()
 {
+    take();
     QNetworkReply *reply = m_reply;
     m_reply = nullptr;
     if (!reply)
         return;
     reply->deleteLater();
+    const QByteArray bytes = std::exchange(m_bytes, {});
     if (reply->error() != QNetworkReply::NoError) {
         setStatus(Error);
         return;
     }
-    const QByteArray bytes = reply->readAll();
     const QString address = m_source.toString();
     QPointer<WebPicture> self = this;
     QThreadPool::globalInstance()->start([bytes, address, self]() mutable {
@@ -181,11 +189,10 @@ void WebPicture::setStatus(Status status)
 
 void WebPicture::drop()
 {
-    // A reply that is let go of stops with its deletion. Aborting it could tell its error a
-    // second time when it has already failed and the news is still on its way.
+    // A picture given up on, or no longer shown, has its connection closed now.
     if (QNetworkReply *reply = m_reply) {
         m_reply = nullptr;
         reply->disconnect(this);
-        reply->deleteLater();
+        NetworkAccess::giveUp(reply);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -41,6 +42,7 @@ Q_SIGNALS:
 
 private:
     void fetch();
+    void take();
     void fetched();
     void setStatus(Status status);
     void drop();
@@ -48,4 +50,5 @@ private:
     QUrl m_source;
     Status m_status = Null;
     QPointer<QNetworkReply> m_reply;
+    QByteArray m_bytes;
 };

@@ -935,9 +935,8 @@ void TestDetails::givenUpPhotoStopsAtOnce()
     load({{"PHOTO_ADA", photo}});
     const qint64 peakBefore = ProcessMemory::peak();
     for (int run = 0; run < 3; ++run) {
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"SpeakerPhoto.qml.*too large"_qs));
         openSpeaker(u"Ada Mwangi"_qs);
-        QTRY_COMPARE_WITH_TIMEOUT(item(u"photoImage"_qs)->property("status").toInt(), 3, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(item(u"speakerPhoto"_qs)->property("failed").toBool(), 20000);
         const qint64 sentAtGiveUp = server.bytesSent(run);
         QTRY_COMPARE(server.closed(), run + 1);
         QTest::qWait(100);
