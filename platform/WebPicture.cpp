@@ -39,18 +39,23 @@ public:
     void insert(const QString &address, const QImage &picture)
     {
         QMutexLocker lock(&m_mutex);
-        // A programme names a few hundred pictures at most; beyond that the oldest go.
-        if (m_order.size() >= 256)
-            m_pictures.remove(m_order.takeFirst());
-        if (!m_pictures.contains(address))
-            m_order.append(address);
+        if (m_pictures.contains(address))
+            return;
         m_pictures.insert(address, picture);
+        m_order.append(address);
+        m_bytes += picture.sizeInBytes();
+        // Beyond what a programme's photos and a feed's authors take, the oldest go.
+        while (m_bytes > maximumBytes && m_order.size() > 1)
+            m_bytes -= m_pictures.take(m_order.takeFirst()).sizeInBytes();
     }
 
 private:
+    static constexpr qsizetype maximumBytes = 48 * 1024 * 1024;
+
     QMutex m_mutex;
     QHash<QString, QImage> m_pictures;
     QStringList m_order;
+    qsizetype m_bytes = 0;
 };
 
 class PictureProvider : public QQuickImageProvider

@@ -34,7 +34,7 @@ public:
     Status status() const { return m_status; }
 
     // A picture is decoded no larger than this either way, whatever its file says.
-    static constexpr int maximumSide = 1024;
+    static constexpr int maximumSide = 512;
 
 Q_SIGNALS:
     void sourceChanged();
