@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -74,8 +75,8 @@ void ListPlace::apply(QQuickItem *list, int index, qreal offset)
     if (!settle(list, index, offset) || !list->window())
         return;
     // Rows made for the place may still be finding their heights in the frames that follow,
-    // which moves the rows below the top one: it is put back until it stays, unless the
-    // user takes the list first.
+    // which moves the rows below the top one: it is put back over the first frames, unless
+    // the user takes the list first.
     auto connection = std::make_shared<QMetaObject::Connection>();
     auto frames = std::make_shared<int>(0);
     *connection = QObject::connect(list->window(), &QQuickWindow::afterAnimating, list, [=] {

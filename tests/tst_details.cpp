@@ -895,6 +895,7 @@ void TestDetails::photoThatCannotBeHad_data()
     QTest::newRow("not found") << "404";
     QTest::newRow("never answers") << "silent";
     QTest::newRow("far too large") << "huge";
+    QTest::newRow("no picture in the reply") << "text";
 }
 
 void TestDetails::photoThatCannotBeHad()
@@ -905,6 +906,8 @@ void TestDetails::photoThatCannotBeHad()
         return QHttpServerResponse("text/plain", "no such picture",
                                    QHttpServerResponse::StatusCode::NotFound);
     });
+    http.route("/photos/text.png",
+               [] { return QHttpServerResponse("image/png", "<html>Moved to a new site</html>"); });
     http.route("/photos/huge.png", [] {
         // Just past the 8 MiB a picture may take.
         return QHttpServerResponse("image/png", QByteArray(8 * 1024 * 1024 + 1024, 'x'));
@@ -918,14 +921,9 @@ void TestDetails::photoThatCannotBeHad()
         photo = silent.url().resolved(QUrl(u"/photos/ada.png"_qs));
     else
         photo = QUrl(u"http://127.0.0.1:%1/photos/%2.png"_qs.arg(port).arg(
-            server == u"huge"_qs ? u"huge"_qs : u"ada"_qs));
+            server == u"404"_qs ? u"ada"_qs : server));
     QSignalSpy requested(NetworkAccess::manager(), &NetworkAccess::requestStarted);
-    // The picture says why it is missing, once.
-    if (server != u"silent"_qs)
-        QTest::ignoreMessage(
-            QtWarningMsg,
-            QRegularExpression(u"SpeakerPhoto.qml.*"_qs
-                               + (server == u"huge"_qs ? u"too large"_qs : u"Not Found"_qs)));
+    // A picture that cannot be had says nothing: any warning fails the test.
     load({{"PHOTO_ADA", photo}});
     openSpeaker(u"Ada Mwangi"_qs);
 
@@ -936,8 +934,10 @@ void TestDetails::photoThatCannotBeHad()
         QTRY_COMPARE(silent.waiting(), 1);
         screenshot(u"speaker-photo-loading"_qs);
     } else {
-        QTRY_COMPARE(item(u"photoImage"_qs)->property("status").toInt(), 3); // Image.Error
+        QTRY_VERIFY(item(u"speakerPhoto"_qs)->property("failed").toBool());
+        QTest::qWait(100);
         QVERIFY(item(u"photoPlaceholder"_qs));
+        QCOMPARE(item(u"photoImage"_qs)->property("status").toInt(), 0); // Image.Null
     }
 
     // Meanwhile the screen answers every tap.
@@ -963,9 +963,8 @@ void TestDetails::givenUpPhotoStopsAtOnce()
     load({{"PHOTO_ADA", photo}});
     const qint64 peakBefore = ProcessMemory::peak();
     for (int run = 0; run < 3; ++run) {
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"SpeakerPhoto.qml.*too large"_qs));
         openSpeaker(u"Ada Mwangi"_qs);
-        QTRY_COMPARE_WITH_TIMEOUT(item(u"photoImage"_qs)->property("status").toInt(), 3, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(item(u"speakerPhoto"_qs)->property("failed").toBool(), 20000);
         const qint64 sentAtGiveUp = server.bytesSent(run);
         QTRY_COMPARE(server.closed(), run + 1);
         QTest::qWait(100);

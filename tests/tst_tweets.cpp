@@ -1,9 +1,10 @@
-#include "QuickItems.h"
 #include "AboutView.h"
 #include "FixedNetwork.h"
 #include "HostileServer.h"
 #include "ListCollection.h"
+#include "NetworkAccess.h"
 #include "ProcessMemory.h"
+#include "QuickItems.h"
 #include "TestApplication.h"
 #include "TwitterView.h"
 #include "ViewNavigator.h"
@@ -491,12 +492,21 @@ void TestTweets::rowsShowAuthorPictureAndPlainText()
 {
     load();
     const QByteArray huge(5000, 'x');
+    // The search service has no pictures: that address answers "Not Found".
+    const QByteArray missing = m_server->address().toString().toUtf8() + "/pictures/cy.png";
     m_server->reply(R"({"results":[{"from_user":"ada","profile_image_url":"file:///etc/hostname",)"
                     R"("text":"<p><b>Keynote</b> at 9 &amp; coffee&nbsp;after</p>"},)"
                     R"({"from_user":"bob","text":")"
-                    + huge + R"("}]})");
+                    + huge + R"("},{"from_user":"cy","profile_image_url":")" + missing
+                    + R"(","text":"Hi"}]})");
+    QSignalSpy requested(NetworkAccess::manager(), &NetworkAccess::requestStarted);
     openTweets();
     QTRY_VERIFY(item(u"tweet1"_qs));
+    // A picture that cannot be had leaves the bird, and says nothing (any warning fails).
+    QTRY_VERIFY(requested.contains(QVariantList{QUrl(QString::fromUtf8(missing))}));
+    QTest::qWait(300);
+    QTRY_VERIFY(item(u"tweet2"_qs));
+    QCOMPARE(findItem(item(u"tweet2"_qs), u"tweetPicture"_qs)->property("status").toInt(), 0);
 
     QQuickItem *row = item(u"tweet0"_qs);
     QCOMPARE(findItem(row, u"tweetLabel"_qs)->property("text").toString(), u"ada"_qs);

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Quorvex.Behaviour as B
 
 // A speaker's picture from its web address, fitted into a 96 dp square with its aspect
 // kept. Until it has arrived, and when it cannot be had, a drawn figure stands in.
@@ -9,6 +10,8 @@ Item {
     property url source
 
     readonly property bool loaded: picture.status === Image.Ready
+    // Fetched, or given up on: a picture that cannot be had is the figure, silently.
+    readonly property bool failed: web.status === B.WebPicture.Error
 
     implicitWidth: 96
     // A wide picture takes no more height than it needs.
@@ -40,13 +43,18 @@ Item {
         }
     }
 
+    B.WebPicture {
+        id: web
+        source: photo.source
+    }
+
     Image {
         id: picture
         objectName: "photoImage"
         width: 96
         height: 96
-        source: photo.source
-        // Fetched off the screen's thread and decoded no larger than shown; kept in memory
+        source: web.picture
+        // Decoded off the screen's thread and drawn no larger than shown; kept in memory
         // only, so walking back to a speaker does not fetch the picture again.
         asynchronous: true
         sourceSize.width: width * Screen.devicePixelRatio

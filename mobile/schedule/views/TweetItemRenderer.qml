@@ -33,10 +33,16 @@ ItemDelegate {
             color: "#E3EEF5"
             clip: true
 
+            // An author's picture that cannot be had leaves the bird, silently.
+            B.WebPicture {
+                id: picture
+                source: row.item.profile_image_url
+            }
+
             Image {
                 objectName: "tweetPicture"
                 anchors.fill: parent
-                source: row.item.profile_image_url
+                source: picture.picture
                 // Decoded no larger than a sharp 48 px needs, whatever the server sends.
                 sourceSize.width: 96
                 sourceSize.height: 96

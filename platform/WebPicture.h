@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+class QNetworkReply;
+
+// A picture from a web address, fetched through the app's one manager and decoded away
+// from the user-interface thread. An Image shows it from picture once it is there; a
+// picture that cannot be had (no answer, an error, too large, not a picture) leaves
+// picture empty and says nothing, so the look shows its stand-in.
+class WebPicture : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged FINAL)
+    // The address an Image loads the decoded picture from; empty until it is there.
+    Q_PROPERTY(QUrl picture READ picture NOTIFY statusChanged FINAL)
+    Q_PROPERTY(Status status READ status NOTIFY statusChanged FINAL)
+
+public:
+    enum Status { Null, Loading, Ready, Error };
+    Q_ENUM(Status)
+
+    explicit WebPicture(QObject *parent = nullptr);
+    ~WebPicture() override;
+
+    QUrl source() const { return m_source; }
+    void setSource(const QUrl &source);
+    QUrl picture() const;
+    Status status() const { return m_status; }
+
+    // A picture is decoded no larger than this either way, whatever its file says.
+    static constexpr int maximumSide = 512;
+
+Q_SIGNALS:
+    void sourceChanged();
+    void statusChanged();
+
+private:
+    void fetch();
+    void take();
+    void fetched();
+    void setStatus(Status status);
+    void drop();
+
+    QUrl m_source;
+    Status m_status = Null;
+    QPointer<QNetworkReply> m_reply;
+    QByteArray m_bytes;
+};
