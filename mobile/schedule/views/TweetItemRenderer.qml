@@ -10,6 +10,10 @@ ItemDelegate {
 
     required property var item
     required property int index
+    // An author's picture that cannot be had leaves the bird, silently.
+    readonly property B.WebPicture picture: B.WebPicture {
+        source: row.item.profile_image_url
+    }
     property B.TwitterView holder
     readonly property string message: holder ? holder.stripHTML(item) : ""
 
@@ -33,16 +37,10 @@ ItemDelegate {
             color: "#E3EEF5"
             clip: true
 
-            // An author's picture that cannot be had leaves the bird, silently.
-            B.WebPicture {
-                id: picture
-                source: row.item.profile_image_url
-            }
-
             Image {
                 objectName: "tweetPicture"
                 anchors.fill: parent
-                source: picture.picture
+                source: row.picture.picture
                 // Decoded no larger than a sharp 48 px needs, whatever the server sends.
                 sourceSize.width: 96
                 sourceSize.height: 96
