@@ -778,15 +778,23 @@ void TestTweets::devServerFeedOnAPhone()
     QTRY_VERIFY(feed()->tweets() && feed()->tweets()->length() >= 6);
     QTRY_VERIFY(item(u"tweet3"_qs));
     // The pictures the server has arrive; an author without one keeps the placeholder.
-    int placeholders = 0;
-    for (int row = 0; row < 4; ++row) {
-        QQuickItem *picture = findItem(item(u"tweet%1"_qs.arg(row)), u"tweetPicture"_qs);
-        if (picture->property("source").toUrl().isEmpty())
-            ++placeholders;
-        else
-            QTRY_COMPARE(picture->property("status").toInt(), 1 /* Image.Ready */);
-    }
-    QCOMPARE(placeholders, 1);
+    auto pictureAt = [this](int row) {
+        return findItem(item(u"tweet%1"_qs.arg(row)), u"tweetPicture"_qs);
+    };
+    auto count = [&](auto shown) {
+        int rows = 0;
+        for (int row = 0; row < 4; ++row)
+            rows += shown(pictureAt(row)) ? 1 : 0;
+        return rows;
+    };
+    QTRY_COMPARE(count([](QQuickItem *picture) {
+                     return picture->property("status").toInt() == 1; // Image.Ready
+                 }),
+                 3);
+    QCOMPARE(count([](QQuickItem *picture) {
+                 return picture->property("source").toUrl().isEmpty();
+             }),
+             1);
     screenshot(u"tweets"_qs);
     // A bar without buttons is as high as one with a back button.
     const qreal listTop = item(u"tweetList"_qs)->mapToScene({0, 0}).y();
