@@ -195,8 +195,15 @@ void compareWithJavaScript(const QString &pattern)
     if (theirs.isError())
         return;
     const QJSValue test = theirs.property(QStringLiteral("test"));
+    QElapsedTimer spent;
+    spent.start();
     for (const QString &field : fields) {
-        qint64 steps = EcmaRegExp::defaultSteps;
+        // The reference can take milliseconds a call; an input is not let run into the
+        // fuzzer's timeout for it.
+        if (spent.elapsed() > 100)
+            break;
+        // A small budget: a runaway is skipped rather than allowed to time the input out.
+        qint64 steps = EcmaRegExp::stepsPerMillisecond;
         const EcmaRegExp::Outcome ours = regExp.search(field, steps);
         if (ours == EcmaRegExp::Outcome::OutOfSteps)
             continue;
