@@ -15,6 +15,7 @@
 #include "SearchFilter.h"
 #include "Session.h"
 #include "Speaker.h"
+#include "regexp/RegExpSyntax.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,6 +23,7 @@
 #include <QJSEngine>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -131,8 +133,51 @@ struct JavaScript
 
 // Where Qt's JavaScript engine answers otherwise than node, node (and the engine) is right;
 // such patterns are not compared. Each case is as narrow as it can be made.
+bool nullable(const regexp::Syntax &syntax, int index)
+{
+    using Kind = regexp::Node::Kind;
+    const regexp::Node &node = syntax.nodes[size_t(index)];
+    switch (node.kind) {
+    case Kind::Char:
+    case Kind::Set:
+        return false;
+    case Kind::Sequence:
+        return std::all_of(node.children.begin(), node.children.end(),
+                           [&](int child) { return nullable(syntax, child); });
+    case Kind::Alternation:
+        return std::any_of(node.children.begin(), node.children.end(),
+                           [&](int child) { return nullable(syntax, child); });
+    case Kind::Group:
+        return nullable(syntax, node.children.front());
+    case Kind::Repeat:
+        return node.min == 0 || nullable(syntax, node.children.front());
+    default:
+        return true;
+    }
+}
+
+// A repetition of at least one of something that can match nothing, inside another
+// repetition, as (.*()+)+a on "a\nb".
+bool holdsNullablePlusInRepeat(const regexp::Syntax &syntax, int index, bool inRepeat)
+{
+    const regexp::Node &node = syntax.nodes[size_t(index)];
+    const bool repeat = node.kind == regexp::Node::Kind::Repeat;
+    if (repeat && inRepeat && node.min >= 1 && nullable(syntax, node.children.front()))
+        return true;
+    return std::any_of(node.children.begin(), node.children.end(), [&](int child) {
+        return holdsNullablePlusInRepeat(syntax, child, inRepeat || repeat);
+    });
+}
+
 bool javaScriptEngineDiffersFromNode(const QString &pattern)
 {
+    // Qt's engine misses matches where such an inner repetition has to match nothing once
+    // the outer one has given back what it took.
+    regexp::Syntax syntax;
+    QString error;
+    if (regexp::parseRegExp(pattern, syntax, error)
+        && holdsNullablePlusInRepeat(syntax, syntax.root, false))
+        return true;
     // A pattern that opens with groups whose first item is a caret, as (^b)*s: Qt's engine
     // takes it for anchored at the start, though the groups may repeat zero times.
     static const QRegularExpression anchoredGroup(QStringLiteral(R"(^(\((\?:|\?<[^>]*>)?)+\^)"));
@@ -150,8 +195,15 @@ void compareWithJavaScript(const QString &pattern)
     if (theirs.isError())
         return;
     const QJSValue test = theirs.property(QStringLiteral("test"));
+    QElapsedTimer spent;
+    spent.start();
     for (const QString &field : fields) {
-        qint64 steps = EcmaRegExp::defaultSteps;
+        // The reference can take milliseconds a call; an input is not let run into the
+        // fuzzer's timeout for it.
+        if (spent.elapsed() > 100)
+            break;
+        // A small budget: a runaway is skipped rather than allowed to time the input out.
+        qint64 steps = EcmaRegExp::stepsPerMillisecond;
         const EcmaRegExp::Outcome ours = regExp.search(field, steps);
         if (ours == EcmaRegExp::Outcome::OutOfSteps)
             continue;

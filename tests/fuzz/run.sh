@@ -32,18 +32,19 @@ while read -r name <&3; do
   mkdir -p "$corpus" "$findings"
   find tests/data -type f ! -path "tests/data/fuzz/*" -exec cp {} "$corpus/" \;
   cp tools/devserver/*.json "$corpus/" # canned search replies: the shape the tweet reader expects
+  # A target may add libFuzzer flags of its own, one a line, in fuzz_<name>.options; they
+  # hold for its regression inputs too.
+  options=()
+  if [ -f "tests/fuzz/$name.options" ]; then
+    mapfile -t options < <(grep -v -e '^#' -e '^$' "tests/fuzz/$name.options")
+  fi
   regressions=()
   if [ -d "tests/data/fuzz/$name" ]; then
     mapfile -t regressions < <(find "tests/data/fuzz/$name" -type f)
   fi
   if [ ${#regressions[@]} -gt 0 ]; then
     echo "== $name: ${#regressions[@]} regression inputs"
-    "$target" -timeout=1 "${regressions[@]}" || status=1
-  fi
-  # A target may add libFuzzer flags of its own, one a line, in fuzz_<name>.options.
-  options=()
-  if [ -f "tests/fuzz/$name.options" ]; then
-    mapfile -t options < <(grep -v -e '^#' -e '^$' "tests/fuzz/$name.options")
+    "$target" -timeout=1 "${options[@]}" "${regressions[@]}" || status=1
   fi
   echo "== $name: ${seconds} s"
   # The fuzzer's running commentary goes to a log; its end is shown when the target fails.
