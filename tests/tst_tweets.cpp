@@ -780,11 +780,18 @@ void TestTweets::devServerFeedOnAPhone()
     // The pictures the server has arrive; an author without one keeps the placeholder.
     int placeholders = 0;
     for (int row = 0; row < 4; ++row) {
-        QQuickItem *picture = findItem(item(u"tweet%1"_qs.arg(row)), u"tweetPicture"_qs);
-        if (picture->property("source").toUrl().isEmpty())
+        QQuickItem *tweet = item(u"tweet%1"_qs.arg(row));
+        QQuickItem *picture = findItem(tweet, u"tweetPicture"_qs);
+        const QObject *fetch = tweet->property("picture").value<QObject *>();
+        QVERIFY(fetch);
+        // Fetched or given up on, as the author has a picture or not.
+        QTRY_VERIFY(fetch->property("status").toInt() != 1 /* WebPicture.Loading */);
+        if (fetch->property("status").toInt() != 2 /* WebPicture.Ready */) {
+            QCOMPARE(picture->property("source").toUrl(), QUrl());
             ++placeholders;
-        else
+        } else {
             QTRY_COMPARE(picture->property("status").toInt(), 1 /* Image.Ready */);
+        }
     }
     QCOMPARE(placeholders, 1);
     screenshot(u"tweets"_qs);
