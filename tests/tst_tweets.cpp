@@ -778,23 +778,22 @@ void TestTweets::devServerFeedOnAPhone()
     QTRY_VERIFY(feed()->tweets() && feed()->tweets()->length() >= 6);
     QTRY_VERIFY(item(u"tweet3"_qs));
     // The pictures the server has arrive; an author without one keeps the placeholder.
-    auto pictureAt = [this](int row) {
-        return findItem(item(u"tweet%1"_qs.arg(row)), u"tweetPicture"_qs);
-    };
-    auto count = [&](auto shown) {
-        int rows = 0;
-        for (int row = 0; row < 4; ++row)
-            rows += shown(pictureAt(row)) ? 1 : 0;
-        return rows;
-    };
-    QTRY_COMPARE(count([](QQuickItem *picture) {
-                     return picture->property("status").toInt() == 1; // Image.Ready
-                 }),
-                 3);
-    QCOMPARE(count([](QQuickItem *picture) {
-                 return picture->property("source").toUrl().isEmpty();
-             }),
-             1);
+    int placeholders = 0;
+    for (int row = 0; row < 4; ++row) {
+        QQuickItem *tweet = item(u"tweet%1"_qs.arg(row));
+        QQuickItem *picture = findItem(tweet, u"tweetPicture"_qs);
+        const QObject *fetch = tweet->property("picture").value<QObject *>();
+        QVERIFY(fetch);
+        // Fetched or given up on, as the author has a picture or not.
+        QTRY_VERIFY(fetch->property("status").toInt() != 1 /* WebPicture.Loading */);
+        if (fetch->property("status").toInt() != 2 /* WebPicture.Ready */) {
+            QCOMPARE(picture->property("source").toUrl(), QUrl());
+            ++placeholders;
+        } else {
+            QTRY_COMPARE(picture->property("status").toInt(), 1 /* Image.Ready */);
+        }
+    }
+    QCOMPARE(placeholders, 1);
     screenshot(u"tweets"_qs);
     // A bar without buttons is as high as one with a back button.
     const qreal listTop = item(u"tweetList"_qs)->mapToScene({0, 0}).y();
