@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QMutex>
 #include <QSemaphore>
 #include <QTcpServer>
@@ -145,6 +146,20 @@ public:
     }
     // Bytes the connections have taken from the server, all told.
     qint64 bytesSent() const { return m_sent; }
+    // What the system's socket buffers may hold on the way, sent but not yet read: the most
+    // a loopback connection's send and receive buffers can grow to, as the kernel sets them.
+    static qint64 inFlight()
+    {
+        auto largest = [](const char *setting) {
+            QFile file(QString::fromLatin1(setting));
+            if (!file.open(QIODevice::ReadOnly))
+                return qint64(16) * 1024 * 1024;
+            const QList<QByteArray> sizes = file.readAll().simplified().split(' ');
+            return sizes.isEmpty() ? qint64(16) * 1024 * 1024 : sizes.last().toLongLong();
+        };
+        return largest("/proc/sys/net/ipv4/tcp_rmem") + largest("/proc/sys/net/ipv4/tcp_wmem")
+            + 1024 * 1024;
+    }
     // Connections taken so far, and the bytes each has taken from the server.
     int connections() const
     {

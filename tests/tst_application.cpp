@@ -431,7 +431,8 @@ void TestApplicationShell::givenUpUpdateStopsAtOnce()
         const qint64 after = server.bytesSent() - sentAtGiveUp;
         QVERIFY2(after < 4 * mib, qPrintable(u"%1 bytes sent after giving up"_qs.arg(after)));
         // Up to the limit, and what the connection held on the way.
-        QVERIFY2(sentAtGiveUp < limit + 16 * mib, qPrintable(u"%1 bytes"_qs.arg(sentAtGiveUp)));
+        QVERIFY2(sentAtGiveUp < limit + FloodServer::inFlight(),
+                 qPrintable(u"%1 bytes"_qs.arg(sentAtGiveUp)));
         QCOMPARE(app.updates, 0);
     }
     const qint64 grown = ProcessMemory::peak() - peakBefore;

@@ -650,7 +650,8 @@ void TestTweets::givenUpSearchStopsAtOnce()
         QVERIFY2(sent - sentAtGiveUp < 4 * mib,
                  qPrintable(u"%1 bytes sent after giving up"_qs.arg(sent - sentAtGiveUp)));
         // Up to the cap, and what the connection held on the way.
-        QVERIFY2(sent < TwitterView::maxReplySize + 16 * mib, qPrintable(u"%1 bytes"_qs.arg(sent)));
+        QVERIFY2(sent < TwitterView::maxReplySize + FloodServer::inFlight(),
+                 qPrintable(u"%1 bytes"_qs.arg(sent)));
     }
     QCOMPARE(server.connections(), 3);
     const qint64 grown = ProcessMemory::peak() - peakBefore;
