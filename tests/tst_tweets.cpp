@@ -504,6 +504,9 @@ void TestTweets::replies_data()
         << QByteArray(R"({"results":[{"text":"no author"},7,{"from_user":["eve"],"text":1},)"
                       R"({"from_user":"carol"}]})")
         << QStringList({"", "", "carol"});
+    QTest::newRow("bytes that are no UTF-8")
+        << QByteArray("{\"results\":[{\"from_user\":\"eve\xff\"}]}")
+        << QStringList({u"eve\ufffd"_qs});
     QTest::newRow("in the order given")
         << results({"zed", "ada", "mo"}) << QStringList({"zed", "ada", "mo"});
     QStringList many;
