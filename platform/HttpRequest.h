@@ -30,8 +30,8 @@ class HttpRequest : public QObject
     Q_OBJECT
 
 public:
-    // Xml leaves the body to an XML reader, which may run on another thread.
-    enum class Format { Xml, Text };
+    // Xml and Json leave the body to a reader, which may run on another thread.
+    enum class Format { Xml, Json, Text };
 
     explicit HttpRequest(const QUrl &url = {}, Format format = Format::Text,
                          QObject *parent = nullptr);

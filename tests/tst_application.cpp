@@ -1,6 +1,7 @@
 #include "AboutView.h"
 #include "Conference.h"
 #include "FixedNetwork.h"
+#include "HoldMeter.h"
 #include "HostileFeeds.h"
 #include "HostileServer.h"
 #include "ProcessMemory.h"
@@ -375,21 +376,16 @@ void TestApplicationShell::hostileRepliesEndInTime()
     app.newData()->setDeadline(std::chrono::seconds(3));
     QCOMPARE(app.newData()->maxBodySize(), CommonApplication::updateSizeLimit);
 
-    // The window's thread must stay free: a tick every 10 ms shows how long it was held.
-    QElapsedTimer clock, sinceTick;
-    qint64 longestHold = 0;
-    QTimer ticks;
-    connect(&ticks, &QTimer::timeout, this,
-        [&] { longestHold = std::max(longestHold, sinceTick.restart()); });
+    // The window's thread must stay free.
+    QElapsedTimer clock;
     clock.start();
-    sinceTick.start();
-    ticks.start(10);
+    HoldMeter held;
     app.start();
 
     QTRY_VERIFY_WITH_TIMEOUT(app.updates == 1 || !app.alerts().isEmpty(), 15000);
     const qint64 took = clock.elapsed();
     QTest::qWait(100); // nothing else follows
-    ticks.stop();
+    held.stop();
 
     if (taken.isEmpty()) {
         QCOMPARE(app.alerts().size(), 1);
@@ -402,7 +398,7 @@ void TestApplicationShell::hostileRepliesEndInTime()
         QCOMPARE(firstTitle(app.schedule()), taken);
     }
     QVERIFY2(took < within, qPrintable(u"%1 ms"_qs.arg(took)));
-    QVERIFY2(longestHold < hold, qPrintable(u"held for %1 ms"_qs.arg(longestHold)));
+    QVERIFY2(held.longest() < hold, qPrintable(u"held for %1 ms"_qs.arg(held.longest())));
     // However long the body, no more than the limit was taken in.
     QVERIFY(server.bytesSent() < 64 * CommonApplication::updateSizeLimit);
 }

@@ -1,5 +1,6 @@
 #include "AboutView.h"
 #include "FixedNetwork.h"
+#include "HoldMeter.h"
 #include "HostileServer.h"
 #include "ListCollection.h"
 #include "NetworkAccess.h"
@@ -20,10 +21,12 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QtQml/qqmlextensionplugin.h>
@@ -49,7 +52,7 @@ QByteArray results(const QStringList &authors)
     QByteArray tweets;
     for (const QString &author : authors)
         tweets += QByteArray(tweets.isEmpty() ? "" : ",") + R"({"from_user":")" + author.toUtf8()
-            + R"(","text":"Hello from )" + author.toUtf8() + R"("})";
+            + R"(","text":"Hello from )" + author.toUtf8() + "\"}";
     return R"({"results":[)" + tweets + "]}";
 }
 
@@ -125,6 +128,50 @@ private:
     std::vector<std::unique_ptr<QHttpServerResponder>> m_held;
 };
 
+// Replies of about size bytes, up to the cap, built to be slow to read.
+QByteArray longTweets(qsizetype size)
+{
+    // Escapes and letters outside ASCII, past what a tweet keeps, in every tweet.
+    const QByteArray text = QByteArray("caf\\u00e9 &amp; \\\"th\\u00e9\\\" \\n ").repeated(100);
+    // And past them, what the service says of each tweet: many small values.
+    const qsizetype perTweet = (size / TwitterView::maxTweets - text.size() - 60) / 2;
+    QByteArray tweets;
+    for (int i = 0; i < TwitterView::maxTweets; ++i) {
+        const QByteArray author = "user" + QByteArray::number(i);
+        tweets += QByteArray(i ? "," : "") + R"({"from_user":")" + author + R"(","text":")" + text
+            + R"(","entities":[)" + QByteArray("0,").repeated(perTweet) + "0]}";
+    }
+    return R"({"results":[)" + tweets + "]}";
+}
+
+// Values nested depth deep: an array in an array, or an object as the only member of one.
+QByteArray nested(bool arrays, int depth)
+{
+    return arrays ? QByteArray(depth, '[') + QByteArray(depth, ']')
+                  : QByteArray(R"({"a":)").repeated(depth) + "0" + QByteArray(depth, '}');
+}
+
+// A reply of results that are nested values, as many as fit in size.
+QByteArray nestedResults(bool arrays, int depth, qsizetype size)
+{
+    const QByteArray one = nested(arrays, depth);
+    const qsizetype count = (size - 20) / (one.size() + 1) - 1;
+    return R"({"results":[)" + (one + ',').repeated(count) + one + "]}";
+}
+
+// Replies whose reading the test holds back, so that it ends only when the test says.
+QSemaphore s_slowReplyArrived;
+QSemaphore s_slowReplyMayEnd;
+const QByteArray slowMark = R"("slow":true)";
+
+void holdSlowReply(const QByteArray &reply)
+{
+    if (!reply.contains(slowMark))
+        return;
+    s_slowReplyArrived.release();
+    s_slowReplyMayEnd.tryAcquire(1, 10000);
+}
+
 } // namespace
 
 class TestTweets : public QObject
@@ -159,6 +206,10 @@ private Q_SLOTS:
     void devServerFeedOnAPhone();
     void quietLineInPlaceOfTheList_data();
     void quietLineInPlaceOfTheList();
+    void largeRepliesHoldNoWindow_data();
+    void largeRepliesHoldNoWindow();
+    void readingThatEndsLateShowsNothingStale_data();
+    void readingThatEndsLateShowsNothingStale();
 
 private:
     void load();
@@ -454,6 +505,9 @@ void TestTweets::replies_data()
         << QByteArray(R"({"results":[{"text":"no author"},7,{"from_user":["eve"],"text":1},)"
                       R"({"from_user":"carol"}]})")
         << QStringList({"", "", "carol"});
+    QTest::newRow("bytes that are no UTF-8")
+        << QByteArray("{\"results\":[{\"from_user\":\"eve\xff\"}]}")
+        << QStringList({u"eve\ufffd"_qs});
     QTest::newRow("in the order given")
         << results({"zed", "ada", "mo"}) << QStringList({"zed", "ada", "mo"});
     QStringList many;
@@ -898,6 +952,125 @@ void TestTweets::quietLineInPlaceOfTheList()
         m_server->answer(0, results({"ada"}));
     if (held)
         QTRY_VERIFY(!item(u"emptyList"_qs));
+}
+
+void TestTweets::largeRepliesHoldNoWindow_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("line"); // none when the list shows tweets
+    QTest::addColumn<int>("alerts");
+
+    const qsizetype cap = TwitterView::maxReplySize;
+    const QString broken = u"Tweets could not be loaded"_qs;
+    QTest::newRow("100 long tweets near the cap")
+        << longTweets(cap - 100) << TwitterView::maxTweets << QString() << 0;
+    // As deep as a JSON reader goes, and as many as fit; deeper is no JSON.
+    QTest::newRow("arrays nested near the cap")
+        << nestedResults(true, 1000, cap - 100) << 0 << u"No tweets for qvxlive"_qs << 0;
+    QTest::newRow("objects nested near the cap")
+        << nestedResults(false, 1000, cap - 100) << TwitterView::maxTweets << QString() << 0;
+    QTest::newRow("arrays nested too deep") << nested(true, int(cap / 2) - 100) << 0 << broken << 0;
+    QTest::newRow("one text of 2 MB") << '"' + QByteArray("\\u00e9").repeated((cap - 2) / 6) + '"'
+                                      << 0 << u"No tweets for qvxlive"_qs << 0;
+    QTest::newRow("results one text of 2 MB")
+        << R"({"results":")" + QByteArray(cap - 20, 'x') + "\"}" << 0 << u"No tweets for qvxlive"_qs
+        << 0;
+    QByteArray overCap = longTweets(cap - 100);
+    overCap += QByteArray(cap + 1 - overCap.size(), ' ');
+    QTest::newRow("just past the cap") << overCap << 0 << broken << 1;
+}
+
+// However a reply near the cap is built, the window's thread goes on drawing while it is
+// read; only the finished list is made there.
+void TestTweets::largeRepliesHoldNoWindow()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, rows);
+    QFETCH(QString, line);
+    QFETCH(int, alerts);
+    QVERIFY(body.size() <= TwitterView::maxReplySize || alerts == 1);
+    load();
+    m_server->reply(body);
+    QTest::qWait(100); // the window has settled
+
+    HoldMeter held;
+    openTweets();
+    QTRY_COMPARE(m_server->requests.size(), 1);
+    if (rows > 0)
+        QTRY_COMPARE_WITH_TIMEOUT(item(u"tweetList"_qs)->property("count").toInt(), rows, 10000);
+    else
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(item(u"emptyList"_qs)), line, 10000);
+    QTest::qWait(100); // nothing else follows
+    held.stop();
+
+    QCOMPARE(m_app->alerts().size(), alerts);
+    if (alerts > 0)
+        QCOMPARE(m_app->alerts().first().toMap().value(u"title"_qs).toString(), failTitle);
+    if (rows > 0 && !authors(feed()).last().isEmpty()) {
+        QCOMPARE(authors(feed()).last(), u"user99"_qs);
+        const QString text = feed()->tweets()->at(0).toMap().value(u"text"_qs).toString();
+        QCOMPARE(text.size(), TwitterView::maxTextLength);
+        QVERIFY(text.startsWith(u"café &amp; \"thé\" \n"_qs));
+    }
+    QVERIFY2(held.longest() < 50, qPrintable(u"held for %1 ms"_qs.arg(held.longest())));
+}
+
+void TestTweets::readingThatEndsLateShowsNothingStale_data()
+{
+    QTest::addColumn<bool>("screenGoes"); // else a later reply arrives while it is read
+    QTest::newRow("a later reply arrived") << false;
+    QTest::newRow("the screen has gone") << true;
+}
+
+// An earlier reply whose reading ends after a later reply was shown, or after its screen
+// went, shows nothing anywhere.
+void TestTweets::readingThatEndsLateShowsNothingStale()
+{
+    QFETCH(bool, screenGoes);
+    // The later reply is read while the earlier one is held back.
+    QThreadPool *const pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(std::max(threads, 2));
+    TwitterView::setReadingHook(holdSlowReply);
+    const auto restore = qScopeGuard([&] {
+        s_slowReplyMayEnd.release();
+        pool->waitForDone();
+        TwitterView::setReadingHook(nullptr);
+        pool->setMaxThreadCount(threads);
+        s_slowReplyArrived.tryAcquire(s_slowReplyArrived.available());
+        s_slowReplyMayEnd.tryAcquire(s_slowReplyMayEnd.available());
+    });
+    load();
+    m_server->hold();
+    openTweets();
+    QTRY_COMPARE(m_server->held(), 1);
+    const QPointer<TwitterView> first = feed();
+    m_server->answer(0, R"({"results":[{"from_user":"ada","text":"Stale"}],)" + slowMark + "}");
+    QTRY_COMPARE(s_slowReplyArrived.available(), 1);
+
+    if (screenGoes) {
+        m_app->twitterView()->pushView(u"TwitterView"_qs, u"@speaker"_qs);
+        QTRY_VERIFY(first.isNull());
+    } else {
+        showAgain();
+    }
+    QTRY_COMPARE(m_server->held(), 2);
+    m_server->answer(1, results({"bob"}));
+    QTRY_COMPARE(authors(feed()), QStringList({"bob"}));
+
+    s_slowReplyMayEnd.release();
+    pool->waitForDone();
+    QTest::qWait(200);
+    QCOMPARE(authors(feed()), QStringList({"bob"}));
+    QVERIFY(m_app->alerts().isEmpty());
+    if (screenGoes) {
+        tap(u"backButton"_qs);
+        QTRY_COMPARE(m_server->held(), 3);
+        QVERIFY(!feed()->tweets());
+        m_server->answer(2, results({"carol"}));
+        QTRY_COMPARE(authors(feed()), QStringList({"carol"}));
+    }
 }
 
 QTEST_MAIN(TestTweets)

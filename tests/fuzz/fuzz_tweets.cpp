@@ -4,6 +4,7 @@
 #include "HTML.h"
 #include "TwitterView.h"
 
+#include <QByteArray>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -13,7 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString reply = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QByteArray reply(reinterpret_cast<const char *>(data), qsizetype(size));
     const std::optional<QVariantList> tweets = TwitterView::readTweets(reply);
     if (!tweets)
         return 0;

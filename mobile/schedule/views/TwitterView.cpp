@@ -15,7 +15,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <atomic>
 
 using namespace std::chrono_literals;
 
@@ -27,6 +31,7 @@ const auto defaultDeadline = 30000ms;
 QUrl s_serviceAddress;
 std::chrono::milliseconds s_interval = defaultInterval;
 std::chrono::milliseconds s_deadline = defaultDeadline;
+std::atomic<void (*)(const QByteArray &)> s_readingHook = nullptr;
 
 QUrl serviceAddress()
 {
@@ -137,17 +142,15 @@ void TwitterView::searchTweet()
 {
     // Each search has a request of its own, never cancelled: its reply still counts when the
     // screen has been left, and its failure is still told. It lives until it is answered.
-    auto *request = new HttpRequest(searchAddress(m_twitterHandle), HttpRequest::Format::Text,
+    auto *request = new HttpRequest(searchAddress(m_twitterHandle), HttpRequest::Format::Json,
                                     QCoreApplication::instance());
     request->setTimeout(s_deadline);
     request->setDeadline(s_deadline);
     request->setMaxBodySize(maxReplySize);
     ++m_searching;
     Q_EMIT emptyTextChanged();
-    connect(request, &HttpRequest::result, this, [this](const HttpResult &result) {
-        --m_searching;
-        decodeTweets(result.text);
-    });
+    connect(request, &HttpRequest::result, this,
+            [this](const HttpResult &result) { decodeTweets(result.body); });
     connect(request, &HttpRequest::fault, this, &TwitterView::searchFailed);
     connect(request, &HttpRequest::fault, request, &TwitterView::twitterFail);
     connect(request, &HttpRequest::result, request, &QObject::deleteLater);
@@ -155,9 +158,35 @@ void TwitterView::searchTweet()
     request->send();
 }
 
-void TwitterView::decodeTweets(const QString &reply)
+void TwitterView::decodeTweets(const QByteArray &reply)
 {
-    std::optional<QVariantList> tweets = readTweets(reply);
+    // Up to 2 MB of JSON, however it is built, never holds the window up. The screen may be
+    // gone when the reading ends: its tweets are then dropped.
+    // The application object outlives the pool's threads, so it takes what they post.
+    const quint64 ticket = ++m_replies;
+    QObject *const home = QCoreApplication::instance();
+    QThreadPool::globalInstance()->start([reply, ticket, home, view = QPointer(this)] {
+        if (auto *hook = s_readingHook.load())
+            hook(reply);
+        std::optional<QVariantList> tweets = readTweets(reply);
+        QMetaObject::invokeMethod(
+            home,
+            [view, ticket, tweets = std::move(tweets)]() mutable {
+                if (view)
+                    view->takeTweets(ticket, std::move(tweets));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TwitterView::takeTweets(quint64 reply, std::optional<QVariantList> tweets)
+{
+    --m_searching;
+    // A reply that arrived later decides what the list shows.
+    if (reply != m_replies) {
+        Q_EMIT emptyTextChanged();
+        return;
+    }
     if (!tweets) {
         m_unavailable = true;
         Q_EMIT emptyTextChanged();
@@ -228,9 +257,12 @@ QString TwitterView::stripHTML(const QVariant &tweet) const
     return HTML::stripTags(tweet.toMap().value(QStringLiteral("text")).toString());
 }
 
-std::optional<QVariantList> TwitterView::readTweets(const QString &reply)
+std::optional<QVariantList> TwitterView::readTweets(const QByteArray &reply)
 {
-    const QByteArray bytes = reply.toUtf8();
+    // The reply is text: bytes that are no UTF-8 read as replacement characters, not as a
+    // reply that is no JSON.
+    const QByteArray bytes
+        = QUtf8StringView(reply).isValidUtf8() ? reply : QString::fromUtf8(reply).toUtf8();
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
@@ -284,4 +316,9 @@ void TwitterView::setTickInterval(std::chrono::milliseconds interval)
 void TwitterView::setRequestDeadline(std::chrono::milliseconds deadline)
 {
     s_deadline = deadline.count() > 0 ? deadline : defaultDeadline;
+}
+
+void TwitterView::setReadingHook(void (*hook)(const QByteArray &reply))
+{
+    s_readingHook = hook;
 }

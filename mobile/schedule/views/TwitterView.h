@@ -57,7 +57,8 @@ public:
     void removeTimer();
     void onTimer();
     void searchTweet();
-    void decodeTweets(const QString &reply);
+    // Reads the reply on a pooled thread; only the finished list is made on this one.
+    void decodeTweets(const QByteArray &reply);
     static void twitterFail(const HttpFault &fault);
     Q_INVOKABLE void changeTwitter(const QString &handle);
     Q_INVOKABLE void showAboutTwitter();
@@ -65,8 +66,9 @@ public:
     Q_INVOKABLE QString stripHTML(const QVariant &tweet) const;
 
     // The tweets of a reply, each a map of "from_user", "profile_image_url" and "text"
-    // (texts, empty when the reply has none); nothing when the reply is not JSON.
-    static std::optional<QVariantList> readTweets(const QString &reply);
+    // (texts, empty when the reply has none); nothing when the reply is not JSON. Safe on
+    // any thread.
+    static std::optional<QVariantList> readTweets(const QByteArray &reply);
     // The search request for term: the term is one query value, whatever it holds.
     static QUrl searchAddress(const QString &term);
 
@@ -75,6 +77,8 @@ public:
     static void setServiceAddress(const QUrl &address);
     static void setTickInterval(std::chrono::milliseconds interval);
     static void setRequestDeadline(std::chrono::milliseconds deadline);
+    // For tests: called on the reading thread with each reply before it is read.
+    static void setReadingHook(void (*hook)(const QByteArray &reply));
 
 Q_SIGNALS:
     void twitterHandleChanged();
@@ -87,6 +91,7 @@ private:
     void setTweets(std::shared_ptr<ListCollection> tweets);
     void followNavigator();
     void searchFailed();
+    void takeTweets(quint64 reply, std::optional<QVariantList> tweets);
 
     QString m_twitterHandle;
     std::shared_ptr<ListCollection> m_tweets;
@@ -95,6 +100,9 @@ private:
     QMetaObject::Connection m_tick;
     QMetaObject::Connection m_navigatorLength;
     int m_searching = 0;
+    // Replies arrived so far: only the last one's tweets are shown, however long the
+    // reading of an earlier one takes.
+    quint64 m_replies = 0;
     // The last search, or the lack of a connection, gave nothing that could be shown.
     bool m_unavailable = false;
 };
