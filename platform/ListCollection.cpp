@@ -274,12 +274,35 @@ QVariantList ListCollection::viewOf(const QVariantList &items)
 
 void ListCollection::refresh()
 {
-    const int oldLength = length();
-    beginResetModel();
-    m_view = viewOf(m_source);
-    endResetModel();
-    if (length() != oldLength)
+    QVariantList view = viewOf(m_source);
+    // Told as the one run of rows that went and the one that came in their place, not as a
+    // reset: a list view that is still making a row below the fold when it is reset cancels
+    // that row by its old place, which the shorter list no longer has (Qt 6.4 warns). Rows
+    // kept at either end also keep their delegates.
+    const qsizetype oldLength = m_view.size();
+    const qsizetype shorter = std::min(oldLength, view.size());
+    qsizetype head = 0;
+    while (head < shorter && m_view.at(head) == view.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head
+           && m_view.at(oldLength - 1 - tail) == view.at(view.size() - 1 - tail))
+        ++tail;
+    if (head + tail < oldLength) {
+        beginRemoveRows({}, int(head), int(oldLength - tail - 1));
+        m_view.remove(head, oldLength - tail - head);
+        endRemoveRows();
+    }
+    if (head + tail < view.size()) {
+        beginInsertRows({}, int(head), int(view.size() - tail - 1));
+        m_view = std::move(view);
+        endInsertRows();
+    } else {
+        m_view = std::move(view);
+    }
+    if (m_view.size() != oldLength)
         Q_EMIT lengthChanged();
+    Q_EMIT refreshed();
 }
 
 QVariant ListCollection::at(int index) const

@@ -91,6 +91,9 @@ public:
 
 Q_SIGNALS:
     void lengthChanged();
+    // After each refresh: a list showing the collection goes back to its first row, as it
+    // would after a reset, which refresh() does not announce.
+    void refreshed();
 
 private:
     // The order a sort by field last gave, kept until the items or their sort texts change.

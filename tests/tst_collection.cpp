@@ -41,6 +41,8 @@ private Q_SLOTS:
     void replacingItemsKeepsSortAndFilter();
     void addItemFollowsTheView();
     void modelFollowsTheView();
+    void refreshTellsTheRowsThatChanged_data();
+    void refreshTellsTheRowsThatChanged();
 };
 
 void TestCollection::equalValueNotifiesNobody()
@@ -241,10 +243,77 @@ void TestCollection::modelFollowsTheView()
         return QString::compare(a.toString(), b.toString());
     });
     collection.refresh();
-    QCOMPARE(resets.count(), 1);
+    // Told as rows gone and come: a list view that is reset while it makes a row below the
+    // fold warns on the console.
+    QCOMPARE(resets.count(), 0);
     QCOMPARE(collection.rowCount(), 2);
     QCOMPARE(collection.data(collection.index(0), ListCollection::ItemRole).toString(), u"b"_qs);
     QCOMPARE(collection.roleNames().value(ListCollection::ItemRole), QByteArray("item"));
+}
+
+void TestCollection::refreshTellsTheRowsThatChanged_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    // The rows a view that follows the announcements keeps from before: their delegates stay.
+    QTest::addColumn<QStringList>("kept");
+    const QStringList all = {"a", "b", "c", "d", "e"};
+    QTest::newRow("narrowed in the middle")
+        << all << QStringList{"a", "e"} << QStringList{"a", "e"};
+    QTest::newRow("widened in the middle") << QStringList{"a", "e"} << all << QStringList{"a", "e"};
+    QTest::newRow("narrowed at the top") << all << QStringList{"d", "e"} << QStringList{"d", "e"};
+    QTest::newRow("narrowed at the bottom")
+        << all << QStringList{"a", "b"} << QStringList{"a", "b"};
+    QTest::newRow("narrowed at both ends") << all << QStringList{"c"} << QStringList{};
+    QTest::newRow("the same rows") << all << all << all;
+    QTest::newRow("other rows") << QStringList{"a", "b"} << QStringList{"d", "e"} << QStringList{};
+    QTest::newRow("emptied") << all << QStringList{} << QStringList{};
+    QTest::newRow("filled") << QStringList{} << all << QStringList{};
+}
+
+void TestCollection::refreshTellsTheRowsThatChanged()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(QStringList, kept);
+    ListCollection collection(variants({"a", "b", "c", "d", "e"}));
+    QStringList shown = before;
+    collection.setFilter(
+        [&shown](const QVariant &item) { return shown.contains(item.toString()); });
+    collection.refresh();
+    QCOMPARE(texts(collection), before);
+
+    // A view's rows, each marked with whether it was made before the refresh.
+    QList<std::pair<QString, bool>> rows;
+    for (const QVariant &item : collection)
+        rows.append({item.toString(), true});
+    QAbstractItemModelTester tester(&collection,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy resets(&collection, &QAbstractItemModel::modelReset);
+    connect(
+        &collection, &QAbstractItemModel::rowsRemoved, this,
+        [&](const QModelIndex &, int first, int last) { rows.remove(first, last - first + 1); });
+    connect(&collection, &QAbstractItemModel::rowsInserted, this,
+            [&](const QModelIndex &, int first, int last) {
+                for (int row = first; row <= last; ++row)
+                    rows.insert(row, {collection.at(row).toString(), false});
+            });
+    QSignalSpy refreshed(&collection, &ListCollection::refreshed);
+    shown = after;
+    collection.refresh();
+
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(refreshed.count(), 1);
+    QCOMPARE(texts(collection), after);
+    QStringList followed;
+    QStringList untouched;
+    for (const auto &[text, old] : std::as_const(rows)) {
+        followed.append(text);
+        if (old)
+            untouched.append(text);
+    }
+    QCOMPARE(followed, after);
+    QCOMPARE(untouched, kept);
 }
 
 QTEST_GUILESS_MAIN(TestCollection)

@@ -20,6 +20,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -60,9 +61,16 @@ private Q_SLOTS:
     void listScreensAreTitled();
     void searchInputHoldsAtMost256Characters_data();
     void searchInputHoldsAtMost256Characters();
+    void typingFastPrintsNothing_data();
+    void typingFastPrintsNothing();
+    void quickDayChangesPrintNothing_data();
+    void quickDayChangesPrintNothing();
+    void changeShowsTheListFromItsFirstRow_data();
+    void changeShowsTheListFromItsFirstRow();
 
 private:
     void load(bool online = false, const char *feedFile = "search.xml");
+    void loadFeed(bool online, const QByteArray &feed);
     void openTab(int index);
     QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
     void tap(const QString &name);
@@ -100,11 +108,16 @@ void TestLists::cleanup()
 
 void TestLists::load(bool online, const char *feedFile)
 {
+    loadFeed(online, fixture(feedFile));
+}
+
+void TestLists::loadFeed(bool online, const QByteArray &feed)
+{
     if (online)
         FixedNetwork::online();
     else
         FixedNetwork::install({});
-    m_app = std::make_unique<TestApplication>(QString::fromUtf8(fixture(feedFile)), m_server->url(),
+    m_app = std::make_unique<TestApplication>(QString::fromUtf8(feed), m_server->url(),
                                               std::chrono::minutes(1));
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->setInitialProperties(
@@ -475,6 +488,168 @@ void TestLists::quietLineWhenNothingMatches()
     tap(u"clearSearch"_qs);
     QTRY_COMPARE(item(list)->property("count").toInt(), everything);
     QTRY_VERIFY(!item(u"emptyList"_qs));
+}
+
+void TestLists::typingFastPrintsNothing_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("list");
+    // Each key comes after a pause drawn up to this many milliseconds, so that the next
+    // edit finds the rows below the fold made to every degree; none at all when negative.
+    QTest::addColumn<int>("longestPause");
+    QTest::newRow("sessions, keys back to back") << 1 << "sessionList" << -1;
+    QTest::newRow("sessions, up to 20 ms between keys") << 1 << "sessionList" << 20;
+    QTest::newRow("speakers, keys back to back") << 2 << "speakerList" << -1;
+    QTest::newRow("speakers, up to 20 ms between keys") << 2 << "speakerList" << 20;
+}
+
+// Quick typing that narrows and widens the whole programme's list by turns: each edit
+// lands while the rows of the one before are still being made, and the console stays
+// quiet (init() fails the test on any warning).
+void TestLists::typingFastPrintsNothing()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, list);
+    QFETCH(int, longestPause);
+    QFile programme(QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml"));
+    QVERIFY(programme.open(QIODevice::ReadOnly));
+    loadFeed(false, programme.readAll());
+    openTab(tab);
+    QTRY_VERIFY(item(list)->property("count").toInt() > 20);
+    const int everything = item(list)->property("count").toInt();
+    type(QString());
+
+    QRandomGenerator pauses(1);
+    const auto pause = [&] {
+        if (longestPause >= 0)
+            QTest::qWait(int(pauses.bounded(longestPause + 1)));
+    };
+    // Each word narrows the list letter by letter to a few rows or none; the backspaces
+    // widen it again to the whole list.
+    const QByteArrayList words = {"data", "co", "6", "flex", "the", "qz", "in", "%", "s"};
+    for (int round = 0; round < 8; ++round) {
+        for (const QByteArray &word : words) {
+            for (char c : word) {
+                QTest::keyClick(m_window, c);
+                pause();
+            }
+            for (qsizetype i = 0; i < word.size(); ++i) {
+                QTest::keyClick(m_window, Qt::Key_Backspace);
+                pause();
+            }
+        }
+    }
+    QCOMPARE(textOf(item(u"search"_qs)), QString());
+    QCOMPARE(item(list)->property("count").toInt(), everything);
+
+    // Leaving the list at once after an edit that empties it, while rows of the whole list
+    // may still be in the making.
+    for (int i = 0; i < 10; ++i) {
+        QTest::keyClick(m_window, '%');
+        QTest::qWait(i);
+        QTest::keyClick(m_window, Qt::Key_Backspace);
+        QTest::qWait(i);
+    }
+    QTest::keyClick(m_window, '%');
+    QCOMPARE(item(list)->property("count").toInt(), 0);
+    m_engine.reset();
+}
+
+void TestLists::quickDayChangesPrintNothing_data()
+{
+    QTest::addColumn<int>("longestPause");
+    QTest::newRow("taps back to back") << -1;
+    QTest::newRow("up to 20 ms between taps") << 20;
+}
+
+// The day buttons tapped quickly, from a long day to a short one and back.
+void TestLists::quickDayChangesPrintNothing()
+{
+    QFETCH(int, longestPause);
+    QFile programme(QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml"));
+    QVERIFY(programme.open(QIODevice::ReadOnly));
+    // The real programme with all but two slots of its second day moved to the first.
+    QByteArray feed = programme.readAll();
+    const QByteArray second = "date=\"02/11/2012\"";
+    for (qsizetype at = feed.indexOf(second), seen = 0; at >= 0; at = feed.indexOf(second, at)) {
+        if (++seen > 2)
+            feed.replace(at, second.size(), "date=\"01/11/2012\"");
+        at += second.size();
+    }
+    loadFeed(false, feed);
+    QQuickItem *rows = nullptr;
+    QTRY_VERIFY((rows = item(u"scheduleList"_qs)) && rows->property("count").toInt() > 40);
+    tap(u"nextDay"_qs);
+    QTRY_COMPARE(rows->property("count").toInt(), 2);
+    tap(u"previousDay"_qs);
+    QTRY_VERIFY(rows->property("count").toInt() > 40);
+
+    QRandomGenerator pauses(1);
+    const auto click = [&](const QString &name) {
+        QQuickItem *button = item(name);
+        QTest::mouseClick(
+            m_window, Qt::LeftButton, {},
+            button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        if (longestPause >= 0)
+            QTest::qWait(int(pauses.bounded(longestPause + 1)));
+    };
+    for (int round = 0; round < 100; ++round) {
+        click(u"nextDay"_qs);
+        click(u"previousDay"_qs);
+    }
+    QVERIFY(rows->property("count").toInt() > 40);
+}
+
+void TestLists::changeShowsTheListFromItsFirstRow_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("row");
+    // Typed into the search; on the schedule, the next day is shown instead.
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("sessions, an edit") << 1 << "sessionList"
+                                       << "session"
+                                       << "e";
+    QTest::newRow("speakers, an edit") << 2 << "speakerList"
+                                       << "speaker"
+                                       << "a";
+    QTest::newRow("schedule, the next day") << 0 << "scheduleList"
+                                            << "slot" << QString();
+}
+
+// Scrolled down, the list shows the outcome of a new search or day from its first row.
+void TestLists::changeShowsTheListFromItsFirstRow()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, list);
+    QFETCH(QString, row);
+    QFETCH(QString, typed);
+    QFile programme(QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml"));
+    QVERIFY(programme.open(QIODevice::ReadOnly));
+    loadFeed(false, programme.readAll());
+    if (tab != 0)
+        openTab(tab);
+    QQuickItem *rows = nullptr;
+    QTRY_VERIFY((rows = item(list)) && rows->property("count").toInt() > 20);
+    const auto topRow = [rows] {
+        int index = -1;
+        QMetaObject::invokeMethod(rows, "indexAt", Q_RETURN_ARG(int, index), Q_ARG(qreal, 1),
+                                  Q_ARG(qreal, rows->property("contentY").toReal() + 1));
+        return index;
+    };
+    QTest::qWait(250);
+    rows->setProperty("contentY", 900);
+    QTRY_VERIFY(topRow() > 5);
+
+    if (typed.isEmpty())
+        tap(u"nextDay"_qs);
+    else
+        type(typed);
+    QTest::qWait(100);
+    QCOMPARE(topRow(), 0);
+    const QQuickItem *first = item(row + u"0"_qs);
+    QVERIFY(first);
+    QCOMPARE(first->mapToItem(rows, QPointF()).y(), 0.);
 }
 
 QTEST_MAIN(TestLists)

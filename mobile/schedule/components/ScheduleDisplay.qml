@@ -107,6 +107,12 @@ B.ScheduleDisplay {
             function onOpeningRowChanged() { scheduleList.showOpeningRow() }
         }
 
+        // A refresh shows the list from its first row, as a reset of the model would.
+        Connections {
+            target: scheduleDisplay.schedule
+            function onRefreshed() { scheduleList.positionViewAtBeginning() }
+        }
+
         delegate: ScheduleItemRenderer {
             holder: scheduleDisplay
             width: ListView.view.width

@@ -35,6 +35,12 @@ B.SessionsDisplay {
             Layout.fillHeight: true
             ScrollIndicator.vertical: ScrollIndicator {}
 
+            // A refresh shows the list from its first row, as a reset of the model would.
+            Connections {
+                target: sessionsDisplay.sessions
+                function onRefreshed() { list.positionViewAtBeginning() }
+            }
+
             delegate: SessionItemRenderer {
                 holder: sessionsDisplay
                 width: ListView.view.width

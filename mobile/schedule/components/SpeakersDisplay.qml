@@ -35,6 +35,12 @@ B.SpeakersDisplay {
             Layout.fillHeight: true
             ScrollIndicator.vertical: ScrollIndicator {}
 
+            // A refresh shows the list from its first row, as a reset of the model would.
+            Connections {
+                target: speakersDisplay.speakers
+                function onRefreshed() { list.positionViewAtBeginning() }
+            }
+
             delegate: SpeakerItemRenderer {
                 holder: speakersDisplay
                 width: ListView.view.width
