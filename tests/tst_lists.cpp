@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "QuickItems.h"
 #include "FixedNetwork.h"
 #include "HeldReply.h"
@@ -95,6 +96,9 @@ void TestLists::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     m_server = std::make_unique<HeldReply>();
+    // A Thursday before the day's first talk: the schedule opens on the first day, at its
+    // start, whatever day the tests run on.
+    Clock::setNow(QDateTime(QDate(2026, 12, 24), QTime(7, 0)));
 }
 
 void TestLists::cleanup()
@@ -104,6 +108,7 @@ void TestLists::cleanup()
     m_server.reset();
     m_window = nullptr;
     NetworkInfo::setCurrent(nullptr);
+    Clock::setNow({});
 }
 
 void TestLists::load(bool online, const char *feedFile)
