@@ -136,16 +136,23 @@ ListCollection::Presorted ListCollection::presortByField(const QVariantList &ite
     presorted.texts.reserve(items.size());
     for (const QVariant &item : items)
         presorted.texts.append(sortText.of(item));
+    presorted.order = collatedOrder(presorted.texts);
+    return presorted;
+}
+
+std::vector<qsizetype> ListCollection::collatedOrder(const QStringList &texts)
+{
+    // One collation key per item, not one collation per comparison.
     std::vector<QCollatorSortKey> keys;
-    keys.reserve(size_t(items.size()));
-    for (const QString &text : std::as_const(presorted.texts))
+    keys.reserve(size_t(texts.size()));
+    for (const QString &text : texts)
         keys.push_back(collator().sortKey(text));
-    presorted.order.resize(size_t(items.size()));
-    std::iota(presorted.order.begin(), presorted.order.end(), 0);
-    std::stable_sort(presorted.order.begin(), presorted.order.end(), [&](qsizetype a, qsizetype b) {
+    std::vector<qsizetype> order(size_t(texts.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) {
         return keys[size_t(a)].compare(keys[size_t(b)]) < 0;
     });
-    return presorted;
+    return order;
 }
 
 void ListCollection::adopt(Presorted presorted)
@@ -236,15 +243,9 @@ QVariantList ListCollection::viewOf(const QVariantList &items)
                 const QObject *object = item.value<QObject *>();
                 observable = observable && (!object || qobject_cast<const Observable *>(object));
             }
-            // One collation key per item, not one collation per comparison.
-            std::vector<QCollatorSortKey> keys;
-            keys.reserve(items.size());
-            for (const QString &text : std::as_const(texts))
-                keys.push_back(collator().sortKey(text));
-            std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-                return keys[a].compare(keys[b]) < 0;
-            });
-            m_sorted = {m_sortField, items, std::move(texts), order, observable, changes};
+            std::vector<qsizetype> sorted = collatedOrder(texts);
+            m_sorted
+                = {m_sortField, items, std::move(texts), std::move(sorted), observable, changes};
         }
         order = m_sorted.order;
     } else if (m_sortKey) {

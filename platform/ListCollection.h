@@ -124,6 +124,8 @@ private:
     bool passes(const QVariant &item) const { return !m_filter || m_filter(item); }
     static std::vector<qint64> keysOf(const QVariantList &items, const SortKey &key);
     static std::vector<qsizetype> keyOrder(const std::vector<qint64> &keys);
+    // Positions of texts in the locale's collation, equal texts in their order.
+    static std::vector<qsizetype> collatedOrder(const QStringList &texts);
 
     static inline std::atomic<quint64> s_itemChanges = 0;
     QVariantList m_source;
