@@ -206,8 +206,11 @@ void TestNavigation::backToAListKeepsThePlace()
     ViewNavigator *navigator = m_app->navigators().at(tab);
     QTRY_COMPARE(navigator->length(), 2);
     QTest::qWait(300);
-    QTest::keyClick(m_window, Qt::Key_Escape);
-    QCOMPARE(navigator->length(), 1);
+    // Back as a user goes back: the button on the screen.
+    QQuickItem *backButton = nullptr;
+    QTRY_VERIFY((backButton = item(u"backButton"_qs)));
+    tapAt(backButton->mapToScene(QPointF(backButton->width() / 2, backButton->height() / 2)));
+    QTRY_COMPARE(navigator->length(), 1);
     QTRY_VERIFY((rows = item(list)));
     QTest::qWait(400); // the list slides back in
     screenshot(list + u"-back-from-a-record"_qs + (search.isEmpty() ? u""_qs : u"-searched"_qs));
