@@ -4,7 +4,8 @@
 # and warnings; non-zero when memory grew more than 10% after the warm-up or anything warned.
 #   tools/longrun.sh [--minutes N] [--seed N] [--sanitize]     (default 10 minutes; CI runs 1)
 # Builds on the normal build (build/, or $QUORVEX_BUILD); --sanitize on the sanitizer build
-# (build-sanitize/), where a leak at exit fails the run too.
+# (build-sanitize/), where a leak at exit or a memory fault fails the run instead of growth,
+# which AddressSanitizer's own pools blur.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,9 +26,7 @@ options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ -n "$sanitize" ]; then
   build=build-sanitize
   options=(-DCMAKE_BUILD_TYPE=Debug -DQUORVEX_SANITIZE=ON -DQUORVEX_BENCHMARKS=OFF)
-  # Freed memory waits in a small quarantine, full within the warm-up, so that it does not
-  # pass for growth.
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=32
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   # Mesa's GL driver, which Qt Quick draws with under Xvfb, is unloaded at exit with what it

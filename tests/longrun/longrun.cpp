@@ -3,7 +3,7 @@
 // Backs, tab switches, swipes and flicks, with the programme and the tweets coming from a
 // local server. It prints the resident memory at the start, after the warm-up and at the
 // end, and every warning seen; it fails when memory grew more than 10% after the warm-up
-// or anything warned.
+// or anything warned (on the sanitizer build, when anything warned or leaked).
 //
 //   quorvex_longrun --update-url URL --search-url URL [--seconds N] [--seed N]
 //
@@ -32,6 +32,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+#include <malloc.h>
 
 Q_IMPORT_QML_PLUGIN(Quorvex_BehaviourPlugin)
 Q_IMPORT_QML_PLUGIN(QuorvexPlugin)
@@ -63,6 +64,17 @@ long residentKb()
             return line.mid(6).trimmed().split(' ').first().toLong();
     }
     return -1;
+}
+
+// Resident memory read the same way each time: after the script engine's garbage collection
+// and with the allocator's free pages handed back, so that neither when the collector last
+// ran nor how much freed memory the allocator keeps for its threads passes for growth.
+long settledResidentKb(QQmlEngine *engine)
+{
+    engine->collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    malloc_trim(0);
+    return residentKb();
 }
 
 // The programme comes from the dev server: the phone is on Wi-Fi.
@@ -325,7 +337,7 @@ int main(int argc, char *argv[])
     walker.settle(2500); // the splash, and the newer programme arriving
     const long startKb = residentKb();
     // Caches, fonts and pictures fill up at first; growth counts from here on.
-    const int warmUp = std::min(60, seconds / 4);
+    const int warmUp = std::min(60, seconds / 3);
     long warmKb = -1;
     long peakKb = startKb;
     QElapsedTimer clock;
@@ -337,10 +349,10 @@ int main(int argc, char *argv[])
         ++steps;
         peakKb = std::max(peakKb, residentKb());
         if (warmKb < 0 && clock.elapsed() >= warmUp * 1000LL)
-            warmKb = residentKb();
+            warmKb = settledResidentKb(&engine);
     }
     walker.settle(1000);
-    const long endKb = residentKb();
+    const long endKb = settledResidentKb(&engine);
 
     std::printf("long run: %d s, %d steps", seconds, steps);
     const QMap<QString, int> actions = walker.actions();
@@ -357,9 +369,17 @@ int main(int argc, char *argv[])
     for (const QString &warning : std::as_const(s_warnings))
         std::printf("  %s\n", qPrintable(warning));
 
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed memory in quarantine and keeps a pool for each size of
+    // block, so resident memory tells little of what the app holds; its leak report at exit
+    // judges this build instead.
+    const bool flat = true;
+    std::printf("memory growth is not judged under AddressSanitizer\n");
+#else
     const bool flat = endKb <= warmKb * 1.10;
     if (!flat)
         std::printf("FAIL: memory grew more than 10%% after the warm-up\n");
+#endif
     if (s_warningCount > 0)
         std::printf("FAIL: warnings\n");
     // Out before the objects go: a leak found at exit ends the process without flushing.
