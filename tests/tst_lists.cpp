@@ -76,6 +76,7 @@ private:
     QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
     void tap(const QString &name);
     void type(const QString &text);
+    void flickUp(QQuickItem *list);
     // The labels of the rows on screen, top to bottom.
     QStringList rowsShown(const QString &rowPrefix, const QString &label, int count) const;
     void screenshot(const QString &name);
@@ -157,6 +158,17 @@ void TestLists::type(const QString &text)
     QTRY_VERIFY(item(u"search"_qs)->hasActiveFocus());
     for (QChar c : text)
         QTest::keyClick(m_window, c.toLatin1());
+}
+
+// A quick upward flick from low in the list, released while still moving.
+void TestLists::flickUp(QQuickItem *list)
+{
+    const QPoint from
+        = list->mapToScene(QPointF(list->width() / 2, list->height() * 0.8)).toPoint();
+    QTest::mousePress(m_window, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 5; ++step)
+        QTest::mouseMove(m_window, from - QPoint(0, step * 60), 5);
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, from - QPoint(0, 300), 5);
 }
 
 QStringList TestLists::rowsShown(const QString &rowPrefix, const QString &label, int count) const
@@ -557,7 +569,25 @@ void TestLists::typingFastPrintsNothing()
     }
     QTest::keyClick(m_window, '%');
     QCOMPARE(item(list)->property("count").toInt(), 0);
+    QTest::keyClick(m_window, Qt::Key_Backspace);
+
+    // A flick makes rows ahead of the finger in the background; an edit that narrows the
+    // list lands while they are in the making, and the list goes.
+    for (int i = 0; i < 10; ++i) {
+        flickUp(item(list));
+        QTest::qWait(i * 3);
+        QTest::keyClick(m_window, 'f');
+        QTest::keyClick(m_window, 'l');
+        QTest::qWait(i);
+        QTest::keyClick(m_window, Qt::Key_Backspace);
+        QTest::keyClick(m_window, Qt::Key_Backspace);
+    }
+    flickUp(item(list));
+    QTest::keyClick(m_window, 'f');
+    QTest::keyClick(m_window, 'l');
     m_engine.reset();
+    m_app.reset(); // the screens go with it
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestLists::quickDayChangesPrintNothing_data()
@@ -603,6 +633,20 @@ void TestLists::quickDayChangesPrintNothing()
         click(u"previousDay"_qs);
     }
     QVERIFY(rows->property("count").toInt() > 40);
+
+    // The short day tapped while a flick is still making rows of the long one, and the
+    // schedule goes.
+    for (int round = 0; round < 10; ++round) {
+        flickUp(rows);
+        QTest::qWait(round * 3);
+        click(u"nextDay"_qs);
+        click(u"previousDay"_qs);
+    }
+    flickUp(rows);
+    click(u"nextDay"_qs);
+    m_engine.reset();
+    m_app.reset(); // the screens go with it
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestLists::changeShowsTheListFromItsFirstRow_data()

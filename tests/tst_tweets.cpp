@@ -556,6 +556,8 @@ void TestTweets::rowsShowAuthorPictureAndPlainText()
     QSignalSpy requested(NetworkAccess::manager(), &NetworkAccess::requestStarted);
     openTweets();
     QTRY_VERIFY(item(u"tweet1"_qs));
+    // The long tweet puts the third below the fold.
+    QVERIFY(QMetaObject::invokeMethod(item(u"tweetList"_qs), "positionViewAtEnd"));
     // A picture that cannot be had leaves the bird, and says nothing (any warning fails).
     QTRY_VERIFY(requested.contains(QVariantList{QUrl(QString::fromUtf8(missing))}));
     QTest::qWait(300);

@@ -81,6 +81,10 @@ B.ScheduleDisplay {
         model: scheduleDisplay.schedule
         clip: true
         ScrollIndicator.vertical: ScrollIndicator {}
+        // Rows are made as they come into view, not ahead: Qt 6.4 makes rows ahead in the
+        // background, and when the list shrinks under one it later cancels that row by a place
+        // the list no longer has (and warns as the list goes).
+        cacheBuffer: 0
 
         // Rows grow to their text only once laid out, which moves the opening row down
         // again: the list keeps it in place until the user moves the list.

@@ -34,6 +34,10 @@ B.SessionsDisplay {
             Layout.fillWidth: true
             Layout.fillHeight: true
             ScrollIndicator.vertical: ScrollIndicator {}
+            // Rows are made as they come into view, not ahead: Qt 6.4 makes rows ahead in the
+            // background, and when the list shrinks under one it later cancels that row by a place
+            // the list no longer has (and warns as the list goes).
+            cacheBuffer: 0
 
             // A refresh shows the list from its first row, as a reset of the model would.
             Connections {
