@@ -6,6 +6,7 @@
 #include "ListCollection.h"
 #include "NetworkAccess.h"
 #include "ProcessMemory.h"
+#include "QuietTeardown.h"
 #include "ScheduleView.h"
 #include "Scheduled.h"
 #include "Session.h"
@@ -159,6 +160,7 @@ void TestDetails::init()
 
 void TestDetails::cleanup()
 {
+    QuietTeardown teardown;
     m_engine.reset();
     m_app.reset();
     m_updates.reset();
@@ -166,6 +168,7 @@ void TestDetails::cleanup()
     Clock::setNow({});
     NetworkInfo::setCurrent(nullptr);
     UrlOpener::setCurrent(nullptr);
+    QVERIFY2(teardown.warnings().isEmpty(), qPrintable(teardown.warnings().join(u'\n')));
 }
 
 void TestDetails::load(const QMap<QByteArray, QUrl> &photos, bool online, const char *feedFile)

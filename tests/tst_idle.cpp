@@ -9,6 +9,7 @@
 #include "FixedNetwork.h"
 #include "HostileServer.h"
 #include "ListCollection.h"
+#include "QuietTeardown.h"
 #include "ScheduleDisplay.h"
 #include "Speaker.h"
 #include "TestApplication.h"
@@ -137,12 +138,14 @@ void TestIdle::load(const QUrl &update)
 
 void TestIdle::cleanup()
 {
+    QuietTeardown teardown;
     m_engine.reset();
     m_app.reset();
     m_server.reset();
     m_window = nullptr;
     Clock::setNow({});
     NetworkInfo::setCurrent(nullptr);
+    QVERIFY2(teardown.warnings().isEmpty(), qPrintable(teardown.warnings().join(u'\n')));
 }
 
 TestIdle::Counts TestIdle::watch(int milliseconds)

@@ -3,6 +3,7 @@
 #include "FixedNetwork.h"
 #include "HeldReply.h"
 #include "ListCollection.h"
+#include "QuietTeardown.h"
 #include "Session.h"
 #include "SessionEvent.h"
 #include "SessionsDisplay.h"
@@ -104,12 +105,14 @@ void TestLists::init()
 
 void TestLists::cleanup()
 {
+    QuietTeardown teardown;
     m_engine.reset();
     m_app.reset();
     m_server.reset();
     m_window = nullptr;
     NetworkInfo::setCurrent(nullptr);
     Clock::setNow({});
+    QVERIFY2(teardown.warnings().isEmpty(), qPrintable(teardown.warnings().join(u'\n')));
 }
 
 void TestLists::load(bool online, const char *feedFile)
@@ -585,9 +588,6 @@ void TestLists::typingFastPrintsNothing()
     flickUp(item(list));
     QTest::keyClick(m_window, 'f');
     QTest::keyClick(m_window, 'l');
-    m_engine.reset();
-    m_app.reset(); // the screens go with it
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestLists::quickDayChangesPrintNothing_data()
@@ -644,9 +644,6 @@ void TestLists::quickDayChangesPrintNothing()
     }
     flickUp(rows);
     click(u"nextDay"_qs);
-    m_engine.reset();
-    m_app.reset(); // the screens go with it
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestLists::changeShowsTheListFromItsFirstRow_data()

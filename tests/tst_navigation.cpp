@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "FixedNetwork.h"
 #include "QuickItems.h"
+#include "QuietTeardown.h"
 #include "TestApplication.h"
 #include "ViewNavigator.h"
 
@@ -80,11 +81,13 @@ void TestNavigation::init()
 
 void TestNavigation::cleanup()
 {
+    QuietTeardown teardown;
     m_engine.reset();
     m_app.reset();
     m_window = nullptr;
     Clock::setNow({});
     NetworkInfo::setCurrent(nullptr);
+    QVERIFY2(teardown.warnings().isEmpty(), qPrintable(teardown.warnings().join(u'\n')));
 }
 
 void TestNavigation::load()

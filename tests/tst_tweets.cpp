@@ -6,6 +6,7 @@
 #include "NetworkAccess.h"
 #include "ProcessMemory.h"
 #include "QuickItems.h"
+#include "QuietTeardown.h"
 #include "TestApplication.h"
 #include "TwitterView.h"
 #include "ViewNavigator.h"
@@ -248,6 +249,7 @@ void TestTweets::init()
 
 void TestTweets::cleanup()
 {
+    QuietTeardown teardown;
     m_engine.reset();
     m_app.reset();
     // Replies still on their way find no screen; let them come before the server goes.
@@ -258,6 +260,7 @@ void TestTweets::cleanup()
     TwitterView::setTickInterval({});
     TwitterView::setRequestDeadline({});
     NetworkInfo::setCurrent(nullptr);
+    QVERIFY2(teardown.warnings().isEmpty(), qPrintable(teardown.warnings().join(u'\n')));
 }
 
 void TestTweets::load()

@@ -6,6 +6,7 @@
 #include "FixedNetwork.h"
 #include "HeldReply.h"
 #include "ListCollection.h"
+#include "QuietTeardown.h"
 #include "ScheduleDisplay.h"
 #include "ScheduleView.h"
 #include "Scheduled.h"
@@ -143,6 +144,7 @@ void TestUi::init()
 
 void TestUi::cleanup()
 {
+    QuietTeardown teardown;
     m_engine.reset();
     m_app.reset();
     m_server.reset();
@@ -151,6 +153,7 @@ void TestUi::cleanup()
     Clock::setNow({});
     NetworkInfo::setCurrent(nullptr);
     TwitterView::setServiceAddress({});
+    QVERIFY2(teardown.warnings().isEmpty(), qPrintable(teardown.warnings().join(u'\n')));
 }
 
 void TestUi::load(const QDateTime &today, int splashTime, bool online)
