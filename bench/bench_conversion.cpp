@@ -8,8 +8,9 @@
 // bare read of it with QXmlStreamReader and the whole conversion (Model::convertData), and
 // prints the ratio of the two at the end; the aim is a ratio within 3. Tearing down the
 // collections is left out. It also times the markup stripping of 1 MB of markup-heavy
-// text (aim: well under 100 ms). The usual Google Benchmark flags apply, e.g.
-// --benchmark_repetitions=5.
+// text (aim: well under 100 ms), and, for an update of 10,000 slots, its read, its install
+// and its comparison with the embedded programme, with the ratio of comparison to read at
+// the end. The usual Google Benchmark flags apply, e.g. --benchmark_repetitions=5.
 
 #include "Conference.h"
 #include "FeedGenerator.h"
@@ -17,9 +18,11 @@
 #include "HTML.h"
 #include "ListCollection.h"
 #include "Model.h"
+#include "ProgrammeDiff.h"
 #include "QuorvexAndroidPhone.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QXmlStreamReader>
 
 #include <benchmark/benchmark.h>
@@ -35,6 +38,12 @@ using FeedGenerator::makeFeed;
 const QByteArray &feed()
 {
     static const QByteArray bytes = makeFeed();
+    return bytes;
+}
+
+const QByteArray &updateFeed()
+{
+    static const QByteArray bytes = makeFeed(FeedGenerator::Shape::CharacterData, 10000);
     return bytes;
 }
 
@@ -80,12 +89,11 @@ void BM_Convert(benchmark::State &state)
 // this thread, as they did before the reader sorted. Aim: within 50 ms.
 void BM_InstallUpdate(benchmark::State &state)
 {
-    static const QByteArray bytes = makeFeed(FeedGenerator::Shape::CharacterData, 10000);
     const std::unique_ptr<Conference> conference(QuorvexAndroidPhone::makeConferenceInfo());
     const Model::Days days = Model::Days::of(*conference);
     for (auto _ : state) {
         state.PauseTiming();
-        FeedReader reader(bytes);
+        FeedReader reader(updateFeed());
         Model::Programme programme;
         if (!Model::readFeed(days, reader, programme))
             state.SkipWithError("the generated feed is not well-formed");
@@ -109,6 +117,48 @@ void BM_InstallUpdate(benchmark::State &state)
     }
 }
 
+// The reader thread's read of a newer programme of 10,000 slots: the yardstick of the
+// comparison below.
+void BM_ReadUpdate(benchmark::State &state)
+{
+    const std::unique_ptr<Conference> conference(QuorvexAndroidPhone::makeConferenceInfo());
+    const Model::Days days = Model::Days::of(*conference);
+    for (auto _ : state) {
+        FeedReader reader(updateFeed());
+        Model::Programme programme;
+        if (!Model::readFeed(days, reader, programme))
+            state.SkipWithError("the generated feed is not well-formed");
+        state.PauseTiming();
+        programme = {};
+        state.ResumeTiming();
+    }
+}
+
+// What follows that read on the same thread before the update is shown: the embedded
+// programme read again and compared with the newer one, each item matched by title and
+// speakers. Aim: within a quarter of the read.
+void BM_CompareProgrammes(benchmark::State &state)
+{
+    const std::unique_ptr<Conference> conference(QuorvexAndroidPhone::makeConferenceInfo());
+    const Model::Days days = Model::Days::of(*conference);
+    FeedReader reader(updateFeed());
+    Model::Programme newer;
+    if (!Model::readFeed(days, reader, newer))
+        state.SkipWithError("the generated feed is not well-formed");
+    QFile file(QuorvexAndroidPhone::embeddedFeedPath());
+    if (!file.open(QIODevice::ReadOnly))
+        state.SkipWithError("the embedded feed cannot be read");
+    const QByteArray embedded = file.readAll();
+    for (auto _ : state) {
+        FeedReader older(embedded);
+        Model::Programme programme;
+        if (!Model::readFeed(days, older, programme))
+            state.SkipWithError("the embedded feed is not well-formed");
+        const ProgrammeDiff diff = ProgrammeDiff::compare(programme.schedule, newer.schedule);
+        benchmark::DoNotOptimize(diff.added.size());
+    }
+}
+
 // 1 MB of the markup feeds are full of: paragraphs, breaks, links and entities.
 void BM_StripMarkup(benchmark::State &state)
 {
@@ -128,6 +178,8 @@ void BM_StripMarkup(benchmark::State &state)
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 BENCHMARK(BM_Convert)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 BENCHMARK(BM_InstallUpdate)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadUpdate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CompareProgrammes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StripMarkup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Shows every result as usual and keeps the mean time of each benchmark for the ratio.
@@ -175,5 +227,10 @@ int main(int argc, char **argv)
     const double parse = reporter.mean("BM_Parse"), convert = reporter.mean("BM_Convert");
     if (parse > 0 && convert > 0)
         std::printf("conversion / bare parse: %.2fx (aim: within 3x)\n", convert / parse);
+    const double read = reporter.mean("BM_ReadUpdate"),
+                 compare = reporter.mean("BM_CompareProgrammes");
+    if (read > 0 && compare > 0)
+        std::printf("comparison / read of the update: %.2fx (aim: within 0.25x)\n",
+                    compare / read);
     return 0;
 }

@@ -161,6 +161,27 @@ struct CommonApplication::Update
     Model::Programme programme;
 };
 
+namespace {
+
+// Marks the newer programme's items that moved or are new since the embedded programme,
+// which is what the app holds (only one newer feed is taken per run). It runs where the
+// newer records were made, before anything else sees them, and reads the embedded feed again
+// for its records rather than reach from here into the ones the window shows. An embedded
+// feed without a single slot gives nothing to compare with: everything would read as new.
+void markChanges(const Model::Days &days, const QByteArray &embedded,
+                 const QVariantList &newerSchedule)
+{
+    FeedReader reader(embedded);
+    Model::Programme older;
+    if (!Model::readFeed(days, reader, older))
+        return;
+    const ProgrammeDiff diff = ProgrammeDiff::compare(older.schedule, newerSchedule);
+    if (diff.olderItems > 0)
+        diff.markSessions();
+}
+
+} // namespace
+
 void CommonApplication::convertNewData(const HttpResult &result)
 {
     // Not a byte of the reply is read here, its version included: however large or odd it
@@ -187,6 +208,7 @@ void CommonApplication::convertNewData(const HttpResult &result)
             update->outcome = Update::Fault;
         } else {
             update->outcome = Update::Newer;
+            markChanges(days, initial, update->programme.schedule);
             update->programme.store->moveToThread(home);
         }
         if (update->outcome != Update::Newer)
@@ -203,22 +225,11 @@ void CommonApplication::takeUpdate(const std::shared_ptr<Update> &update)
     }
     if (update->outcome != Update::Newer)
         return;
-    markChanges(update->programme.schedule);
     replace(m_sessions, "sessions", &CommonApplication::sessionsChanged);
     replace(m_schedule, "schedule", &CommonApplication::scheduleChanged);
     replace(m_speakers, "speakers", &CommonApplication::speakersChanged);
     Model::install(std::move(update->programme), *m_sessions, *m_schedule, *m_speakers);
     updateViewData();
-}
-
-void CommonApplication::markChanges(const QVariantList &newerSchedule) const
-{
-    // Only one newer feed is taken per run, so what the app holds is the embedded programme.
-    // One without a single slot (an embedded feed that could not be read) gives nothing to
-    // compare with: everything would read as new.
-    const ProgrammeDiff diff = ProgrammeDiff::compare(m_schedule->source(), newerSchedule);
-    if (diff.olderItems > 0)
-        diff.markSessions();
 }
 
 void CommonApplication::replace(std::shared_ptr<ListCollection> &collection, const char *name,

@@ -86,8 +86,6 @@ private:
     struct Update;
     struct ReadAhead;
     void takeUpdate(const std::shared_ptr<Update> &update);
-    // Marks what moved and what is new in a newer programme, against the one in the app.
-    void markChanges(const QVariantList &newerSchedule) const;
     void swipeLeftOrRight(int offsetX);
     void replace(std::shared_ptr<ListCollection> &collection, const char *name,
                  void (CommonApplication::*notify)());

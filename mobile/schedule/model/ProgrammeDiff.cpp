@@ -10,6 +10,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -39,18 +41,23 @@ QString placeKey(const Scheduled &slot)
     return slot.day() + separator + folded(slot.time()) + separator + folded(slot.room());
 }
 
-// Every slot that has an item, breaks and keynotes too: a keynote moved is news as well.
+// Every slot that has an item, breaks and keynotes too: a keynote moved is news as well. In
+// time order, each slot's minute worked out once rather than in every comparison.
 QList<Scheduled *> itemsOf(const QVariantList &slots)
 {
-    QList<Scheduled *> items;
+    std::vector<std::pair<int, Scheduled *>> keyed;
+    keyed.reserve(size_t(slots.size()));
     for (const QVariant &item : slots) {
         auto *slot = qobject_cast<Scheduled *>(item.value<QObject *>());
         if (slot && slot->session())
-            items.append(slot);
+            keyed.emplace_back(Model::minuteKey(*slot), slot);
     }
-    std::stable_sort(items.begin(), items.end(), [](const Scheduled *a, const Scheduled *b) {
-        return Model::minuteKey(*a) < Model::minuteKey(*b);
-    });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<Scheduled *> items;
+    items.reserve(qsizetype(keyed.size()));
+    for (const auto &[minute, slot] : keyed)
+        items.append(slot);
     return items;
 }
 
