@@ -562,20 +562,16 @@ void TestLists::typingFastPrintsNothing()
     QCOMPARE(textOf(item(u"search"_qs)), QString());
     QCOMPARE(item(list)->property("count").toInt(), everything);
 
-    // Leaving the list at once after an edit that empties it, while rows of the whole list
-    // may still be in the making.
+    // Edits that empty the list and fill it again, while rows of the whole list may still
+    // be in the making.
     for (int i = 0; i < 10; ++i) {
         QTest::keyClick(m_window, '%');
         QTest::qWait(i);
         QTest::keyClick(m_window, Qt::Key_Backspace);
         QTest::qWait(i);
     }
-    QTest::keyClick(m_window, '%');
-    QCOMPARE(item(list)->property("count").toInt(), 0);
-    QTest::keyClick(m_window, Qt::Key_Backspace);
-
-    // A flick makes rows ahead of the finger in the background; an edit that narrows the
-    // list lands while they are in the making, and the list goes.
+    // A flick makes rows ahead of the finger; an edit that narrows the list lands while
+    // they are in the making.
     for (int i = 0; i < 10; ++i) {
         flickUp(item(list));
         QTest::qWait(i * 3);
@@ -585,9 +581,11 @@ void TestLists::typingFastPrintsNothing()
         QTest::keyClick(m_window, Qt::Key_Backspace);
         QTest::keyClick(m_window, Qt::Key_Backspace);
     }
+    // Then one that empties it, and the list goes at once (cleanup() checks that the
+    // console stayed quiet as it went).
     flickUp(item(list));
-    QTest::keyClick(m_window, 'f');
-    QTest::keyClick(m_window, 'l');
+    QTest::keyClick(m_window, '%');
+    QCOMPARE(item(list)->property("count").toInt(), 0);
 }
 
 void TestLists::quickDayChangesPrintNothing_data()
@@ -634,8 +632,8 @@ void TestLists::quickDayChangesPrintNothing()
     }
     QVERIFY(rows->property("count").toInt() > 40);
 
-    // The short day tapped while a flick is still making rows of the long one, and the
-    // schedule goes.
+    // The short day tapped while a flick is still making rows of the long one; the last
+    // time, the schedule goes at once (cleanup() checks that the console stayed quiet).
     for (int round = 0; round < 10; ++round) {
         flickUp(rows);
         QTest::qWait(round * 3);
