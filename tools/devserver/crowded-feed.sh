@@ -19,22 +19,19 @@ base=${2:-http://127.0.0.1:8080}
 
 command -v python3 >/dev/null || { echo "crowded-feed.sh needs python3" >&2; exit 1; }
 
-python3 - "$feed" "$out" "$base" <<'PYTHON'
+python3 - "$here" "$feed" "$out" "$base" <<'PYTHON'
 import re
 import sys
-import xml.etree.ElementTree as ET
 from xml.sax.saxutils import quoteattr
 
-feed, out, base = sys.argv[1:]
-with open(feed, encoding="utf-8") as f:
-    text = f.read()
+here, feed, out, base = sys.argv[1:]
+sys.dont_write_bytecode = True  # nothing written beside the scripts
+sys.path.insert(0, here)
+from feedcopy import FeedCopy
 
-def fail(what):
-    sys.exit(f"crowded-feed.sh: {what} not found in {feed}")
-
-text, n = re.subn(r'(<programme\b[^>]*?\bversion=")[^"]*"', r'\g<1>2"', text, count=1)
-if n != 1:
-    fail('<programme version="…">')
+copy = FeedCopy("crowded-feed.sh", feed)
+copy.raise_version()
+text, fail = copy.text, copy.fail
 
 # Two speakers of the programme's talks join the panel, named only: the feed
 # gives a speaker's details once, in the talk that names them first.
@@ -84,19 +81,9 @@ for part in range(1, 12):
     added += slot(day, time, "Lab", [who], f"Hands-on Lab, Part {part} of 11", "Process",
                   f"Part {part} of the lab: bring a laptop and the app from part {max(part - 1, 1)}.")
 
-end = text.rfind("</programme>")
-if end < 0:
-    fail("</programme>")
-text = text[:end] + added + text[end:]
-
-def local_photo(match):
-    name = match.group(2).rstrip("/").rsplit("/", 1)[-1].rsplit(".", 1)[0] or "speaker"
-    return f'{match.group(1)}{base.rstrip("/")}/photos/{name}.png"'
-text, photos = re.subn(r'(\bphotoURL=")([^"]*)"', local_photo, text)
-
-ET.fromstring(text.encode("utf-8"))  # still well-formed
-with open(out, "w", encoding="utf-8") as f:
-    f.write(text)
+copy.append(added)
+photos = copy.local_photos(base)
+copy.write(out)
 
 print(f"Wrote {out}: version 2; a four-speaker panel with {known[0]} and {known[1]},"
       f" {lab_speaker} with eleven talks, a 70-character name with the handle @mhohenberg,"

@@ -18,22 +18,18 @@ base=${2:-http://127.0.0.1:8080}
 
 command -v python3 >/dev/null || { echo "newer-feed.sh needs python3" >&2; exit 1; }
 
-python3 - "$feed" "$out" "$base" <<'EOF'
+python3 - "$here" "$feed" "$out" "$base" <<'EOF'
 import re
 import sys
-import xml.etree.ElementTree as ET
 
-feed, out, base = sys.argv[1:]
-with open(feed, encoding="utf-8") as f:
-    text = f.read()
+here, feed, out, base = sys.argv[1:]
+sys.dont_write_bytecode = True  # nothing written beside the scripts
+sys.path.insert(0, here)
+from feedcopy import FeedCopy
 
-def fail(what):
-    sys.exit(f"newer-feed.sh: {what} not found in {feed}")
-
-# The root's version only: the XML declaration has a version="1.0" of its own.
-text, n = re.subn(r'(<programme\b[^>]*?\bversion=")[^"]*"', r'\g<1>2"', text, count=1)
-if n != 1:
-    fail('<programme version="…">')
+copy = FeedCopy("newer-feed.sh", feed)
+copy.raise_version()
+text, fail = copy.text, copy.fail
 
 # The first talk: the first entry of type session, not a keynote or a break.
 talk = re.search(r'<scheduled\b[^>]*\bsessionType="session".*?</scheduled>', text, re.S)
@@ -52,7 +48,7 @@ if (time.group(1), room.group(1)) == (new_time, new_room):
 
 moved = (entry[:time.start(1)] + new_time + entry[time.end(1):room.start(1)] + new_room
          + entry[room.end(1):])
-text = text[:talk.start()] + moved + text[talk.end():]
+copy.text = text[:talk.start()] + moved + text[talk.end():]
 
 # A talk that was not in the programme at all.
 added_title = "Lightning Talks: Ten Ideas in Fifty Minutes"
@@ -61,20 +57,10 @@ added = f"""  <scheduled date="01/11/2012" time="04:45 PM" room="Room 3" session
     <session title="{added_title}" stream="Process"><![CDATA[<p>Ten speakers, five minutes each, one bell. Added after the printed programme went out.</p>]]></session>
   </scheduled>
 """
-end = text.rfind("</programme>")
-if end < 0:
-    fail("</programme>")
-text = text[:end] + added + text[end:]
-
+copy.append(added)
 # Each photo becomes the dev server's drawing under the same file name.
-def local_photo(match):
-    name = match.group(2).rstrip("/").rsplit("/", 1)[-1].rsplit(".", 1)[0] or "speaker"
-    return f'{match.group(1)}{base.rstrip("/")}/photos/{name}.png"'
-text, photos = re.subn(r'(\bphotoURL=")([^"]*)"', local_photo, text)
-
-ET.fromstring(text.encode("utf-8"))  # still well-formed
-with open(out, "w", encoding="utf-8") as f:
-    f.write(text)
+photos = copy.local_photos(base)
+copy.write(out)
 
 print(f"Wrote {out}: version 2; \"{title.group(1)}\" moved from {time.group(1)} in"
       f" {room.group(1)} to {new_time} in {new_room}; \"{added_title}\" added;"
