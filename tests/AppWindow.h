@@ -72,12 +72,7 @@ public:
         return true;
     }
 
-    bool screenshot(const QString &name) const
-    {
-        QTest::qWait(300);
-        return window->grabWindow().save(QStringLiteral(QUORVEX_SCREENSHOTS "/") + name
-                                         + QStringLiteral(".png"));
-    }
+    bool screenshot(const QString &name) const { return saveScreenshot(window, name); }
 
     QStringList opened;
     std::unique_ptr<TestApplication> app;

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QString>
+#include <QTest>
 
 // What the UI tests share: their fixtures, and the items of a window found by object name.
 
@@ -31,3 +34,15 @@ inline QString textOf(QQuickItem *item)
 {
     return item ? item->property("text").toString() : QStringLiteral("<none>");
 }
+
+#ifdef QUORVEX_SCREENSHOTS
+// Saves what the window shows, once slides and fades have settled, as NAME.png in the
+// build's screenshots folder.
+inline bool saveScreenshot(QQuickWindow *window, const QString &name)
+{
+    QTest::qWait(300);
+    QDir().mkpath(QStringLiteral(QUORVEX_SCREENSHOTS));
+    return window->grabWindow().save(QStringLiteral(QUORVEX_SCREENSHOTS "/") + name
+                                     + QStringLiteral(".png"));
+}
+#endif

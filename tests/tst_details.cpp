@@ -283,9 +283,7 @@ void TestDetails::openSpeaker(const QString &name)
 
 void TestDetails::screenshot(const QString &name)
 {
-    QTest::qWait(300);
-    QVERIFY(m_window->grabWindow().save(QStringLiteral(QUORVEX_SCREENSHOTS "/") + name
-                                        + QStringLiteral(".png")));
+    QVERIFY(saveScreenshot(m_window, name));
 }
 
 void TestDetails::sessionShowsItsSpeakers_data()

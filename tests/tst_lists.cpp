@@ -184,9 +184,7 @@ QStringList TestLists::rowsShown(const QString &rowPrefix, const QString &label,
 
 void TestLists::screenshot(const QString &name)
 {
-    QTest::qWait(300);
-    QVERIFY(m_window->grabWindow().save(QStringLiteral(QUORVEX_SCREENSHOTS "/") + name
-                                        + QStringLiteral(".png")));
+    QVERIFY(saveScreenshot(m_window, name));
 }
 
 void TestLists::typingNarrowsAtEachKeystroke_data()

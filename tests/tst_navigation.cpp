@@ -136,9 +136,7 @@ QQuickItem *TestNavigation::rowAt(const QString &rowPrefix, QPointF scenePoint) 
 
 void TestNavigation::screenshot(const QString &name)
 {
-    QTest::qWait(300);
-    QVERIFY(m_window->grabWindow().save(QStringLiteral(QUORVEX_SCREENSHOTS "/") + name
-                                        + QStringLiteral(".png")));
+    QVERIFY(saveScreenshot(m_window, name));
 }
 
 void TestNavigation::backToAListKeepsThePlace_data()

@@ -307,10 +307,7 @@ void TestTweets::tap(const QString &name)
 
 void TestTweets::screenshot(const QString &name)
 {
-    QTest::qWait(300);
-    QDir().mkpath(QStringLiteral(QUORVEX_SCREENSHOTS));
-    QVERIFY(m_window->grabWindow().save(QStringLiteral(QUORVEX_SCREENSHOTS "/") + name
-                                        + QStringLiteral(".png")));
+    QVERIFY(saveScreenshot(m_window, name));
 }
 
 void TestTweets::requestAddressAndTitle_data()

@@ -233,8 +233,7 @@ void TestUi::answerWithNewerFeed()
 
 void TestUi::screenshot(const QString &name)
 {
-    QTest::qWait(300);
-    QVERIFY(m_window->grabWindow().save(QStringLiteral(QUORVEX_SCREENSHOTS "/") + name + QStringLiteral(".png")));
+    QVERIFY(saveScreenshot(m_window, name));
 }
 
 void TestUi::splashStaysItsMinimumTime()
