@@ -37,11 +37,7 @@ public:
         UrlOpener::setCurrent(std::make_unique<RecordingOpener>(&opened));
         app = std::make_unique<TestApplication>(QString::fromUtf8(fixture(feed)), QUrl());
         app->setFontScale(fontScale);
-        engine.setInitialProperties(
-            {{QStringLiteral("application"), QVariant::fromValue<QObject *>(app.get())}});
-        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvex/Main.qml")));
-        if (!engine.rootObjects().isEmpty())
-            window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        window = loadWindow(engine, app.get());
         if (window)
             window->resize(size);
     }

@@ -3,12 +3,14 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
 #include <QTest>
 
-// What the UI tests share: their fixtures, and the items of a window found by object name.
+// What the UI tests share: their fixtures, the app's window, and its items found by object
+// name.
 
 inline QByteArray fixture(const char *name)
 {
@@ -33,6 +35,17 @@ inline QQuickItem *findItem(QQuickItem *root, const QString &name)
 inline QString textOf(QQuickItem *item)
 {
     return item ? item->property("text").toString() : QStringLiteral("<none>");
+}
+
+// Loads the app's window into engine for application; null when it does not load.
+inline QQuickWindow *loadWindow(QQmlApplicationEngine &engine, QObject *application)
+{
+    engine.setInitialProperties(
+        {{QStringLiteral("application"), QVariant::fromValue<QObject *>(application)}});
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvex/Main.qml")));
+    return engine.rootObjects().isEmpty()
+        ? nullptr
+        : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
 }
 
 #ifdef QUORVEX_SCREENSHOTS

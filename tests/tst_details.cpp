@@ -190,11 +190,7 @@ void TestDetails::loadFeed(const QByteArray &feed, const QUrl &updates)
     m_app = std::make_unique<TestApplication>(QString::fromUtf8(feed), updates,
                                               std::chrono::minutes(1));
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_engine->setInitialProperties(
-        {{QStringLiteral("application"), QVariant::fromValue<QObject *>(m_app.get())}});
-    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvex/Main.qml")));
-    QVERIFY(!m_engine->rootObjects().isEmpty());
-    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    m_window = loadWindow(*m_engine, m_app.get());
     QVERIFY(m_window);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QTRY_VERIFY(!item(u"splashScreen"_qs));

@@ -9,6 +9,7 @@
 #include "FixedNetwork.h"
 #include "HostileServer.h"
 #include "ListCollection.h"
+#include "QuickItems.h"
 #include "QuietTeardown.h"
 #include "ScheduleDisplay.h"
 #include "Speaker.h"
@@ -127,11 +128,7 @@ void TestIdle::load(const QUrl &update)
         FixedNetwork::online();
     m_app = std::make_unique<TestApplication>(QString::fromUtf8(m_feed), update);
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_engine->setInitialProperties(
-        {{QStringLiteral("application"), QVariant::fromValue<QObject *>(m_app.get())}});
-    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvex/Main.qml")));
-    QVERIFY(!m_engine->rootObjects().isEmpty());
-    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    m_window = loadWindow(*m_engine, m_app.get());
     QVERIFY(m_window);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }

@@ -96,11 +96,7 @@ void TestNavigation::load()
     FixedNetwork::install({});
     m_app = std::make_unique<TestApplication>(QString::fromUtf8(longDay()), QUrl());
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_engine->setInitialProperties(
-        {{QStringLiteral("application"), QVariant::fromValue<QObject *>(m_app.get())}});
-    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvex/Main.qml")));
-    QVERIFY(!m_engine->rootObjects().isEmpty());
-    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    m_window = loadWindow(*m_engine, m_app.get());
     QVERIFY(m_window);
     m_window->resize(360, 640);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));

@@ -167,11 +167,7 @@ void TestUi::load(const QDateTime &today, int splashTime, bool online)
                                               m_server->url(), std::chrono::minutes(1));
     m_app->setSplashScreenMinimumDisplayTime(splashTime);
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_engine->setInitialProperties(
-        {{QStringLiteral("application"), QVariant::fromValue<QObject *>(m_app.get())}});
-    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvex/Main.qml")));
-    QVERIFY(!m_engine->rootObjects().isEmpty());
-    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    m_window = loadWindow(*m_engine, m_app.get());
     QVERIFY(m_window);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     if (splashTime == 0)
@@ -796,10 +792,8 @@ void TestUi::embeddedProgrammeOnAPhoneScreen()
     QuorvexAndroidPhone phone;
     phone.setSplashScreenMinimumDisplayTime(0);
     QQmlApplicationEngine engine;
-    engine.setInitialProperties({{u"application"_qs, QVariant::fromValue<QObject *>(&phone)}});
-    engine.load(QUrl(u"qrc:/qt/qml/Quorvex/Main.qml"_qs));
-    QVERIFY(!engine.rootObjects().isEmpty());
-    m_window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    m_window = loadWindow(engine, &phone);
+    QVERIFY(m_window);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QTRY_VERIFY(!item(u"splashScreen"_qs));
 
@@ -912,11 +906,7 @@ void TestUi::loadFeed(const QDateTime &today, const QByteArray &feed, bool onlin
     m_app = std::make_unique<TestApplication>(QString::fromUtf8(feed), m_server->url(),
                                               std::chrono::minutes(1));
     m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_engine->setInitialProperties(
-        {{QStringLiteral("application"), QVariant::fromValue<QObject *>(m_app.get())}});
-    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Quorvex/Main.qml")));
-    QVERIFY(!m_engine->rootObjects().isEmpty());
-    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+    m_window = loadWindow(*m_engine, m_app.get());
     QVERIFY(m_window);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QTRY_VERIFY(!item(u"splashScreen"_qs));
