@@ -100,6 +100,7 @@ void TabbedApplication::setNavigators(const QList<ViewNavigator *> &navigators)
     m_navigators = navigators;
     for (ViewNavigator *navigator : navigators) {
         navigator->setParent(this);
+        navigator->setApplication(this);
         // A menu belongs to the screen it was opened on.
         connect(navigator, &ViewNavigator::activeViewChanged, this, &TabbedApplication::closeMenu);
     }
