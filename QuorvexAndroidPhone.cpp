@@ -1,8 +1,7 @@
 #include "QuorvexAndroidPhone.h"
 
-#include "Conference.h"
 #include "HttpRequest.h"
-#include "ListCollection.h"
+#include "QuorvexConference.h"
 #include "QuorvexConfig.h"
 
 #include <QFile>
@@ -22,14 +21,10 @@ QuorvexAndroidPhone::QuorvexAndroidPhone(QObject *parent) : MobileLayout(parent)
 
 Conference *QuorvexAndroidPhone::makeConferenceInfo(QObject *parent)
 {
-    auto *conference = new Conference(parent);
-    conference->setDates({QStringLiteral("01/11/2012"), QStringLiteral("02/11/2012")});
-    conference->setDays(new ListCollection({QStringLiteral("Thurs"), QStringLiteral("Fri")}));
-    conference->setDaynos({4, 5});
-    return conference;
+    return QuorvexConference::make(parent);
 }
 
 QString QuorvexAndroidPhone::embeddedFeedPath()
 {
-    return QStringLiteral(":/data/quorvex.xml");
+    return QuorvexConference::embeddedFeedPath();
 }

@@ -8,8 +8,6 @@ class Conference;
 class QuorvexAndroidPhone : public MobileLayout
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("The application object is made by main()")
 
 public:
     explicit QuorvexAndroidPhone(QObject *parent = nullptr);

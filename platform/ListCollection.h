@@ -2,7 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 #include <atomic>
 #include <functional>

@@ -14,6 +14,14 @@ class QQuickItem;
 class ListPlace
 {
 public:
+    // What a screen asks the components it holds for, when another screen covers it.
+    class Keeper
+    {
+    public:
+        virtual ~Keeper() = default;
+        virtual QVariant place() const = 0;
+    };
+
     // Nothing to keep when list is at its start or shows no rows.
     static QVariant of(QQuickItem *list, const ListCollection *rows);
     // Once list has its size; nothing when it shows other rows than the place was taken of.

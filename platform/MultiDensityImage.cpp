@@ -1,12 +1,11 @@
 #include "MultiDensityImage.h"
 
-#include "TabbedApplication.h"
+#include "ScreenDensity.h"
 
 MultiDensityImage::MultiDensityImage(QObject *parent) : QObject(parent)
 {
-    if (auto *application = TabbedApplication::instance())
-        connect(application, &TabbedApplication::runtimeDPIChanged, this,
-                &MultiDensityImage::sourceChanged);
+    connect(ScreenDensity::notifier(), &ScreenDensity::changed, this,
+            &MultiDensityImage::sourceChanged);
 }
 
 MultiDensityImage::MultiDensityImage(const QString &pattern, const QList<int> &sizes,
@@ -26,7 +25,7 @@ MultiDensityImage::MultiDensityImage(const QString &pattern, const QList<int> &s
 
 QUrl MultiDensityImage::source() const
 {
-    return sourceFor(TabbedApplication::densityClass());
+    return sourceFor(ScreenDensity::current());
 }
 
 QUrl MultiDensityImage::sourceFor(int density) const

@@ -25,14 +25,12 @@ Rectangle {
         hoverEnabled: true
     }
 
-    Image {
+    PackagedImage {
         objectName: "splashPicture"
         anchors.fill: parent
         source: splash.application.splashScreenImage
         sourceSize.width: splash.screenSize.width
         sourceSize.height: splash.screenSize.height
-        // Shown once: nothing to keep it in the image cache for.
-        cache: false
         fillMode: ({
                 "zoom": Image.PreserveAspectCrop,
                 "letterbox": Image.PreserveAspectFit,

@@ -31,8 +31,7 @@ T.TabButton {
             sourceSize.height: control.icon.height
             color: control.icon.color
             fillMode: Image.PreserveAspectFit
-            // Not left in Qt's image cache when let go: what lies there arms a 30 s timer
-            // that wakes the app at rest. Decoding a packaged icon again costs next to nothing.
+            // Not cached, for the reason PackagedImage gives.
             cache: false
         }
         Text {

@@ -1,5 +1,6 @@
 #include "TabbedApplication.h"
 
+#include "ScreenDensity.h"
 #include "SwipeRecognizer.h"
 #include "View.h"
 #include "ViewNavigator.h"
@@ -20,7 +21,6 @@
 namespace {
 
 TabbedApplication *s_instance = nullptr;
-int s_defaultDensity = 160;
 
 // Back (Esc on a desktop) and Menu, read at the window before any item or popup.
 class HardwareKeys : public QObject
@@ -79,6 +79,7 @@ TabbedApplication::TabbedApplication(QObject *parent) : Observable(parent)
     m_made.start();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         m_runtimeDPI = classifyDensity(screen->physicalDotsPerInch());
+    ScreenDensity::setApplicationClass(m_runtimeDPI);
     setFontScale(systemFontScale());
 }
 
@@ -86,6 +87,7 @@ TabbedApplication::~TabbedApplication()
 {
     qDeleteAll(m_navigators);
     s_instance = nullptr;
+    ScreenDensity::clearApplicationClass();
 }
 
 TabbedApplication *TabbedApplication::instance()
@@ -98,6 +100,7 @@ void TabbedApplication::setNavigators(const QList<ViewNavigator *> &navigators)
     m_navigators = navigators;
     for (ViewNavigator *navigator : navigators) {
         navigator->setParent(this);
+        navigator->setApplication(this);
         // A menu belongs to the screen it was opened on.
         connect(navigator, &ViewNavigator::activeViewChanged, this, &TabbedApplication::closeMenu);
     }
@@ -121,17 +124,14 @@ void TabbedApplication::setSelectedIndex(int index)
 
 void TabbedApplication::setRuntimeDPI(int dpi)
 {
+    // Records and images below the application pick their pictures by it.
+    ScreenDensity::setApplicationClass(dpi);
     assign(m_runtimeDPI, dpi, "runtimeDPI", &TabbedApplication::runtimeDPIChanged);
-}
-
-int TabbedApplication::densityClass()
-{
-    return s_instance ? s_instance->runtimeDPI() : s_defaultDensity;
 }
 
 void TabbedApplication::setDefaultDensityClass(int dpi)
 {
-    s_defaultDensity = dpi;
+    ScreenDensity::setDefault(dpi);
 }
 
 int TabbedApplication::classifyDensity(qreal physicalDpi)

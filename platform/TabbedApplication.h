@@ -66,8 +66,7 @@ public:
 
     int runtimeDPI() const { return m_runtimeDPI; }
     void setRuntimeDPI(int dpi);
-    // The application's density class, or the default while there is no application.
-    static int densityClass();
+    // The density class that counts while there is no application object.
     static void setDefaultDensityClass(int dpi);
     // The class a screen of physicalDpi dots per inch belongs to.
     static int classifyDensity(qreal physicalDpi);

@@ -1,14 +1,16 @@
 #include "UIComponent.h"
 
-#include "ListPlace.h"
-#include "TabbedApplication.h"
 #include "View.h"
 
 UIComponent::UIComponent(QQuickItem *parent) : QQuickItem(parent) {}
 
 TabbedApplication *UIComponent::application() const
 {
-    return TabbedApplication::instance();
+    for (QQuickItem *item = parentItem(); item; item = item->parentItem()) {
+        if (const auto *view = qobject_cast<View *>(item))
+            return view->application();
+    }
+    return nullptr;
 }
 
 void UIComponent::setViewStates(const QStringList &states)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Event.h"
+#include "ListPlace.h"
 
 #include <QQuickItem>
 #include <QStringList>
@@ -11,18 +12,17 @@ class TabbedApplication;
 // The base of the components that fill screens. A component sets itself up once its QML
 // children exist, raises events that bubble up to its screen, and may have named states
 // that say what it currently shows.
-class UIComponent : public QQuickItem, public EventTarget
+class UIComponent : public QQuickItem, public EventTarget, public ListPlace::Keeper
 {
     Q_OBJECT
-    Q_MOC_INCLUDE("TabbedApplication.h")
     QML_ELEMENT
-    Q_PROPERTY(TabbedApplication *application READ application CONSTANT FINAL)
     Q_PROPERTY(QStringList viewStates READ viewStates CONSTANT FINAL)
     Q_PROPERTY(QString currentState READ currentState NOTIFY currentStateChanged FINAL)
 
 public:
     explicit UIComponent(QQuickItem *parent = nullptr);
 
+    // The application object of the screen that holds the component.
     TabbedApplication *application() const;
     QStringList viewStates() const { return m_states; }
     QString currentState() const { return m_currentState; }
@@ -30,7 +30,7 @@ public:
     void dispatchEvent(const Event &event) { EventTarget::dispatch(this, event); }
 
     // Where the component's list stands (ListPlace), for its screen to be made anew there.
-    QVariant place() const;
+    QVariant place() const override;
 
 Q_SIGNALS:
     void currentStateChanged();

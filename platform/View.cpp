@@ -1,9 +1,7 @@
 #include "View.h"
 
+#include "ListPlace.h"
 #include "SharedStore.h"
-#include "TabbedApplication.h"
-#include "UIComponent.h"
-#include "ViewNavigator.h"
 
 View::View(QQuickItem *parent) : QQuickItem(parent)
 {
@@ -39,11 +37,6 @@ void View::setNavigator(ViewNavigator *navigator)
         return;
     m_navigator = navigator;
     Q_EMIT navigatorChanged();
-}
-
-TabbedApplication *View::application() const
-{
-    return TabbedApplication::instance();
 }
 
 void View::setNavigationContent(QQmlComponent *content)
@@ -149,9 +142,12 @@ void View::setActionRoom(qreal room)
 
 QVariant View::place() const
 {
-    const QList<UIComponent *> components = findChildren<UIComponent *>();
-    for (const UIComponent *component : components) {
-        if (QVariant place = component->place(); place.isValid())
+    const QList<QObject *> children = findChildren<QObject *>();
+    for (const QObject *child : children) {
+        const auto *keeper = dynamic_cast<const ListPlace::Keeper *>(child);
+        if (!keeper)
+            continue;
+        if (QVariant place = keeper->place(); place.isValid())
             return place;
     }
     return {};
@@ -162,6 +158,11 @@ void View::redraw()
     polish();
     update();
     Q_EMIT redrawRequested();
+}
+
+void View::goBack()
+{
+    Q_EMIT backRequested();
 }
 
 void View::activate()

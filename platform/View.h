@@ -17,14 +17,10 @@ class ViewNavigator;
 class View : public QQuickItem, public EventTarget
 {
     Q_OBJECT
-    Q_MOC_INCLUDE("TabbedApplication.h")
-    Q_MOC_INCLUDE("ViewNavigator.h")
     QML_ELEMENT
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged FINAL)
     // The screen's one data value (QQuickItem already has a property named data).
     Q_PROPERTY(QVariant viewData READ viewData WRITE setViewData NOTIFY viewDataChanged FINAL)
-    Q_PROPERTY(ViewNavigator *navigator READ navigator NOTIFY navigatorChanged FINAL)
-    Q_PROPERTY(TabbedApplication *application READ application CONSTANT FINAL)
     // Shown left of the title and right of it, in the action bar.
     Q_PROPERTY(QQmlComponent *navigationContent READ navigationContent WRITE setNavigationContent NOTIFY navigationContentChanged FINAL)
     Q_PROPERTY(QQmlComponent *actionContent READ actionContent WRITE setActionContent NOTIFY actionContentChanged FINAL)
@@ -44,7 +40,9 @@ public:
     void setViewData(const QVariant &data);
     ViewNavigator *navigator() const { return m_navigator; }
     void setNavigator(ViewNavigator *navigator);
-    TabbedApplication *application() const;
+    // The application object whose tab shows the screen, handed down by the navigator.
+    TabbedApplication *application() const { return m_application; }
+    void setApplication(TabbedApplication *application) { m_application = application; }
     QQmlComponent *navigationContent() const { return m_navigationContent; }
     void setNavigationContent(QQmlComponent *content);
     QQmlComponent *actionContent() const { return m_actionContent; }
@@ -63,6 +61,8 @@ public:
 
     // Asks the screen to draw itself again from its data.
     Q_INVOKABLE void redraw();
+    // Back to the screen below, as the bar's Back button does; the navigator pops.
+    Q_INVOKABLE void goBack();
 
     // Told by the navigator when the screen becomes, or stops being, the one shown.
     void activate();
@@ -80,6 +80,7 @@ Q_SIGNALS:
     void viewActivate();
     void viewDeactivate();
     void redrawRequested();
+    void backRequested();
 
 protected:
     // For a screen whose menu entries depend on its data.
@@ -101,6 +102,7 @@ private:
     QVariant m_data;
     std::shared_ptr<const void> m_dataHolder;
     ViewNavigator *m_navigator = nullptr;
+    TabbedApplication *m_application = nullptr;
     QQmlComponent *m_navigationContent = nullptr;
     QQmlComponent *m_actionContent = nullptr;
     QList<QObject *> m_menuItems;

@@ -128,6 +128,7 @@ void ViewNavigator::install(View *view, bool forward)
         if (view == m_activeView && !m_stack.isEmpty())
             m_stack.last().setData(view->viewData());
     });
+    connect(view, &View::backRequested, this, &ViewNavigator::popView);
     Q_EMIT viewShown(view, forward);
     if (m_selected)
         view->activate();
@@ -163,6 +164,7 @@ View *ViewNavigator::create(const Entry &entry)
     }
     QQmlEngine::setObjectOwnership(view, QQmlEngine::CppOwnership);
     view->setNavigator(this);
+    view->setApplication(m_application);
     view->setViewData(entry.data);
     view->setKeptPlace(entry.place);
     component->completeCreate();

@@ -12,6 +12,7 @@
 
 class MultiDensityImage;
 class QQmlComponent;
+class TabbedApplication;
 
 // One tab's stack of screens. Only the top screen exists: a screen that another covers is
 // thrown away and made anew from its class and data when it is uncovered. A screen class
@@ -46,6 +47,8 @@ public:
     QQuickItem *host() const { return m_host; }
     void setHost(QQuickItem *host);
     bool isSelected() const { return m_selected; }
+    // The application object whose tab this is; its screens are handed it.
+    void setApplication(TabbedApplication *application) { m_application = application; }
 
     // False, and nothing changes, when there is no such screen class.
     Q_INVOKABLE bool pushView(const QString &viewClass, const QVariant &data = {});
@@ -91,5 +94,6 @@ private:
     QPointer<View> m_activeView;
     QPointer<QQuickItem> m_host;
     QHash<QString, QQmlComponent *> m_components;
+    TabbedApplication *m_application = nullptr;
     bool m_selected = false;
 };

@@ -603,8 +603,12 @@ void TestApplicationShell::iconsForEachDensity()
         QVERIFY(icon);
         QCOMPARE(icon->sourceFor(density).fileName(), name.arg(smallSize) + u".png"_qs);
     }
+    // An icon shown follows the application's density as it changes, and says so.
+    const bool changes = app.runtimeDPI() != density;
+    QSignalSpy changed(app.calendar(), &MultiDensityImage::sourceChanged);
     app.setRuntimeDPI(density);
     QCOMPARE(app.calendar()->source(), app.calendar()->sourceFor(density));
+    QCOMPARE(changed.count(), changes ? 1 : 0);
 }
 
 void TestApplicationShell::tablets_data()

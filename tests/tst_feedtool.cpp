@@ -3,7 +3,7 @@
 #include "ListCollection.h"
 #include "Model.h"
 #include "ProgrammeDiff.h"
-#include "QuorvexAndroidPhone.h"
+#include "QuorvexConference.h"
 #include "Scheduled.h"
 #include "Session.h"
 
@@ -513,7 +513,7 @@ void TestFeedTool::diffTellsWhatChanged()
     QCOMPARE(json.value(u"gone"_qs).toVariant().toStringList(), gone);
 
     // Through the app's marking of a newer programme, in the newer schedule order.
-    const std::unique_ptr<Conference> conference(QuorvexAndroidPhone::makeConferenceInfo());
+    const std::unique_ptr<Conference> conference(QuorvexConference::make());
     ListCollection olderSessions, olderSchedule, olderSpeakers, sessions, schedule, speakers;
     QVERIFY(Model::convertData(*conference, diffBase, olderSessions, olderSchedule, olderSpeakers));
     QVERIFY(Model::convertData(*conference, newer, sessions, schedule, speakers));

@@ -2,7 +2,7 @@
 #include "ListCollection.h"
 #include "HostileFeeds.h"
 #include "Model.h"
-#include "QuorvexAndroidPhone.h"
+#include "QuorvexConference.h"
 #include "ReferenceConversion.h"
 #include "Scheduled.h"
 #include "Session.h"
@@ -10,6 +10,7 @@
 #include "Speaker.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -19,7 +20,7 @@ namespace {
 
 std::unique_ptr<Conference> quorvexConference()
 {
-    return std::unique_ptr<Conference>(QuorvexAndroidPhone::makeConferenceInfo());
+    return std::unique_ptr<Conference>(QuorvexConference::make());
 }
 
 // The three collections of one conversion.

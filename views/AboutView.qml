@@ -51,7 +51,7 @@ B.AboutView {
             objectName: "backButton"
             icon.source: "qrc:/assets/icons/back-white24x24.png"
             Accessible.name: qsTr("Back")
-            onClicked: view.navigator.popView()
+            onClicked: view.goBack()
         }
     }
     actionContent: Component {
@@ -101,14 +101,11 @@ B.AboutView {
                 Accessible.name: qsTr("Quorvex conference web site")
                 onClicked: view.gotoURL(view.conferenceSite)
 
-                contentItem: Image {
+                contentItem: PackagedImage {
                     source: "qrc:/branding/logos/quorvexlogofullsmall.png"
                     sourceSize.width: 480
                     fillMode: Image.PreserveAspectFit
                     smooth: true
-                    // Not left in Qt's image cache when let go: what lies there arms a 30 s timer
-                    // that wakes the app at rest. Decoding a packaged icon again costs next to nothing.
-                    cache: false
                 }
             }
             CreditText {

@@ -4,7 +4,7 @@
 #include "FeedReader.h"
 #include "ListCollection.h"
 #include "Model.h"
-#include "QuorvexAndroidPhone.h"
+#include "QuorvexConference.h"
 #include "Scheduled.h"
 #include "Session.h"
 #include "Speaker.h"
@@ -187,7 +187,7 @@ void putArray(JsonWriter &json, const char *name, const ListCollection &items, W
 } // namespace
 
 ConvertedFeed::ConvertedFeed()
-    : conference(QuorvexAndroidPhone::makeConferenceInfo()),
+    : conference(QuorvexConference::make()),
       sessions(ListCollection::create()),
       schedule(ListCollection::create()),
       speakers(ListCollection::create())

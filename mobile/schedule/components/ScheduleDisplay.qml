@@ -71,7 +71,7 @@ B.ScheduleDisplay {
         }
     }
 
-    ListView {
+    RowList {
         id: scheduleList
         objectName: "scheduleList"
         anchors.top: dayBar.bottom
@@ -79,12 +79,6 @@ B.ScheduleDisplay {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         model: scheduleDisplay.schedule
-        clip: true
-        ScrollIndicator.vertical: ScrollIndicator {}
-        // Rows are made as they come into view, not ahead: Qt 6.4 makes rows ahead in the
-        // background, and when the list shrinks under one it later cancels that row by a place
-        // the list no longer has (and warns as the list goes).
-        cacheBuffer: 0
 
         // Rows grow to their text only once laid out, which moves the opening row down
         // again: the list keeps it in place until the user moves the list.

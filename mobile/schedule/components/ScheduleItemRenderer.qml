@@ -65,7 +65,7 @@ T.ItemDelegate {
             width: 32
             height: 32
 
-            Image {
+            PackagedImage {
                 objectName: "slotIcon"
                 anchors.fill: parent
                 source: row.item.listIcon
@@ -74,9 +74,6 @@ T.ItemDelegate {
                 sourceSize.height: 64
                 fillMode: Image.PreserveAspectFit
                 smooth: true
-                // Not left in Qt's image cache when let go: what lies there arms a 30 s timer
-                // that wakes the app at rest. Decoding a packaged icon again costs next to nothing.
-                cache: false
                 Accessible.role: Accessible.Graphic
                 Accessible.name: row.streamName
             }

@@ -52,7 +52,7 @@ B.SessionDisplay {
                     width: parent.width
                     spacing: 12
 
-                    Image {
+                    PackagedImage {
                         id: sessionIcon
                         objectName: "sessionIcon"
                         Accessible.role: Accessible.Graphic
@@ -61,9 +61,6 @@ B.SessionDisplay {
                         sourceSize.width: 96
                         sourceSize.height: 96
                         fillMode: Image.PreserveAspectFit
-                        // Not left in Qt's image cache when let go: what lies there arms a 30 s timer
-                        // that wakes the app at rest. Decoding a packaged icon again costs next to nothing.
-                        cache: false
                         width: 48
                         height: 48
                     }

@@ -30,7 +30,7 @@ ItemDelegate {
             Layout.preferredWidth: 24
             Layout.preferredHeight: 24
 
-            Image {
+            PackagedImage {
                 objectName: "sessionIcon"
                 anchors.fill: parent
                 source: row.item.listIcon
@@ -39,9 +39,6 @@ ItemDelegate {
                 sourceSize.height: 64
                 fillMode: Image.PreserveAspectFit
                 smooth: true
-                // Not left in Qt's image cache when let go: what lies there arms a 30 s timer
-                // that wakes the app at rest. Decoding a packaged icon again costs next to nothing.
-                cache: false
             }
         }
         ColumnLayout {

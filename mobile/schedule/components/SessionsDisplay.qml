@@ -1,70 +1,20 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Layouts
 import Quorvex.Behaviour as B
 
 B.SessionsDisplay {
     id: sessionsDisplay
 
-    Rectangle {
+    SearchableList {
         anchors.fill: parent
-        color: "#FAFCFD"
-    }
-
-    ColumnLayout {
-        anchors.fill: parent
-        spacing: 0
-
-        SearchField {
-            display: sessionsDisplay
-            prompt: qsTr("Search sessions")
-            Layout.fillWidth: true
+        display: sessionsDisplay
+        rows: sessionsDisplay.sessions
+        prompt: qsTr("Search sessions")
+        listName: "sessionList"
+        delegate: SessionItemRenderer {
+            holder: sessionsDisplay
+            width: ListView.view.width
         }
-        SearchNote {
-            display: sessionsDisplay
-            Layout.fillWidth: true
-        }
-        ListView {
-            id: list
-            objectName: "sessionList"
-            model: sessionsDisplay.sessions
-            clip: true
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            ScrollIndicator.vertical: ScrollIndicator {}
-            // Rows are made as they come into view, not ahead: Qt 6.4 makes rows ahead in the
-            // background, and when the list shrinks under one it later cancels that row by a place
-            // the list no longer has (and warns as the list goes).
-            cacheBuffer: 0
-
-            // A refresh shows the list from its first row, as a reset of the model would.
-            Connections {
-                target: sessionsDisplay.sessions
-                function onRefreshed() { list.positionViewAtBeginning() }
-            }
-
-            delegate: SessionItemRenderer {
-                holder: sessionsDisplay
-                width: ListView.view.width
-            }
-        }
-    }
-
-    // In the list's place when it has no rows, on the list's own background.
-    Label {
-        objectName: "emptyList"
-        x: list.x
-        y: list.y
-        width: list.width
-        padding: Theme.margin
-        topPadding: 32
-        text: sessionsDisplay.emptyText
-        visible: text !== ""
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Label.Wrap
-        font.pixelSize: Theme.bodySize
-        color: Theme.secondaryText
     }
 }

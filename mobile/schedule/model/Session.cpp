@@ -1,7 +1,7 @@
 #include "Session.h"
 
 #include "ListCollection.h"
-#include "TabbedApplication.h"
+#include "ScreenDensity.h"
 
 namespace {
 
@@ -110,5 +110,5 @@ QUrl Session::viewIcon() const
 QUrl Session::listIcon() const
 {
     const StreamImages images = imagesOf(m_stream);
-    return TabbedApplication::densityClass() >= 240 ? images.large : images.tiny;
+    return ScreenDensity::current() >= 240 ? images.large : images.tiny;
 }

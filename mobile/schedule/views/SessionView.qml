@@ -13,7 +13,7 @@ B.SessionView {
             objectName: "backButton"
             icon.source: "qrc:/assets/icons/back-white24x24.png"
             Accessible.name: qsTr("Back")
-            onClicked: view.navigator.popView()
+            onClicked: view.goBack()
         }
     }
     // A button for each speaker who fits beside the title; the menu has the others.

@@ -14,7 +14,7 @@ B.SpeakerView {
             objectName: "backButton"
             icon.source: "qrc:/assets/icons/back-white24x24.png"
             Accessible.name: qsTr("Back")
-            onClicked: view.navigator.popView()
+            onClicked: view.goBack()
         }
     }
     actionContent: Component {

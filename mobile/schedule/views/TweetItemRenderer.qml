@@ -49,13 +49,10 @@ ItemDelegate {
                 smooth: true
 
                 // Until the picture is there, or when there is none.
-                Image {
+                PackagedImage {
                     anchors.centerIn: parent
                     source: "qrc:/assets/icons/twitter24x24.png"
                     opacity: 0.45
-                    // Not left in Qt's image cache when let go: what lies there arms a 30 s timer
-                    // that wakes the app at rest. Decoding a packaged icon again costs next to nothing.
-                    cache: false
                     visible: parent.status !== Image.Ready
                 }
             }

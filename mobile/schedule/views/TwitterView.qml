@@ -44,17 +44,11 @@ B.TwitterView {
         color: "#FAFCFD"
     }
 
-    ListView {
+    RowList {
         id: tweetList
         objectName: "tweetList"
         anchors.fill: parent
         model: view.tweets
-        clip: true
-        ScrollIndicator.vertical: ScrollIndicator {}
-        // Rows are made as they come into view, not ahead: Qt 6.4 makes rows ahead in the
-        // background, and when the list shrinks under one it later cancels that row by a place
-        // the list no longer has (and warns as the list goes).
-        cacheBuffer: 0
 
         // qmllint disable unqualified
         delegate: TweetItemRenderer {
