@@ -175,9 +175,7 @@ void markChanges(const Model::Days &days, const QByteArray &embedded,
     Model::Programme older;
     if (!Model::readFeed(days, reader, older))
         return;
-    const ProgrammeDiff diff = ProgrammeDiff::compare(older.schedule, newerSchedule);
-    if (diff.olderItems > 0)
-        diff.markSessions();
+    ProgrammeDiff::compare(older.schedule, newerSchedule).markSessions();
 }
 
 } // namespace
