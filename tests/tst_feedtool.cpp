@@ -547,15 +547,16 @@ void TestFeedTool::diffSaysWhatTheAppWouldShow_data()
         << QStringList{R"(new: Thursday 10:00 AM, Room 9: "Something Else" (Eve Stone))",
                        R"(gone: Thursday 10:00 AM, Room 1: "Spark Skinning" (Ada Mwangi))"}
         << 1 << QStringList{"Something Else: New"};
-    QTest::newRow("title case, names, stream and description changed in place")
+    QTest::newRow("title, names and room in another case, stream and description changed")
         << diffBase
         << edited({R"(title="Spark Skinning")", R"(title="Spark skinning")",
                    R"(<speaker name="Bo Lindqvist"/><speaker name="Cy Ortiz"/>)",
                    R"(<speaker name="cy ortiz"/><speaker name="Bo Lindqvist"/>)",
+                   R"(room="Room 2")", R"(room="room 2")",
                    R"(stream="Mobile"/>)", R"(stream="Process">Now with demos.</session>)"})
         << taken(u"3 changes: 3 changed in place"_qs)
         << QStringList{R"(changed: Thursday 10:00 AM, Room 1: "Spark skinning" (Ada Mwangi): title was "Spark Skinning")",
-                       R"(changed: Thursday 11:00 AM, Room 2: "Data Pipelines" (cy ortiz, Bo Lindqvist): speakers were Bo Lindqvist, Cy Ortiz)",
+                       R"(changed: Thursday 11:00 AM, room 2: "Data Pipelines" (cy ortiz, Bo Lindqvist): speakers were Bo Lindqvist, Cy Ortiz; room was written "Room 2")",
                        R"(changed: Friday 09:00 AM, Main Hall: "Friday Talk" (Dee Okafor): stream was "Mobile"; description changed)"}
         << 1 << QStringList();
     // Matching by order alone would move both: Thursday's to 09:30, Friday's to Thursday.
