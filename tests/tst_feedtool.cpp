@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -684,6 +685,7 @@ void TestFeedTool::diffSaysWhatTheAppWouldShow()
     const quint16 port = server.listen(QHostAddress::LocalHost, 0);
     QVERIFY(port);
     FixedNetwork::online();
+    const auto offline = qScopeGuard([] { NetworkInfo::setCurrent(nullptr); });
     TestApplication app(QString::fromUtf8(older),
                         QUrl(u"http://127.0.0.1:%1/feed.xml"_qs.arg(port)));
     QSignalSpy answered(app.newData(), &HttpRequest::result);
@@ -696,7 +698,8 @@ void TestFeedTool::diffSaysWhatTheAppWouldShow()
     } else {
         QTRY_COMPARE(app.updates, 1);
     }
-    QVERIFY(app.alerts().isEmpty() == !first.contains(u"alert"));
+    // The alert is shown when the first line says so.
+    QCOMPARE(app.alerts().isEmpty(), !first.contains(u"alert"));
     const QStringList marksSeen = marksOf(*app.schedule());
     QCOMPARE(marksSeen, marks);
     QStringList labels;
@@ -705,7 +708,6 @@ void TestFeedTool::diffSaysWhatTheAppWouldShow()
     labels.sort();
     badges.sort();
     QCOMPARE(badges, labels);
-    NetworkInfo::setCurrent(nullptr);
 }
 
 // A file that never ends is read no further than the app would read an update.
