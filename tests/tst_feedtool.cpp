@@ -596,6 +596,12 @@ void TestFeedTool::diffSaysWhatTheAppWouldShow_data()
         << diffBase << versioned("abc")
         << exactly(u"refused: NEW's version \"abc\" is not a number"_qs + unchanged)
         << QStringList() << 3 << QStringList();
+    QTest::newRow("OLD's version not a number")
+        << QByteArray(diffBase).replace("version=\"1\"", "version=\"one\"") << moved
+        << exactly(u"refused: OLD's version \"one\" is not a number, so the app takes no "
+                   "programme over it"_qs
+                   + unchanged)
+        << QStringList() << 3 << QStringList();
     QTest::newRow("larger only as text")
         << QByteArray(diffBase).replace("version=\"1\"", "version=\"10\"") << versioned("9")
         << exactly(u"refused: NEW's version 9 is not larger than OLD's 10"_qs + unchanged)
@@ -686,17 +692,19 @@ void TestFeedTool::diffSaysWhatTheAppWouldShow()
     QVERIFY(port);
     FixedNetwork::online();
     const auto offline = qScopeGuard([] { NetworkInfo::setCurrent(nullptr); });
+    // Time enough for 8 MiB on a loaded machine: only the cap may turn a reply away here.
     TestApplication app(QString::fromUtf8(older),
-                        QUrl(u"http://127.0.0.1:%1/feed.xml"_qs.arg(port)));
+                        QUrl(u"http://127.0.0.1:%1/feed.xml"_qs.arg(port)),
+                        std::chrono::seconds(30));
     QSignalSpy answered(app.newData(), &HttpRequest::result);
     QSignalSpy faulted(app.newData(), &HttpRequest::fault);
     app.start();
-    QTRY_VERIFY(answered.count() + faulted.count() == 1);
+    QTRY_VERIFY_WITH_TIMEOUT(answered.count() + faulted.count() == 1, 30000);
     if (exitCode == 3) {
         QTest::qWait(300); // a dropped reply leaves no trace to wait for
         QCOMPARE(app.updates, 0);
     } else {
-        QTRY_COMPARE(app.updates, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(app.updates, 1, 30000);
     }
     // The alert is shown when the first line says so.
     QCOMPARE(app.alerts().isEmpty(), !first.contains(u"alert"));
