@@ -1,22 +1,28 @@
 #include "Conference.h"
+#include "FixedNetwork.h"
 #include "HostileFeeds.h"
+#include "HttpRequest.h"
 #include "ListCollection.h"
 #include "Model.h"
 #include "ProgrammeDiff.h"
 #include "QuorvexConference.h"
 #include "Scheduled.h"
 #include "Session.h"
+#include "TestApplication.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHttpServer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -107,8 +113,10 @@ private Q_SLOTS:
     void hostileFeedsEndInTime_data();
     void hostileFeedsEndInTime();
     void helpNamesModesAndExitCodes();
-    void diffTellsWhatChanged_data();
-    void diffTellsWhatChanged();
+    void diffSaysWhatTheAppWouldShow_data();
+    void diffSaysWhatTheAppWouldShow();
+    void diffOfAnEndlessFileIsRefused();
+    void diffJsonForScripts();
     void demoProgrammeMovesOneTalkAndAddsOne();
 };
 
@@ -250,8 +258,14 @@ void TestFeedTool::refusesWithOneLine_data()
         << QStringList{QStringLiteral("--diff"), fixture("small.xml"), fixture("small.xml"),
                        QStringLiteral("--check")}
         << QStringLiteral("\\S");
-    QTest::newRow("unknown option") << QStringList{QStringLiteral("--json"), fixture("small.xml")}
-                                    << QStringLiteral("\\S");
+    QTest::newRow("diff to a directory")
+        << QStringList{QStringLiteral("--diff"), fixture("small.xml"), directory}
+        << u'^' + QRegularExpression::escape(directory) + QStringLiteral(": \\S");
+    QTest::newRow("json without diff")
+        << QStringList{QStringLiteral("--json"), fixture("small.xml")}
+        << QStringLiteral("--json goes with --diff only");
+    QTest::newRow("unknown option")
+        << QStringList{QStringLiteral("--xml"), fixture("small.xml")} << QStringLiteral("\\S");
 }
 
 void TestFeedTool::refusesWithOneLine()
@@ -408,125 +422,357 @@ const QByteArray diffBase = R"(<programme version="1">
 </programme>
 )";
 
-QString placeOf(const QJsonValue &place)
+// The base feed as version 2, with each pair of texts replaced in turn.
+QByteArray edited(const QStringList &edits)
 {
-    const QJsonObject o = place.toObject();
-    return (o.value(u"day"_qs).isNull() ? u"-"_qs : o.value(u"day"_qs).toString()) + u' '
-        + o.value(u"time"_qs).toString() + u' ' + o.value(u"room"_qs).toString();
+    QByteArray feed = diffBase;
+    feed.replace("version=\"1\"", "version=\"2\"");
+    for (qsizetype i = 0; i + 1 < edits.size(); i += 2) {
+        if (!feed.contains(edits.at(i).toUtf8()))
+            qFatal("no %s in the base feed", qPrintable(edits.at(i)));
+        feed.replace(edits.at(i).toUtf8(), edits.at(i + 1).toUtf8());
+    }
+    return feed;
+}
+
+// The base feed padded with a comment to exactly this many bytes.
+QByteArray paddedTo(qsizetype bytes)
+{
+    const QByteArray feed = edited({});
+    const QByteArray open = "<!--", close = "-->\n";
+    return feed + open + QByteArray(bytes - feed.size() - open.size() - close.size(), 'x') + close;
+}
+
+QString exactly(const QString &line)
+{
+    return u'^' + QRegularExpression::escape(line) + u'$';
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// What the app's schedule rows say once it has taken a newer programme, in schedule order.
+QStringList marksOf(const ListCollection &schedule)
+{
+    QStringList marks;
+    for (const QVariant &item : schedule) {
+        const Session *session = qobject_cast<Scheduled *>(item.value<QObject *>())->session();
+        if (!session->changeLabel().isEmpty())
+            marks.append(
+                session->title() + u": "_qs + session->changeLabel()
+                + (session->wasNote().isEmpty() ? QString() : u", "_qs + session->wasNote()));
+    }
+    return marks;
 }
 
 } // namespace
 
-void TestFeedTool::diffTellsWhatChanged_data()
+void TestFeedTool::diffSaysWhatTheAppWouldShow_data()
 {
-    QTest::addColumn<QStringList>("edits"); // pairs of texts: what the newer feed replaces
-    QTest::addColumn<QStringList>("moved"); // "title: from -> to"
-    QTest::addColumn<QStringList>("added");
-    QTest::addColumn<QStringList>("gone");
-    QTest::addColumn<QStringList>("marks"); // what the app's rows and session screens say
+    QTest::addColumn<QByteArray>("older");
+    QTest::addColumn<QByteArray>("newer");
+    QTest::addColumn<QString>("first"); // a pattern for the first line
+    QTest::addColumn<QStringList>("lines"); // the entries that follow it
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("marks"); // what the app's rows say, in schedule order
+
+    const QString noChanges
+        = exactly(u"taken: NEW's version 2 is larger than OLD's 1; no changes"_qs);
+    const auto taken = [](const QString &counts) {
+        return exactly(u"taken: NEW's version 2 is larger than OLD's 1; "_qs + counts);
+    };
+    const QString spark = QString::fromUtf8(R"(<speaker name="Ada Mwangi"/>
+    <session title="Spark Skinning" stream="Flex"/>)");
 
     QTest::newRow("nothing changed")
-        << QStringList() << QStringList() << QStringList() << QStringList() << QStringList();
+        << diffBase << edited({}) << noChanges << QStringList() << 0 << QStringList();
     QTest::newRow("moved by time")
-        << QStringList{R"(time="10:00 AM" room="Room 1")", R"(time="02:00 PM" room="Room 1")"}
-        << QStringList{"Spark Skinning: Thurs 10:00 AM Room 1 -> Thurs 02:00 PM Room 1"}
-        << QStringList() << QStringList()
-        << QStringList{"Spark Skinning: Moved, Was Thursday 10:00 AM in Room 1"};
-    QTest::newRow("moved by room")
-        << QStringList{R"(room="Room 2")", R"(room="Room 3")"}
-        << QStringList{"Data Pipelines: Thurs 11:00 AM Room 2 -> Thurs 11:00 AM Room 3"}
-        << QStringList() << QStringList()
-        << QStringList{"Data Pipelines: Moved, Was Thursday 11:00 AM in Room 2"};
-    QTest::newRow("moved by day")
-        << QStringList{R"(date="02/11/2012" time="09:00 AM")",
-                       R"(date="01/11/2012" time="09:00 AM")"}
-        << QStringList{"Friday Talk: Fri 09:00 AM Main Hall -> Thurs 09:00 AM Main Hall"}
-        << QStringList() << QStringList()
-        << QStringList{"Friday Talk: Moved, Was Friday 09:00 AM in Main Hall"};
-    QTest::newRow("two moved, in the newer schedule order")
-        << QStringList{R"(time="10:00 AM" room="Room 1")", R"(time="09:00 AM" room="Room 1")",
-                       R"(time="11:00 AM" room="Room 2")", R"(time="03:00 PM" room="Room 2")"}
-        << QStringList{"Spark Skinning: Thurs 10:00 AM Room 1 -> Thurs 09:00 AM Room 1",
-                       "Data Pipelines: Thurs 11:00 AM Room 2 -> Thurs 03:00 PM Room 2"}
-        << QStringList() << QStringList()
-        << QStringList{"Spark Skinning: Moved, Was Thursday 10:00 AM in Room 1",
-                       "Data Pipelines: Moved, Was Thursday 11:00 AM in Room 2"};
-    QTest::newRow("renamed: new and gone")
-        << QStringList{R"(title="Spark Skinning")", R"(title="Spark Skinning Revisited")"}
-        << QStringList() << QStringList{"Spark Skinning Revisited"} << QStringList{"Spark Skinning"}
-        << QStringList{"Spark Skinning Revisited: New"};
-    QTest::newRow("a speaker added: new and gone")
-        << QStringList{R"(<speaker name="Cy Ortiz"/>)",
-                       R"(<speaker name="Cy Ortiz"/><speaker name="Eve Stone"/>)"}
-        << QStringList() << QStringList{"Data Pipelines"} << QStringList{"Data Pipelines"}
-        << QStringList{"Data Pipelines: New"};
-    QTest::newRow("case, blanks and the speakers' order aside")
-        << QStringList{R"(title="Spark Skinning")", R"(title=" spark  SKINNING")",
-                       R"(<speaker name="Bo Lindqvist"/><speaker name="Cy Ortiz"/>)",
-                       R"(<speaker name="cy ortiz "/><speaker name="Bo  Lindqvist"/>)"}
-        << QStringList() << QStringList() << QStringList() << QStringList();
-    // Matching by order alone would move both: Thursday's to 09:00, Friday's to Thursday.
-    QTest::newRow("one of two items of a title moved")
-        << QStringList{R"(date="02/11/2012" time="10:45 AM")",
-                       R"(date="01/11/2012" time="09:30 AM")"}
-        << QStringList{"Coffee Break: Fri 10:45 AM Foyer -> Thurs 09:30 AM Foyer"} << QStringList()
-        << QStringList() << QStringList{"Coffee Break: Moved, Was Friday 10:45 AM in Foyer"};
+        << diffBase
+        << edited({R"(time="10:00 AM" room="Room 1")", R"(time="02:00 PM" room="Room 1")"})
+        << taken(u"1 change: 1 moved"_qs)
+        << QStringList{R"(moved: Thursday 10:00 AM, Room 1 -> Thursday 02:00 PM, Room 1: "Spark Skinning" (Ada Mwangi))"}
+        << 1 << QStringList{"Spark Skinning: Moved, Was Thursday 10:00 AM in Room 1"};
+    QTest::newRow("moved by day and room")
+        << diffBase
+        << edited({R"(date="02/11/2012" time="09:00 AM" room="Main Hall")",
+                   R"(date="01/11/2012" time="09:00 AM" room="Room 4")"})
+        << taken(u"1 change: 1 moved"_qs)
+        << QStringList{R"(moved: Friday 09:00 AM, Main Hall -> Thursday 09:00 AM, Room 4: "Friday Talk" (Dee Okafor))"}
+        << 1 << QStringList{"Friday Talk: Moved, Was Friday 09:00 AM in Main Hall"};
+    QTest::newRow("moved to neither day")
+        << diffBase
+        << edited({R"(date="02/11/2012" time="09:00 AM")", R"(date="03/11/2012" time="09:00 AM")"})
+        << taken(u"1 change: 1 moved"_qs)
+        << QStringList{R"(moved: Friday 09:00 AM, Main Hall -> (no day) 09:00 AM, Main Hall: "Friday Talk" (Dee Okafor))"}
+        << 1 << QStringList{"Friday Talk: Moved, Was Friday 09:00 AM in Main Hall"};
+    QTest::newRow("new")
+        << diffBase
+        << edited({"</programme>",
+                   R"(<scheduled date="02/11/2012" time="02:00 PM" room="" sessionType="session">
+    <speaker name="Eve Stone"/><speaker name="Fay Wu"/><session title="Late Addition"/>
+  </scheduled></programme>)"})
+        << taken(u"1 change: 1 new"_qs)
+        << QStringList{R"(new: Friday 02:00 PM, (no room): "Late Addition" (Eve Stone, Fay Wu))"}
+        << 1 << QStringList{"Late Addition: New"};
+    QTest::newRow("gone")
+        << diffBase
+        << edited(
+               {QString::fromUtf8(
+                    R"(<scheduled date="02/11/2012" time="09:00 AM" room="Main Hall" sessionType="session">
+    <speaker name="Dee Okafor"/>
+    <session title="Friday Talk" stream="Mobile"/>
+  </scheduled>)"),
+                ""})
+        << taken(u"1 change: 1 gone"_qs)
+        << QStringList{R"(gone: Friday 09:00 AM, Main Hall: "Friday Talk" (Dee Okafor))"} << 1
+        << QStringList();
+    QTest::newRow("speaker changed")
+        << diffBase << edited({R"(<speaker name="Ada Mwangi"/>)", R"(<speaker name="Eve Stone"/>)"})
+        << taken(u"1 change: 1 changed in place"_qs)
+        << QStringList{R"(changed: Thursday 10:00 AM, Room 1: "Spark Skinning" (Eve Stone): speakers were Ada Mwangi; the app marks it New)"}
+        << 1 << QStringList{"Spark Skinning: New"};
+    QTest::newRow("renamed in its place")
+        << diffBase << edited({R"(title="Spark Skinning")", R"(title="Spark Skinning Revisited")"})
+        << taken(u"1 change: 1 changed in place"_qs)
+        << QStringList{R"(changed: Thursday 10:00 AM, Room 1: "Spark Skinning Revisited" (Ada Mwangi): title was "Spark Skinning"; the app marks it New)"}
+        << 1 << QStringList{"Spark Skinning Revisited: New"};
+    QTest::newRow("replaced by another talk elsewhere")
+        << diffBase
+        << edited({spark, QString::fromUtf8(R"(<speaker name="Eve Stone"/>
+    <session title="Something Else" stream="Flex"/>)"),
+                   R"(time="10:00 AM" room="Room 1")", R"(time="10:00 AM" room="Room 9")"})
+        << taken(u"2 changes: 1 new, 1 gone"_qs)
+        << QStringList{R"(new: Thursday 10:00 AM, Room 9: "Something Else" (Eve Stone))",
+                       R"(gone: Thursday 10:00 AM, Room 1: "Spark Skinning" (Ada Mwangi))"}
+        << 1 << QStringList{"Something Else: New"};
+    QTest::newRow("title, names and room in another case, stream and description changed")
+        << diffBase
+        << edited({R"(title="Spark Skinning")", R"(title="Spark skinning")",
+                   R"(<speaker name="Bo Lindqvist"/><speaker name="Cy Ortiz"/>)",
+                   R"(<speaker name="cy ortiz"/><speaker name="Bo Lindqvist"/>)",
+                   R"(room="Room 2")", R"(room="room 2")",
+                   R"(stream="Mobile"/>)", R"(stream="Process">Now with demos.</session>)"})
+        << taken(u"3 changes: 3 changed in place"_qs)
+        << QStringList{R"(changed: Thursday 10:00 AM, Room 1: "Spark skinning" (Ada Mwangi): title was "Spark Skinning")",
+                       R"(changed: Thursday 11:00 AM, room 2: "Data Pipelines" (cy ortiz, Bo Lindqvist): speakers were Bo Lindqvist, Cy Ortiz; room was written "Room 2")",
+                       R"(changed: Friday 09:00 AM, Main Hall: "Friday Talk" (Dee Okafor): stream was "Mobile"; description changed)"}
+        << 1 << QStringList();
+    // Matching by order alone would move both: Thursday's to 09:30, Friday's to Thursday.
+    QTest::newRow("repeated titles: one moved")
+        << diffBase
+        << edited({R"(date="02/11/2012" time="10:45 AM")", R"(date="01/11/2012" time="09:30 AM")"})
+        << taken(u"1 change: 1 moved"_qs)
+        << QStringList{R"(moved: Friday 10:45 AM, Foyer -> Thursday 09:30 AM, Foyer: "Coffee Break")"}
+        << 1 << QStringList{"Coffee Break: Moved, Was Friday 10:45 AM in Foyer"};
+    QTest::newRow("repeated titles: one gone")
+        << diffBase
+        << edited(
+               {QString::fromUtf8(
+                    R"(<scheduled date="02/11/2012" time="10:45 AM" room="Foyer" sessionType="break">
+    <session title="Coffee Break"/>
+  </scheduled>)"),
+                ""})
+        << taken(u"1 change: 1 gone"_qs)
+        << QStringList{R"(gone: Friday 10:45 AM, Foyer: "Coffee Break")"} << 1 << QStringList();
+
+    const QByteArray moved
+        = edited({R"(time="10:00 AM" room="Room 1")", R"(time="02:00 PM" room="Room 1")"});
+    const auto versioned = [&moved](const QByteArray &version) {
+        return QByteArray(moved).replace("version=\"2\"", "version=\"" + version + "\"");
+    };
+    const QString unchanged = u"; the app keeps OLD and tells nobody"_qs;
+    QTest::newRow("equal version")
+        << diffBase << versioned("1")
+        << exactly(u"refused: NEW's version 1 is not larger than OLD's 1"_qs + unchanged)
+        << QStringList() << 3 << QStringList();
+    QTest::newRow("lower version")
+        << diffBase << versioned("0.5")
+        << exactly(u"refused: NEW's version 0.5 is not larger than OLD's 1"_qs + unchanged)
+        << QStringList() << 3 << QStringList();
+    QTest::newRow("version not a number")
+        << diffBase << versioned("abc")
+        << exactly(u"refused: NEW's version \"abc\" is not a number"_qs + unchanged)
+        << QStringList() << 3 << QStringList();
+    QTest::newRow("OLD's version not a number")
+        << QByteArray(diffBase).replace("version=\"1\"", "version=\"one\"") << moved
+        << exactly(u"refused: OLD's version \"one\" is not a number, so the app takes no "
+                   "programme over it"_qs
+                   + unchanged)
+        << QStringList() << 3 << QStringList();
+    QTest::newRow("larger only as text")
+        << QByteArray(diffBase).replace("version=\"1\"", "version=\"10\"") << versioned("9")
+        << exactly(u"refused: NEW's version 9 is not larger than OLD's 10"_qs + unchanged)
+        << QStringList() << 3 << QStringList();
+
+    const QString alerted
+        = u"; the app keeps OLD and shows its \"Schedule may be out of date\" alert"_qs;
+    QTest::newRow("no slots")
+        << diffBase << HostileFeeds::noSlots("2")
+        << exactly(
+               u"refused: NEW has no <scheduled> slot at all, which the app takes for a broken export"_qs
+               + alerted)
+        << QStringList() << 3 << QStringList();
+    QTest::newRow("not well-formed")
+        << diffBase << edited({"</programme>", "</programm>"})
+        << u"^refused: NEW is not well-formed XML \\(.*new\\.xml:\\d+:\\d+: .+\\)"_qs
+            + QRegularExpression::escape(alerted) + u'$'
+        << QStringList() << 3 << QStringList();
+    const qsizetype limit = 8 * 1024 * 1024; // the figure the README gives
+    QTest::newRow("at the size limit")
+        << diffBase << paddedTo(limit) << noChanges << QStringList() << 0 << QStringList();
+    QTest::newRow("over the size limit")
+        << diffBase << paddedTo(limit + 1)
+        << exactly(
+               u"refused: NEW is larger than the 8 MiB (8388608 bytes) the app reads of an update"_qs
+               + alerted)
+        << QStringList() << 3 << QStringList();
+
+    // Against nothing, everything would read as new: the app marks nothing.
+    QTest::newRow("OLD without slots")
+        << HostileFeeds::noSlots("1") << moved
+        << exactly(u"taken: NEW's version 2 is larger than OLD's 1; OLD has no slots, so the app "
+                   "marks nothing Moved or New; 5 changes: 5 new"_qs)
+        << QStringList{R"(new: Thursday 10:45 AM, Foyer: "Coffee Break")",
+                       R"(new: Thursday 11:00 AM, Room 2: "Data Pipelines" (Bo Lindqvist, Cy Ortiz))",
+                       R"(new: Thursday 02:00 PM, Room 1: "Spark Skinning" (Ada Mwangi))",
+                       R"(new: Friday 09:00 AM, Main Hall: "Friday Talk" (Dee Okafor))",
+                       R"(new: Friday 10:45 AM, Foyer: "Coffee Break")"}
+        << 1 << QStringList();
 }
 
-void TestFeedTool::diffTellsWhatChanged()
+void TestFeedTool::diffSaysWhatTheAppWouldShow()
 {
-    QFETCH(QStringList, edits);
-    QFETCH(QStringList, moved);
-    QFETCH(QStringList, added);
-    QFETCH(QStringList, gone);
+    QFETCH(QByteArray, older);
+    QFETCH(QByteArray, newer);
+    QFETCH(QString, first);
+    QFETCH(QStringList, lines);
+    QFETCH(int, exitCode);
     QFETCH(QStringList, marks);
 
-    QByteArray newer = diffBase;
-    for (qsizetype i = 0; i + 1 < edits.size(); i += 2) {
-        QVERIFY2(newer.contains(edits.at(i).toUtf8()), qPrintable(edits.at(i)));
-        newer.replace(edits.at(i).toUtf8(), edits.at(i + 1).toUtf8());
-    }
-    newer.replace("version=\"1\"", "version=\"2\"");
-
-    // Through the tool.
     QTemporaryDir dir;
-    const QString olderPath = dir.filePath(u"older.xml"_qs),
-                  newerPath = dir.filePath(u"newer.xml"_qs);
-    for (const auto &[path, bytes] :
-         {std::pair{olderPath, diffBase}, std::pair{newerPath, newer}}) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(bytes), bytes.size());
-    }
+    const QString olderPath = dir.filePath(u"old.xml"_qs), newerPath = dir.filePath(u"new.xml"_qs);
+    QVERIFY(writeFile(olderPath, older) && writeFile(newerPath, newer));
+
+    // What the organiser reads.
     const Run run = runTool({QStringLiteral("--diff"), olderPath, newerPath});
     QCOMPARE(run.err, QByteArray());
-    QCOMPARE(run.exitCode, 0);
-    const QJsonObject json = readJson(run.out);
-    QCOMPARE(json.keys(), QStringList({"gone", "moved", "new"}));
-    QStringList movedSeen;
-    for (const QJsonValue &move : json.value(u"moved"_qs).toArray()) {
-        movedSeen.append(move[u"title"_qs].toString() + u": "_qs + placeOf(move[u"from"_qs])
-                         + u" -> "_qs + placeOf(move[u"to"_qs]));
-    }
-    QCOMPARE(movedSeen, moved);
-    QCOMPARE(json.value(u"new"_qs).toVariant().toStringList(), added);
-    QCOMPARE(json.value(u"gone"_qs).toVariant().toStringList(), gone);
+    QStringList seen = QString::fromUtf8(run.out).split(u'\n');
+    QVERIFY2(run.out.endsWith('\n') && seen.size() >= 2, run.out.constData());
+    seen.removeLast();
+    const QString firstSeen = seen.takeFirst();
+    QVERIFY2(QRegularExpression(first).match(firstSeen).hasMatch(), qPrintable(firstSeen));
+    QCOMPARE(seen, lines);
+    QCOMPARE(run.exitCode, exitCode);
 
-    // Through the app's marking of a newer programme, in the newer schedule order.
-    const std::unique_ptr<Conference> conference(QuorvexConference::make());
-    ListCollection olderSessions, olderSchedule, olderSpeakers, sessions, schedule, speakers;
-    QVERIFY(Model::convertData(*conference, diffBase, olderSessions, olderSchedule, olderSpeakers));
-    QVERIFY(Model::convertData(*conference, newer, sessions, schedule, speakers));
-    ProgrammeDiff::compare(olderSchedule.source(), schedule.source()).markSessions();
-    QStringList marksSeen;
-    for (const QVariant &item : schedule) {
-        const Session *session = qobject_cast<Scheduled *>(item.value<QObject *>())->session();
-        if (!session->changeLabel().isEmpty())
-            marksSeen.append(
-                session->title() + u": "_qs + session->changeLabel()
-                + (session->wasNote().isEmpty() ? QString() : u", "_qs + session->wasNote()));
+    // What a script reads says the same.
+    const Run scripted = runTool({QStringLiteral("--diff"), olderPath, newerPath, u"--json"_qs});
+    QCOMPARE(scripted.exitCode, exitCode);
+    const QJsonObject json = readJson(scripted.out);
+    QCOMPARE(json.value(u"summary"_qs).toString(), firstSeen);
+    QCOMPARE(json.value(u"taken"_qs).toBool(), exitCode != 3);
+    QStringList badges;
+    qsizetype entries = 0;
+    for (const char *kind : {"moved", "new", "gone", "changed"}) {
+        for (const QJsonValue &entry : json.value(QLatin1StringView(kind)).toArray()) {
+            ++entries;
+            if (entry[u"badge"_qs].isString())
+                badges.append(entry[u"title"_qs].toString() + u": "_qs
+                              + entry[u"badge"_qs].toString());
+        }
     }
+    QCOMPARE(entries, lines.size());
+
+    // What the app makes of the same pair: OLD embedded, NEW fetched by its update check.
+    QHttpServer server;
+    server.route("/feed.xml", [&newer] { return QHttpServerResponse("application/xml", newer); });
+    const quint16 port = server.listen(QHostAddress::LocalHost, 0);
+    QVERIFY(port);
+    FixedNetwork::online();
+    const auto offline = qScopeGuard([] { NetworkInfo::setCurrent(nullptr); });
+    // Time enough for 8 MiB on a loaded machine: only the cap may turn a reply away here.
+    TestApplication app(QString::fromUtf8(older),
+                        QUrl(u"http://127.0.0.1:%1/feed.xml"_qs.arg(port)),
+                        std::chrono::seconds(30));
+    QSignalSpy answered(app.newData(), &HttpRequest::result);
+    QSignalSpy faulted(app.newData(), &HttpRequest::fault);
+    app.start();
+    QTRY_VERIFY_WITH_TIMEOUT(answered.count() + faulted.count() == 1, 30000);
+    if (exitCode == 3) {
+        QTest::qWait(300); // a dropped reply leaves no trace to wait for
+        QCOMPARE(app.updates, 0);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(app.updates, 1, 30000);
+    }
+    // The alert is shown when the first line says so.
+    QCOMPARE(app.alerts().isEmpty(), !first.contains(u"alert"));
+    const QStringList marksSeen = marksOf(*app.schedule());
     QCOMPARE(marksSeen, marks);
+    QStringList labels;
+    for (const QString &mark : marksSeen)
+        labels.append(mark.section(u',', 0, 0));
+    labels.sort();
+    badges.sort();
+    QCOMPARE(badges, labels);
+}
+
+// A file that never ends is read no further than the app would read an update.
+void TestFeedTool::diffOfAnEndlessFileIsRefused()
+{
+    QElapsedTimer clock;
+    clock.start();
+    const Run run = runTool({QStringLiteral("--diff"), fixture("small.xml"), u"/dev/zero"_qs});
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.out.startsWith("refused: NEW is larger than the 8 MiB"), run.out.constData());
+}
+
+void TestFeedTool::diffJsonForScripts()
+{
+    QTemporaryDir dir;
+    const QString olderPath = dir.filePath(u"old.xml"_qs), newerPath = dir.filePath(u"new.xml"_qs);
+    const QByteArray newer
+        = edited({R"(date="02/11/2012" time="09:00 AM")", R"(date="03/11/2012" time="09:30 AM")",
+                  R"(<speaker name="Ada Mwangi"/>)", R"(<speaker name="Eve Stone"/>)",
+                  R"(<session title="Data Pipelines" stream="Data"/>)",
+                  R"(<session title="Data pipelines" stream="Data"/>)"});
+    QVERIFY(writeFile(olderPath, diffBase) && writeFile(newerPath, newer));
+
+    const Run run = runTool({QStringLiteral("--diff"), olderPath, newerPath, u"--json"_qs});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 1);
+    const QJsonObject expected = readJson(
+        R"({)"
+        R"("taken": true, "refusal": null, "oldVersion": "1", "newVersion": "2",)"
+        R"("moved": [{"from": {"day": "Fri", "time": "09:00 AM", "room": "Main Hall"},)"
+        R"("to": {"day": null, "time": "09:30 AM", "room": "Main Hall"},)"
+        R"("title": "Friday Talk", "speakers": ["Dee Okafor"], "badge": "Moved",)"
+        R"("changes": []}],)"
+        R"("new": [], "gone": [],)"
+        R"("changed": [{"day": "Thurs", "time": "10:00 AM", "room": "Room 1", "title": "Spark Skinning",)"
+        R"("speakers": ["Eve Stone"], "badge": "New",)"
+        R"("changes": [{"field": "speakers", "from": ["Ada Mwangi"], "to": ["Eve Stone"]}]},)"
+        R"({"day": "Thurs", "time": "11:00 AM", "room": "Room 2", "title": "Data pipelines",)"
+        R"("speakers": ["Bo Lindqvist", "Cy Ortiz"], "badge": null,)"
+        R"("changes": [{"field": "title", "from": "Data Pipelines", "to": "Data pipelines"}]}])"
+        R"(})");
+    QJsonObject json = readJson(run.out);
+    const QString summary
+        = u"taken: NEW's version 2 is larger than OLD's 1; 3 changes: 1 moved, 2 changed in place"_qs;
+    QCOMPARE(json.take(u"summary"_qs).toString(), summary);
+    QCOMPARE(firstDifference(json, expected, {}), QString());
+
+    // Refused: what would change is not listed, since the app shows none of it.
+    QVERIFY(writeFile(newerPath, QByteArray(newer).replace("version=\"2\"", "version=\"1\"")));
+    const Run refused = runTool({QStringLiteral("--diff"), olderPath, newerPath, u"--json"_qs});
+    QCOMPARE(refused.exitCode, 3);
+    json = readJson(refused.out);
+    QCOMPARE(json.value(u"taken"_qs), QJsonValue(false));
+    QCOMPARE(json.value(u"refusal"_qs), QJsonValue(u"version not larger"_qs));
+    for (const char *kind : {"moved", "new", "gone", "changed"})
+        QCOMPARE(json.value(QLatin1StringView(kind)).toArray().size(), 0);
 }
 
 // The dev server's newer programme, which the demo serves, shows both badges.
@@ -541,18 +787,27 @@ void TestFeedTool::demoProgrammeMovesOneTalkAndAddsOne()
     QVERIFY(script.waitForFinished(60000));
     QCOMPARE(script.exitCode(), 0);
 
-    const Run run = runTool(
-        {QStringLiteral("--diff"), QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml"), newer});
-    QCOMPARE(run.exitCode, 0);
-    const QJsonObject json = readJson(run.out);
-    QCOMPARE(json.value(u"moved"_qs).toArray().size(), 1);
-    QCOMPARE(json.value(u"new"_qs).toArray().size(), 1);
-    QCOMPARE(json.value(u"gone"_qs).toArray().size(), 0);
+    const QString embedded = QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml");
+    const Run run = runTool({QStringLiteral("--diff"), embedded, newer});
+    QCOMPARE(run.exitCode, 1);
+    const QStringList lines = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.at(0).startsWith(u"taken: NEW's version 2 is larger than OLD's 1; 2 changes"),
+             qPrintable(lines.at(0)));
     // Both at the same time on the first day, so that one screen shows them together.
-    const QJsonObject to = json.value(u"moved"_qs)[0][u"to"_qs].toObject();
-    QCOMPARE(to.value(u"day"_qs).toString(), u"Thurs"_qs);
-    QCOMPARE(to.value(u"time"_qs).toString(), u"04:45 PM"_qs);
+    const QRegularExpression moved(QString::fromUtf8(
+        R"(^moved: Thursday \d\d:\d\d [AP]M, [^,]+ -> Thursday 04:45 PM, Room 1: "[^"]+" \(.+\)$)"));
+    QVERIFY2(moved.match(lines.at(1)).hasMatch(), qPrintable(lines.at(1)));
+    const QString added = QString::fromUtf8(
+        R"(new: Thursday 04:45 PM, Room 3: "Lightning Talks: Ten Ideas in Fifty Minutes" (Noor Haddad))");
+    QCOMPARE(lines.at(2), added);
+
+    // Against itself the programme is no newer, which the exit code says.
+    const Run itself = runTool({QStringLiteral("--diff"), embedded, embedded});
+    QCOMPARE(itself.exitCode, 3);
+    QVERIFY2(itself.out.startsWith("refused: NEW's version 1 is not larger than OLD's 1"),
+             itself.out.constData());
 }
 
-QTEST_GUILESS_MAIN(TestFeedTool)
+QTEST_MAIN(TestFeedTool)
 #include "tst_feedtool.moc"

@@ -203,20 +203,26 @@ std::unique_ptr<ConvertedFeed> convertFeed(const QString &path, QString *error)
         *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return nullptr;
     }
-
-    auto feed = std::make_unique<ConvertedFeed>();
-    FeedReader reader(&file);
-    Model::Programme programme;
-    const bool read = Model::readFeed(Model::Days::of(*feed->conference), reader, programme,
-                                      &feed->notes);
+    auto feed = convertFeed(file, path, error);
     if (file.error() != QFileDevice::NoError) {
         *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return nullptr;
     }
+    return feed;
+}
+
+std::unique_ptr<ConvertedFeed> convertFeed(QIODevice &source, const QString &name, QString *error)
+{
+    auto feed = std::make_unique<ConvertedFeed>();
+    FeedReader reader(&source);
+    Model::Programme programme;
+    const bool read
+        = Model::readFeed(Model::Days::of(*feed->conference), reader, programme, &feed->notes);
     if (!read) {
-        *error = QStringLiteral("%1:%2:%3: %4")
-                     .arg(path, QString::number(reader.lineNumber()),
-                          QString::number(reader.columnNumber()), reader.errorString().simplified());
+        *error
+            = QStringLiteral("%1:%2:%3: %4")
+                  .arg(name, QString::number(reader.lineNumber()),
+                       QString::number(reader.columnNumber()), reader.errorString().simplified());
         return nullptr;
     }
 

@@ -11,6 +11,8 @@
 
 class Conference;
 class ListCollection;
+class QIODevice;
+class Scheduled;
 
 // One feed converted exactly as the app converts it, plus where each slot stood in the feed.
 struct ConvertedFeed
@@ -31,6 +33,8 @@ struct ConvertedFeed
 // Reads and converts the feed at path as it is read; on failure returns null and sets
 // error to a one-line message that names the file (and, for XML faults, line and column).
 std::unique_ptr<ConvertedFeed> convertFeed(const QString &path, QString *error);
+// The same from an open device; name stands for it in the message.
+std::unique_ptr<ConvertedFeed> convertFeed(QIODevice &source, const QString &name, QString *error);
 
 // Writes the conversion as one JSON object, an element at a time.
 void writeJson(const ConvertedFeed &feed, FILE *out);
@@ -38,8 +42,43 @@ void writeJson(const ConvertedFeed &feed, FILE *out);
 // The titles and names that the Sessions and Speakers tabs list for a search text.
 QJsonObject searchJson(const ConvertedFeed &feed, const QString &text);
 
-// What moved, what is new and what is gone from older to newer, as the app marks it.
-QJsonObject diffJson(const ConvertedFeed &older, const ConvertedFeed &newer);
+// NEW met as the app meets the reply to its update check while it holds OLD: whether it
+// takes NEW, and if so each change it brings, matched as the app matches items.
+struct FeedDiff
+{
+    enum class Verdict { Taken, TooLarge, NotWellFormed, NotNewer, NoSlots };
+    struct Change
+    {
+        QString field; // title, speakers, stream, description, time, room
+        QStringList from, to; // one text each, or the speakers' names
+    };
+    struct Entry
+    {
+        enum class Kind { Moved, New, Gone, Changed } kind;
+        const Scheduled *slot; // NEW's; OLD's for a gone one
+        const Scheduled *was; // OLD's slot of a moved or changed one
+        QList<Change> changes; // of a moved or changed one
+        QString badge; // what the app's row says: "Moved", "New" or nothing
+    };
+
+    Verdict verdict = Verdict::Taken;
+    QString summary; // the first line: taken or refused, and why
+    QString olderVersion, newerVersion;
+    // Moved, new and changed in NEW's schedule order, gone in OLD's.
+    QList<Entry> entries;
+    std::unique_ptr<ConvertedFeed> newer; // holds NEW's records for the entries
+
+    FeedDiff();
+    ~FeedDiff();
+};
+
+// Reads NEW at newerPath as the app reads an update. False, with error set, only when the
+// file cannot be read at all.
+bool diffFeeds(const ConvertedFeed &older, const QString &newerPath, FeedDiff &diff,
+               QString *error);
+// The summary line, then one line for each entry.
+QString diffText(const FeedDiff &diff);
+QJsonObject diffJson(const FeedDiff &diff);
 
 // Warnings an organiser can act on, one line each, in feed order.
 QStringList check(const ConvertedFeed &feed);

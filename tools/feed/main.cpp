@@ -11,12 +11,12 @@
 
 namespace {
 
-enum ExitCode { Clean = 0, Warned = 1, Failed = 2 };
+enum ExitCode { Clean = 0, Warned = 1, Failed = 2, Refused = 3 };
 
 const char help[] = R"(Usage: quorvex-feed FEED.xml
        quorvex-feed --check FEED.xml
        quorvex-feed --search TEXT FEED.xml
-       quorvex-feed --diff OLD.xml NEW.xml
+       quorvex-feed --diff OLD.xml NEW.xml [--json]
        quorvex-feed --help
 
 Converts a schedule feed exactly as the Quorvex app does.
@@ -53,21 +53,51 @@ Converts a schedule feed exactly as the Quorvex app does.
       looked for as plain text.
 
   quorvex-feed --diff OLD.xml NEW.xml
-      Prints, as JSON, what changed from OLD to NEW, as the app marks the rows of a
-      newer programme that it takes:
-        {"moved": [{"title": ..., "from": {"day", "time", "room"}, "to": {...}}, ...],
-         "new": [title, ...], "gone": [title, ...]}
-      An item (talk, keynote, break) of NEW is the item of OLD with the same title
-      and the same speakers' names, ignoring case and blanks (and the speakers'
-      order); it has moved when its day, time or room differ. An item renamed, or
-      given another speaker, is new and the old one gone. "moved" and "new" are in NEW's schedule order, "gone" in
-      OLD's; "day" is the conference day's short name, null for neither day.
+  quorvex-feed --diff OLD.xml NEW.xml --json
+      Tells what the app, holding the programme OLD (as it holds its embedded one), makes
+      of NEW when its update check fetches it. The first line says whether the app takes
+      NEW, or why not: "taken: ..." or "refused: ..." when NEW's version is not larger
+      than OLD's (compared as numbers; a version that is not a number never is), NEW is
+      not well-formed XML, has no <scheduled> slot, or is larger than the 8 MiB the app
+      reads of an update. A refused NEW lists nothing more: the app shows none of it.
+      Then one line for each change, naming the slot by day, time and room, and the item
+      by title, with its speakers:
+        moved: Thursday 10:00 AM, Room 1 -> Thursday 02:00 PM, Room 1: "Title" (Speaker)
+        new: Thursday 04:45 PM, Room 3: "Title" (Speaker)
+        gone: Friday 09:00 AM, Main Hall: "Title" (Speaker)
+        changed: Thursday 11:00 AM, Room 2: "Title" (Speaker): speakers were Someone Else;
+          the app marks it New
+      An item (talk, keynote, break) of NEW is the item of OLD with the same title and
+      the same speakers' names, ignoring case and blanks (and the speakers' order), as
+      the app matches them; the app marks it "Moved" when its day, time or room differ,
+      and an item of NEW without a match "New". An item of NEW without a match in the
+      place of one of OLD without a match (renamed, or given another line-up) is one
+      change of that place: "changed", with what was there, and the app marks it New.
+      An item that kept its place but is written differently (title or names in another
+      case, another stream or description) is "changed" too; the app shows no badge but
+      the new texts. When OLD has no slot the app marks nothing. Moved, new and changed
+      are in NEW's schedule order, gone in OLD's.
+      With --json the same as one JSON object:
+        {"taken": true|false, "refusal": null or "too large", "not well-formed",
+         "version not larger", "no slots", "summary": the first line,
+         "oldVersion", "newVersion",
+         "moved": [{"from": {"day", "time", "room"}, "to": {...}, "title",
+                    "speakers": [name, ...], "badge", "changes": [...]}, ...],
+         "new": [{"day", "time", "room", "title", "speakers", "badge"}, ...],
+         "gone": [{"day", "time", "room", "title", "speakers"}, ...],
+         "changed": [{"day", "time", "room", "title", "speakers", "badge",
+                      "changes": [{"field", "from", "to"}, ...]}, ...]}
+      "day" is the conference day's short name, null for a slot on neither day; "badge"
+      is "Moved", "New" or null; a change's "field" is title, speakers (its "from" and
+      "to" are lists of names), stream, description, time or room.
 
 Exit codes:
-  0  converted; with --check, nothing to report
-  1  --check reported at least one warning
-  2  the file could not be read or is not well-formed XML (one line on stderr, with
-     the line and column of an XML fault), or the command line was wrong
+  0  converted; with --check, nothing to report; with --diff, NEW taken and no change
+  1  --check reported at least one warning; --diff listed at least one change
+  2  a file could not be read, or is not well-formed XML (one line on stderr, with the
+     line and column of an XML fault), or the command line was wrong; with --diff, NEW
+     not well-formed is a refusal (3), not this
+  3  --diff: the app would refuse NEW (the first line says why)
 )";
 
 void write(FILE *stream, const QByteArray &bytes)
@@ -118,6 +148,9 @@ int main(int argc, char *argv[])
         arguments.remove(at, 2);
     }
     const bool checking = arguments.removeAll(QStringLiteral("--check")) > 0;
+    const bool json = arguments.removeAll(QStringLiteral("--json")) > 0;
+    if (json && !olderFeed)
+        return fail(QStringLiteral("--json goes with --diff only"));
     if (checking && searchText)
         return fail(QStringLiteral("--check and --search do not go together"));
     if (olderFeed && (checking || searchText))
@@ -126,18 +159,24 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("expected one feed file; see quorvex-feed --help"));
 
     QString error;
-    std::unique_ptr<ConvertedFeed> older;
-    if (olderFeed && !(older = convertFeed(*olderFeed, &error)))
-        return fail(error);
+    if (olderFeed) {
+        const auto older = convertFeed(*olderFeed, &error);
+        if (!older)
+            return fail(error);
+        FeedDiff diff;
+        if (!diffFeeds(*older, arguments.first(), diff, &error))
+            return fail(error);
+        if (json)
+            write(stdout, QJsonDocument(diffJson(diff)).toJson(QJsonDocument::Indented));
+        else
+            write(stdout, diffText(diff).toUtf8());
+        leave(diff.verdict != FeedDiff::Verdict::Taken ? Refused
+                  : diff.entries.isEmpty()             ? Clean
+                                                       : Warned);
+    }
     const auto feed = convertFeed(arguments.first(), &error);
     if (!feed)
         return fail(error);
-
-    if (older) {
-        const QJsonDocument changes(diffJson(*older, *feed));
-        write(stdout, changes.toJson(QJsonDocument::Indented));
-        leave(Clean);
-    }
 
     if (searchText) {
         const QJsonDocument rows(searchJson(*feed, *searchText));

@@ -128,19 +128,6 @@ double CommonApplication::feedVersion(const QByteArray &feed)
     return versionNumber(Model::versionText(feed));
 }
 
-double CommonApplication::versionNumber(const QString &text)
-{
-    // Stricter than the locale's reading, which takes "1,000", "inf" and "0x10".
-    static const QRegularExpression decimal(
-        QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return 0;
-    bool ok = false;
-    const double version = decimal.match(trimmed).hasMatch() ? QLocale::c().toDouble(trimmed, &ok) : 0;
-    return ok ? version : std::nan(""); // out of range counts as no number too
-}
-
 void CommonApplication::setup()
 {
     installInitialData();
@@ -175,9 +162,7 @@ void markChanges(const Model::Days &days, const QByteArray &embedded,
     Model::Programme older;
     if (!Model::readFeed(days, reader, older))
         return;
-    const ProgrammeDiff diff = ProgrammeDiff::compare(older.schedule, newerSchedule);
-    if (diff.olderItems > 0)
-        diff.markSessions();
+    ProgrammeDiff::compare(older.schedule, newerSchedule).markSessions();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ListCollection.h"
+#include "Model.h"
 #include "TabbedApplication.h"
 
 #include <QByteArray>
@@ -49,12 +50,10 @@ public:
 
     // The limits the update request gets: a larger reply, or one still not finished
     // after this long, ends as the fault, with the programme kept.
-    static constexpr qint64 updateSizeLimit = 8 * 1024 * 1024;
+    static constexpr qint64 updateSizeLimit = Model::updateSizeLimit;
     static constexpr std::chrono::milliseconds updateDeadline{60000};
 
-    // A version text as a number: optional sign, digits, optional fraction and exponent,
-    // blanks around it ignored; empty is 0 and anything else NaN, which never compares.
-    static double versionNumber(const QString &text);
+    static double versionNumber(const QString &text) { return Model::versionNumber(text); }
     // The version of a feed's root element, read without converting the feed.
     static double feedVersion(const QByteArray &feed);
 

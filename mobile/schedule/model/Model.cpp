@@ -9,6 +9,11 @@
 #include "SharedStore.h"
 #include "Speaker.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -246,6 +251,19 @@ bool Model::convertData(const Conference &conference, const QByteArray &feed,
     }
     install(std::move(programme), sessions, schedule, speakers);
     return true;
+}
+
+double Model::versionNumber(const QString &text)
+{
+    // Stricter than the locale's reading, which takes "1,000", "inf" and "0x10".
+    static const QRegularExpression decimal(
+        QStringLiteral("^[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return 0;
+    bool ok = false;
+    const double version = decimal.match(trimmed).hasMatch() ? QLocale::c().toDouble(trimmed, &ok) : 0;
+    return ok ? version : std::nan(""); // out of range counts as no number too
 }
 
 QString Model::versionText(const QByteArray &feed, bool *ok)

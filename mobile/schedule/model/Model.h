@@ -70,6 +70,11 @@ public:
     // The root element's version attribute as written (null when it has none), reading
     // no further than the root's start tag. ok is false when no root start tag can be read.
     static QString versionText(const QByteArray &feed, bool *ok = nullptr);
+    // A version text as a number: optional sign, digits, optional fraction and exponent,
+    // blanks around it ignored; empty is 0 and anything else NaN, which never compares.
+    static double versionNumber(const QString &text);
+    // The largest update the app takes; a larger reply ends as the fault.
+    static constexpr qint64 updateSizeLimit = 8 * 1024 * 1024;
 
     // Minutes from the start of the first day; the key by which slots are ordered.
     static int minuteKey(const Scheduled &slot);

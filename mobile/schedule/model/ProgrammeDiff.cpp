@@ -35,12 +35,6 @@ QString itemKey(const Scheduled &slot)
     return folded(session->title()) + QChar(0x1f) + names.join(QChar(0x1e));
 }
 
-QString placeKey(const Scheduled &slot)
-{
-    const QChar separator(0x1d);
-    return slot.day() + separator + folded(slot.time()) + separator + folded(slot.room());
-}
-
 // Every slot that has an item, breaks and keynotes too: a keynote moved is news as well. In
 // time order, each slot's minute worked out once rather than in every comparison.
 QList<Scheduled *> itemsOf(const QVariantList &slots)
@@ -62,6 +56,12 @@ QList<Scheduled *> itemsOf(const QVariantList &slots)
 }
 
 } // namespace
+
+QString ProgrammeDiff::placeKey(const Scheduled &slot)
+{
+    const QChar separator(0x1d);
+    return slot.day() + separator + folded(slot.time()) + separator + folded(slot.room());
+}
 
 ProgrammeDiff::Place ProgrammeDiff::Place::of(const Scheduled &slot)
 {
@@ -111,7 +111,10 @@ ProgrammeDiff ProgrammeDiff::compare(const QVariantList &older, const QVariantLi
         afterKeys.push_back(itemKey(*after.at(i)));
         const auto found
             = byKeyAndPlace.find(afterKeys.back() + QChar(0x1c) + placeKey(*after.at(i)));
-        stayed[size_t(i)] = found != byKeyAndPlace.end() && take(*found) >= 0;
+        const qsizetype was = found == byKeyAndPlace.end() ? -1 : take(*found);
+        stayed[size_t(i)] = was >= 0;
+        if (was >= 0)
+            diff.kept.append(Kept{before.at(was), after.at(i)});
     }
     for (qsizetype i = 0; i < after.size(); ++i) {
         if (stayed[size_t(i)])
@@ -119,7 +122,7 @@ ProgrammeDiff ProgrammeDiff::compare(const QVariantList &older, const QVariantLi
         const auto found = byKey.find(afterKeys[size_t(i)]);
         const qsizetype was = found == byKey.end() ? -1 : take(*found);
         if (was >= 0)
-            diff.moved.append({after.at(i), Place::of(*before.at(was))});
+            diff.moved.append({after.at(i), Place::of(*before.at(was)), before.at(was)});
         else
             diff.added.append(after.at(i));
     }
@@ -132,6 +135,8 @@ ProgrammeDiff ProgrammeDiff::compare(const QVariantList &older, const QVariantLi
 
 void ProgrammeDiff::markSessions() const
 {
+    if (olderItems == 0)
+        return;
     for (const Move &move : moved)
         move.slot->session()->setChange(Session::Change::Moved, placeText(move.from));
     for (Scheduled *slot : added)

@@ -22,6 +22,11 @@ public:
     {
         Scheduled *slot; // of the newer programme
         Place from;
+        Scheduled *was; // the same item's slot in the older programme
+    };
+    struct Kept
+    {
+        Scheduled *was, *slot; // the older programme's slot and the newer one's
     };
 
     // Slots of the newer programme, in its schedule order.
@@ -29,14 +34,21 @@ public:
     QList<Scheduled *> added;
     // Slots of the older programme without a match, in its schedule order.
     QList<Scheduled *> gone;
+    // Items in the same place in both, in the newer schedule order: their texts may differ
+    // in what the match ignores, or in what it does not look at (stream, description).
+    QList<Kept> kept;
     int olderItems = 0;
 
     // Both lists hold slots in any order. Time and memory are linear in the programmes'
     // size: items are looked up by hashed keys, never compared pairwise.
     static ProgrammeDiff compare(const QVariantList &older, const QVariantList &newer);
 
-    // Marks the newer programme's sessions "Moved", with where each was, or "New".
+    // Marks the newer programme's sessions "Moved", with where each was, or "New"; nothing
+    // when the older programme has no item, against which everything would read as new.
     void markSessions() const;
+
+    // Day, time and room as the match compares them: time and room ignoring case and blanks.
+    static QString placeKey(const Scheduled &slot);
 
     // Where an item was, as the schedule screen names days and writes times and rooms:
     // "Thursday 10:00 AM in Room 3".
