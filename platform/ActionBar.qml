@@ -16,11 +16,11 @@ T.ToolBar {
 
     implicitWidth: implicitBackgroundWidth
     implicitHeight: implicitBackgroundHeight
-    Material.foreground: "white"
+    Material.foreground: Theme.barText
     background: Rectangle {
         // The bar keeps its height on a screen with no buttons at all.
         implicitHeight: 48
-        color: "#1F4E6B"
+        color: Theme.bar
     }
 
     // In a row: the screen's navigation content, its title, its action content and the

@@ -26,9 +26,17 @@ ApplicationWindow {
         value: window.application.fontScale
     }
 
-    Material.theme: Material.Light
-    Material.primary: "#1F4E6B"
-    Material.accent: "#2F7FAE"
+    // The theme itself is left to the style's default: the phone's own setting on Android,
+    // QT_QUICK_CONTROLS_MATERIAL_THEME on a desktop. Our colours follow it.
+    Binding {
+        target: Theme
+        property: "dark"
+        value: window.Material.theme === Material.Dark
+    }
+    Material.primary: Theme.bar
+    Material.accent: Theme.accent
+    Material.foreground: Theme.text
+    Material.background: Theme.surface
 
     onWidthChanged: application.landscape = width > height
     onHeightChanged: application.landscape = width > height
@@ -69,7 +77,7 @@ ApplicationWindow {
             }
         }
         background: Rectangle {
-            color: "#FFFFFF"
+            color: Theme.surface
         }
 
         Repeater {

@@ -10,7 +10,7 @@ B.SessionsDisplay {
 
     Rectangle {
         anchors.fill: parent
-        color: "#FAFCFD"
+        color: Theme.listBackground
     }
 
     ColumnLayout {

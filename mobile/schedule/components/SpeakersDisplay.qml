@@ -10,7 +10,7 @@ B.SpeakersDisplay {
 
     Rectangle {
         anchors.fill: parent
-        color: "#FAFCFD"
+        color: Theme.listBackground
     }
 
     ColumnLayout {
