@@ -9,6 +9,7 @@
 #include "SessionView.h"
 #include "SpeakerView.h"
 #include "TestApplication.h"
+#include "TwitterView.h"
 #include "ViewNavigator.h"
 
 #include <QDir>
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void turningKeepsWhatIsOpen();
     void theListBesideTakesARefreshedProgramme();
     void theListsMenuOpensBesideIt();
+    void anAuthorsTweetsOpenBesideTheFeed();
 
 private:
     void load(QSize size, bool online = false);
@@ -99,6 +101,7 @@ void TestWideLayout::cleanup()
     m_app.reset();
     m_server.reset();
     m_window = nullptr;
+    TwitterView::setServiceAddress({});
     Clock::setNow({});
     NetworkInfo::setCurrent(nullptr);
     QVERIFY2(teardown.warnings().isEmpty(), qPrintable(teardown.warnings().join(u'\n')));
@@ -307,6 +310,28 @@ void TestWideLayout::theListsMenuOpensBesideIt()
     QTRY_VERIFY(qobject_cast<AboutView *>(schedule()->activeView()));
     QCOMPARE(schedule()->length(), 2);
     QVERIFY(qobject_cast<ScheduleView *>(schedule()->sideView()));
+}
+
+void TestWideLayout::anAuthorsTweetsOpenBesideTheFeed()
+{
+    load(QSize(1024, 640));
+    // Online only now, so that the start-up check stays quiet.
+    FixedNetwork::online();
+    TwitterView::setServiceAddress(m_server->url().adjusted(QUrl::RemovePath));
+    tap(u"tab3"_qs);
+    QTRY_COMPARE(m_server->waiting(), 1);
+    m_server->answer(fixture("two-tweets.json"));
+    tap(u"tweet0"_qs);
+    ViewNavigator *tweets = m_app->twitterView();
+    QTRY_COMPARE(tweets->length(), 2);
+    QTRY_VERIFY(qobject_cast<TwitterView *>(tweets->sideView()));
+
+    // Only the feed on the right has somewhere to go back to.
+    QTRY_VERIFY(findItem(item(u"mainBar"_qs), u"backButton"_qs));
+    QVERIFY(!findItem(item(u"sideBar"_qs), u"backButton"_qs));
+    tap(findItem(item(u"mainBar"_qs), u"backButton"_qs));
+    QTRY_COMPARE(tweets->length(), 1);
+    QVERIFY(!item(u"backButton"_qs));
 }
 
 QTEST_MAIN(TestWideLayout)
