@@ -20,6 +20,16 @@ shots=(
   tweets=tweets
   about=about
   alert=alert
+  schedule-dark=dark-schedule
+  sessions-dark=dark-sessions-tab
+  speakers-dark=dark-speakers-tab
+  session-dark=dark-session
+  speaker-dark=dark-speaker-with-no-photo
+  tweets-dark=dark-tweet-feed
+  about-dark=dark-about
+  alert-dark=dark-alert
+  wide-tablet=wide-1024x640-session
+  wide-phone=wide-640x360-speaker
 )
 
 mkdir -p docs/screenshots
