@@ -74,6 +74,9 @@ void ViewNavigator::arrangeSideView()
     }
     if (m_sideView || !m_host)
         return;
+    // Made anew, the first screen takes what it shows as it is now, as when it is uncovered.
+    if (m_firstViewData)
+        m_stack.first().setData(m_firstViewData());
     View *view = create(m_stack.first());
     if (!view)
         return;

@@ -63,6 +63,7 @@ private Q_SLOTS:
     void aSessionOpensBesideTheSchedule_data();
     void aSessionOpensBesideTheSchedule();
     void turningKeepsWhatIsOpen();
+    void theListBesideTakesARefreshedProgramme_data();
     void theListBesideTakesARefreshedProgramme();
     void theListsMenuOpensBesideIt();
     void anAuthorsTweetsOpenBesideTheFeed();
@@ -272,12 +273,21 @@ void TestWideLayout::turningKeepsWhatIsOpen()
     QCOMPARE(schedule()->length(), 1);
 }
 
+void TestWideLayout::theListBesideTakesARefreshedProgramme_data()
+{
+    QTest::addColumn<bool>("turnedAfter");
+    QTest::newRow("wide when it comes") << false;
+    // The list was covered when the programme came, so it is made anew beside the session.
+    QTest::newRow("turned wide after it came") << true;
+}
+
 void TestWideLayout::theListBesideTakesARefreshedProgramme()
 {
-    load(QSize(1024, 640), true);
+    QFETCH(bool, turnedAfter);
+    load(turnedAfter ? QSize(360, 640) : QSize(1024, 640), true);
     QTRY_COMPARE(m_server->waiting(), 1);
     tap(u"slot1"_qs);
-    QTRY_VERIFY(schedule()->sideView());
+    QTRY_VERIFY(qobject_cast<SessionView *>(schedule()->activeView()));
     QObject *before = dataOf(schedule()->activeView());
 
     QByteArray newer = fixture("two-days.xml");
@@ -285,8 +295,11 @@ void TestWideLayout::theListBesideTakesARefreshedProgramme()
         .replace("Thursday afternoon talk", "Renamed afternoon talk");
     m_server->answer(newer);
     QTRY_COMPARE(m_app->updates, 1);
+    if (turnedAfter)
+        m_window->resize(640, 360);
+    QTRY_VERIFY(schedule()->sideView());
 
-    // The list beside is the tab's view of the programme: it shows the new one at once.
+    // The list beside is the tab's view of the programme: it shows the new one.
     QCOMPARE(dataOf(schedule()->sideView()), m_app->schedule());
     QTRY_COMPARE(textOf(findItem(item(u"slot2"_qs), u"slotMessage"_qs)).section(u'\n', 0, 0),
                  u"Renamed afternoon talk"_qs);
