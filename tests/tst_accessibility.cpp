@@ -1,6 +1,8 @@
 #include "Alert.h"
 #include "AppWindow.h"
 #include "HeldReply.h"
+#include "Scheduled.h"
+#include "Session.h"
 #include "SessionView.h"
 #include "SpeakerView.h"
 #include "TwitterView.h"
@@ -385,6 +387,27 @@ std::unique_ptr<AppWindow> TestAccessibility::show(const QString &screen, qreal 
                                        "available. Schedule may be out of date."),
                         QStringLiteral("Schedule may be out of date"));
             QTRY_VERIFY(app->item(QStringLiteral("alertOk")));
+        } else if (screen == u"changed" || screen == u"moved session") {
+            // As after a newer programme: the panel has moved, the signing is new.
+            const QList<QPair<QString, Session::Change>> changes = {
+                {u"Three-speaker panel"_qs, Session::Change::Moved},
+                {u"Book signing"_qs, Session::Change::New}};
+            for (const auto &[title, change] : changes) {
+                Session *session = nullptr;
+                for (int i = 0; i < app->app->schedule()->length() && !session; ++i) {
+                    auto *slot = qobject_cast<Scheduled *>(
+                        app->app->schedule()->at(i).value<QObject *>());
+                    if (slot && slot->session() && slot->session()->title() == title)
+                        session = slot->session();
+                }
+                QVERIFY2(session, qPrintable(title));
+                session->setChange(change, u"Wednesday 09:00 AM in Room 9"_qs);
+            }
+            QTRY_VERIFY(app->item(QStringLiteral("changeBadge")));
+            if (screen == u"moved session") {
+                QVERIFY(app->tap(QStringLiteral("slot1")));
+                QTRY_VERIFY(qobject_cast<SessionView *>(schedule->activeView()));
+            }
         } else if (screen == u"session") {
             QVERIFY(app->tap(QStringLiteral("slot1"))); // the three-speaker panel
             QTRY_VERIFY(qobject_cast<SessionView *>(schedule->activeView()));
@@ -498,7 +521,8 @@ void TestAccessibility::textAndIconsStandOutInEitherTheme_data()
     QTest::addColumn<QString>("screen");
     QTest::addColumn<bool>("dark");
     const QList<std::pair<const char *, const char *>> screens = {
-        {"schedule", "schedule"}, {"schedule menu", "menu"}, {"about", "about"},
+        {"schedule", "schedule"}, {"schedule with Moved and New", "changed"},
+        {"moved session", "moved session"}, {"schedule menu", "menu"}, {"about", "about"},
         {"alert", "alert"},       {"session", "session"},    {"speaker with no photo", "speaker"},
         {"sessions tab", "tab1"}, {"speakers tab", "tab2"},  {"tweets tab offline", "tab3"},
         {"tweet feed", "tweets"},
