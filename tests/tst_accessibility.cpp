@@ -389,14 +389,14 @@ std::unique_ptr<AppWindow> TestAccessibility::show(const QString &screen, qreal 
             QTRY_VERIFY(app->item(QStringLiteral("alertOk")));
         } else if (screen == u"changed" || screen == u"moved session") {
             // As after a newer programme: the panel has moved, the signing is new.
-            const QList<QPair<QString, Session::Change>> changes = {
-                {u"Three-speaker panel"_qs, Session::Change::Moved},
-                {u"Book signing"_qs, Session::Change::New}};
+            const QList<QPair<QString, Session::Change>> changes
+                = {{u"Three-speaker panel"_qs, Session::Change::Moved},
+                   {u"Book signing"_qs, Session::Change::New}};
             for (const auto &[title, change] : changes) {
                 Session *session = nullptr;
                 for (int i = 0; i < app->app->schedule()->length() && !session; ++i) {
-                    auto *slot = qobject_cast<Scheduled *>(
-                        app->app->schedule()->at(i).value<QObject *>());
+                    auto *slot
+                        = qobject_cast<Scheduled *>(app->app->schedule()->at(i).value<QObject *>());
                     if (slot && slot->session() && slot->session()->title() == title)
                         session = slot->session();
                 }
@@ -521,10 +521,17 @@ void TestAccessibility::textAndIconsStandOutInEitherTheme_data()
     QTest::addColumn<QString>("screen");
     QTest::addColumn<bool>("dark");
     const QList<std::pair<const char *, const char *>> screens = {
-        {"schedule", "schedule"}, {"schedule with Moved and New", "changed"},
-        {"moved session", "moved session"}, {"schedule menu", "menu"}, {"about", "about"},
-        {"alert", "alert"},       {"session", "session"},    {"speaker with no photo", "speaker"},
-        {"sessions tab", "tab1"}, {"speakers tab", "tab2"},  {"tweets tab offline", "tab3"},
+        {"schedule", "schedule"},
+        {"schedule with Moved and New", "changed"},
+        {"moved session", "moved session"},
+        {"schedule menu", "menu"},
+        {"about", "about"},
+        {"alert", "alert"},
+        {"session", "session"},
+        {"speaker with no photo", "speaker"},
+        {"sessions tab", "tab1"},
+        {"speakers tab", "tab2"},
+        {"tweets tab offline", "tab3"},
         {"tweet feed", "tweets"},
     };
     for (const auto &[name, screen] : screens) {
