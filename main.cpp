@@ -14,6 +14,11 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     WarmUp::start();
     QQuickStyle::setStyle(QStringLiteral("Material"));
+#ifdef Q_OS_ANDROID
+    // Light or dark as the phone is set; a desktop takes the style's own variable, or light.
+    if (!qEnvironmentVariableIsSet("QT_QUICK_CONTROLS_MATERIAL_THEME"))
+        qputenv("QT_QUICK_CONTROLS_MATERIAL_THEME", "System");
+#endif
 
     QuorvexAndroidPhone phone;
     QQmlApplicationEngine engine;

@@ -13,14 +13,18 @@ T.ToolBar {
 
     property B.TabbedApplication application
     property B.View view
+    // With two bars side by side, the menu that opens is the one of the bar whose button was
+    // tapped; the Menu key opens the one of the bar that has it by default.
+    property bool menuByDefault: true
+    property bool menuAsked: false
 
     implicitWidth: implicitBackgroundWidth
     implicitHeight: implicitBackgroundHeight
-    Material.foreground: "white"
+    Material.foreground: Theme.barText
     background: Rectangle {
         // The bar keeps its height on a screen with no buttons at all.
         implicitHeight: 48
-        color: "#1F4E6B"
+        color: Theme.bar
     }
 
     // In a row: the screen's navigation content, its title, its action content and the
@@ -89,7 +93,10 @@ T.ToolBar {
             Accessible.name: qsTr("More options")
             visible: bar.view !== null && bar.view.viewMenuItems.length > 0
             icon.source: "qrc:/assets/icons/menu-white24x24.png"
-            onClicked: bar.application.openMenu()
+            onClicked: {
+                bar.menuAsked = true
+                bar.application.openMenu()
+            }
         }
     }
 
@@ -98,7 +105,7 @@ T.ToolBar {
     property bool menuShown: false
     Loader {
         id: menuMaker
-        active: bar.application.menuOpen || bar.menuShown
+        active: (bar.application.menuOpen && (bar.menuAsked || bar.menuByDefault)) || bar.menuShown
         onLoaded: bar.menuShown = true
         Component.onCompleted: setSource(Qt.resolvedUrl("ViewMenu.qml"), { bar: bar })
     }
@@ -112,7 +119,10 @@ T.ToolBar {
     Connections {
         target: bar.application
         function onMenuOpenChanged() {
-            if (!bar.application.menuOpen && menuMaker.item)
+            if (bar.application.menuOpen)
+                return
+            bar.menuAsked = false
+            if (menuMaker.item)
                 (menuMaker.item as T.Popup).close()
         }
     }

@@ -15,7 +15,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "#80000000"
+        color: Theme.scrim
     }
     // Takes the taps and the hovering from everything below.
     MouseArea {
@@ -39,9 +39,9 @@ Item {
             width: Math.min(alertLayer.width - 48, 320)
             padding: 20
             background: Rectangle {
-                color: "white"
+                color: Theme.surface
                 radius: 4
-                border.color: "#33000000"
+                border.color: Theme.outline
             }
 
             // A column rather than a column layout: the window builds this layer's type at
@@ -63,7 +63,7 @@ Item {
                     width: parent.width
                     text: alert.modelData.message
                     wrapMode: Label.Wrap
-                    color: Material.secondaryTextColor
+                    color: Theme.secondaryText
                 }
                 Button {
                     objectName: "alertOk"

@@ -10,6 +10,10 @@ ApplicationWindow {
 
     required property B.TabbedApplication application
     readonly property B.View activeView: application.activeNavigator ? application.activeNavigator.activeView : null
+    // On a wide window the tab's first screen stands on the left, with a bar of its own,
+    // beside the screen it opened; narrower than 600 dp there is one screen at a time.
+    readonly property B.View sideView: application.activeNavigator ? application.activeNavigator.sideView : null
+    readonly property int sideWidth: width >= 600 ? Math.round(Math.min(Math.max(width * 0.4, 280), 420)) : 0
 
     width: 360
     height: 640
@@ -26,17 +30,52 @@ ApplicationWindow {
         value: window.application.fontScale
     }
 
-    Material.theme: Material.Light
-    Material.primary: "#1F4E6B"
-    Material.accent: "#2F7FAE"
+    // The theme itself is left to the style's default: the phone's own setting on Android,
+    // QT_QUICK_CONTROLS_MATERIAL_THEME on a desktop. Our colours follow it.
+    Binding {
+        target: Theme
+        property: "dark"
+        value: window.Material.theme === Material.Dark
+    }
+    Material.primary: Theme.bar
+    Material.accent: Theme.accent
+    Material.foreground: Theme.text
+    Material.background: Theme.surface
 
     onWidthChanged: application.landscape = width > height
     onHeightChanged: application.landscape = width > height
     Component.onCompleted: application.start()
 
-    header: ActionBar {
-        application: window.application
-        view: window.activeView
+    header: Item {
+        implicitHeight: mainBar.implicitHeight
+
+        ActionBar {
+            id: sideBar
+            objectName: "sideBar"
+            application: window.application
+            view: window.sideView
+            visible: view !== null
+            width: visible ? window.sideWidth : 0
+            height: parent.height
+            menuByDefault: false
+        }
+        Rectangle {
+            anchors.left: sideBar.right
+            width: 1
+            height: parent.height
+            color: Theme.divider
+            visible: sideBar.visible
+        }
+        ActionBar {
+            id: mainBar
+            objectName: "mainBar"
+            application: window.application
+            view: window.activeView
+            x: sideBar.visible ? sideBar.width + 1 : 0
+            width: parent.width - x
+            height: parent.height
+            menuByDefault: !sideBar.menuAsked
+        }
     }
 
     // One tab's screens at a time. Plain anchors rather than a stack layout: nothing on the
@@ -49,6 +88,7 @@ ApplicationWindow {
             delegate: NavigatorHost {
                 required property int index
                 anchors.fill: parent
+                sideWidth: window.sideWidth // qmllint disable unqualified
                 visible: index === window.application.selectedIndex // qmllint disable unqualified
             }
         }
@@ -69,7 +109,7 @@ ApplicationWindow {
             }
         }
         background: Rectangle {
-            color: "#FFFFFF"
+            color: Theme.surface
         }
 
         Repeater {

@@ -46,7 +46,7 @@ T.TabButton {
 
     background: Rectangle {
         implicitHeight: 48
-        color: control.down || control.visualFocus ? "#1A000000" : "transparent"
+        color: control.down || control.visualFocus ? Theme.pressShade : "transparent"
 
         Rectangle {
             width: parent.width

@@ -24,9 +24,9 @@ Menu {
     Component.onCompleted: open()
     background: Rectangle {
         implicitWidth: Theme.sp(200)
-        color: "white"
+        color: Theme.surface
         radius: 2
-        border.color: "#22000000"
+        border.color: Theme.outline
     }
 
     Instantiator {
@@ -36,6 +36,8 @@ Menu {
             required property int index
             objectName: "menuItem" + index
             action: modelData
+            // The icons are drawn dark; tinted, they read on either theme's menu.
+            icon.color: Theme.text
             Accessible.name: text
         }
         onObjectAdded: (index, object) => menu.insertItem(index, object)

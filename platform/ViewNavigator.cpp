@@ -33,6 +33,7 @@ void ViewNavigator::Entry::setData(const QVariant &value)
 ViewNavigator::~ViewNavigator()
 {
     delete m_activeView;
+    delete m_sideView;
 }
 
 void ViewNavigator::setHost(QQuickItem *host)
@@ -45,6 +46,62 @@ void ViewNavigator::setHost(QQuickItem *host)
     Q_EMIT hostChanged();
     if (m_selected && !m_activeView)
         select();
+}
+
+void ViewNavigator::setSideHost(QQuickItem *host)
+{
+    if (m_sideHost == host)
+        return;
+    m_sideHost = host;
+    Q_EMIT sideHostChanged();
+    arrangeSideView();
+}
+
+void ViewNavigator::setWide(bool wide)
+{
+    if (m_wide == wide)
+        return;
+    m_wide = wide;
+    Q_EMIT wideChanged();
+    arrangeSideView();
+}
+
+void ViewNavigator::arrangeSideView()
+{
+    if (!split()) {
+        dropSideView();
+        return;
+    }
+    if (m_sideView || !m_host)
+        return;
+    // Made anew, the first screen takes what it shows as it is now, as when it is uncovered.
+    if (m_firstViewData)
+        m_stack.first().setData(m_firstViewData());
+    View *view = create(m_stack.first());
+    if (!view)
+        return;
+    m_sideView = view;
+    view->setParentItem(m_sideHost);
+    follow(view);
+    Q_EMIT sideViewChanged();
+    if (m_selected)
+        view->activate();
+}
+
+void ViewNavigator::dropSideView()
+{
+    if (!m_sideView)
+        return;
+    View *leaving = m_sideView;
+    if (!m_stack.isEmpty())
+        m_stack.first().place = leaving->place();
+    m_sideView = nullptr;
+    leaving->disconnect(this);
+    leaving->deactivate();
+    leaving->setVisible(false);
+    leaving->setParentItem(nullptr);
+    leaving->deleteLater();
+    Q_EMIT sideViewChanged();
 }
 
 void ViewNavigator::select()
@@ -60,6 +117,9 @@ void ViewNavigator::select()
         install(create(m_stack.last()), true);
     else
         m_activeView->activate();
+    arrangeSideView();
+    if (m_sideView)
+        m_sideView->activate();
 }
 
 void ViewNavigator::deselect()
@@ -67,9 +127,11 @@ void ViewNavigator::deselect()
     m_selected = false;
     if (m_activeView)
         m_activeView->deactivate();
+    if (m_sideView)
+        m_sideView->deactivate();
 }
 
-bool ViewNavigator::pushView(const QString &viewClass, const QVariant &data)
+bool ViewNavigator::pushView(const QString &viewClass, const QVariant &data, View *from)
 {
     Entry entry(viewClass, data);
     View *view = nullptr;
@@ -78,12 +140,28 @@ bool ViewNavigator::pushView(const QString &viewClass, const QVariant &data)
         if (!view)
             return false; // nothing to open
     }
-    if (m_activeView && !m_stack.isEmpty())
-        m_stack.last().place = m_activeView->place();
-    dropActiveView();
+    if (from && from == m_sideView) {
+        // Another pick in the list beside: what was open beside it closes.
+        dropActiveView();
+        m_stack.erase(m_stack.begin() + 1, m_stack.end());
+    } else if (m_wide && m_stack.size() == 1 && m_activeView && m_sideHost) {
+        // The first screen steps aside as it is, where it stood in its list.
+        View *first = m_activeView;
+        m_activeView = nullptr;
+        first->disconnect(this);
+        m_sideView = first;
+        first->setParentItem(m_sideHost);
+        follow(first);
+        Q_EMIT sideViewChanged();
+    } else {
+        if (m_activeView && !m_stack.isEmpty())
+            m_stack.last().place = m_activeView->place();
+        dropActiveView();
+    }
     m_stack.append(std::move(entry));
     Q_EMIT lengthChanged();
     install(view, true);
+    arrangeSideView();
     return true;
 }
 
@@ -93,6 +171,16 @@ void ViewNavigator::popView()
         return;
     dropActiveView();
     m_stack.removeLast();
+    if (m_stack.size() == 1 && m_sideView) {
+        // Beside the closed screen the first one was on show all along: it takes the room.
+        View *first = m_sideView;
+        m_sideView = nullptr;
+        first->disconnect(this);
+        Q_EMIT sideViewChanged();
+        Q_EMIT lengthChanged();
+        install(first, false);
+        return;
+    }
     Q_EMIT lengthChanged();
     // The first screen is the tab's own view of what it shows: made anew, it takes that as
     // it is now (a refresh may have replaced it), while screens above it keep their data.
@@ -122,16 +210,25 @@ void ViewNavigator::install(View *view, bool forward)
     if (!view)
         return;
     view->setParentItem(m_host);
-    // What the screen holds is what it is made from again (a hand-over may give it new
-    // data); the old data is let go of as soon as nothing shows it.
-    connect(view, &View::viewDataChanged, this, [this, view] {
-        if (view == m_activeView && !m_stack.isEmpty())
-            m_stack.last().setData(view->viewData());
-    });
-    connect(view, &View::backRequested, this, &ViewNavigator::popView);
+    follow(view);
     Q_EMIT viewShown(view, forward);
     if (m_selected)
         view->activate();
+}
+
+void ViewNavigator::follow(View *view)
+{
+    // What the screen holds is what it is made from again (a hand-over may give it new
+    // data); the old data is let go of as soon as nothing shows it.
+    connect(view, &View::viewDataChanged, this, [this, view] {
+        if (m_stack.isEmpty())
+            return;
+        if (view == m_activeView)
+            m_stack.last().setData(view->viewData());
+        else if (view == m_sideView)
+            m_stack.first().setData(view->viewData());
+    });
+    connect(view, &View::backRequested, this, &ViewNavigator::popView);
 }
 
 QQmlComponent *ViewNavigator::componentFor(const QString &viewClass)

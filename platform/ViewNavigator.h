@@ -17,6 +17,12 @@ class TabbedApplication;
 // One tab's stack of screens. Only the top screen exists: a screen that another covers is
 // thrown away and made anew from its class and data when it is uncovered. A screen class
 // is the name of a QML type of the app's module ("ScheduleView").
+//
+// On a wide window the first screen stays on show beside the screen it opened: that one
+// is the active screen, on top of the stack; the first screen is the side screen. A screen
+// the side screen opens replaces whatever stands beside it, and going back closes the open
+// screen first. The stack means the same either way, so turning the phone keeps what is
+// open.
 class ViewNavigator : public Observable
 {
     Q_OBJECT
@@ -30,6 +36,12 @@ class ViewNavigator : public Observable
     Q_PROPERTY(int length READ length NOTIFY lengthChanged FINAL)
     // The item that shows this tab's screens; set by the window.
     Q_PROPERTY(QQuickItem *host READ host WRITE setHost NOTIFY hostChanged FINAL)
+    // Where the first screen stands beside the open one on a wide window; set by the window.
+    Q_PROPERTY(QQuickItem *sideHost READ sideHost WRITE setSideHost NOTIFY sideHostChanged FINAL)
+    // Set by the window: whether it has room for two screens side by side.
+    Q_PROPERTY(bool wide READ wide WRITE setWide NOTIFY wideChanged FINAL)
+    // The first screen while it stands beside the active one; null otherwise.
+    Q_PROPERTY(View *sideView READ sideView NOTIFY sideViewChanged FINAL)
 
 public:
     using DataSource = std::function<QVariant()>;
@@ -46,12 +58,19 @@ public:
     int length() const { return int(m_stack.size()); }
     QQuickItem *host() const { return m_host; }
     void setHost(QQuickItem *host);
+    QQuickItem *sideHost() const { return m_sideHost; }
+    void setSideHost(QQuickItem *host);
+    bool wide() const { return m_wide; }
+    void setWide(bool wide);
+    View *sideView() const { return m_sideView; }
     bool isSelected() const { return m_selected; }
     // The application object whose tab this is; its screens are handed it.
     void setApplication(TabbedApplication *application) { m_application = application; }
 
-    // False, and nothing changes, when there is no such screen class.
-    Q_INVOKABLE bool pushView(const QString &viewClass, const QVariant &data = {});
+    // False, and nothing changes, when there is no such screen class. from is the screen
+    // that opens it: when that is the side screen, the new one replaces the open one.
+    Q_INVOKABLE bool pushView(const QString &viewClass, const QVariant &data = {},
+                              View *from = nullptr);
     Q_INVOKABLE void popView();
 
     // Called by the application when its tab is selected and deselected.
@@ -62,6 +81,9 @@ Q_SIGNALS:
     void activeViewChanged();
     void lengthChanged();
     void hostChanged();
+    void sideHostChanged();
+    void wideChanged();
+    void sideViewChanged();
     // A new screen came to the top: forward for a push, backward for a pop.
     void viewShown(View *view, bool forward);
 
@@ -83,6 +105,12 @@ private:
 
     void install(View *view, bool forward);
     void dropActiveView();
+    // Shows the first screen beside the open one when the window is wide and one is open,
+    // and takes it away otherwise.
+    void arrangeSideView();
+    void dropSideView();
+    void follow(View *view);
+    bool split() const { return m_wide && m_stack.size() >= 2 && m_sideHost; }
     View *create(const Entry &entry);
     QQmlComponent *componentFor(const QString &viewClass);
 
@@ -92,7 +120,10 @@ private:
     DataSource m_firstViewData;
     QList<Entry> m_stack;
     QPointer<View> m_activeView;
+    QPointer<View> m_sideView;
     QPointer<QQuickItem> m_host;
+    QPointer<QQuickItem> m_sideHost;
+    bool m_wide = false;
     QHash<QString, QQmlComponent *> m_components;
     TabbedApplication *m_application = nullptr;
     bool m_selected = false;

@@ -1,6 +1,8 @@
 #include "Alert.h"
 #include "AppWindow.h"
 #include "HeldReply.h"
+#include "Scheduled.h"
+#include "Session.h"
 #include "SessionView.h"
 #include "SpeakerView.h"
 #include "TwitterView.h"
@@ -9,9 +11,14 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFontInfo>
+#include <QImage>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickStyle>
 #include <QRegularExpression>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <cmath>
 
 Q_IMPORT_QML_PLUGIN(Quorvex_BehaviourPlugin)
 Q_IMPORT_QML_PLUGIN(QuorvexPlugin)
@@ -141,6 +148,173 @@ void collectTexts(QQuickItem *item, QQuickWindow *window, QList<ShownText> &text
         collectTexts(child, window, texts);
 }
 
+// Relative luminance and contrast ratio as the Web Content Accessibility Guidelines define
+// them.
+qreal luminance(const QColor &color)
+{
+    const auto channel
+        = [](qreal c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF())
+        + 0.0722 * channel(color.blueF());
+}
+
+qreal contrast(const QColor &a, const QColor &b)
+{
+    const qreal la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What a colour of some transparency looks like over an opaque one.
+QColor over(const QColor &top, const QColor &below)
+{
+    const qreal a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + below.redF() * (1 - a),
+                            top.greenF() * a + below.greenF() * (1 - a),
+                            top.blueF() * a + below.blueF() * (1 - a));
+}
+
+qreal shownOpacity(QQuickItem *item)
+{
+    qreal opacity = 1;
+    for (; item; item = item->parentItem())
+        opacity *= item->opacity();
+    return opacity;
+}
+
+// The items on show in the order they are drawn: a child of negative z before its parent.
+void paintOrder(QQuickItem *item, QList<QQuickItem *> &order)
+{
+    if (!item->isVisible() || item->opacity() == 0)
+        return;
+    QList<QQuickItem *> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(),
+                     [](QQuickItem *a, QQuickItem *b) { return a->z() < b->z(); });
+    for (QQuickItem *child : std::as_const(children))
+        if (child->z() < 0)
+            paintOrder(child, order);
+    order.append(item);
+    for (QQuickItem *child : std::as_const(children))
+        if (child->z() >= 0)
+            paintOrder(child, order);
+}
+
+QRectF sceneRect(QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// Whether the point is shown at all: inside the window and every clipping item above.
+bool onShow(QQuickItem *item, QPointF point, QQuickWindow *window)
+{
+    if (!QRectF(QPointF(), window->size()).contains(point))
+        return false;
+    for (QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+        if (up->clip() && !sceneRect(up).contains(point))
+            return false;
+    }
+    return true;
+}
+
+// The mean colour of a packaged picture's solid pixels: what the eye takes an icon to be.
+QColor pictureColour(const QUrl &source)
+{
+    if (source.scheme() != u"qrc")
+        return {};
+    const QImage image = QImage(u':' + source.path()).convertToFormat(QImage::Format_ARGB32);
+    qreal r = 0, g = 0, b = 0;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() < 128)
+                continue;
+            r += pixel.redF();
+            g += pixel.greenF();
+            b += pixel.blueF();
+            ++count;
+        }
+    }
+    return count ? QColor::fromRgbF(r / count, g / count, b / count) : QColor();
+}
+
+struct Mark
+{
+    QString what;
+    QColor colour;
+    QColor behind;
+    qreal needed;
+};
+
+// Every text, icon and drawn figure on show, with its colour, the colour behind it (the
+// rectangles drawn before it at its middle, down to the window's own) and the contrast it
+// needs: 4.5 for text, 3 for large text and for icons and figures. Disabled controls are
+// left out, as the guidelines leave them out.
+QList<Mark> marksOnShow(QQuickWindow *window)
+{
+    QList<QQuickItem *> order;
+    paintOrder(window->contentItem(), order);
+    QList<Mark> marks;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        QQuickItem *item = order[i];
+        if (!item->isEnabled() || item->width() <= 0 || item->height() <= 0)
+            continue;
+        Mark mark;
+        if (item->inherits("QQuickText") || item->inherits("QQuickTextInput")) {
+            const QString text = item->property("text").toString();
+            if (text.trimmed().isEmpty())
+                continue;
+            const QFontInfo font(item->property("font").value<QFont>());
+            const bool large = font.pixelSize() >= 24 || (font.pixelSize() >= 19 && font.bold());
+            mark = {u'"' + text.left(40) + u'"',
+                    item->property("color").value<QColor>(),
+                    {},
+                    large ? 3.0 : 4.5};
+        } else if (item->inherits("QQuickIconImage")
+                   && item->property("color").value<QColor>().alpha() > 0) {
+            mark = {QStringLiteral("icon ") + item->property("source").toUrl().fileName(),
+                    item->property("color").value<QColor>(),
+                    {},
+                    3.0};
+        } else if (item->inherits("QQuickImage")) {
+            const QUrl source = item->property("source").toUrl();
+            mark = {QStringLiteral("picture ") + source.fileName(), pictureColour(source), {}, 3.0};
+            if (!mark.colour.isValid())
+                continue;
+        } else if (item->objectName() == u"placeholderFigure") {
+            mark = {u"figure"_qs, item->property("color").value<QColor>(), {}, 3.0};
+        } else {
+            continue;
+        }
+        const QPointF middle = sceneRect(item).center();
+        if (!onShow(item, middle, window))
+            continue;
+        // The layers under the mark, nearest first, down to the first opaque one.
+        QList<QColor> layers;
+        for (qsizetype j = i - 1; j >= 0; --j) {
+            QQuickItem *below = order[j];
+            if (!below->inherits("QQuickRectangle") || !sceneRect(below).contains(middle)
+                || !onShow(below, middle, window))
+                continue;
+            QColor fill = below->property("color").value<QColor>();
+            fill.setAlphaF(fill.alphaF() * shownOpacity(below));
+            if (fill.alpha() == 0)
+                continue;
+            layers.append(fill);
+            if (fill.alpha() == 255)
+                break;
+        }
+        QColor behind = window->color();
+        for (auto layer = layers.crbegin(); layer != layers.crend(); ++layer)
+            behind = over(*layer, behind);
+        QColor colour = mark.colour;
+        colour.setAlphaF(colour.alphaF() * shownOpacity(item));
+        mark.colour = over(colour, behind);
+        mark.behind = behind;
+        marks.append(mark);
+    }
+    return marks;
+}
+
 } // namespace
 
 class TestAccessibility : public QObject
@@ -157,10 +331,12 @@ private Q_SLOTS:
     void textFollowsTheFontScale_data() { everyControlHasANameAndRoomForAFinger_data(); }
     void textFollowsTheFontScale();
     void scheduleRowsReadTheirSlot();
+    void textAndIconsStandOutInEitherTheme_data();
+    void textAndIconsStandOutInEitherTheme();
 
 private:
-    // The app at 360×640 on the given screen.
-    std::unique_ptr<AppWindow> show(const QString &screen, qreal fontScale = 1);
+    // The app at 360×640 on the given screen, in the light theme or the dark one.
+    std::unique_ptr<AppWindow> show(const QString &screen, qreal fontScale = 1, bool dark = false);
 
     HeldReply m_tweets;
 };
@@ -181,12 +357,20 @@ void TestAccessibility::cleanup()
     TwitterView::setServiceAddress({});
 }
 
-std::unique_ptr<AppWindow> TestAccessibility::show(const QString &screen, qreal fontScale)
+std::unique_ptr<AppWindow> TestAccessibility::show(const QString &screen, qreal fontScale,
+                                                   bool dark)
 {
     auto app
         = std::make_unique<AppWindow>(thursday, "detail-screens.xml", QSize(360, 640), fontScale);
     [&] {
         QVERIFY(app->window);
+        if (dark) {
+            // As QT_QUICK_CONTROLS_MATERIAL_THEME=Dark, or a phone set to dark, would have it.
+            QQmlExpression theme(qmlContext(app->window), app->window,
+                                 QStringLiteral("Material.theme = Material.Dark"));
+            theme.evaluate();
+            QVERIFY2(!theme.hasError(), qPrintable(theme.error().toString()));
+        }
         QVERIFY(QTest::qWaitForWindowExposed(app->window));
         QTRY_VERIFY(!app->item(QStringLiteral("splashScreen")));
         QTRY_VERIFY(app->item(QStringLiteral("slot1")));
@@ -203,6 +387,27 @@ std::unique_ptr<AppWindow> TestAccessibility::show(const QString &screen, qreal 
                                        "available. Schedule may be out of date."),
                         QStringLiteral("Schedule may be out of date"));
             QTRY_VERIFY(app->item(QStringLiteral("alertOk")));
+        } else if (screen == u"changed" || screen == u"moved session") {
+            // As after a newer programme: the panel has moved, the signing is new.
+            const QList<QPair<QString, Session::Change>> changes
+                = {{u"Three-speaker panel"_qs, Session::Change::Moved},
+                   {u"Book signing"_qs, Session::Change::New}};
+            for (const auto &[title, change] : changes) {
+                Session *session = nullptr;
+                for (int i = 0; i < app->app->schedule()->length() && !session; ++i) {
+                    auto *slot
+                        = qobject_cast<Scheduled *>(app->app->schedule()->at(i).value<QObject *>());
+                    if (slot && slot->session() && slot->session()->title() == title)
+                        session = slot->session();
+                }
+                QVERIFY2(session, qPrintable(title));
+                session->setChange(change, u"Wednesday 09:00 AM in Room 9"_qs);
+            }
+            QTRY_VERIFY(app->item(QStringLiteral("changeBadge")));
+            if (screen == u"moved session") {
+                QVERIFY(app->tap(QStringLiteral("slot1")));
+                QTRY_VERIFY(qobject_cast<SessionView *>(schedule->activeView()));
+            }
         } else if (screen == u"session") {
             QVERIFY(app->tap(QStringLiteral("slot1"))); // the three-speaker panel
             QTRY_VERIFY(qobject_cast<SessionView *>(schedule->activeView()));
@@ -309,6 +514,71 @@ void TestAccessibility::scheduleRowsReadTheirSlot()
                              "Bo Lindqvist", "Chidi Okafor", "Mobile"})
         QVERIFY2(spoken.contains(QLatin1String(part)),
                  qPrintable(spoken + QStringLiteral(" lacks ") + QLatin1String(part)));
+}
+
+void TestAccessibility::textAndIconsStandOutInEitherTheme_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("dark");
+    const QList<std::pair<const char *, const char *>> screens = {
+        {"schedule", "schedule"},
+        {"schedule with Moved and New", "changed"},
+        {"moved session", "moved session"},
+        {"schedule menu", "menu"},
+        {"about", "about"},
+        {"alert", "alert"},
+        {"session", "session"},
+        {"speaker with no photo", "speaker"},
+        {"sessions tab", "tab1"},
+        {"speakers tab", "tab2"},
+        {"tweets tab offline", "tab3"},
+        {"tweet feed", "tweets"},
+    };
+    for (const auto &[name, screen] : screens) {
+        QTest::addRow("%s, light", name) << screen << false;
+        QTest::addRow("%s, dark", name) << screen << true;
+    }
+}
+
+void TestAccessibility::textAndIconsStandOutInEitherTheme()
+{
+    QFETCH(QString, screen);
+    QFETCH(bool, dark);
+    auto app = show(screen, 1, dark);
+    QVERIFY(app);
+    QVERIFY(app->screenshot(
+        (dark ? u"dark-"_qs : u"light-"_qs)
+        + QString::fromLatin1(QTest::currentDataTag()).section(u',', 0, 0).replace(u' ', u'-')));
+
+    const QList<Mark> marks = marksOnShow(app->window);
+    QStringList problems;
+    int onDark = 0;
+    for (const Mark &mark : marks) {
+        const qreal ratio = contrast(mark.colour, mark.behind);
+        if (ratio < mark.needed)
+            problems.append(QStringLiteral("%1: %2 on %3, %4:1 (needs %5:1)")
+                                .arg(mark.what, mark.colour.name(), mark.behind.name())
+                                .arg(ratio, 0, 'f', 2)
+                                .arg(mark.needed));
+        if (luminance(mark.behind) < 0.05)
+            ++onDark;
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    QVERIFY(!marks.isEmpty());
+    // Dark reads as dark: most of what is on show lies on a dark ground, the action bar's
+    // and more.
+    if (dark)
+        QVERIFY2(onDark * 2 > marks.size(),
+                 qPrintable(QStringLiteral("%1 of %2 on dark").arg(onDark).arg(marks.size())));
+    // The application's own blue stays, behind everything and behind About's credits.
+    QCOMPARE(app->window->color(), QColor(0x76ABCA));
+    if (screen == u"about") {
+        const auto intro = std::find_if(marks.cbegin(), marks.cend(), [](const Mark &mark) {
+            return mark.what.startsWith(u"\"The pocket programme");
+        });
+        QVERIFY(intro != marks.cend());
+        QCOMPARE(intro->behind, QColor(0x76ABCA));
+    }
 }
 
 QTEST_MAIN(TestAccessibility)

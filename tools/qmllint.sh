@@ -27,4 +27,12 @@ else
   mapfile -t files < <(find . -name '*.qml' -not -path './build*' | sort)
 fi
 [ ${#files[@]} -eq 0 ] && exit 0
+
+# Colours come from Theme, which holds a light and a dark set: a colour written anywhere
+# else would stay the same in both.
+if literals=$(grep -nHE '"#[0-9A-Fa-f]{3,8}"' "${files[@]}" | grep -v '^platform/Theme.qml:'); then
+  echo "qmllint.sh: colours outside platform/Theme.qml (use a Theme colour):" >&2
+  echo "$literals" >&2
+  exit 1
+fi
 "$qt_bin/qmllint" "${args[@]}" "${files[@]}"

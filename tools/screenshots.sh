@@ -20,6 +20,16 @@ shots=(
   tweets=tweets
   about=about
   alert=alert
+  schedule-dark=dark-schedule
+  sessions-dark=dark-sessions-tab
+  speakers-dark=dark-speakers-tab
+  session-dark=dark-session
+  speaker-dark=dark-speaker-with-no-photo
+  tweets-dark=dark-tweet-feed
+  about-dark=dark-about
+  alert-dark=dark-alert
+  wide-tablet=wide-1024x640-session
+  wide-phone=wide-640x360-speaker
 )
 
 mkdir -p docs/screenshots
@@ -33,3 +43,9 @@ for pair in "${shots[@]}"; do
   cp "$from" "docs/screenshots/$name.png"
   echo "docs/screenshots/$name.png"
 done
+
+# The wide layout once more in the dark theme, as the style's own variable chooses it.
+QT_QUICK_CONTROLS_MATERIAL_THEME=Dark QT_QPA_PLATFORM=offscreen \
+  "$build/tests/tst_widelayout" "aSessionOpensBesideTheSchedule:tablet 1024x640" >/dev/null
+cp "$build/screenshots/wide-1024x640-session.png" docs/screenshots/wide-tablet-dark.png
+echo "docs/screenshots/wide-tablet-dark.png"

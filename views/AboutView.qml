@@ -30,7 +30,7 @@ B.AboutView {
             verticalAlignment: Text.AlignVCenter
         }
         background: Rectangle {
-            color: link.down ? "#3DFFFFFF" : "transparent"
+            color: link.down ? Theme.brandPress : "transparent"
             radius: 4
         }
     }
@@ -58,7 +58,7 @@ B.AboutView {
         IconButton {
             objectName: "mailButton"
             icon.source: view.email.source
-            icon.color: "white"
+            icon.color: Theme.barText
             Accessible.name: qsTr("Write to the organisers")
             onClicked: view.sendEmail(view.contactAddress)
         }

@@ -9,7 +9,7 @@ B.ScheduleDisplay {
 
     Rectangle {
         anchors.fill: parent
-        color: "#FAFCFD"
+        color: Theme.listBackground
     }
 
     // The day bar over the list; anchors rather than layouts, so that Qt's layouts are not
@@ -20,14 +20,14 @@ B.ScheduleDisplay {
         anchors.left: parent.left
         anchors.right: parent.right
         height: Math.max(previousDay.implicitHeight, dayTitle.implicitHeight) + 16
-        color: "#E3EEF5"
+        color: Theme.headerBackground
 
         Rectangle {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             height: 1
-            color: "#1F000000"
+            color: Theme.divider
         }
 
         IconButton {
@@ -40,6 +40,7 @@ B.ScheduleDisplay {
             enabled: scheduleDisplay.hasPreviousDay
             opacity: enabled ? 1 : 0.3
             icon.source: scheduleDisplay.previousIcon.source
+            icon.color: Theme.primary
             onClicked: scheduleDisplay.prevDay()
         }
         Label {
@@ -53,7 +54,7 @@ B.ScheduleDisplay {
             text: scheduleDisplay.dayTitle
             font.pixelSize: Theme.titleSize
             font.weight: Font.Medium
-            color: "#1F4E6B"
+            color: Theme.primary
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
         }
@@ -67,6 +68,7 @@ B.ScheduleDisplay {
             enabled: scheduleDisplay.hasNextDay
             opacity: enabled ? 1 : 0.3
             icon.source: scheduleDisplay.nextIcon.source
+            icon.color: Theme.primary
             onClicked: scheduleDisplay.nextDay()
         }
     }

@@ -32,7 +32,7 @@ T.ItemDelegate {
 
     // A plain highlight while pressed: the style's ripple keeps a picture of every row.
     background: Rectangle {
-        color: row.down ? "#1A000000" : "transparent"
+        color: row.down ? Theme.pressShade : "transparent"
 
         // The slot under way.
         Rectangle {
@@ -51,7 +51,7 @@ T.ItemDelegate {
             anchors.right: parent.right
             anchors.leftMargin: 56
             height: 1
-            color: "#1F000000"
+            color: Theme.divider
         }
     }
 
@@ -105,7 +105,7 @@ T.ItemDelegate {
                 text: row.item.timeAndLocation
                 font.pixelSize: Theme.smallSize
                 font.weight: Font.Medium
-                color: "#2F7FAE"
+                color: Theme.accent
                 elide: Text.ElideRight
             }
             // A row stays a few lines tall whatever the feed holds: a wrapped text taller
@@ -116,7 +116,7 @@ T.ItemDelegate {
                 width: parent.width
                 text: row.item.details
                 font.pixelSize: Theme.bodySize
-                color: row.item.linked ? "#212121" : "#616161"
+                color: row.item.linked ? Theme.text : Theme.secondaryText
                 wrapMode: Text.Wrap
                 maximumLineCount: 6
                 elide: Text.ElideRight

@@ -16,7 +16,7 @@ Pane {
     bottomPadding: 4
     leftPadding: 12
     rightPadding: 4
-    Material.background: "#E3EEF5"
+    Material.background: Theme.headerBackground
     Material.elevation: 1
 
     RowLayout {
@@ -32,6 +32,7 @@ Pane {
             inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
             selectByMouse: true
             cursorDelegate: TextCursor {}
+            placeholderTextColor: Theme.secondaryText
             font.pixelSize: Theme.bodyLargeSize
             Accessible.name: placeholderText
             onTextEdited: bar.display.filterSessions(text)

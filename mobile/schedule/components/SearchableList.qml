@@ -18,7 +18,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "#FAFCFD"
+        color: Theme.listBackground
     }
 
     ColumnLayout {

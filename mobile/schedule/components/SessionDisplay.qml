@@ -12,7 +12,7 @@ B.SessionDisplay {
 
     Rectangle {
         anchors.fill: parent
-        color: "#FAFCFD"
+        color: Theme.listBackground
     }
 
     Flickable {
@@ -69,7 +69,7 @@ B.SessionDisplay {
                         text: display.session ? display.session.title : ""
                         font.pixelSize: Theme.headingSize
                         font.weight: Font.Medium
-                        color: "#1F4E6B"
+                        color: Theme.primary
                         wrapMode: Label.Wrap
                         width: parent.width - sessionIcon.width - parent.spacing
                         // Beside the icon's middle while it is one or two lines.
@@ -82,7 +82,7 @@ B.SessionDisplay {
                     visible: text !== ""
                     font.pixelSize: Theme.smallSize
                     font.weight: Font.Medium
-                    color: "#2F7FAE"
+                    color: Theme.accent
                     width: parent.width
                 }
             }
@@ -90,7 +90,7 @@ B.SessionDisplay {
 
         Rectangle {
             objectName: "sessionRule"
-            color: "#2F7FAE"
+            color: Theme.accent
             Layout.fillWidth: true
             Layout.preferredHeight: 2
         }
@@ -119,7 +119,7 @@ B.SessionDisplay {
                 visible: text !== ""
                 font.pixelSize: Theme.bodySize
                 lineHeight: 1.15
-                color: "#212121"
+                color: Theme.text
                 wrapMode: Label.Wrap
                 Layout.fillWidth: true
                 Layout.margins: 6
@@ -131,7 +131,7 @@ B.SessionDisplay {
                 font.pixelSize: Theme.smallSize
                 font.weight: Font.Medium
                 font.capitalization: Font.AllUppercase
-                color: "#60727B"
+                color: Theme.inactive
                 Layout.leftMargin: 6
                 Layout.bottomMargin: 4
             }

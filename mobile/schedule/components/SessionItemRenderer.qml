@@ -49,7 +49,7 @@ ItemDelegate {
                 objectName: "sessionTitle"
                 text: row.item.title
                 font.pixelSize: Theme.bodySize
-                color: "#212121"
+                color: Theme.text
                 wrapMode: Label.Wrap
                 Layout.fillWidth: true
             }
@@ -58,7 +58,7 @@ ItemDelegate {
                 text: row.speakerNames
                 visible: text !== ""
                 font.pixelSize: Theme.smallSize
-                color: "#2F7FAE"
+                color: Theme.accent
                 wrapMode: Label.Wrap
                 Layout.fillWidth: true
             }
@@ -71,6 +71,6 @@ ItemDelegate {
         anchors.right: parent.right
         anchors.leftMargin: 48
         height: 1
-        color: "#1F000000"
+        color: Theme.divider
     }
 }

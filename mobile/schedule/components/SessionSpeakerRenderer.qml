@@ -26,7 +26,7 @@ MouseArea {
 
         Rectangle {
             objectName: "speakerRule"
-            color: "#1F000000"
+            color: Theme.divider
             Layout.fillWidth: true
             Layout.preferredHeight: 2
         }
@@ -34,7 +34,7 @@ MouseArea {
             objectName: "speakerName"
             text: row.item.name
             font.pixelSize: Theme.subheadingSize
-            color: row.pressed ? "#1F4E6B" : "#2F7FAE"
+            color: row.pressed ? Theme.primary : Theme.accent
             wrapMode: Label.Wrap
             topPadding: 12
             bottomPadding: 12

@@ -20,6 +20,6 @@ Rectangle {
         font.pixelSize: Theme.captionSize
         font.weight: Font.DemiBold
         font.capitalization: Font.AllUppercase
-        color: badge.filled ? Theme.listBackground : Theme.primary
+        color: badge.filled ? Theme.accentText : Theme.primary
     }
 }

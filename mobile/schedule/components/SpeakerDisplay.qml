@@ -12,7 +12,7 @@ B.SpeakerDisplay {
 
     Rectangle {
         anchors.fill: parent
-        color: "#FAFCFD"
+        color: Theme.listBackground
     }
 
     Flickable {
@@ -37,7 +37,7 @@ B.SpeakerDisplay {
                 text: display.speaker ? display.speaker.name : ""
                 font.pixelSize: Theme.displaySize
                 font.weight: Font.Medium
-                color: "#1F4E6B"
+                color: Theme.primary
                 wrapMode: Label.Wrap
                 Layout.fillWidth: true
                 Layout.margins: 6
@@ -45,7 +45,7 @@ B.SpeakerDisplay {
             }
             Rectangle {
                 objectName: "firstRule"
-                color: "#2F7FAE"
+                color: Theme.accent
                 Layout.fillWidth: true
                 Layout.preferredHeight: 2
             }
@@ -55,7 +55,7 @@ B.SpeakerDisplay {
                 font.pixelSize: Theme.smallSize
                 font.weight: Font.Medium
                 font.capitalization: Font.AllUppercase
-                color: "#60727B"
+                color: Theme.inactive
                 Layout.leftMargin: 6
                 Layout.topMargin: 6
             }
@@ -75,7 +75,7 @@ B.SpeakerDisplay {
             }
             Rectangle {
                 objectName: "secondRule"
-                color: "#2F7FAE"
+                color: Theme.accent
                 Layout.fillWidth: true
                 Layout.preferredHeight: 2
             }
@@ -85,7 +85,7 @@ B.SpeakerDisplay {
                 font.pixelSize: Theme.smallSize
                 font.weight: Font.Medium
                 font.capitalization: Font.AllUppercase
-                color: "#60727B"
+                color: Theme.inactive
                 Layout.leftMargin: 6
                 Layout.topMargin: 6
             }
@@ -100,7 +100,7 @@ B.SpeakerDisplay {
                 text: display.speaker ? display.speaker.bio : ""
                 font.pixelSize: Theme.bodySize
                 lineHeight: 1.15
-                color: "#212121"
+                color: Theme.text
                 wrapMode: Label.Wrap
                 Layout.fillWidth: true
                 Layout.topMargin: 6

@@ -27,7 +27,7 @@ ItemDelegate {
             objectName: "speakerName"
             text: row.item.name
             font.pixelSize: Theme.bodySize
-            color: "#212121"
+            color: Theme.text
             wrapMode: Label.Wrap
             Layout.fillWidth: true
         }
@@ -36,7 +36,7 @@ ItemDelegate {
             text: row.handle
             visible: text !== ""
             font.pixelSize: Theme.smallSize
-            color: "#2F7FAE"
+            color: Theme.accent
             // A handle has no spaces; at large text sizes it breaks rather than lose its end.
             wrapMode: Label.WrapAtWordBoundaryOrAnywhere
             Layout.fillWidth: true
@@ -49,6 +49,6 @@ ItemDelegate {
         anchors.right: parent.right
         anchors.leftMargin: 16
         height: 1
-        color: "#1F000000"
+        color: Theme.divider
     }
 }

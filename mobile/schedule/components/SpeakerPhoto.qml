@@ -22,22 +22,25 @@ Item {
         anchors.fill: parent
         visible: !photo.loaded
         radius: 6
-        color: "#DDE6EC"
+        color: Theme.placeholder
         clip: true
 
+        // Head and shoulders.
         Rectangle {
+            objectName: "placeholderFigure"
             width: parent.width * 0.38
             height: width
             radius: width / 2
-            color: "#A9BCC8"
+            color: Theme.placeholderFigure
             anchors.horizontalCenter: parent.horizontalCenter
             y: parent.height * 0.18
         }
         Rectangle {
+            objectName: "placeholderFigure"
             width: parent.width * 0.72
             height: parent.height * 0.6
             radius: width / 2
-            color: "#A9BCC8"
+            color: Theme.placeholderFigure
             anchors.horizontalCenter: parent.horizontalCenter
             y: parent.height * 0.64
         }

@@ -30,7 +30,7 @@ MouseArea {
             objectName: "talkTitle"
             text: row.item.session ? row.item.session.title : ""
             font.pixelSize: Theme.bodyLargeSize
-            color: row.pressed ? "#1F4E6B" : "#2F7FAE"
+            color: row.pressed ? Theme.primary : Theme.accent
             wrapMode: Label.Wrap
             topPadding: 8
             leftPadding: 6
@@ -42,7 +42,7 @@ MouseArea {
             objectName: "talkWhen"
             text: row.item.day ? row.item.day + ", " + row.item.timeAndLocation : row.item.timeAndLocation
             font.pixelSize: Theme.smallSize
-            color: "#60727B"
+            color: Theme.inactive
             elide: Label.ElideRight
             bottomPadding: 8
             leftPadding: 6
@@ -51,7 +51,7 @@ MouseArea {
         }
         Rectangle {
             objectName: "talkRule"
-            color: "#1F000000"
+            color: Theme.divider
             Layout.fillWidth: true
             Layout.preferredHeight: 2
         }

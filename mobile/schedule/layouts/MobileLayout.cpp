@@ -45,15 +45,18 @@ MobileLayout::MobileLayout(QObject *parent)
 void MobileLayout::updateViewData()
 {
     for (ViewNavigator *navigator : navigators()) {
-        View *view = navigator->activeView();
-        if (!view)
-            continue;
-        if (qobject_cast<ScheduleView *>(view))
-            view->setViewData(item(schedule()));
-        else if (qobject_cast<SessionsView *>(view))
-            view->setViewData(item(sessions()));
-        else if (qobject_cast<SpeakersView *>(view))
-            view->setViewData(item(speakers()));
-        view->redraw();
+        // On a wide window the tab's first screen is on show beside the active one, and is
+        // handed its new collection too.
+        for (View *view : {navigator->sideView(), navigator->activeView()}) {
+            if (!view)
+                continue;
+            if (qobject_cast<ScheduleView *>(view))
+                view->setViewData(item(schedule()));
+            else if (qobject_cast<SessionsView *>(view))
+                view->setViewData(item(sessions()));
+            else if (qobject_cast<SpeakersView *>(view))
+                view->setViewData(item(speakers()));
+            view->redraw();
+        }
     }
 }

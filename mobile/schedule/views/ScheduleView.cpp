@@ -21,12 +21,12 @@ void ScheduleView::changeSession(const SessionEvent &event)
 {
     if (navigator())
         navigator()->pushView(QStringLiteral("SessionView"),
-                              QVariant::fromValue<QObject *>(event.session()));
+                              QVariant::fromValue<QObject *>(event.session()), this);
 }
 
 void ScheduleView::gotoAbout()
 {
     const auto *app = qobject_cast<CommonApplication *>(application());
     if (navigator() && app)
-        navigator()->pushView(app->aboutView());
+        navigator()->pushView(app->aboutView(), {}, this);
 }

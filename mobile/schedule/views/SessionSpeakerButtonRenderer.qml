@@ -36,7 +36,7 @@ Item {
                 height: 34
                 radius: width / 2
                 color: Theme.accent
-                border.color: "white"
+                border.color: Theme.barText
                 border.width: 1.5
 
                 Label {
@@ -45,7 +45,7 @@ Item {
                     text: renderer.holder ? renderer.holder.initials(renderer.modelData.name) : ""
                     font.pixelSize: Theme.captionSize
                     font.weight: Font.DemiBold
-                    color: "white"
+                    color: Theme.accentText
                 }
             }
         }

@@ -16,5 +16,5 @@ void SessionsView::sessionChange(const SessionEvent &event)
 {
     if (navigator())
         navigator()->pushView(QStringLiteral("SessionView"),
-                              QVariant::fromValue<QObject *>(event.session()));
+                              QVariant::fromValue<QObject *>(event.session()), this);
 }

@@ -27,7 +27,7 @@ B.SpeakerView {
                 Accessible.name: text
                 text: qsTr("E-mail")
                 icon.source: view.email.source
-                icon.color: "white"
+                icon.color: Theme.barText
                 ToolTip.text: text
                 ToolTip.visible: hovered || pressed
                 ToolTip.delay: 400
@@ -39,7 +39,7 @@ B.SpeakerView {
                 Accessible.name: text
                 text: qsTr("Tweets")
                 icon.source: view.twitter.source
-                icon.color: "white"
+                icon.color: Theme.barText
                 ToolTip.text: text
                 ToolTip.visible: hovered || pressed
                 ToolTip.delay: 400

@@ -16,5 +16,5 @@ void SpeakersView::showSpeaker(const SpeakerEvent &event)
 {
     if (navigator())
         navigator()->pushView(QStringLiteral("SpeakerView"),
-                              QVariant::fromValue<QObject *>(event.speaker()));
+                              QVariant::fromValue<QObject *>(event.speaker()), this);
 }

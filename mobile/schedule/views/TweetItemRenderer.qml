@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.impl
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Quorvex.Behaviour as B
@@ -34,7 +35,7 @@ ItemDelegate {
             Layout.preferredWidth: 48
             Layout.preferredHeight: 48
             radius: 6
-            color: "#E3EEF5"
+            color: Theme.headerBackground
             clip: true
 
             Image {
@@ -49,10 +50,13 @@ ItemDelegate {
                 smooth: true
 
                 // Until the picture is there, or when there is none.
-                PackagedImage {
+                IconImage {
+                    objectName: "tweetPictureFigure"
                     anchors.centerIn: parent
                     source: "qrc:/assets/icons/twitter24x24.png"
-                    opacity: 0.45
+                    color: Theme.placeholderFigure
+                    // Not cached, for the reason PackagedImage gives.
+                    cache: false
                     visible: parent.status !== Image.Ready
                 }
             }
@@ -68,7 +72,7 @@ ItemDelegate {
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.controlSize
                 font.weight: Font.DemiBold
-                color: "#1F4E6B"
+                color: Theme.primary
                 // A handle has no spaces; at large text sizes it breaks rather than lose its end.
                 wrapMode: Label.WrapAtWordBoundaryOrAnywhere
                 Layout.fillWidth: true
@@ -79,7 +83,7 @@ ItemDelegate {
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.bodySize
                 lineHeight: 1.1
-                color: "#212121"
+                color: Theme.text
                 wrapMode: Label.Wrap
                 Layout.fillWidth: true
             }
@@ -92,6 +96,6 @@ ItemDelegate {
         anchors.right: parent.right
         anchors.leftMargin: 72
         height: 1
-        color: "#1F000000"
+        color: Theme.divider
     }
 }

@@ -80,7 +80,8 @@ TwitterView::~TwitterView()
 
 bool TwitterView::canGoBack() const
 {
-    return navigator() && navigator()->length() > 1;
+    // Beside an open screen the first one has nothing to go back from.
+    return navigator() && navigator()->length() > 1 && navigator()->sideView() != this;
 }
 
 bool TwitterView::hasAboutTwitter() const
@@ -92,9 +93,13 @@ bool TwitterView::hasAboutTwitter() const
 void TwitterView::followNavigator()
 {
     disconnect(m_navigatorLength);
-    if (navigator())
+    disconnect(m_navigatorSide);
+    if (navigator()) {
         m_navigatorLength = connect(navigator(), &ViewNavigator::lengthChanged, this,
                                     &TwitterView::canGoBackChanged);
+        m_navigatorSide = connect(navigator(), &ViewNavigator::sideViewChanged, this,
+                                  &TwitterView::canGoBackChanged);
+    }
     Q_EMIT canGoBackChanged();
 }
 
@@ -236,14 +241,14 @@ void TwitterView::changeTwitter(const QString &handle)
     // A tweet without an author has no feed to open.
     if (handle.isEmpty() || !navigator())
         return;
-    navigator()->pushView(QStringLiteral("TwitterView"), handle);
+    navigator()->pushView(QStringLiteral("TwitterView"), handle, this);
 }
 
 void TwitterView::showAboutTwitter()
 {
     const auto *app = qobject_cast<CommonApplication *>(application());
     if (navigator() && app && !app->aboutTwitterView().isEmpty())
-        navigator()->pushView(app->aboutTwitterView());
+        navigator()->pushView(app->aboutTwitterView(), {}, this);
 }
 
 void TwitterView::goBack()

@@ -99,6 +99,7 @@ private:
     QTimer *m_timer;
     QMetaObject::Connection m_tick;
     QMetaObject::Connection m_navigatorLength;
+    QMetaObject::Connection m_navigatorSide;
     int m_searching = 0;
     // Replies arrived so far: only the last one's tweets are shown, however long the
     // reading of an earlier one takes.

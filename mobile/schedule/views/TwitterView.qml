@@ -41,7 +41,7 @@ B.TwitterView {
 
     Rectangle {
         anchors.fill: parent
-        color: "#FAFCFD"
+        color: Theme.listBackground
     }
 
     RowList {

@@ -1,0 +1,351 @@
+#include "AboutView.h"
+#include "Clock.h"
+#include "FixedNetwork.h"
+#include "HeldReply.h"
+#include "QuickItems.h"
+#include "QuietTeardown.h"
+#include "ScheduleView.h"
+#include "Session.h"
+#include "SessionView.h"
+#include "SpeakerView.h"
+#include "TestApplication.h"
+#include "TwitterView.h"
+#include "ViewNavigator.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quorvex_BehaviourPlugin)
+Q_IMPORT_QML_PLUGIN(QuorvexPlugin)
+
+namespace {
+
+const QDateTime thursday(QDate(2026, 12, 24), QTime(10, 0));
+
+QRectF sceneRect(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+int countShown(QQuickItem *root, const QString &name)
+{
+    if (!root || !root->isVisible())
+        return 0;
+    int count = root->objectName() == name ? 1 : 0;
+    for (QQuickItem *child : root->childItems())
+        count += countShown(child, name);
+    return count;
+}
+
+QObject *dataOf(const View *view)
+{
+    return view ? view->viewData().value<QObject *>() : nullptr;
+}
+
+} // namespace
+
+// A tablet, or a phone on its side: the list and the screen it opened, side by side.
+class TestWideLayout : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void aSessionOpensBesideTheSchedule_data();
+    void aSessionOpensBesideTheSchedule();
+    void turningKeepsWhatIsOpen();
+    void theListBesideTakesARefreshedProgramme_data();
+    void theListBesideTakesARefreshedProgramme();
+    void theListsMenuOpensBesideIt();
+    void anAuthorsTweetsOpenBesideTheFeed();
+
+private:
+    void load(QSize size, bool online = false);
+    QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
+    void tap(const QString &name);
+    void tap(QQuickItem *target);
+    void screenshot(const QString &name) { QVERIFY(saveScreenshot(m_window, name)); }
+    // The Schedule tab's navigator.
+    ViewNavigator *schedule() const { return m_app->secheduleView(); }
+
+    std::unique_ptr<HeldReply> m_server;
+    std::unique_ptr<TestApplication> m_app;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+};
+
+void TestWideLayout::initTestCase()
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QDir().mkpath(QStringLiteral(QUORVEX_SCREENSHOTS));
+}
+
+void TestWideLayout::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    m_server = std::make_unique<HeldReply>();
+}
+
+void TestWideLayout::cleanup()
+{
+    QuietTeardown teardown;
+    m_engine.reset();
+    m_app.reset();
+    m_server.reset();
+    m_window = nullptr;
+    TwitterView::setServiceAddress({});
+    Clock::setNow({});
+    NetworkInfo::setCurrent(nullptr);
+    QVERIFY2(teardown.warnings().isEmpty(), qPrintable(teardown.warnings().join(u'\n')));
+}
+
+void TestWideLayout::load(QSize size, bool online)
+{
+    Clock::setNow(thursday);
+    if (online)
+        FixedNetwork::online();
+    else
+        FixedNetwork::install({});
+    m_app = std::make_unique<TestApplication>(QString::fromUtf8(fixture("two-days.xml")),
+                                              m_server->url(), std::chrono::minutes(1));
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_window = loadWindow(*m_engine, m_app.get());
+    QVERIFY(m_window);
+    m_window->resize(size);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_VERIFY(!item(u"splashScreen"_qs));
+    QTRY_VERIFY(item(u"slot2"_qs));
+}
+
+void TestWideLayout::tap(const QString &name)
+{
+    QQuickItem *target = nullptr;
+    QTRY_VERIFY2((target = item(name)), qPrintable(name));
+    tap(target);
+}
+
+// Taps the middle of what is on show of an item: a row half under the tab bar is tapped on
+// its visible half, as a finger would.
+void TestWideLayout::tap(QQuickItem *target)
+{
+    QTest::qWait(300); // slides settle
+    QRectF shown = sceneRect(target);
+    for (QQuickItem *up = target->parentItem(); up; up = up->parentItem()) {
+        if (up->clip())
+            shown &= sceneRect(up);
+    }
+    QVERIFY2(!shown.isEmpty(), qPrintable(target->objectName()));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, shown.center().toPoint());
+}
+
+void TestWideLayout::aSessionOpensBesideTheSchedule_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("sideBySide");
+    QTest::newRow("tablet 1024x640") << QSize(1024, 640) << true;
+    QTest::newRow("phone on its side 640x360") << QSize(640, 360) << true;
+    QTest::newRow("599 wide, one screen at a time") << QSize(599, 640) << false;
+}
+
+void TestWideLayout::aSessionOpensBesideTheSchedule()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, sideBySide);
+    load(size);
+    const QString tag
+        = u"wide-"_qs + QString::number(size.width()) + u'x' + QString::number(size.height());
+
+    tap(u"slot1"_qs); // the morning talk
+    QTRY_COMPARE(schedule()->length(), 2);
+    QTRY_VERIFY(qobject_cast<SessionView *>(schedule()->activeView()));
+    QPointer<View> session = schedule()->activeView();
+    QTest::qWait(300);
+    if (!sideBySide) {
+        // As on a phone held upright: the session takes the whole window, the list is gone.
+        QVERIFY(!schedule()->sideView());
+        QVERIFY(!item(u"scheduleList"_qs));
+        QCOMPARE(sceneRect(session).left(), 0.0);
+        QCOMPARE(session->width(), qreal(size.width()));
+        return;
+    }
+    screenshot(tag + u"-session"_qs);
+
+    // The list keeps its place on the left, the session fills the rest.
+    QPointer<View> list = schedule()->sideView();
+    QVERIFY(qobject_cast<ScheduleView *>(list));
+    QQuickItem *rows = item(u"scheduleList"_qs);
+    QVERIFY(rows);
+    QCOMPARE(sceneRect(rows).left(), 0.0);
+    QVERIFY(sceneRect(rows).right() <= sceneRect(session).left());
+    QCOMPARE(sceneRect(session).right(), qreal(size.width()));
+    QVERIFY(sceneRect(session).width() >= sceneRect(rows).width());
+    QCOMPARE(textOf(findItem(item(u"sideBar"_qs), u"viewTitle"_qs)), list->title());
+    QCOMPARE(textOf(findItem(item(u"mainBar"_qs), u"viewTitle"_qs)), session->title());
+    QCOMPARE(item(u"slot1"_qs)
+                 ->property("item")
+                 .value<QObject *>()
+                 ->property("session")
+                 .value<QObject *>(),
+             dataOf(session));
+
+    // Another row replaces the session; the list stays as it is.
+    tap(u"slot2"_qs); // the afternoon talk
+    QTRY_VERIFY(session.isNull());
+    QTRY_VERIFY(qobject_cast<SessionView *>(schedule()->activeView()));
+    QCOMPARE(schedule()->length(), 2);
+    QCOMPARE(schedule()->sideView(), list.data());
+    session = schedule()->activeView();
+    QCOMPARE(qobject_cast<Session *>(dataOf(session))->title(), u"Thursday afternoon talk"_qs);
+
+    // What the session opens goes on the right too.
+    tap(u"speakerButton0"_qs);
+    QTRY_VERIFY(qobject_cast<SpeakerView *>(schedule()->activeView()));
+    QCOMPARE(schedule()->length(), 3);
+    QCOMPARE(schedule()->sideView(), list.data());
+    screenshot(tag + u"-speaker"_qs);
+
+    // Another tab has its own stack, and coming back finds this one as it was.
+    tap(u"tab1"_qs);
+    QTRY_COMPARE(m_app->selectedIndex(), 1);
+    QVERIFY(!m_app->activeNavigator()->sideView());
+    tap(u"tab0"_qs);
+    QTRY_COMPARE(m_app->selectedIndex(), 0);
+    QCOMPARE(schedule()->length(), 3);
+    QCOMPARE(schedule()->sideView(), list.data());
+
+    // Back closes the right side first, one screen at a time.
+    tap(u"backButton"_qs);
+    QTRY_VERIFY(qobject_cast<SessionView *>(schedule()->activeView()));
+    QCOMPARE(schedule()->length(), 2);
+    QCOMPARE(qobject_cast<Session *>(dataOf(schedule()->activeView()))->title(),
+             u"Thursday afternoon talk"_qs);
+    QCOMPARE(schedule()->sideView(), list.data());
+    tap(u"backButton"_qs);
+    QTRY_COMPARE(schedule()->length(), 1);
+    QCOMPARE(schedule()->activeView(), list.data());
+    QVERIFY(!schedule()->sideView());
+    QTRY_COMPARE(sceneRect(list).width(), qreal(size.width()));
+    QVERIFY(!item(u"sideBar"_qs));
+    QVERIFY(!m_app->back());
+    screenshot(tag + u"-back"_qs);
+}
+
+void TestWideLayout::turningKeepsWhatIsOpen()
+{
+    load(QSize(360, 640));
+    tap(u"slot2"_qs);
+    tap(u"speakerButton1"_qs); // Bo Lindqvist
+    QTRY_VERIFY(qobject_cast<SpeakerView *>(schedule()->activeView()));
+    QPointer<View> speaker = schedule()->activeView();
+    QVERIFY(!schedule()->sideView());
+
+    // On its side: the list comes back beside the speaker, who stays as he was.
+    m_window->resize(640, 360);
+    QTRY_VERIFY(qobject_cast<ScheduleView *>(schedule()->sideView()));
+    QCOMPARE(schedule()->activeView(), speaker.data());
+    QCOMPARE(schedule()->length(), 3);
+    QTRY_VERIFY(item(u"slot2"_qs));
+    QTRY_COMPARE(sceneRect(speaker).right(), 640.0);
+    QVERIFY(sceneRect(item(u"scheduleList"_qs)).right() <= sceneRect(speaker).left());
+    screenshot(u"wide-turned"_qs);
+
+    // Upright again: the speaker alone, and Back walks the same stack.
+    m_window->resize(360, 640);
+    QTRY_VERIFY(!schedule()->sideView());
+    QCOMPARE(schedule()->activeView(), speaker.data());
+    QTRY_COMPARE(sceneRect(speaker).left(), 0.0);
+    QTRY_COMPARE(speaker->width(), 360.0);
+    tap(u"backButton"_qs);
+    QTRY_VERIFY(qobject_cast<SessionView *>(schedule()->activeView()));
+    QCOMPARE(qobject_cast<Session *>(dataOf(schedule()->activeView()))->title(),
+             u"Thursday afternoon talk"_qs);
+    tap(u"backButton"_qs);
+    QTRY_VERIFY(qobject_cast<ScheduleView *>(schedule()->activeView()));
+    QCOMPARE(schedule()->length(), 1);
+}
+
+void TestWideLayout::theListBesideTakesARefreshedProgramme_data()
+{
+    QTest::addColumn<bool>("turnedAfter");
+    QTest::newRow("wide when it comes") << false;
+    // The list was covered when the programme came, so it is made anew beside the session.
+    QTest::newRow("turned wide after it came") << true;
+}
+
+void TestWideLayout::theListBesideTakesARefreshedProgramme()
+{
+    QFETCH(bool, turnedAfter);
+    load(turnedAfter ? QSize(360, 640) : QSize(1024, 640), true);
+    QTRY_COMPARE(m_server->waiting(), 1);
+    tap(u"slot1"_qs);
+    QTRY_VERIFY(qobject_cast<SessionView *>(schedule()->activeView()));
+    QObject *before = dataOf(schedule()->activeView());
+
+    QByteArray newer = fixture("two-days.xml");
+    newer.replace("version=\"1\"", "version=\"2\"")
+        .replace("Thursday afternoon talk", "Renamed afternoon talk");
+    m_server->answer(newer);
+    QTRY_COMPARE(m_app->updates, 1);
+    if (turnedAfter)
+        m_window->resize(640, 360);
+    QTRY_VERIFY(schedule()->sideView());
+
+    // The list beside is the tab's view of the programme: it shows the new one.
+    QCOMPARE(dataOf(schedule()->sideView()), m_app->schedule());
+    QTRY_COMPARE(textOf(findItem(item(u"slot2"_qs), u"slotMessage"_qs)).section(u'\n', 0, 0),
+                 u"Renamed afternoon talk"_qs);
+    // The session open beside it keeps what it shows.
+    QCOMPARE(dataOf(schedule()->activeView()), before);
+}
+
+void TestWideLayout::theListsMenuOpensBesideIt()
+{
+    load(QSize(1024, 640));
+    tap(u"slot1"_qs);
+    QTRY_VERIFY(schedule()->sideView());
+
+    // The list's own bar, with its menu: About takes the right side.
+    tap(findItem(item(u"sideBar"_qs), u"menuButton"_qs));
+    QTRY_VERIFY(item(u"menuItem0"_qs));
+    QTest::qWait(300);
+    QCOMPARE(countShown(m_window->contentItem(), u"menuItem0"_qs), 1);
+    QCOMPARE(textOf(item(u"menuItem0"_qs)), u"About Quorvex"_qs);
+    tap(u"menuItem0"_qs);
+    QTRY_VERIFY(qobject_cast<AboutView *>(schedule()->activeView()));
+    QCOMPARE(schedule()->length(), 2);
+    QVERIFY(qobject_cast<ScheduleView *>(schedule()->sideView()));
+}
+
+void TestWideLayout::anAuthorsTweetsOpenBesideTheFeed()
+{
+    load(QSize(1024, 640));
+    // Online only now, so that the start-up check stays quiet.
+    FixedNetwork::online();
+    TwitterView::setServiceAddress(m_server->url().adjusted(QUrl::RemovePath));
+    tap(u"tab3"_qs);
+    QTRY_COMPARE(m_server->waiting(), 1);
+    m_server->answer(fixture("two-tweets.json"));
+    tap(u"tweet0"_qs);
+    ViewNavigator *tweets = m_app->twitterView();
+    QTRY_COMPARE(tweets->length(), 2);
+    QTRY_VERIFY(qobject_cast<TwitterView *>(tweets->sideView()));
+
+    // Only the feed on the right has somewhere to go back to.
+    QTRY_VERIFY(findItem(item(u"mainBar"_qs), u"backButton"_qs));
+    QVERIFY(!findItem(item(u"sideBar"_qs), u"backButton"_qs));
+    tap(findItem(item(u"mainBar"_qs), u"backButton"_qs));
+    QTRY_COMPARE(tweets->length(), 1);
+    QVERIFY(!item(u"backButton"_qs));
+}
+
+QTEST_MAIN(TestWideLayout)
+#include "tst_widelayout.moc"
