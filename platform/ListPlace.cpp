@@ -47,6 +47,8 @@ bool ListPlace::restore(QQuickItem *list, const ListCollection *rows, const QVar
     if (!list || !rows || !kept.canConvert<ListPlace>())
         return false;
     const ListPlace place = kept.value<ListPlace>();
+    if (place.m_scroller)
+        return false;
     // The same rows: the same collection, as long, with the same record at the top row.
     if (place.m_rows != rows || rows->length() != place.m_count || !place.m_record
         || rows->at(place.m_index).value<QObject *>() != place.m_record)
@@ -97,4 +99,54 @@ bool ListPlace::settle(QQuickItem *list, int index, qreal offset)
         return true;
     list->setProperty("contentY", target);
     return true;
+}
+
+QVariant ListPlace::ofScroller(QQuickItem *scroller, const QObject *record)
+{
+    if (!scroller || !record)
+        return {};
+    const qreal distance
+        = scroller->property("contentY").toReal() - scroller->property("originY").toReal();
+    if (distance <= 0)
+        return {}; // at the top, where a new screen opens anyway
+    ListPlace place;
+    place.m_scroller = true;
+    place.m_record = record;
+    place.m_offset = distance;
+    return QVariant::fromValue(place);
+}
+
+bool ListPlace::restoreScroller(QQuickItem *scroller, const QObject *record, const QVariant &kept)
+{
+    if (!scroller || !record || !kept.canConvert<ListPlace>())
+        return false;
+    const ListPlace place = kept.value<ListPlace>();
+    if (!place.m_scroller || place.m_record != record)
+        return false;
+    if (scrollTo(scroller, place.m_offset) || !scroller->window())
+        return true;
+    // The content is laid out in the frames after the screen is made, and a long one as it
+    // comes into view: the scroller follows it down to the place, unless the user takes it
+    // first.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    auto frames = std::make_shared<int>(0);
+    *connection = QObject::connect(scroller->window(), &QQuickWindow::afterAnimating, scroller,
+                                   [scroller, connection, frames, distance = place.m_offset] {
+                                       if (++*frames > 120 || scroller->property("moving").toBool()
+                                           || scrollTo(scroller, distance))
+                                           QObject::disconnect(*connection);
+                                   });
+    return true;
+}
+
+bool ListPlace::scrollTo(QQuickItem *scroller, qreal distance)
+{
+    if (scroller->height() <= 0)
+        return false;
+    const qreal origin = scroller->property("originY").toReal();
+    const qreal end = origin + scroller->property("contentHeight").toReal() - scroller->height();
+    const qreal target = std::clamp(origin + distance, origin, std::max(origin, end));
+    if (!qFuzzyCompare(scroller->property("contentY").toReal() + 1, target + 1))
+        scroller->setProperty("contentY", target);
+    return qFuzzyCompare(target - origin + 1, distance + 1);
 }

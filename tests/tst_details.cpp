@@ -86,6 +86,8 @@ private Q_SLOTS:
 
     void sessionShowsItsSpeakers_data();
     void sessionShowsItsSpeakers();
+    void sessionSaysWhenAndWhere_data();
+    void sessionSaysWhenAndWhere();
     void everyWayToASpeakerOpensTheSameRecord();
     void actionBarStaysReadableOnAPhone();
     void crowdedBarKeepsTheTitleWhole_data();
@@ -419,15 +421,56 @@ void TestDetails::actionBarStaysReadableOnAPhone()
     QCOMPARE(shown(), speakers->at(2).value<QObject *>());
 }
 
+void TestDetails::sessionSaysWhenAndWhere_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QStringList>("taps"); // the rows that lead to the session
+    QTest::addColumn<QString>("place");
+    QTest::newRow("from the schedule")
+        << 0 << QStringList({"slot1"}) << "Thursday 10:00 AM in Room 1";
+    QTest::newRow("from the session list")
+        << 1 << QStringList({"session0"}) << "Friday 09:00 AM in Main Hall";
+    QTest::newRow("from a speaker's talks")
+        << 2 << QStringList({"speaker0", "talkRow1"}) << "Friday 09:00 AM in Main Hall";
+    QTest::newRow("a slot that is no talk")
+        << 2 << QStringList({"speaker2", "talkRow1"}) << "Thursday 02:00 PM in Foyer";
+}
+
+// Day, time and room of the talk, under the rule and over the description; nothing about
+// where it was, as nothing moved it.
+void TestDetails::sessionSaysWhenAndWhere()
+{
+    QFETCH(int, tab);
+    QFETCH(QStringList, taps);
+    QFETCH(QString, place);
+    load();
+    if (tab != 0) {
+        tap(u"tab"_qs + QString::number(tab));
+        QTRY_COMPARE(m_app->selectedIndex(), tab);
+    }
+    for (const QString &row : std::as_const(taps)) {
+        QTRY_VERIFY(item(row));
+        tap(row);
+    }
+    QTRY_VERIFY(qobject_cast<SessionView *>(m_app->navigators().at(tab)->activeView()));
+    QTRY_VERIFY(item(u"sessionPlace"_qs));
+    QCOMPARE(textOf(item(u"sessionPlace"_qs)), place);
+    QVERIFY(!item(u"sessionWas"_qs));
+    const auto yOf = [this](const QString &name) { return item(name)->mapToScene(QPointF()).y(); };
+    QVERIFY(yOf(u"sessionPlace"_qs) > yOf(u"sessionRule"_qs));
+    QVERIFY(yOf(u"sessionDescription"_qs)
+            >= yOf(u"sessionPlace"_qs) + item(u"sessionPlace"_qs)->height());
+}
+
 void TestDetails::crowdedBarKeepsTheTitleWhole_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<QStringList>("buttons"); // the initials on the bar's badges
     QTest::addColumn<QStringList>("menu");
     QTest::newRow("360 px phone") << 360 << QStringList({"AM", "BL", "MH"})
-                                  << QStringList({"Speaker", "Chidi Okafor"});
+                                  << QStringList({"Ada Mwangi", "Chidi Okafor"});
     QTest::newRow("480 px phone") << 480 << QStringList({"AM", "BL", "MH", "CO"})
-                                  << QStringList({"Speaker"});
+                                  << QStringList({"Ada Mwangi"});
 }
 
 void TestDetails::crowdedBarKeepsTheTitleWhole()
@@ -464,7 +507,8 @@ void TestDetails::crowdedBarKeepsTheTitleWhole()
     QVERIFY(item(u"menuButton"_qs)->mapToScene(QPointF()).x() >= titleEnd);
     screenshot(u"session-four-speakers-"_qs + QString::number(width));
 
-    // The speakers without a badge are menu entries named after them, after "Speaker".
+    // The speakers without a badge are menu entries named after them, after the entry that
+    // names the first speaker.
     tap(u"menuButton"_qs);
     QTRY_VERIFY(item(u"menuItem0"_qs));
     QStringList entries;
@@ -618,18 +662,18 @@ void TestDetails::speakerListsTalks_data()
     QTest::newRow("one talk") << "Bo Lindqvist"
                               << "SingleTalk"
                               << "Talk" << QStringList({"Three-speaker panel"})
-                              << QStringList({"Thurs, 10:00 AM in Room 1"});
+                              << QStringList({"Thursday 10:00 AM in Room 1"});
     QTest::newRow("two talks") << "Ada Mwangi"
                                << "MultipleTalks"
                                << "Talks" << QStringList({"Three-speaker panel", "Ada's solo talk"})
-                               << QStringList(
-                                      {"Thurs, 10:00 AM in Room 1", "Fri, 09:00 AM in Main Hall"});
+                               << QStringList({"Thursday 10:00 AM in Room 1",
+                                               "Friday 09:00 AM in Main Hall"});
     // The signing is no talk, and is listed all the same.
     QTest::newRow("with a slot that is no talk")
         << "Chidi Okafor"
         << "MultipleTalks"
         << "Talks" << QStringList({"Three-speaker panel", "Book signing"})
-        << QStringList({"Thurs, 10:00 AM in Room 1", "Thurs, 02:00 PM in Foyer"});
+        << QStringList({"Thursday 10:00 AM in Room 1", "Thursday 02:00 PM in Foyer"});
 }
 
 void TestDetails::speakerListsTalks()

@@ -101,6 +101,9 @@ private:
         return display() ? display()->findChild<QTimer *>(u"nowBoundaryTimer"_qs) : nullptr;
     }
     void load(const QDateTime &today, int splashTime = 0, bool online = false);
+    // The Tweets tab searches the same held server; a programme reply there is no JSON and
+    // leaves the feed as it is.
+    void searchTweetsThere() { m_app->setTweetSearch({m_server->url()}); }
     QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
     void tap(const QString &name);
     ScheduleView *scheduleView() const
@@ -137,9 +140,6 @@ void TestUi::init()
     // A QML error on screen is a failure, not noise.
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     m_server = std::make_unique<HeldReply>();
-    // The Tweets tab searches the same held server; a programme reply there is no JSON and
-    // leaves the feed as it is.
-    TwitterView::setServiceAddress(m_server->url());
 }
 
 void TestUi::cleanup()
@@ -152,7 +152,6 @@ void TestUi::cleanup()
     m_finger = nullptr;
     Clock::setNow({});
     NetworkInfo::setCurrent(nullptr);
-    TwitterView::setServiceAddress({});
     QVERIFY2(teardown.warnings().isEmpty(), qPrintable(teardown.warnings().join(u'\n')));
 }
 
@@ -165,6 +164,7 @@ void TestUi::load(const QDateTime &today, int splashTime, bool online)
         FixedNetwork::install({});
     m_app = std::make_unique<TestApplication>(QString::fromUtf8(fixture("two-days.xml")),
                                               m_server->url(), std::chrono::minutes(1));
+    searchTweetsThere();
     m_app->setSplashScreenMinimumDisplayTime(splashTime);
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_window = loadWindow(*m_engine, m_app.get());
@@ -271,6 +271,7 @@ void TestUi::splashMinimumCountsFromTheLaunch()
     Clock::setNow(thursday);
     m_app = std::make_unique<TestApplication>(QString::fromUtf8(fixture("two-days.xml")),
                                               m_server->url(), std::chrono::minutes(1));
+    searchTweetsThere();
     m_app->setSplashScreenMinimumDisplayTime(300);
     QTest::qWait(400); // the minimum is over before the window starts
     m_engine = std::make_unique<QQmlApplicationEngine>();
@@ -827,8 +828,10 @@ void TestUi::idleScheduleDrawsNothing()
         .replace("name=\"Chidi Okafor\"", "name=\"" + speaker + '"');
     m_server->answer(newer);
     QTRY_COMPARE(m_app->updates, 1);
-    QTRY_VERIFY(findItem(item(u"slot1"_qs), u"slotMessage"_qs)->property("text").toString().size()
-                > speaker.size());
+    QTRY_VERIFY(findItem(item(u"slot1"_qs), u"slotMessage"_qs)
+                    ->property("text")
+                    .toString()
+                    .contains(QString::fromUtf8(speaker.left(12))));
     screenshot(QStringLiteral("schedule-long-fields-") + QString::number(QTest::currentDataTag()[0] == 'n' ? 0 : room.contains(' ') ? 1 : 2));
 
     // A row taller than the list is what kept the window drawing frame after frame.
@@ -905,6 +908,7 @@ void TestUi::loadFeed(const QDateTime &today, const QByteArray &feed, bool onlin
         FixedNetwork::install({});
     m_app = std::make_unique<TestApplication>(QString::fromUtf8(feed), m_server->url(),
                                               std::chrono::minutes(1));
+    searchTweetsThere();
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_window = loadWindow(*m_engine, m_app.get());
     QVERIFY(m_window);
@@ -1069,10 +1073,16 @@ void TestUi::newerProgrammeMarksMovedAndNew()
     QVERIFY(row && row->text(QAccessible::Name).startsWith(u"Moved\n09:30 AM in Room 3"_qs));
     screenshot(u"schedule-changes"_qs);
 
-    // The session screen says where the talk was; an unmoved one says nothing of the kind.
+    // The session screen says where the talk is now, and under it where it was; an unmoved
+    // one says nothing of the kind.
     tap(u"slot1"_qs);
     QTRY_COMPARE(m_app->secheduleView()->length(), 2);
     QTRY_COMPARE(textOf(item(u"sessionWas"_qs)), u"Was Thursday 09:30 AM in Room 2"_qs);
+    QCOMPARE(textOf(item(u"sessionPlace"_qs)), u"Thursday 09:30 AM in Room 3"_qs);
+    QVERIFY(item(u"sessionWas"_qs)->mapToScene(QPointF()).y()
+            >= item(u"sessionPlace"_qs)
+                   ->mapToScene(QPointF(0, item(u"sessionPlace"_qs)->height()))
+                   .y());
     screenshot(u"session-moved"_qs);
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_COMPARE(m_app->secheduleView()->length(), 1);

@@ -2,6 +2,7 @@
 
 #include "UIComponent.h"
 
+#include <QStringList>
 #include <QUrl>
 
 class ListCollection;
@@ -25,6 +26,10 @@ class SpeakerDisplay : public UIComponent
     // The speaker's photo address when it is a web address, else none: a bare name in the
     // feed must not be looked up among the app's own files.
     Q_PROPERTY(QUrl photo READ photo NOTIFY photoChanged FINAL)
+    // The name as far as a screen shows it, and the bio in pieces that are laid out as they
+    // scroll into view.
+    Q_PROPERTY(QString name READ name NOTIFY nameChanged FINAL)
+    Q_PROPERTY(QStringList bioPieces READ bioPieces NOTIFY bioPiecesChanged FINAL)
 
 public:
     explicit SpeakerDisplay(QQuickItem *parent = nullptr);
@@ -35,6 +40,8 @@ public:
     void setSchedule(ListCollection *schedule);
     QString talksHeading() const;
     QUrl photo() const;
+    QString name() const;
+    QStringList bioPieces() const { return m_bioPieces; }
 
     Q_INVOKABLE void gotoSession(Session *session);
 
@@ -42,9 +49,17 @@ Q_SIGNALS:
     void speakerChanged();
     void scheduleChanged();
     void photoChanged();
+    void nameChanged();
+    void bioPiecesChanged();
+
+protected:
+    const QObject *placedRecord() const override;
 
 private:
+    void cutBio();
+
     Speaker *m_speaker = nullptr;
-    QMetaObject::Connection m_photoChanges;
+    QMetaObject::Connection m_photoChanges, m_nameChanges, m_bioChanges;
+    QStringList m_bioPieces;
     ListCollection *m_schedule = nullptr;
 };

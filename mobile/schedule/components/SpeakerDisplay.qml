@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -15,32 +13,36 @@ B.SpeakerDisplay {
         color: "#FAFCFD"
     }
 
-    Flickable {
+    // The list makes its header and footer in its own context, where a bound component may
+    // not be made and qmllint cannot follow this file's ids; at run time the ids resolve.
+    // qmllint disable unqualified
+    // The bio comes piece by piece after the rest; only the pieces in view are laid out.
+    ListView {
         id: body
         objectName: "speakerBody"
         anchors.fill: parent
-        contentWidth: width
-        contentHeight: column.implicitHeight + 10
         boundsBehavior: Flickable.StopAtBounds
         clip: true
+        // Pieces are made as they come into view, not ahead in the background.
+        cacheBuffer: 0
         ScrollIndicator.vertical: ScrollIndicator {}
+        model: display.bioPieces
 
-        ColumnLayout {
-            id: column
+        header: ColumnLayout {
             x: 5
-            y: 5
             width: body.width - 10
             spacing: 4
 
             Label {
                 objectName: "speakerName"
-                text: display.speaker ? display.speaker.name : ""
+                text: display.name
                 font.pixelSize: Theme.displaySize
                 font.weight: Font.Medium
                 color: "#1F4E6B"
                 wrapMode: Label.Wrap
                 Layout.fillWidth: true
                 Layout.margins: 6
+                Layout.topMargin: 11
                 Layout.bottomMargin: 2
             }
             Rectangle {
@@ -65,7 +67,6 @@ B.SpeakerDisplay {
                 Layout.fillWidth: true
 
                 Repeater {
-                    id: talks
                     model: display.schedule
                     delegate: SpeakerSessionRenderer {
                         holder: display
@@ -94,20 +95,29 @@ B.SpeakerDisplay {
                 source: display.photo
                 Layout.leftMargin: 6
                 Layout.topMargin: 4
-            }
-            Label {
-                objectName: "speakerBio"
-                text: display.speaker ? display.speaker.bio : ""
-                font.pixelSize: Theme.bodySize
-                lineHeight: 1.15
-                color: "#212121"
-                wrapMode: Label.Wrap
-                Layout.fillWidth: true
-                Layout.topMargin: 6
-                Layout.leftMargin: 6
-                Layout.rightMargin: 6
-                Layout.bottomMargin: 8
+                Layout.bottomMargin: 6
             }
         }
+
+        delegate: Label {
+            required property string modelData
+            required property int index
+
+            objectName: index === 0 ? "speakerBio" : "speakerBio" + index
+            x: 11
+            width: body.width - 22
+            text: modelData
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.bodySize
+            lineHeight: 1.15
+            color: "#212121"
+            wrapMode: Label.Wrap
+        }
+
+        footer: Item {
+            width: body.width
+            height: 13
+        }
     }
+    // qmllint enable unqualified
 }
