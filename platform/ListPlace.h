@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <functional>
+
 class ListCollection;
 class QQuickItem;
 
@@ -26,10 +28,15 @@ public:
 
 private:
     static void apply(QQuickItem *list, int index, qreal offset);
-    // Puts the row at index offset from the list's top; false when the row is not there.
+    // Puts the row at index offset from the list's top; true when it already was there,
+    // false when it had to move or the row is not there.
     static bool settle(QQuickItem *list, int index, qreal offset);
-    // Puts the scroller distance below its top, as far as its content reaches; true there.
+    // Puts the scroller distance below its top, as far as its content reaches; true when it
+    // already stood there.
     static bool scrollTo(QQuickItem *scroller, qreal distance);
+    // Asks inPlace, which puts the list back where it is not, on the frames that follow,
+    // until a frame's layout leaves the list in place or the user moves it.
+    static void followLayout(QQuickItem *list, std::function<bool()> inPlace);
 
     QPointer<const ListCollection> m_rows;
     int m_count = 0;

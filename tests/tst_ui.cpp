@@ -544,11 +544,16 @@ void TestUi::refreshReachesScreensOnShow()
     QSignalSpy sessionsRedrawn(sessions, &View::redrawRequested);
     m_app->sessions()->setFilter([](const QVariant &) { return false; });
     m_app->sessions()->refresh();
+    const QPointer<ListCollection> replaced = m_app->sessions();
 
     answerWithNewerFeed();
 
     QCOMPARE(sessions->viewData().value<QObject *>(), m_app->sessions());
     QCOMPARE(sessionsRedrawn.count(), 1);
+    // The tab's stack holds what its screen now shows: the replaced list goes while the
+    // screen stays.
+    QTRY_VERIFY(replaced.isNull());
+    QCOMPARE(m_app->sessionsView()->activeView(), sessions);
     QCOMPARE(m_app->sessions()->length(), 4); // by title, unfiltered
     QCOMPARE(aboutRedrawn.count(), 1);
     QVERIFY(!about->viewData().isValid());
