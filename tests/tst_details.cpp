@@ -1,11 +1,13 @@
-#include "QuickItems.h"
 #include "Clock.h"
 #include "FixedNetwork.h"
+#include "HTML.h"
 #include "HeldReply.h"
+#include "HoldMeter.h"
 #include "HostileServer.h"
 #include "ListCollection.h"
 #include "NetworkAccess.h"
 #include "ProcessMemory.h"
+#include "QuickItems.h"
 #include "QuietTeardown.h"
 #include "ScheduleView.h"
 #include "Scheduled.h"
@@ -117,6 +119,7 @@ private Q_SLOTS:
     void speakerButtonsRunLeftToRight();
     void backButtonsReturnOneScreen();
     void crowdedProgrammeFromTheDevServer();
+    void longTextsHoldNoWindow();
 
 private:
     void load(const QMap<QByteArray, QUrl> &photos = {}, bool online = false,
@@ -1259,6 +1262,67 @@ void TestDetails::crowdedProgrammeFromTheDevServer()
     QTest::qWait(300);
     QVERIFY(item(u"sessionTitle"_qs)->property("lineCount").toInt() >= 5);
     screenshot(u"crowded-long-title"_qs);
+}
+
+// A talk with a 3 MB title and a 60,000-character description arrives with a newer
+// programme: the window goes on drawing while the schedule shows it and while its screen
+// opens, and the texts stay whole in the record and on the screen.
+void TestDetails::longTextsHoldNoWindow()
+{
+    const QString title = u"A title that goes on "_qs.repeated(3 * 1024 * 1024 / 21);
+    QString description;
+    for (int paragraph = 0; description.size() < 60000; ++paragraph)
+        description
+            += u"Paragraph %1 of a description that goes on and on. "_qs.arg(paragraph).repeated(12)
+            + u"\n\n"_qs;
+    description = description.left(59990) + u" The end."_qs;
+    load({}, true);
+    QTRY_COMPARE(m_updates->waiting(), 1);
+    QTest::qWait(100); // the window has settled
+
+    HoldMeter schedule;
+    m_updates->answer("<programme version=\"2\"><scheduled date=\"01/11/2012\" time=\"10:00 AM\" "
+                      "room=\"Room 1\" sessionType=\"session\"><speaker name=\"Ada Mwangi\"/>"
+                      "<session title=\""
+                      + title.toUtf8() + "\" stream=\"Mobile\">" + description.toUtf8()
+                      + "</session></scheduled></programme>");
+    QTRY_COMPARE_WITH_TIMEOUT(m_app->updates, 1, 10000);
+    QTRY_VERIFY(item(u"slot0"_qs));
+    QTest::qWait(200); // drawn, and nothing else follows
+    schedule.stop();
+    QVERIFY2(schedule.longest() < 50, qPrintable(u"held for %1 ms"_qs.arg(schedule.longest())));
+    const QString row = textOf(findItem(item(u"slot0"_qs), u"slotMessage"_qs));
+    QVERIFY(row.startsWith(u"A title that goes on"_qs));
+
+    HoldMeter opening;
+    tap(u"slot0"_qs);
+    QTRY_VERIFY(item(u"sessionDescription"_qs));
+    QTest::qWait(200);
+    opening.stop();
+    QVERIFY2(opening.longest() < 50, qPrintable(u"held for %1 ms"_qs.arg(opening.longest())));
+    screenshot(u"session-long-texts"_qs);
+    // It opens at its start, however tall the title grows as it is laid out.
+    const qreal bodyTop = item(u"sessionBody"_qs)->mapToScene(QPointF()).y();
+    const qreal titleTop = item(u"sessionTitle"_qs)->mapToScene(QPointF()).y();
+    QVERIFY2(titleTop >= bodyTop && titleTop < bodyTop + 20, qPrintable(QString::number(titleTop)));
+
+    // Whole in the record; on screen, the description to its last word.
+    auto *session = qobject_cast<Session *>(shown());
+    QVERIFY(session);
+    QCOMPARE(session->title(), title);
+    QCOMPARE(session->description(), HTML::stripTags(description));
+    QVERIFY(textOf(item(u"sessionDescription"_qs)).startsWith(u"Paragraph 0 of a description"_qs));
+    // Only what is in view has been laid out: the end comes as it scrolls into view.
+    QQuickItem *content = item(u"sessionBody"_qs)->property("contentItem").value<QQuickItem *>();
+    for (QQuickItem *part : content->childItems())
+        QVERIFY(!part->property("text").toString().endsWith(u"The end."_qs));
+    QQuickItem *body = item(u"sessionBody"_qs);
+    QVERIFY(QMetaObject::invokeMethod(body, "positionViewAtEnd"));
+    const int last = body->property("count").toInt() - 1;
+    const QString lastPiece
+        = u"sessionDescription"_qs + (last > 0 ? QString::number(last) : u""_qs);
+    QTRY_VERIFY(item(lastPiece));
+    QVERIFY(textOf(item(lastPiece)).endsWith(u"The end."_qs));
 }
 
 QTEST_MAIN(TestDetails)

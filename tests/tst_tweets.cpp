@@ -203,6 +203,8 @@ private Q_SLOTS:
     void failuresAfterTheScreenHasGoneStillAlert();
     void newFeedSearchesEveryMinute();
     void tapOnTweetOpensItsAuthorsFeed();
+    void oddTweetsShowWhatTheyHave_data();
+    void oddTweetsShowWhatTheyHave();
     void aboutTwitterOnlyWhenNamed();
     void devServerFeedOnAPhone();
     void quietLineInPlaceOfTheList_data();
@@ -778,6 +780,60 @@ void TestTweets::newFeedSearchesEveryMinute()
     m_app->twitterView()->pushView(u"TwitterView"_qs, u"@speaker"_qs);
     QCOMPARE(feed()->twitterHandle(), u"@speaker"_qs);
     QCOMPARE(feed()->timer()->interval(), 60000);
+}
+
+void TestTweets::oddTweetsShowWhatTheyHave_data()
+{
+    QTest::addColumn<QByteArray>("tweet"); // the one result of the reply
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no author and a text that is no text")
+        << QByteArray(R"({"from_user":null,"text":{"p":"Hi"}})") << false << QString() << QString();
+    QTest::newRow("no author and markup only")
+        << QByteArray(R"({"text":"<p> </p>"})") << false << QString() << QString();
+    QTest::newRow("no author") << QByteArray(R"({"from_user":null,"text":"Anonymous"})") << true
+                               << QString() << u"Anonymous"_qs;
+    QTest::newRow("an author and no text")
+        << QByteArray(R"({"from_user":"eve","text":7})") << true << u"eve"_qs << QString();
+    QTest::newRow("blanks and paragraph ends around the text")
+        << QByteArray(R"({"from_user":"eve","text":"
+ <p>Keynote at 9</p>
+
+"})") << true
+        << u"eve"_qs << u"Keynote at 9"_qs;
+}
+
+// A tweet shows what it has, and its row opens a feed only where there is an author; a
+// tweet with nothing to show is left out.
+void TestTweets::oddTweetsShowWhatTheyHave()
+{
+    QFETCH(QByteArray, tweet);
+    QFETCH(bool, shown);
+    QFETCH(QString, label);
+    QFETCH(QString, message);
+    load();
+    m_server->reply(R"({"results":[)" + tweet + "]}");
+    openTweets();
+    ViewNavigator *tab = m_app->twitterView();
+    if (!shown) {
+        QTRY_COMPARE(textOf(item(u"emptyList"_qs)), u"No tweets for qvxlive"_qs);
+        QVERIFY(!item(u"tweet0"_qs));
+        return;
+    }
+    QTRY_VERIFY(item(u"tweet0"_qs));
+    QCOMPARE(textOf(findItem(item(u"tweet0"_qs), u"tweetLabel"_qs)), label);
+    QCOMPARE(textOf(findItem(item(u"tweet0"_qs), u"tweetMessage"_qs)), message);
+    // A row that opens nothing does not answer a tap as though it would.
+    QCOMPARE(item(u"tweet0"_qs)->isEnabled(), !label.isEmpty());
+    tap(u"tweet0"_qs);
+    if (label.isEmpty()) {
+        QTest::qWait(100);
+        QCOMPARE(tab->length(), 1);
+    } else {
+        QTRY_COMPARE(tab->length(), 2);
+        QCOMPARE(feed()->viewData().toString(), label);
+    }
 }
 
 void TestTweets::tapOnTweetOpensItsAuthorsFeed()

@@ -28,6 +28,12 @@ B.SessionDisplay {
         ScrollIndicator.vertical: ScrollIndicator {}
         model: display.descriptionPieces
 
+        // A header that grows as it is laid out (a long title wrapping) would push the start
+        // of the screen up out of sight: the screen keeps to its start until the user moves it.
+        property bool atStart: true
+        onMovementStarted: atStart = false
+        onOriginYChanged: if (atStart) contentY = originY
+
         header: Column {
             x: 5
             width: body.width - 10

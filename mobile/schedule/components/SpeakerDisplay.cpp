@@ -67,6 +67,12 @@ const QObject *SpeakerDisplay::placedRecord() const
     return m_speaker;
 }
 
+void SpeakerDisplay::placeTakenUp()
+{
+    m_placeKept = true;
+    Q_EMIT placeKeptChanged();
+}
+
 QString SpeakerDisplay::name() const
 {
     return m_speaker ? ShownText::screenful(m_speaker->name()) : QString();

@@ -30,6 +30,8 @@ class SpeakerDisplay : public UIComponent
     // scroll into view.
     Q_PROPERTY(QString name READ name NOTIFY nameChanged FINAL)
     Q_PROPERTY(QStringList bioPieces READ bioPieces NOTIFY bioPiecesChanged FINAL)
+    // Made anew where the user had left the screen, rather than at its start.
+    Q_PROPERTY(bool placeKept READ placeKept NOTIFY placeKeptChanged FINAL)
 
 public:
     explicit SpeakerDisplay(QQuickItem *parent = nullptr);
@@ -42,6 +44,7 @@ public:
     QUrl photo() const;
     QString name() const;
     QStringList bioPieces() const { return m_bioPieces; }
+    bool placeKept() const { return m_placeKept; }
 
     Q_INVOKABLE void gotoSession(Session *session);
 
@@ -51,9 +54,11 @@ Q_SIGNALS:
     void photoChanged();
     void nameChanged();
     void bioPiecesChanged();
+    void placeKeptChanged();
 
 protected:
     const QObject *placedRecord() const override;
+    void placeTakenUp() override;
 
 private:
     void cutBio();
@@ -61,5 +66,6 @@ private:
     Speaker *m_speaker = nullptr;
     QMetaObject::Connection m_photoChanges, m_nameChanges, m_bioChanges;
     QStringList m_bioPieces;
+    bool m_placeKept = false;
     ListCollection *m_schedule = nullptr;
 };

@@ -28,6 +28,13 @@ B.SpeakerDisplay {
         ScrollIndicator.vertical: ScrollIndicator {}
         model: display.bioPieces
 
+        // A header that grows as it is laid out (a long name wrapping) would push the start
+        // of the screen up out of sight: the screen keeps to its start until the user moves
+        // it, unless it was made anew where the user had left it.
+        property bool atStart: !display.placeKept
+        onMovementStarted: atStart = false
+        onOriginYChanged: if (atStart) contentY = originY
+
         header: ColumnLayout {
             x: 5
             width: body.width - 10
