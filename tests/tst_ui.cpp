@@ -80,6 +80,7 @@ private Q_SLOTS:
     void refreshedScheduleShowsTheNewProgramme();
     void alertsStackAndBlockBack();
     void embeddedProgrammeOnAPhoneScreen();
+    void walkThroughTheEmbeddedProgramme();
     void idleScheduleDrawsNothing_data();
     void idleScheduleDrawsNothing();
     void marksTheSlotInProgress_data();
@@ -807,6 +808,86 @@ void TestUi::embeddedProgrammeOnAPhoneScreen()
     QVERIFY(item(u"scheduleList"_qs)->property("count").toInt() >= 20);
     screenshot(u"programme-friday"_qs);
     m_window = nullptr;
+}
+
+// Every screen over the programme the app ships, as a user walks it on the first day: each
+// names a day the way the schedule does. Its screenshots are the README's.
+void TestUi::walkThroughTheEmbeddedProgramme()
+{
+    QFile embedded(QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml"));
+    QVERIFY(embedded.open(QIODevice::ReadOnly));
+    loadFeed(thursday, embedded.readAll(), true);
+    QTRY_COMPARE(m_server->waiting(), 1);
+    // The update check finds no server: the alert says so.
+    m_server.reset();
+    QTRY_VERIFY(item(u"alertOk"_qs));
+    screenshot(u"walk-alert"_qs);
+    tap(u"alertOk"_qs);
+    QTRY_VERIFY(m_app->alerts().isEmpty());
+    const QString day = textOf(item(u"dayTitle"_qs));
+    QCOMPARE(day, u"Thursday"_qs);
+    QTest::qWait(300);
+    screenshot(u"walk-schedule"_qs);
+
+    // The first talk in view with a speaker.
+    QQuickItem *list = item(u"scheduleList"_qs);
+    const qreal listTop = list->mapToScene(QPointF()).y();
+    QString talk;
+    Scheduled *slot = nullptr;
+    for (int row = 0; row < list->property("count").toInt() && !slot; ++row) {
+        QQuickItem *shown = item(u"slot"_qs + QString::number(row));
+        auto *held = shown ? shown->property("item").value<Scheduled *>() : nullptr;
+        if (held && held->linked() && held->session()->speakers()->length() > 0
+            && shown->mapToScene(QPointF()).y() >= listTop) {
+            talk = shown->objectName();
+            slot = held;
+        }
+    }
+    QVERIFY(slot);
+    tap(talk);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+    QTRY_VERIFY(item(u"sessionPlace"_qs));
+    QCOMPARE(textOf(item(u"sessionPlace"_qs)), day + u' ' + slot->timeAndLocation());
+    QTest::qWait(300);
+    screenshot(u"walk-session"_qs);
+
+    tap(u"speakerRow0"_qs);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 3);
+    QTRY_VERIFY(item(u"talkWhen"_qs));
+    QVERIFY(textOf(item(u"talkWhen"_qs)).startsWith(day + u' ')
+            || textOf(item(u"talkWhen"_qs)).startsWith(u"Friday "_qs));
+    QTest::qWait(300);
+    screenshot(u"walk-speaker"_qs);
+
+    tap(u"tab1"_qs);
+    QTRY_VERIFY(item(u"session0"_qs));
+    QTest::qWait(300);
+    screenshot(u"walk-sessions"_qs);
+    tap(u"tab2"_qs);
+    QTRY_VERIFY(item(u"speaker0"_qs));
+    QTest::qWait(300);
+    screenshot(u"walk-speakers"_qs);
+
+    // The tweets the dev server serves, from a server of their own.
+    HeldReply tweets;
+    m_app->setTweetSearch({tweets.url().adjusted(QUrl::RemovePath)});
+    tap(u"tab3"_qs);
+    QTRY_COMPARE(tweets.waiting(), 1);
+    QFile served(QStringLiteral(QUORVEX_SOURCE_DIR "/tools/devserver/tweets.json"));
+    QVERIFY(served.open(QIODevice::ReadOnly));
+    tweets.answer(served.readAll());
+    QTRY_VERIFY(item(u"tweet1"_qs));
+    QTest::qWait(300);
+    screenshot(u"walk-tweets"_qs);
+
+    tap(u"tab0"_qs);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 1);
+    tap(u"infoButton"_qs);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+    QTest::qWait(300);
+    screenshot(u"walk-about"_qs);
 }
 
 void TestUi::idleScheduleDrawsNothing_data()
