@@ -1264,7 +1264,8 @@ void TestDetails::crowdedProgrammeFromTheDevServer()
     screenshot(u"crowded-long-title"_qs);
 }
 
-// A talk with a 3 MB title and a 60,000-character description arrives with a newer
+// A talk with a 3 MB title, a 60,000-character description and a speaker with a 2 MB name
+// arrives with a newer
 // programme: the window goes on drawing while the schedule shows it and while its screen
 // opens, and the texts stay whole in the record and on the screen.
 void TestDetails::longTextsHoldNoWindow()
@@ -1276,15 +1277,16 @@ void TestDetails::longTextsHoldNoWindow()
             += u"Paragraph %1 of a description that goes on and on. "_qs.arg(paragraph).repeated(12)
             + u"\n\n"_qs;
     description = description.left(59990) + u" The end."_qs;
+    const QString name = u"Ada "_qs.repeated(512 * 1024) + u"Mwangi"_qs;
     load({}, true);
     QTRY_COMPARE(m_updates->waiting(), 1);
     QTest::qWait(100); // the window has settled
 
     HoldMeter schedule;
     m_updates->answer("<programme version=\"2\"><scheduled date=\"01/11/2012\" time=\"10:00 AM\" "
-                      "room=\"Room 1\" sessionType=\"session\"><speaker name=\"Ada Mwangi\"/>"
-                      "<session title=\""
-                      + title.toUtf8() + "\" stream=\"Mobile\">" + description.toUtf8()
+                      "room=\"Room 1\" sessionType=\"session\"><speaker name=\""
+                      + name.toUtf8() + "\"/><session title=\"" + title.toUtf8()
+                      + "\" stream=\"Mobile\">" + description.toUtf8()
                       + "</session></scheduled></programme>");
     QTRY_COMPARE_WITH_TIMEOUT(m_app->updates, 1, 10000);
     QTRY_VERIFY(item(u"slot0"_qs));
@@ -1311,6 +1313,8 @@ void TestDetails::longTextsHoldNoWindow()
     QVERIFY(session);
     QCOMPARE(session->title(), title);
     QCOMPARE(session->description(), HTML::stripTags(description));
+    QCOMPARE(session->speakers()->objectAt<Speaker>(0)->name(), name);
+    QCOMPARE(textOf(findItem(item(u"speakerButton0"_qs), u"speakerInitials"_qs)), u"AM"_qs);
     QVERIFY(textOf(item(u"sessionDescription"_qs)).startsWith(u"Paragraph 0 of a description"_qs));
     // Only what is in view has been laid out: the end comes as it scrolls into view.
     QQuickItem *content = item(u"sessionBody"_qs)->property("contentItem").value<QQuickItem *>();
