@@ -12,11 +12,11 @@ B.SessionDisplay {
         color: "#FAFCFD"
     }
 
+    // Header, rule, when and where, then the description piece by piece and the speakers,
+    // all scrolling as one. Only the pieces in view are laid out.
     // The list makes its header and footer in its own context, where a bound component may
     // not be made and qmllint cannot follow this file's ids; at run time the ids resolve.
     // qmllint disable unqualified
-    // Header, rule, when and where, then the description piece by piece and the speakers,
-    // all scrolling as one. Only the pieces in view are laid out.
     ListView {
         id: body
         objectName: "sessionBody"

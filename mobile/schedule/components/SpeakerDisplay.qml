@@ -13,10 +13,10 @@ B.SpeakerDisplay {
         color: "#FAFCFD"
     }
 
+    // The bio comes piece by piece after the rest; only the pieces in view are laid out.
     // The list makes its header and footer in its own context, where a bound component may
     // not be made and qmllint cannot follow this file's ids; at run time the ids resolve.
     // qmllint disable unqualified
-    // The bio comes piece by piece after the rest; only the pieces in view are laid out.
     ListView {
         id: body
         objectName: "speakerBody"
