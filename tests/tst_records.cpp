@@ -232,6 +232,9 @@ void TestRecords::piecesGiveTheWholeText()
         QVERIFY(!piece.front().isLowSurrogate() && !piece.back().isHighSurrogate());
         joined += piece;
     }
+    // No blank line before the text or after it.
+    if (!cut.isEmpty())
+        QVERIFY(!cut.first().front().isSpace() && !cut.last().back().isSpace());
     // Where a piece ends at a line end or a blank, that one character is the break.
     auto letters = [](QString text) { return text.remove(QRegularExpression(u"\\s"_qs)); };
     QCOMPARE(letters(joined), letters(text));
