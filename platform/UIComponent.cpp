@@ -37,10 +37,13 @@ void UIComponent::componentComplete()
     setup();
     // Set up, the list shows the rows it will show; made anew, its screen may have kept
     // the place the list stood at.
-    if (ListCollection *rows = placedRows()) {
+    ListCollection *rows = placedRows();
+    const QObject *record = rows ? nullptr : placedRecord();
+    if (rows || record) {
         for (QQuickItem *item = parentItem(); item; item = item->parentItem()) {
             if (auto *view = qobject_cast<View *>(item)) {
-                if (ListPlace::restore(placedList(), rows, view->keptPlace()))
+                if (rows ? ListPlace::restore(placedList(), rows, view->keptPlace())
+                         : ListPlace::restoreScroller(placedList(), record, view->keptPlace()))
                     placeTakenUp();
                 break;
             }
@@ -51,8 +54,11 @@ void UIComponent::componentComplete()
 
 QVariant UIComponent::place() const
 {
-    ListCollection *rows = placedRows();
-    return rows ? ListPlace::of(placedList(), rows) : QVariant();
+    if (ListCollection *rows = placedRows())
+        return ListPlace::of(placedList(), rows);
+    if (const QObject *record = placedRecord())
+        return ListPlace::ofScroller(placedList(), record);
+    return {};
 }
 
 QQuickItem *UIComponent::placedList() const

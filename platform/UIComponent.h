@@ -41,6 +41,9 @@ protected:
     virtual void setup() {}
     // The rows of the list whose place the screen keeps while it is covered; none here.
     virtual ListCollection *placedRows() const { return nullptr; }
+    // The record of a screen whose list scrolls as a whole, header and footer included, and
+    // is put back as far down as the user left it, over the same record.
+    virtual const QObject *placedRecord() const { return nullptr; }
     // The list of placedRows() is put back where the user left it.
     virtual void placeTakenUp() {}
     void setViewStates(const QStringList &states);

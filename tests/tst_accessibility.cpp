@@ -352,10 +352,7 @@ void TestAccessibility::init()
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
 }
 
-void TestAccessibility::cleanup()
-{
-    TwitterView::setServiceAddress({});
-}
+void TestAccessibility::cleanup() {}
 
 std::unique_ptr<AppWindow> TestAccessibility::show(const QString &screen, qreal fontScale,
                                                    bool dark)
@@ -419,7 +416,7 @@ std::unique_ptr<AppWindow> TestAccessibility::show(const QString &screen, qreal 
         } else if (screen == u"tweets") {
             // Online only now, so that the start-up check stays quiet.
             FixedNetwork::online();
-            TwitterView::setServiceAddress(m_tweets.url().adjusted(QUrl::RemovePath));
+            app->app->setTweetSearch({m_tweets.url().adjusted(QUrl::RemovePath)});
             QVERIFY(app->tap(QStringLiteral("tab3")));
             QTRY_COMPARE(m_tweets.waiting(), 1);
             m_tweets.answer(fixture("two-tweets.json"));

@@ -1,11 +1,13 @@
-#include "QuickItems.h"
 #include "Clock.h"
 #include "FixedNetwork.h"
+#include "HTML.h"
 #include "HeldReply.h"
+#include "HoldMeter.h"
 #include "HostileServer.h"
 #include "ListCollection.h"
 #include "NetworkAccess.h"
 #include "ProcessMemory.h"
+#include "QuickItems.h"
 #include "QuietTeardown.h"
 #include "ScheduleView.h"
 #include "Scheduled.h"
@@ -86,6 +88,8 @@ private Q_SLOTS:
 
     void sessionShowsItsSpeakers_data();
     void sessionShowsItsSpeakers();
+    void sessionSaysWhenAndWhere_data();
+    void sessionSaysWhenAndWhere();
     void everyWayToASpeakerOpensTheSameRecord();
     void actionBarStaysReadableOnAPhone();
     void crowdedBarKeepsTheTitleWhole_data();
@@ -115,6 +119,7 @@ private Q_SLOTS:
     void speakerButtonsRunLeftToRight();
     void backButtonsReturnOneScreen();
     void crowdedProgrammeFromTheDevServer();
+    void longTextsHoldNoWindow();
 
 private:
     void load(const QMap<QByteArray, QUrl> &photos = {}, bool online = false,
@@ -419,15 +424,56 @@ void TestDetails::actionBarStaysReadableOnAPhone()
     QCOMPARE(shown(), speakers->at(2).value<QObject *>());
 }
 
+void TestDetails::sessionSaysWhenAndWhere_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QStringList>("taps"); // the rows that lead to the session
+    QTest::addColumn<QString>("place");
+    QTest::newRow("from the schedule")
+        << 0 << QStringList({"slot1"}) << "Thursday 10:00 AM in Room 1";
+    QTest::newRow("from the session list")
+        << 1 << QStringList({"session0"}) << "Friday 09:00 AM in Main Hall";
+    QTest::newRow("from a speaker's talks")
+        << 2 << QStringList({"speaker0", "talkRow1"}) << "Friday 09:00 AM in Main Hall";
+    QTest::newRow("a slot that is no talk")
+        << 2 << QStringList({"speaker2", "talkRow1"}) << "Thursday 02:00 PM in Foyer";
+}
+
+// Day, time and room of the talk, under the rule and over the description; nothing about
+// where it was, as nothing moved it.
+void TestDetails::sessionSaysWhenAndWhere()
+{
+    QFETCH(int, tab);
+    QFETCH(QStringList, taps);
+    QFETCH(QString, place);
+    load();
+    if (tab != 0) {
+        tap(u"tab"_qs + QString::number(tab));
+        QTRY_COMPARE(m_app->selectedIndex(), tab);
+    }
+    for (const QString &row : std::as_const(taps)) {
+        QTRY_VERIFY(item(row));
+        tap(row);
+    }
+    QTRY_VERIFY(qobject_cast<SessionView *>(m_app->navigators().at(tab)->activeView()));
+    QTRY_VERIFY(item(u"sessionPlace"_qs));
+    QCOMPARE(textOf(item(u"sessionPlace"_qs)), place);
+    QVERIFY(!item(u"sessionWas"_qs));
+    const auto yOf = [this](const QString &name) { return item(name)->mapToScene(QPointF()).y(); };
+    QVERIFY(yOf(u"sessionPlace"_qs) > yOf(u"sessionRule"_qs));
+    QVERIFY(yOf(u"sessionDescription"_qs)
+            >= yOf(u"sessionPlace"_qs) + item(u"sessionPlace"_qs)->height());
+}
+
 void TestDetails::crowdedBarKeepsTheTitleWhole_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<QStringList>("buttons"); // the initials on the bar's badges
     QTest::addColumn<QStringList>("menu");
     QTest::newRow("360 px phone") << 360 << QStringList({"AM", "BL", "MH"})
-                                  << QStringList({"Speaker", "Chidi Okafor"});
+                                  << QStringList({"Ada Mwangi", "Chidi Okafor"});
     QTest::newRow("480 px phone") << 480 << QStringList({"AM", "BL", "MH", "CO"})
-                                  << QStringList({"Speaker"});
+                                  << QStringList({"Ada Mwangi"});
 }
 
 void TestDetails::crowdedBarKeepsTheTitleWhole()
@@ -464,7 +510,8 @@ void TestDetails::crowdedBarKeepsTheTitleWhole()
     QVERIFY(item(u"menuButton"_qs)->mapToScene(QPointF()).x() >= titleEnd);
     screenshot(u"session-four-speakers-"_qs + QString::number(width));
 
-    // The speakers without a badge are menu entries named after them, after "Speaker".
+    // The speakers without a badge are menu entries named after them, after the entry that
+    // names the first speaker.
     tap(u"menuButton"_qs);
     QTRY_VERIFY(item(u"menuItem0"_qs));
     QStringList entries;
@@ -618,18 +665,18 @@ void TestDetails::speakerListsTalks_data()
     QTest::newRow("one talk") << "Bo Lindqvist"
                               << "SingleTalk"
                               << "Talk" << QStringList({"Three-speaker panel"})
-                              << QStringList({"Thurs, 10:00 AM in Room 1"});
+                              << QStringList({"Thursday 10:00 AM in Room 1"});
     QTest::newRow("two talks") << "Ada Mwangi"
                                << "MultipleTalks"
                                << "Talks" << QStringList({"Three-speaker panel", "Ada's solo talk"})
-                               << QStringList(
-                                      {"Thurs, 10:00 AM in Room 1", "Fri, 09:00 AM in Main Hall"});
+                               << QStringList({"Thursday 10:00 AM in Room 1",
+                                               "Friday 09:00 AM in Main Hall"});
     // The signing is no talk, and is listed all the same.
     QTest::newRow("with a slot that is no talk")
         << "Chidi Okafor"
         << "MultipleTalks"
         << "Talks" << QStringList({"Three-speaker panel", "Book signing"})
-        << QStringList({"Thurs, 10:00 AM in Room 1", "Thurs, 02:00 PM in Foyer"});
+        << QStringList({"Thursday 10:00 AM in Room 1", "Thursday 02:00 PM in Foyer"});
 }
 
 void TestDetails::speakerListsTalks()
@@ -1215,6 +1262,71 @@ void TestDetails::crowdedProgrammeFromTheDevServer()
     QTest::qWait(300);
     QVERIFY(item(u"sessionTitle"_qs)->property("lineCount").toInt() >= 5);
     screenshot(u"crowded-long-title"_qs);
+}
+
+// A talk with a 3 MB title, a 60,000-character description and a speaker with a 2 MB name
+// arrives with a newer
+// programme: the window goes on drawing while the schedule shows it and while its screen
+// opens, and the texts stay whole in the record and on the screen.
+void TestDetails::longTextsHoldNoWindow()
+{
+    const QString title = u"A title that goes on "_qs.repeated(3 * 1024 * 1024 / 21);
+    QString description;
+    for (int paragraph = 0; description.size() < 60000; ++paragraph)
+        description
+            += u"Paragraph %1 of a description that goes on and on. "_qs.arg(paragraph).repeated(12)
+            + u"\n\n"_qs;
+    description = description.left(59990) + u" The end."_qs;
+    const QString name = u"Ada "_qs.repeated(512 * 1024) + u"Mwangi"_qs;
+    load({}, true);
+    QTRY_COMPARE(m_updates->waiting(), 1);
+    QTest::qWait(100); // the window has settled
+
+    HoldMeter schedule;
+    m_updates->answer("<programme version=\"2\"><scheduled date=\"01/11/2012\" time=\"10:00 AM\" "
+                      "room=\"Room 1\" sessionType=\"session\"><speaker name=\""
+                      + name.toUtf8() + "\"/><session title=\"" + title.toUtf8()
+                      + "\" stream=\"Mobile\">" + description.toUtf8()
+                      + "</session></scheduled></programme>");
+    QTRY_COMPARE_WITH_TIMEOUT(m_app->updates, 1, 10000);
+    QTRY_VERIFY(item(u"slot0"_qs));
+    QTest::qWait(200); // drawn, and nothing else follows
+    schedule.stop();
+    QVERIFY2(schedule.longest() < 50, qPrintable(u"held for %1 ms"_qs.arg(schedule.longest())));
+    const QString row = textOf(findItem(item(u"slot0"_qs), u"slotMessage"_qs));
+    QVERIFY(row.startsWith(u"A title that goes on"_qs));
+
+    HoldMeter opening;
+    tap(u"slot0"_qs);
+    QTRY_VERIFY(item(u"sessionDescription"_qs));
+    QTest::qWait(200);
+    opening.stop();
+    QVERIFY2(opening.longest() < 50, qPrintable(u"held for %1 ms"_qs.arg(opening.longest())));
+    screenshot(u"session-long-texts"_qs);
+    // It opens at its start, however tall the title grows as it is laid out.
+    const qreal bodyTop = item(u"sessionBody"_qs)->mapToScene(QPointF()).y();
+    const qreal titleTop = item(u"sessionTitle"_qs)->mapToScene(QPointF()).y();
+    QVERIFY2(titleTop >= bodyTop && titleTop < bodyTop + 20, qPrintable(QString::number(titleTop)));
+
+    // Whole in the record; on screen, the description to its last word.
+    auto *session = qobject_cast<Session *>(shown());
+    QVERIFY(session);
+    QCOMPARE(session->title(), title);
+    QCOMPARE(session->description(), HTML::stripTags(description));
+    QCOMPARE(session->speakers()->objectAt<Speaker>(0)->name(), name);
+    QCOMPARE(textOf(findItem(item(u"speakerButton0"_qs), u"speakerInitials"_qs)), u"AM"_qs);
+    QVERIFY(textOf(item(u"sessionDescription"_qs)).startsWith(u"Paragraph 0 of a description"_qs));
+    // Only what is in view has been laid out: the end comes as it scrolls into view.
+    QQuickItem *content = item(u"sessionBody"_qs)->property("contentItem").value<QQuickItem *>();
+    for (QQuickItem *part : content->childItems())
+        QVERIFY(!part->property("text").toString().endsWith(u"The end."_qs));
+    QQuickItem *body = item(u"sessionBody"_qs);
+    QVERIFY(QMetaObject::invokeMethod(body, "positionViewAtEnd"));
+    const int last = body->property("count").toInt() - 1;
+    const QString lastPiece
+        = u"sessionDescription"_qs + (last > 0 ? QString::number(last) : u""_qs);
+    QTRY_VERIFY(item(lastPiece));
+    QVERIFY(textOf(item(lastPiece)).endsWith(u"The end."_qs));
 }
 
 QTEST_MAIN(TestDetails)

@@ -1,7 +1,9 @@
 #include "Clock.h"
 #include "FixedNetwork.h"
+#include "ListCollection.h"
 #include "QuickItems.h"
 #include "QuietTeardown.h"
+#include "Session.h"
 #include "TestApplication.h"
 #include "ViewNavigator.h"
 
@@ -20,7 +22,8 @@ namespace {
 
 const QDateTime thursday(QDate(2026, 12, 24), QTime(10, 0));
 
-// A Thursday of forty talks, each by a speaker of its own: every list runs past the screen.
+// A Thursday of forty talks, each by a speaker of its own, and the first twenty also by
+// one more: every list runs past the screen, and so do that speaker's talks.
 QByteArray longDay()
 {
     QByteArray feed = "<programme version=\"1\">";
@@ -32,8 +35,9 @@ QByteArray longDay()
             + QByteArray::number(hour).rightJustified(2, '0') + ':'
             + QByteArray::number(minutes % 60).rightJustified(2, '0')
             + (minutes >= 12 * 60 ? " PM" : " AM") + "\" room=\"Room 1\" sessionType=\"session\">"
-            + "<speaker name=\"Speaker " + number + "\"/><session title=\"Talk " + number
-            + "\" stream=\"Mobile\"/></scheduled>";
+            + "<speaker name=\"Speaker " + number + "\"/>"
+            + (talk <= 20 ? "<speaker name=\"Priya Raman\"/>" : "") + "<session title=\"Talk "
+            + number + "\" stream=\"Mobile\"/></scheduled>";
     }
     return feed + "</programme>";
 }
@@ -122,7 +126,7 @@ void TestNavigation::drag(QQuickItem *list, int distance)
 
 QQuickItem *TestNavigation::rowAt(const QString &rowPrefix, QPointF scenePoint) const
 {
-    for (int index = 0; index < 40; ++index) {
+    for (int index = 0; index < 50; ++index) {
         QQuickItem *row = item(rowPrefix + QString::number(index));
         if (row && row->contains(row->mapFromScene(scenePoint)))
             return row;
@@ -141,15 +145,24 @@ void TestNavigation::backToAListKeepsThePlace_data()
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("rowPrefix");
     QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("opened"); // a row tapped on the tab's first screen
+    QTest::addColumn<bool>("reordered"); // the rows change places while the list is covered
+    QTest::addColumn<bool>("kept");
     QTest::newRow("schedule") << 0 << "scheduleList"
-                              << "slot" << QString();
+                              << "slot" << QString() << QString() << false << true;
     QTest::newRow("sessions") << 1 << "sessionList"
-                              << "session" << QString();
+                              << "session" << QString() << QString() << false << true;
     QTest::newRow("speakers") << 2 << "speakerList"
-                              << "speaker" << QString();
+                              << "speaker" << QString() << QString() << false << true;
+    QTest::newRow("speaker's talks") << 2 << "speakerBody"
+                                     << "talkRow" << QString() << u"speaker0"_qs << false << true;
     // The search is empty after Back, so the list shows other rows: it opens at its start.
     QTest::newRow("sessions after a search") << 1 << "sessionList"
-                                             << "session" << u"2"_qs;
+                                             << "session" << u"2"_qs << QString() << false << false;
+    // As many rows, but another record at the top one: the list opens at its start.
+    QTest::newRow("sessions moved on by one")
+        << 1 << "sessionList"
+        << "session" << QString() << QString() << true << false;
 }
 
 void TestNavigation::backToAListKeepsThePlace()
@@ -158,6 +171,9 @@ void TestNavigation::backToAListKeepsThePlace()
     QFETCH(QString, list);
     QFETCH(QString, rowPrefix);
     QFETCH(QString, search);
+    QFETCH(QString, opened);
+    QFETCH(bool, reordered);
+    QFETCH(bool, kept);
     load();
     if (tab != 0) {
         QQuickItem *tabButton = item(u"tab"_qs + QString::number(tab));
@@ -165,6 +181,14 @@ void TestNavigation::backToAListKeepsThePlace()
         tapAt(tabButton->mapToScene(QPointF(tabButton->width() / 2, tabButton->height() / 2)));
         QTRY_COMPARE(m_app->selectedIndex(), tab);
     }
+    ViewNavigator *navigator = m_app->navigators().at(tab);
+    if (!opened.isEmpty()) {
+        QTRY_VERIFY(item(opened));
+        tapAt(item(opened)->mapToScene(QPointF(item(opened)->width() / 2, 10)));
+        QTRY_COMPARE(navigator->length(), 2);
+        QTest::qWait(300); // the screen slides in
+    }
+    const int depth = navigator->length();
     QTRY_VERIFY(item(rowPrefix + u"0"_qs));
     if (!search.isEmpty()) {
         QQuickItem *input = item(u"search"_qs);
@@ -200,19 +224,30 @@ void TestNavigation::backToAListKeepsThePlace()
     QVERIFY2(name.mid(rowPrefix.size()).toInt() >= (search.isEmpty() ? 10 : 5), qPrintable(name));
 
     tapAt(finger);
-    ViewNavigator *navigator = m_app->navigators().at(tab);
-    QTRY_COMPARE(navigator->length(), 2);
+    QTRY_COMPARE(navigator->length(), depth + 1);
     QTest::qWait(300);
+    if (reordered) {
+        // Each talk takes the next one's title, the last the first's: every record one row
+        // on, in a list as long as before.
+        ListCollection *sessions = m_app->sessions();
+        for (const QVariant &record : sessions->source()) {
+            auto *session = qobject_cast<Session *>(record.value<QObject *>());
+            const int number = session->title().mid(5).toInt();
+            session->setTitle(u"Talk %1"_qs.arg(number % 40 + 1, 2, 10, QChar(u'0')));
+        }
+        sessions->refresh();
+    }
     // Back as a user goes back: the button on the screen.
     QQuickItem *backButton = nullptr;
     QTRY_VERIFY((backButton = item(u"backButton"_qs)));
     tapAt(backButton->mapToScene(QPointF(backButton->width() / 2, backButton->height() / 2)));
-    QTRY_COMPARE(navigator->length(), 1);
+    QTRY_COMPARE(navigator->length(), depth);
     QTRY_VERIFY((rows = item(list)));
     QTest::qWait(400); // the list slides back in
-    screenshot(list + u"-back-from-a-record"_qs + (search.isEmpty() ? u""_qs : u"-searched"_qs));
+    screenshot(list + u"-back-from-a-record"_qs + (search.isEmpty() ? u""_qs : u"-searched"_qs)
+               + (reordered ? u"-reordered"_qs : u""_qs));
 
-    if (!search.isEmpty()) {
+    if (!kept) {
         // Opens at its start, with the whole list.
         QQuickItem *first = item(rowPrefix + u"0"_qs);
         QVERIFY(first);

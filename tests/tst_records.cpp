@@ -1,9 +1,11 @@
 #include "ListCollection.h"
 #include "Scheduled.h"
 #include "Session.h"
+#include "ShownText.h"
 #include "Speaker.h"
 #include "TabbedApplication.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 class TestRecords : public QObject
@@ -13,6 +15,12 @@ class TestRecords : public QObject
 private Q_SLOTS:
     void timeAndLocation_data();
     void timeAndLocation();
+    void place_data();
+    void place();
+    void screenful_data();
+    void screenful();
+    void piecesGiveTheWholeText_data();
+    void piecesGiveTheWholeText();
     void details_data();
     void details();
     void streamImages_data();
@@ -128,6 +136,108 @@ void TestRecords::streamImagesArePackaged()
                               Session::FRTinyIcon, Session::OTIcon, Session::OTTinyIcon}) {
         QVERIFY2(QFile::exists(u':' + image.path()), qPrintable(image.toString()));
     }
+}
+
+void TestRecords::place_data()
+{
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("room");
+    QTest::addColumn<QString>("place");
+    QTest::newRow("day, time and room") << "Thurs"
+                                        << "10:00 AM"
+                                        << "Room 1"
+                                        << "Thursday 10:00 AM in Room 1";
+    QTest::newRow("the second day") << "Fri"
+                                    << "09:00 AM"
+                                    << "Main Hall"
+                                    << "Friday 09:00 AM in Main Hall";
+    QTest::newRow("no room") << "Thurs"
+                             << "10:00 AM" << QString() << "Thursday 10:00 AM";
+    QTest::newRow("on no conference day") << QString() << "10:00 AM"
+                                          << "Room 1"
+                                          << "10:00 AM in Room 1";
+    QTest::newRow("a room alone") << QString() << QString() << "Foyer"
+                                  << "Foyer";
+    QTest::newRow("nothing") << QString() << QString() << QString() << QString();
+}
+
+void TestRecords::place()
+{
+    QFETCH(QString, day);
+    QFETCH(QString, time);
+    QFETCH(QString, room);
+    QFETCH(QString, place);
+    QCOMPARE(Scheduled(day, room, time).place(), place);
+}
+
+void TestRecords::screenful_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("as it is") << "Keynote"
+                              << "Keynote";
+    QTest::newRow("a paragraph end after it") << "Keynote\n"
+                                              << "Keynote";
+    QTest::newRow("blanks and line ends around it") << " \n Keynote at 9 \n\n"
+                                                    << "Keynote at 9";
+    QTest::newRow("line ends inside it kept") << "Keynote\n\nat 9"
+                                              << "Keynote\n\nat 9";
+    QTest::newRow("3,000 characters") << QString(3000, u'a') << QString(3000, u'a');
+    QTest::newRow("3,001 characters") << QString(3001, u'a') << QString(3000, u'a') + u'…';
+    QTest::newRow("60 lines") << u"line\n"_qs.repeated(59) + u"line"_qs
+                              << u"line\n"_qs.repeated(59) + u"line"_qs;
+    QTest::newRow("61 lines") << u"line\n"_qs.repeated(60) + u"line"_qs
+                              << u"line\n"_qs.repeated(59) + u"line…"_qs;
+    // The cut falls between the two halves of "𝔄": the whole letter goes.
+    QTest::newRow("not inside a letter")
+        << QString(2999, u'a') + u"𝔄𝔄"_qs << QString(2999, u'a') + u'…';
+}
+
+void TestRecords::screenful()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(ShownText::screenful(text), shown);
+}
+
+void TestRecords::piecesGiveTheWholeText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pieces");
+    QTest::newRow("empty") << QString() << 0;
+    QTest::newRow("blanks only") << u" \n "_qs << 0;
+    QTest::newRow("short, with a paragraph end after it") << u"A short bio.\n"_qs << 1;
+    QString paragraphs;
+    for (int i = 0; paragraphs.size() < 60000; ++i)
+        paragraphs += u"Paragraph %1 says a little more. "_qs.arg(i).repeated(20) + u"\n\n"_qs;
+    QTest::newRow("60,000 characters in paragraphs") << paragraphs << -1;
+    QTest::newRow("one word of 60,000 letters") << QString(60000, u'x') << 30;
+    QTest::newRow("letters beyond the first plane") << u"𝔄"_qs.repeated(3000) << 3;
+}
+
+// Laid out one after the other, the pieces show the text as it is, blanks around it aside;
+// none is longer than a short description.
+void TestRecords::piecesGiveTheWholeText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, pieces);
+    const QStringList cut = ShownText::pieces(text);
+    if (pieces >= 0)
+        QCOMPARE(cut.size(), pieces);
+    QString joined;
+    for (const QString &piece : cut) {
+        QVERIFY(piece.size() <= 2000);
+        QVERIFY(!piece.isEmpty());
+        QVERIFY(!piece.front().isLowSurrogate() && !piece.back().isHighSurrogate());
+        joined += piece;
+    }
+    // No blank line before the text or after it.
+    if (!cut.isEmpty())
+        QVERIFY(!cut.first().front().isSpace() && !cut.last().back().isSpace());
+    // Where a piece ends at a line end or a blank, that one character is the break.
+    auto letters = [](QString text) { return text.remove(QRegularExpression(u"\\s"_qs)); };
+    QCOMPARE(letters(joined), letters(text));
 }
 
 QTEST_GUILESS_MAIN(TestRecords)

@@ -203,6 +203,8 @@ private Q_SLOTS:
     void failuresAfterTheScreenHasGoneStillAlert();
     void newFeedSearchesEveryMinute();
     void tapOnTweetOpensItsAuthorsFeed();
+    void oddTweetsShowWhatTheyHave_data();
+    void oddTweetsShowWhatTheyHave();
     void aboutTwitterOnlyWhenNamed();
     void devServerFeedOnAPhone();
     void quietLineInPlaceOfTheList_data();
@@ -227,6 +229,31 @@ private:
 
     QElapsedTimer m_clock;
     std::unique_ptr<SearchServer> m_server;
+    // How the screens search: the test's server, and ticks only where a test asks for them.
+    void setServiceAddress(const QUrl &address)
+    {
+        useSearch([&](auto &s) { s.address = address; });
+    }
+    void setTickInterval(std::chrono::milliseconds every)
+    {
+        useSearch([&](auto &s) { s.interval = every; });
+    }
+    void setRequestDeadline(std::chrono::milliseconds deadline)
+    {
+        useSearch([&](auto &s) { s.deadline = deadline; });
+    }
+    void setReadingHook(void (*hook)(const QByteArray &))
+    {
+        useSearch([&](auto &s) { s.beforeReading = hook; });
+    }
+    template <typename Change> void useSearch(Change change)
+    {
+        change(m_search);
+        if (m_app)
+            m_app->setTweetSearch(m_search);
+    }
+
+    CommonApplication::TweetSearch m_search;
     std::unique_ptr<TestApplication> m_app;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
@@ -242,9 +269,9 @@ void TestTweets::init()
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     m_clock.start();
     m_server = std::make_unique<SearchServer>(m_clock);
-    TwitterView::setServiceAddress(m_server->address());
+    m_search = {m_server->address()};
     // Ticks only where a test asks for them.
-    TwitterView::setTickInterval(1h);
+    m_search.interval = 1h;
 }
 
 void TestTweets::cleanup()
@@ -256,9 +283,6 @@ void TestTweets::cleanup()
     QTest::qWait(50);
     m_server.reset();
     m_window = nullptr;
-    TwitterView::setServiceAddress({});
-    TwitterView::setTickInterval({});
-    TwitterView::setRequestDeadline({});
     NetworkInfo::setCurrent(nullptr);
     QVERIFY2(teardown.warnings().isEmpty(), qPrintable(teardown.warnings().join(u'\n')));
 }
@@ -269,6 +293,7 @@ void TestTweets::load()
     FixedNetwork::install({});
     m_app = std::make_unique<TestApplication>(QString::fromUtf8(fixture("two-days.xml")),
                                               QUrl(u"http://127.0.0.1:9/feed.xml"_qs));
+    m_app->setTweetSearch(m_search);
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_window = loadWindow(*m_engine, m_app.get());
     QVERIFY(m_window);
@@ -390,7 +415,7 @@ void TestTweets::screenDataThatIsNoText()
 
 void TestTweets::offlineActivationOnlyAlerts()
 {
-    TwitterView::setTickInterval(100ms);
+    setTickInterval(100ms);
     load();
     FixedNetwork::install({});
     openTweets();
@@ -416,7 +441,7 @@ void TestTweets::offlineActivationOnlyAlerts()
 
 void TestTweets::tickCadenceAcrossDeactivation()
 {
-    TwitterView::setTickInterval(200ms);
+    setTickInterval(200ms);
     load();
     const QPointer<TwitterView> first = [this] {
         openTweets();
@@ -454,7 +479,7 @@ void TestTweets::tickCadenceAcrossDeactivation()
 
 void TestTweets::uncoveredFeedIsANewScreenThatSearchesAtOnce()
 {
-    TwitterView::setTickInterval(300ms);
+    setTickInterval(300ms);
     load();
     openTweets();
     const QPointer<TwitterView> first = feed();
@@ -469,7 +494,7 @@ void TestTweets::uncoveredFeedIsANewScreenThatSearchesAtOnce()
     for (qsizetype i = 1; i < sent; ++i)
         QCOMPARE(m_server->requests.at(i).query, u"q=@speaker"_qs);
 
-    TwitterView::setTickInterval(1h);
+    setTickInterval(1h);
     m_app->twitterView()->popView();
     QVERIFY(feed());
     QCOMPARE(feed()->title(), u"qvxlive tweets"_qs);
@@ -500,7 +525,7 @@ void TestTweets::replies_data()
     QTest::newRow("tweets of other shapes")
         << QByteArray(R"({"results":[{"text":"no author"},7,{"from_user":["eve"],"text":1},)"
                       R"({"from_user":"carol"}]})")
-        << QStringList({"", "", "carol"});
+        << QStringList({"", "carol"});
     QTest::newRow("bytes that are no UTF-8")
         << QByteArray("{\"results\":[{\"from_user\":\"eve\xff\"}]}")
         << QStringList({u"eve\ufffd"_qs});
@@ -563,7 +588,7 @@ void TestTweets::rowsShowAuthorPictureAndPlainText()
     QQuickItem *row = item(u"tweet0"_qs);
     QCOMPARE(findItem(row, u"tweetLabel"_qs)->property("text").toString(), u"ada"_qs);
     QCOMPARE(findItem(row, u"tweetMessage"_qs)->property("text").toString(),
-             u"Keynote at 9 & coffee after\n"_qs);
+             u"Keynote at 9 & coffee after"_qs);
     // A picture address from a reply never reaches the phone's own files.
     QCOMPARE(findItem(row, u"tweetPicture"_qs)->property("source").toUrl(), QUrl());
     QVERIFY(findItem(row, u"tweetPicturePlaceholder"_qs));
@@ -616,23 +641,23 @@ void TestTweets::failures()
     } else if (kind == u"unreachable") {
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
-        TwitterView::setServiceAddress(QUrl(u"http://127.0.0.1:%1"_qs.arg(closed.serverPort())));
+        setServiceAddress(QUrl(u"http://127.0.0.1:%1"_qs.arg(closed.serverPort())));
     } else if (kind == u"huge") {
         QByteArray body = results({"ada"});
         body.insert(body.size() - 2,
                     ",{\"text\":\"" + QByteArray(TwitterView::maxReplySize, 'x') + "\"}");
         m_server->reply(body);
     } else {
-        TwitterView::setRequestDeadline(300ms);
+        setRequestDeadline(300ms);
         m_server->hold();
     }
     // A byte every 50 ms: never silent for long, never done.
     QTcpServer trickling;
     QTimer drip;
     if (kind == u"trickle") {
-        TwitterView::setRequestDeadline(400ms);
+        setRequestDeadline(400ms);
         QVERIFY(trickling.listen(QHostAddress::LocalHost, 0));
-        TwitterView::setServiceAddress(QUrl(u"http://127.0.0.1:%1"_qs.arg(trickling.serverPort())));
+        setServiceAddress(QUrl(u"http://127.0.0.1:%1"_qs.arg(trickling.serverPort())));
         connect(&trickling, &QTcpServer::newConnection, &drip, [&] {
             QTcpSocket *socket = trickling.nextPendingConnection();
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
@@ -652,7 +677,7 @@ void TestTweets::failures()
 
 void TestTweets::failuresStackOneAlertPerTick()
 {
-    TwitterView::setTickInterval(150ms);
+    setTickInterval(150ms);
     load();
     m_server->reply("", QHttpServerResponder::StatusCode::ServiceUnavailable);
     openTweets();
@@ -685,7 +710,7 @@ void TestTweets::givenUpSearchStopsAtOnce()
     QFETCH(qint64, total);
     const qint64 mib = 1024 * 1024;
     FloodServer server(total, "application/json");
-    TwitterView::setServiceAddress(server.url({}));
+    setServiceAddress(server.url({}));
     load();
     const qint64 peakBefore = ProcessMemory::peak();
     for (int run = 0; run < 3; ++run) {
@@ -746,7 +771,7 @@ void TestTweets::failuresAfterTheScreenHasGoneStillAlert()
 
 void TestTweets::newFeedSearchesEveryMinute()
 {
-    TwitterView::setTickInterval({}); // the app's own
+    setTickInterval(CommonApplication::TweetSearch().interval); // the app's own
     load();
     openTweets();
     QCOMPARE(feed()->timer()->interval(), 60000);
@@ -755,6 +780,60 @@ void TestTweets::newFeedSearchesEveryMinute()
     m_app->twitterView()->pushView(u"TwitterView"_qs, u"@speaker"_qs);
     QCOMPARE(feed()->twitterHandle(), u"@speaker"_qs);
     QCOMPARE(feed()->timer()->interval(), 60000);
+}
+
+void TestTweets::oddTweetsShowWhatTheyHave_data()
+{
+    QTest::addColumn<QByteArray>("tweet"); // the one result of the reply
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no author and a text that is no text")
+        << QByteArray(R"({"from_user":null,"text":{"p":"Hi"}})") << false << QString() << QString();
+    QTest::newRow("no author and markup only")
+        << QByteArray(R"({"text":"<p> </p>"})") << false << QString() << QString();
+    QTest::newRow("no author") << QByteArray(R"({"from_user":null,"text":"Anonymous"})") << true
+                               << QString() << u"Anonymous"_qs;
+    QTest::newRow("an author and no text")
+        << QByteArray(R"({"from_user":"eve","text":7})") << true << u"eve"_qs << QString();
+    QTest::newRow("blanks and paragraph ends around the text")
+        << QByteArray(R"({"from_user":"eve","text":"
+ <p>Keynote at 9</p>
+
+"})") << true
+        << u"eve"_qs << u"Keynote at 9"_qs;
+}
+
+// A tweet shows what it has, and its row opens a feed only where there is an author; a
+// tweet with nothing to show is left out.
+void TestTweets::oddTweetsShowWhatTheyHave()
+{
+    QFETCH(QByteArray, tweet);
+    QFETCH(bool, shown);
+    QFETCH(QString, label);
+    QFETCH(QString, message);
+    load();
+    m_server->reply(R"({"results":[)" + tweet + "]}");
+    openTweets();
+    ViewNavigator *tab = m_app->twitterView();
+    if (!shown) {
+        QTRY_COMPARE(textOf(item(u"emptyList"_qs)), u"No tweets for qvxlive"_qs);
+        QVERIFY(!item(u"tweet0"_qs));
+        return;
+    }
+    QTRY_VERIFY(item(u"tweet0"_qs));
+    QCOMPARE(textOf(findItem(item(u"tweet0"_qs), u"tweetLabel"_qs)), label);
+    QCOMPARE(textOf(findItem(item(u"tweet0"_qs), u"tweetMessage"_qs)), message);
+    // A row that opens nothing does not answer a tap as though it would.
+    QCOMPARE(item(u"tweet0"_qs)->isEnabled(), !label.isEmpty());
+    tap(u"tweet0"_qs);
+    if (label.isEmpty()) {
+        QTest::qWait(100);
+        QCOMPARE(tab->length(), 1);
+    } else {
+        QTRY_COMPARE(tab->length(), 2);
+        QCOMPARE(feed()->viewData().toString(), label);
+    }
 }
 
 void TestTweets::tapOnTweetOpensItsAuthorsFeed()
@@ -824,7 +903,7 @@ void TestTweets::devServerFeedOnAPhone()
         = QRegularExpression(u"http://127\\.0\\.0\\.1:(\\d+)"_qs)
               .match(QString::fromUtf8(server.readAllStandardOutput()));
     QVERIFY(serving.hasMatch());
-    TwitterView::setServiceAddress(QUrl(u"http://127.0.0.1:"_qs + serving.captured(1)));
+    setServiceAddress(QUrl(u"http://127.0.0.1:"_qs + serving.captured(1)));
 
     load();
     openTweets();
@@ -966,8 +1045,9 @@ void TestTweets::largeRepliesHoldNoWindow_data()
     // As deep as a JSON reader goes, and as many as fit; deeper is no JSON.
     QTest::newRow("arrays nested near the cap")
         << nestedResults(true, 1000, cap - 100) << 0 << u"No tweets for qvxlive"_qs << 0;
+    // Tweets with neither an author nor a text: nothing to show.
     QTest::newRow("objects nested near the cap")
-        << nestedResults(false, 1000, cap - 100) << TwitterView::maxTweets << QString() << 0;
+        << nestedResults(false, 1000, cap - 100) << 0 << u"No tweets for qvxlive"_qs << 0;
     QTest::newRow("arrays nested too deep") << nested(true, int(cap / 2) - 100) << 0 << broken << 0;
     QTest::newRow("one text of 2 MB") << '"' + QByteArray("\\u00e9").repeated((cap - 2) / 6) + '"'
                                       << 0 << u"No tweets for qvxlive"_qs << 0;
@@ -1030,11 +1110,11 @@ void TestTweets::readingThatEndsLateShowsNothingStale()
     QThreadPool *const pool = QThreadPool::globalInstance();
     const int threads = pool->maxThreadCount();
     pool->setMaxThreadCount(std::max(threads, 2));
-    TwitterView::setReadingHook(holdSlowReply);
+    setReadingHook(holdSlowReply);
     const auto restore = qScopeGuard([&] {
         s_slowReplyMayEnd.release();
         pool->waitForDone();
-        TwitterView::setReadingHook(nullptr);
+        setReadingHook(nullptr);
         pool->setMaxThreadCount(threads);
         s_slowReplyArrived.tryAcquire(s_slowReplyArrived.available());
         s_slowReplyMayEnd.tryAcquire(s_slowReplyMayEnd.available());

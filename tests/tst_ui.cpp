@@ -80,6 +80,7 @@ private Q_SLOTS:
     void refreshedScheduleShowsTheNewProgramme();
     void alertsStackAndBlockBack();
     void embeddedProgrammeOnAPhoneScreen();
+    void walkThroughTheEmbeddedProgramme();
     void idleScheduleDrawsNothing_data();
     void idleScheduleDrawsNothing();
     void marksTheSlotInProgress_data();
@@ -101,6 +102,9 @@ private:
         return display() ? display()->findChild<QTimer *>(u"nowBoundaryTimer"_qs) : nullptr;
     }
     void load(const QDateTime &today, int splashTime = 0, bool online = false);
+    // The Tweets tab searches the same held server; a programme reply there is no JSON and
+    // leaves the feed as it is.
+    void searchTweetsThere() { m_app->setTweetSearch({m_server->url()}); }
     QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
     void tap(const QString &name);
     ScheduleView *scheduleView() const
@@ -137,9 +141,6 @@ void TestUi::init()
     // A QML error on screen is a failure, not noise.
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     m_server = std::make_unique<HeldReply>();
-    // The Tweets tab searches the same held server; a programme reply there is no JSON and
-    // leaves the feed as it is.
-    TwitterView::setServiceAddress(m_server->url());
 }
 
 void TestUi::cleanup()
@@ -152,7 +153,6 @@ void TestUi::cleanup()
     m_finger = nullptr;
     Clock::setNow({});
     NetworkInfo::setCurrent(nullptr);
-    TwitterView::setServiceAddress({});
     QVERIFY2(teardown.warnings().isEmpty(), qPrintable(teardown.warnings().join(u'\n')));
 }
 
@@ -165,6 +165,7 @@ void TestUi::load(const QDateTime &today, int splashTime, bool online)
         FixedNetwork::install({});
     m_app = std::make_unique<TestApplication>(QString::fromUtf8(fixture("two-days.xml")),
                                               m_server->url(), std::chrono::minutes(1));
+    searchTweetsThere();
     m_app->setSplashScreenMinimumDisplayTime(splashTime);
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_window = loadWindow(*m_engine, m_app.get());
@@ -271,6 +272,7 @@ void TestUi::splashMinimumCountsFromTheLaunch()
     Clock::setNow(thursday);
     m_app = std::make_unique<TestApplication>(QString::fromUtf8(fixture("two-days.xml")),
                                               m_server->url(), std::chrono::minutes(1));
+    searchTweetsThere();
     m_app->setSplashScreenMinimumDisplayTime(300);
     QTest::qWait(400); // the minimum is over before the window starts
     m_engine = std::make_unique<QQmlApplicationEngine>();
@@ -543,11 +545,16 @@ void TestUi::refreshReachesScreensOnShow()
     QSignalSpy sessionsRedrawn(sessions, &View::redrawRequested);
     m_app->sessions()->setFilter([](const QVariant &) { return false; });
     m_app->sessions()->refresh();
+    const QPointer<ListCollection> replaced = m_app->sessions();
 
     answerWithNewerFeed();
 
     QCOMPARE(sessions->viewData().value<QObject *>(), m_app->sessions());
     QCOMPARE(sessionsRedrawn.count(), 1);
+    // The tab's stack holds what its screen now shows: the replaced list goes while the
+    // screen stays.
+    QTRY_VERIFY(replaced.isNull());
+    QCOMPARE(m_app->sessionsView()->activeView(), sessions);
     QCOMPARE(m_app->sessions()->length(), 4); // by title, unfiltered
     QCOMPARE(aboutRedrawn.count(), 1);
     QVERIFY(!about->viewData().isValid());
@@ -803,6 +810,86 @@ void TestUi::embeddedProgrammeOnAPhoneScreen()
     m_window = nullptr;
 }
 
+// Every screen over the programme the app ships, as a user walks it on the first day: each
+// names a day the way the schedule does. Its screenshots are the README's.
+void TestUi::walkThroughTheEmbeddedProgramme()
+{
+    QFile embedded(QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml"));
+    QVERIFY(embedded.open(QIODevice::ReadOnly));
+    loadFeed(thursday, embedded.readAll(), true);
+    QTRY_COMPARE(m_server->waiting(), 1);
+    // The update check finds no server: the alert says so.
+    m_server.reset();
+    QTRY_VERIFY(item(u"alertOk"_qs));
+    screenshot(u"walk-alert"_qs);
+    tap(u"alertOk"_qs);
+    QTRY_VERIFY(m_app->alerts().isEmpty());
+    const QString day = textOf(item(u"dayTitle"_qs));
+    QCOMPARE(day, u"Thursday"_qs);
+    QTest::qWait(300);
+    screenshot(u"walk-schedule"_qs);
+
+    // The first talk in view with a speaker.
+    QQuickItem *list = item(u"scheduleList"_qs);
+    const qreal listTop = list->mapToScene(QPointF()).y();
+    QString talk;
+    Scheduled *slot = nullptr;
+    for (int row = 0; row < list->property("count").toInt() && !slot; ++row) {
+        QQuickItem *shown = item(u"slot"_qs + QString::number(row));
+        auto *held = shown ? shown->property("item").value<Scheduled *>() : nullptr;
+        if (held && held->linked() && held->session()->speakers()->length() > 0
+            && shown->mapToScene(QPointF()).y() >= listTop) {
+            talk = shown->objectName();
+            slot = held;
+        }
+    }
+    QVERIFY(slot);
+    tap(talk);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+    QTRY_VERIFY(item(u"sessionPlace"_qs));
+    QCOMPARE(textOf(item(u"sessionPlace"_qs)), day + u' ' + slot->timeAndLocation());
+    QTest::qWait(300);
+    screenshot(u"walk-session"_qs);
+
+    tap(u"speakerRow0"_qs);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 3);
+    QTRY_VERIFY(item(u"talkWhen"_qs));
+    QVERIFY(textOf(item(u"talkWhen"_qs)).startsWith(day + u' ')
+            || textOf(item(u"talkWhen"_qs)).startsWith(u"Friday "_qs));
+    QTest::qWait(300);
+    screenshot(u"walk-speaker"_qs);
+
+    tap(u"tab1"_qs);
+    QTRY_VERIFY(item(u"session0"_qs));
+    QTest::qWait(300);
+    screenshot(u"walk-sessions"_qs);
+    tap(u"tab2"_qs);
+    QTRY_VERIFY(item(u"speaker0"_qs));
+    QTest::qWait(300);
+    screenshot(u"walk-speakers"_qs);
+
+    // The tweets the dev server serves, from a server of their own.
+    HeldReply tweets;
+    m_app->setTweetSearch({tweets.url().adjusted(QUrl::RemovePath)});
+    tap(u"tab3"_qs);
+    QTRY_COMPARE(tweets.waiting(), 1);
+    QFile served(QStringLiteral(QUORVEX_SOURCE_DIR "/tools/devserver/tweets.json"));
+    QVERIFY(served.open(QIODevice::ReadOnly));
+    tweets.answer(served.readAll());
+    QTRY_VERIFY(item(u"tweet1"_qs));
+    QTest::qWait(300);
+    screenshot(u"walk-tweets"_qs);
+
+    tap(u"tab0"_qs);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 1);
+    tap(u"infoButton"_qs);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+    QTest::qWait(300);
+    screenshot(u"walk-about"_qs);
+}
+
 void TestUi::idleScheduleDrawsNothing_data()
 {
     QTest::addColumn<QByteArray>("room");
@@ -827,8 +914,10 @@ void TestUi::idleScheduleDrawsNothing()
         .replace("name=\"Chidi Okafor\"", "name=\"" + speaker + '"');
     m_server->answer(newer);
     QTRY_COMPARE(m_app->updates, 1);
-    QTRY_VERIFY(findItem(item(u"slot1"_qs), u"slotMessage"_qs)->property("text").toString().size()
-                > speaker.size());
+    QTRY_VERIFY(findItem(item(u"slot1"_qs), u"slotMessage"_qs)
+                    ->property("text")
+                    .toString()
+                    .contains(QString::fromUtf8(speaker.left(12))));
     screenshot(QStringLiteral("schedule-long-fields-") + QString::number(QTest::currentDataTag()[0] == 'n' ? 0 : room.contains(' ') ? 1 : 2));
 
     // A row taller than the list is what kept the window drawing frame after frame.
@@ -905,6 +994,7 @@ void TestUi::loadFeed(const QDateTime &today, const QByteArray &feed, bool onlin
         FixedNetwork::install({});
     m_app = std::make_unique<TestApplication>(QString::fromUtf8(feed), m_server->url(),
                                               std::chrono::minutes(1));
+    searchTweetsThere();
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_window = loadWindow(*m_engine, m_app.get());
     QVERIFY(m_window);
@@ -1069,10 +1159,16 @@ void TestUi::newerProgrammeMarksMovedAndNew()
     QVERIFY(row && row->text(QAccessible::Name).startsWith(u"Moved\n09:30 AM in Room 3"_qs));
     screenshot(u"schedule-changes"_qs);
 
-    // The session screen says where the talk was; an unmoved one says nothing of the kind.
+    // The session screen says where the talk is now, and under it where it was; an unmoved
+    // one says nothing of the kind.
     tap(u"slot1"_qs);
     QTRY_COMPARE(m_app->secheduleView()->length(), 2);
     QTRY_COMPARE(textOf(item(u"sessionWas"_qs)), u"Was Thursday 09:30 AM in Room 2"_qs);
+    QCOMPARE(textOf(item(u"sessionPlace"_qs)), u"Thursday 09:30 AM in Room 3"_qs);
+    QVERIFY(item(u"sessionWas"_qs)->mapToScene(QPointF()).y()
+            >= item(u"sessionPlace"_qs)
+                   ->mapToScene(QPointF(0, item(u"sessionPlace"_qs)->height()))
+                   .y());
     screenshot(u"session-moved"_qs);
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_COMPARE(m_app->secheduleView()->length(), 1);

@@ -102,7 +102,6 @@ void TestWideLayout::cleanup()
     m_app.reset();
     m_server.reset();
     m_window = nullptr;
-    TwitterView::setServiceAddress({});
     Clock::setNow({});
     NetworkInfo::setCurrent(nullptr);
     QVERIFY2(teardown.warnings().isEmpty(), qPrintable(teardown.warnings().join(u'\n')));
@@ -330,7 +329,7 @@ void TestWideLayout::anAuthorsTweetsOpenBesideTheFeed()
     load(QSize(1024, 640));
     // Online only now, so that the start-up check stays quiet.
     FixedNetwork::online();
-    TwitterView::setServiceAddress(m_server->url().adjusted(QUrl::RemovePath));
+    m_app->setTweetSearch({m_server->url().adjusted(QUrl::RemovePath)});
     tap(u"tab3"_qs);
     QTRY_COMPARE(m_server->waiting(), 1);
     m_server->answer(fixture("two-tweets.json"));

@@ -10,16 +10,17 @@ build=${1:-build}
 cmake --build "$build" --parallel 6
 ctest --test-dir "$build" --parallel 6 --output-on-failure
 
-# docs name = the test's screenshot it is taken from
+# docs name = the test's screenshot it is taken from: the walk over the programme the app
+# ships, as a user sees it, rather than the tests' small fixtures
 shots=(
-  schedule=programme-friday
-  sessions=sessionList
-  speakers=speakerList
-  session=session-three-speakers
-  speaker=speaker
-  tweets=tweets
-  about=about
-  alert=alert
+  schedule=walk-schedule
+  sessions=walk-sessions
+  speakers=walk-speakers
+  session=walk-session
+  speaker=walk-speaker
+  tweets=walk-tweets
+  about=walk-about
+  alert=walk-alert
   schedule-dark=dark-schedule
   sessions-dark=dark-sessions-tab
   speakers-dark=dark-speakers-tab

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!picture.isEmpty() && !picture.startsWith(QStringLiteral("http"), Qt::CaseInsensitive))
             std::abort();
         HTML::stripTags(text);
-        TwitterView::searchAddress(author);
+        TwitterView::searchAddress(QUrl(QStringLiteral("https://search.example")), author);
     }
     return 0;
 }

@@ -320,10 +320,8 @@ int main(int argc, char *argv[])
     QQuickStyle::setStyle(u"Material"_s);
     NetworkInfo::setCurrent(std::make_unique<OnWifi>());
     UrlOpener::setCurrent(std::make_unique<NoHandlers>());
-    TwitterView::setServiceAddress(QUrl(parser.value(searchOption)));
-    TwitterView::setTickInterval(std::chrono::seconds(2));
-
     Phone phone(QUrl(parser.value(updateOption)));
+    phone.setTweetSearch({QUrl(parser.value(searchOption)), std::chrono::seconds(2)});
     QQmlApplicationEngine engine;
     engine.setInitialProperties({{u"application"_s, QVariant::fromValue<QObject *>(&phone)}});
     engine.load(QUrl(u"qrc:/qt/qml/Quorvex/Main.qml"_s));

@@ -16,6 +16,9 @@ T.ItemDelegate {
                                          ? qsTr("%1 stream").arg(item.session.stream) : ""
     // "Moved" or "New" once a newer programme has been taken; empty otherwise.
     readonly property string changeLabel: item.session ? item.session.changeLabel : ""
+    // A screenful of each text at most, however long the feed's texts are.
+    readonly property string when: B.ShownText.screenful(item.timeAndLocation)
+    readonly property string what: B.ShownText.screenful(item.details)
 
     objectName: "slot" + index
     implicitWidth: leftPadding + implicitContentWidth + rightPadding
@@ -28,7 +31,7 @@ T.ItemDelegate {
 
     // Read as one: time and room, title and speakers, then the stream.
     Accessible.name: (item.inProgress ? qsTr("Now") + "\n" : "") + (changeLabel ? changeLabel + "\n" : "")
-                     + item.timeAndLocation + "\n" + item.details + (streamName ? "\n" + streamName : "")
+                     + when + "\n" + what + (streamName ? "\n" + streamName : "")
 
     // A plain highlight while pressed: the style's ripple keeps a picture of every row.
     background: Rectangle {
@@ -102,7 +105,7 @@ T.ItemDelegate {
             Text {
                 objectName: "slotLabel"
                 width: parent.width
-                text: row.item.timeAndLocation
+                text: row.when
                 font.pixelSize: Theme.smallSize
                 font.weight: Font.Medium
                 color: Theme.accent
@@ -114,7 +117,7 @@ T.ItemDelegate {
             Text {
                 objectName: "slotMessage"
                 width: parent.width
-                text: row.item.details
+                text: row.what
                 font.pixelSize: Theme.bodySize
                 color: row.item.linked ? Theme.text : Theme.secondaryText
                 wrapMode: Text.Wrap

@@ -1,6 +1,7 @@
 #include "SessionDisplay.h"
 
 #include "Session.h"
+#include "ShownText.h"
 #include "SpeakerEvent.h"
 
 SessionDisplay::SessionDisplay(QQuickItem *parent) : UIComponent(parent) {}
@@ -9,8 +10,32 @@ void SessionDisplay::setSession(Session *session)
 {
     if (m_session == session)
         return;
+    disconnect(m_titleChanges);
+    disconnect(m_descriptionChanges);
     m_session = session;
+    if (m_session) {
+        m_titleChanges
+            = connect(m_session, &Session::titleChanged, this, &SessionDisplay::titleChanged);
+        m_descriptionChanges = connect(m_session, &Session::descriptionChanged, this,
+                                       &SessionDisplay::cutDescription);
+    }
     Q_EMIT sessionChanged();
+    Q_EMIT titleChanged();
+    cutDescription();
+}
+
+QString SessionDisplay::title() const
+{
+    return m_session ? ShownText::screenful(m_session->title()) : QString();
+}
+
+void SessionDisplay::cutDescription()
+{
+    QStringList pieces = m_session ? ShownText::pieces(m_session->description()) : QStringList();
+    if (pieces == m_descriptionPieces)
+        return;
+    m_descriptionPieces = std::move(pieces);
+    Q_EMIT descriptionPiecesChanged();
 }
 
 void SessionDisplay::gotoSpeaker(Speaker *speaker)

@@ -2,6 +2,8 @@
 
 #include "UIComponent.h"
 
+#include <QStringList>
+
 class Session;
 class Speaker;
 
@@ -13,18 +15,31 @@ class SessionDisplay : public UIComponent
     Q_MOC_INCLUDE("Speaker.h")
     QML_ELEMENT
     Q_PROPERTY(Session *session READ session WRITE setSession NOTIFY sessionChanged FINAL)
+    // The title as far as a screen shows it, and the description in pieces that are laid
+    // out as they scroll into view: a long one opens as fast as a short one.
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged FINAL)
+    Q_PROPERTY(
+        QStringList descriptionPieces READ descriptionPieces NOTIFY descriptionPiecesChanged FINAL)
 
 public:
     explicit SessionDisplay(QQuickItem *parent = nullptr);
 
     Session *session() const { return m_session; }
     void setSession(Session *session);
+    QString title() const;
+    QStringList descriptionPieces() const { return m_descriptionPieces; }
 
     Q_INVOKABLE void gotoSpeaker(Speaker *speaker);
 
 Q_SIGNALS:
     void sessionChanged();
+    void titleChanged();
+    void descriptionPiecesChanged();
 
 private:
+    void cutDescription();
+
     Session *m_session = nullptr;
+    QMetaObject::Connection m_titleChanges, m_descriptionChanges;
+    QStringList m_descriptionPieces;
 };

@@ -1,12 +1,9 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Quorvex.Behaviour as B
 
-// Title and stream badge on top; under the rule the description and the speakers. All of
-// it scrolls as one, so that a long title takes no room from the rest.
+// Title and stream badge on top; under the rule when and where, the description and the
+// speakers. All of it scrolls as one, so that a long title takes no room from the rest.
 B.SessionDisplay {
     id: display
 
@@ -15,116 +12,148 @@ B.SessionDisplay {
         color: Theme.listBackground
     }
 
-    Flickable {
+    // Header, rule, when and where, then the description piece by piece and the speakers,
+    // all scrolling as one. Only the pieces in view are laid out.
+    // The list makes its header and footer in its own context, where a bound component may
+    // not be made and qmllint cannot follow this file's ids; at run time the ids resolve.
+    // qmllint disable unqualified
+    ListView {
         id: body
         objectName: "sessionBody"
         anchors.fill: parent
-        contentWidth: width
-        contentHeight: column.implicitHeight + 10
         boundsBehavior: Flickable.StopAtBounds
         clip: true
+        // Pieces are made as they come into view, not ahead in the background.
+        cacheBuffer: 0
         ScrollIndicator.vertical: ScrollIndicator {}
-    }
+        model: display.descriptionPieces
 
-    // What the scroller moves: the header, the rule and the body, as one column.
-    ColumnLayout {
-        id: column
-        parent: body.contentItem
-        x: 5
-        y: 5
-        width: body.width - 10
-        spacing: 4
+        // A header that grows as it is laid out (a long title wrapping) would push the start
+        // of the screen up out of sight: the screen keeps to its start until the user moves it.
+        property bool atStart: true
+        onMovementStarted: atStart = false
+        onOriginYChanged: if (atStart) contentY = originY
 
-        // Positioned by hand rather than by a layout: a wrapped title's height is known only
-        // once its width is, and a nested layout kept the height of the first guess.
-        Item {
-            objectName: "sessionHeader"
-            Layout.fillWidth: true
-            Layout.margins: 6
-            implicitHeight: headerColumn.implicitHeight
+        header: Column {
+            x: 5
+            width: body.width - 10
+            topPadding: 5
+            spacing: 4
 
-            Column {
-                id: headerColumn
+            Item {
+                objectName: "sessionHeader"
                 width: parent.width
-                spacing: 6
+                height: headerColumn.implicitHeight + 12
 
-                Row {
-                    width: parent.width
-                    spacing: 12
+                Column {
+                    id: headerColumn
+                    x: 6
+                    y: 6
+                    width: parent.width - 12
+                    spacing: 6
 
-                    PackagedImage {
-                        id: sessionIcon
-                        objectName: "sessionIcon"
-                        Accessible.role: Accessible.Graphic
-                        Accessible.name: display.session ? qsTr("%1 stream").arg(display.session.stream) : ""
-                        source: display.session ? display.session.viewIcon : ""
-                        sourceSize.width: 96
-                        sourceSize.height: 96
-                        fillMode: Image.PreserveAspectFit
-                        width: 48
-                        height: 48
+                    Row {
+                        width: parent.width
+                        spacing: 12
+
+                        PackagedImage {
+                            id: sessionIcon
+                            objectName: "sessionIcon"
+                            Accessible.role: Accessible.Graphic
+                            Accessible.name: display.session ? qsTr("%1 stream").arg(display.session.stream) : ""
+                            source: display.session ? display.session.viewIcon : ""
+                            sourceSize.width: 96
+                            sourceSize.height: 96
+                            fillMode: Image.PreserveAspectFit
+                            width: 48
+                            height: 48
+                        }
+                        Label {
+                            objectName: "sessionTitle"
+                            text: display.title
+                            font.pixelSize: Theme.headingSize
+                            font.weight: Font.Medium
+                            color: Theme.primary
+                            wrapMode: Label.Wrap
+                            width: parent.width - sessionIcon.width - parent.spacing
+                            // Beside the icon's middle while it is one or two lines.
+                            topPadding: Math.max(0, (sessionIcon.height - contentHeight) / 2)
+                        }
                     }
                     Label {
-                        objectName: "sessionTitle"
-                        text: display.session ? display.session.title : ""
-                        font.pixelSize: Theme.headingSize
+                        objectName: "sessionStream"
+                        text: display.session ? B.ShownText.screenful(display.session.stream) : ""
+                        visible: text !== ""
+                        font.pixelSize: Theme.smallSize
                         font.weight: Font.Medium
-                        color: Theme.primary
+                        color: Theme.accent
                         wrapMode: Label.Wrap
-                        width: parent.width - sessionIcon.width - parent.spacing
-                        // Beside the icon's middle while it is one or two lines.
-                        topPadding: Math.max(0, (sessionIcon.height - contentHeight) / 2)
+                        width: parent.width
                     }
                 }
+            }
+
+            Rectangle {
+                objectName: "sessionRule"
+                color: Theme.accent
+                width: parent.width
+                height: 2
+            }
+
+            // When and where the talk is, and where it was before a newer programme moved it.
+            Column {
+                width: parent.width
+                topPadding: 6
+                bottomPadding: 8
+                spacing: 4
+
                 Label {
-                    objectName: "sessionStream"
-                    text: display.session ? display.session.stream : ""
+                    objectName: "sessionPlace"
+                    text: display.session && display.session.slot
+                          ? B.ShownText.screenful(display.session.slot.place) : ""
+                    visible: text !== ""
+                    font.pixelSize: Theme.bodySize
+                    font.weight: Font.Medium
+                    color: Theme.primary
+                    wrapMode: Label.Wrap
+                    x: 6
+                    width: parent.width - 12
+                }
+                Label {
+                    objectName: "sessionWas"
+                    text: display.session ? B.ShownText.screenful(display.session.wasNote) : ""
                     visible: text !== ""
                     font.pixelSize: Theme.smallSize
                     font.weight: Font.Medium
-                    color: Theme.accent
-                    width: parent.width
+                    color: Theme.primary
+                    wrapMode: Label.Wrap
+                    x: 6
+                    width: parent.width - 12
                 }
             }
         }
 
-        Rectangle {
-            objectName: "sessionRule"
-            color: Theme.accent
-            Layout.fillWidth: true
-            Layout.preferredHeight: 2
+        delegate: Label {
+            required property string modelData
+            required property int index
+
+            objectName: index === 0 ? "sessionDescription" : "sessionDescription" + index
+            x: 11
+            width: body.width - 22
+            text: modelData
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.bodySize
+            lineHeight: 1.15
+            color: Theme.text
+            wrapMode: Label.Wrap
         }
 
-        ColumnLayout {
-            objectName: "sessionText"
-            Layout.fillWidth: true
-            spacing: 0
+        footer: Column {
+            x: 5
+            width: body.width - 10
+            topPadding: body.count > 0 ? 14 : 0
+            bottomPadding: 5
 
-            // Where a talk was before the newer programme moved it.
-            Label {
-                objectName: "sessionWas"
-                text: display.session ? display.session.wasNote : ""
-                visible: text !== ""
-                font.pixelSize: Theme.smallSize
-                font.weight: Font.Medium
-                color: Theme.primary
-                wrapMode: Label.Wrap
-                Layout.fillWidth: true
-                Layout.margins: 6
-                Layout.bottomMargin: 12
-            }
-            Label {
-                objectName: "sessionDescription"
-                text: display.session ? display.session.description : ""
-                visible: text !== ""
-                font.pixelSize: Theme.bodySize
-                lineHeight: 1.15
-                color: Theme.text
-                wrapMode: Label.Wrap
-                Layout.fillWidth: true
-                Layout.margins: 6
-                Layout.bottomMargin: 14
-            }
             Label {
                 text: qsTr("Speakers")
                 visible: speakerRows.count > 0
@@ -132,8 +161,8 @@ B.SessionDisplay {
                 font.weight: Font.Medium
                 font.capitalization: Font.AllUppercase
                 color: Theme.inactive
-                Layout.leftMargin: 6
-                Layout.bottomMargin: 4
+                leftPadding: 6
+                bottomPadding: 4
             }
             Repeater {
                 id: speakerRows
@@ -141,9 +170,10 @@ B.SessionDisplay {
                 model: display.session ? display.session.speakers : null
                 delegate: SessionSpeakerRenderer {
                     holder: display
-                    Layout.fillWidth: true
+                    width: parent.width
                 }
             }
         }
     }
+    // qmllint enable unqualified
 }

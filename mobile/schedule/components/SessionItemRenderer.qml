@@ -10,7 +10,8 @@ ItemDelegate {
     required property B.Session item
     required property int index
     property B.SessionsDisplay holder
-    readonly property string speakerNames: holder ? holder.speakerNames(item) : ""
+    readonly property string speakerNames: holder ? B.ShownText.screenful(holder.speakerNames(item)) : ""
+    readonly property string title: B.ShownText.screenful(item.title)
 
     objectName: "session" + index
     topPadding: 10
@@ -19,7 +20,7 @@ ItemDelegate {
     rightPadding: 12
     onClicked: holder.changeSession(item)
     // Read as one: the title, the speakers, and the stream that the badge shows.
-    Accessible.name: item.title + (speakerNames ? "\n" + speakerNames : "")
+    Accessible.name: title + (speakerNames ? "\n" + speakerNames : "")
                      + (item.stream ? "\n" + qsTr("%1 stream").arg(item.stream) : "")
 
     contentItem: RowLayout {
@@ -47,7 +48,7 @@ ItemDelegate {
 
             Label {
                 objectName: "sessionTitle"
-                text: row.item.title
+                text: row.title
                 font.pixelSize: Theme.bodySize
                 color: Theme.text
                 wrapMode: Label.Wrap

@@ -15,7 +15,7 @@ MouseArea {
     implicitHeight: Math.max(Theme.touchTarget, content.implicitHeight)
     onClicked: holder.gotoSpeaker(item)
     Accessible.role: Accessible.Button
-    Accessible.name: item.name
+    Accessible.name: speakerName.text
     Accessible.onPressAction: holder.gotoSpeaker(item)
 
     ColumnLayout {
@@ -31,8 +31,9 @@ MouseArea {
             Layout.preferredHeight: 2
         }
         Label {
+            id: speakerName
             objectName: "speakerName"
-            text: row.item.name
+            text: B.ShownText.screenful(row.item.name)
             font.pixelSize: Theme.subheadingSize
             color: row.pressed ? Theme.primary : Theme.accent
             wrapMode: Label.Wrap

@@ -2,6 +2,7 @@
 
 #include "ListCollection.h"
 #include "SessionEvent.h"
+#include "ShownText.h"
 #include "Speaker.h"
 
 namespace {
@@ -21,12 +22,19 @@ void SpeakerDisplay::setSpeaker(Speaker *speaker)
     if (m_speaker == speaker)
         return;
     disconnect(m_photoChanges);
+    disconnect(m_nameChanges);
+    disconnect(m_bioChanges);
     m_speaker = speaker;
-    if (speaker)
+    if (speaker) {
         m_photoChanges
             = connect(speaker, &Speaker::photoChanged, this, &SpeakerDisplay::photoChanged);
+        m_nameChanges = connect(speaker, &Speaker::nameChanged, this, &SpeakerDisplay::nameChanged);
+        m_bioChanges = connect(speaker, &Speaker::bioChanged, this, &SpeakerDisplay::cutBio);
+    }
     Q_EMIT speakerChanged();
     Q_EMIT photoChanged();
+    Q_EMIT nameChanged();
+    cutBio();
 }
 
 void SpeakerDisplay::setSchedule(ListCollection *schedule)
@@ -52,6 +60,31 @@ QUrl SpeakerDisplay::photo() const
     if (address.isValid() && (scheme == u"http" || scheme == u"https") && !address.host().isEmpty())
         return address;
     return {};
+}
+
+const QObject *SpeakerDisplay::placedRecord() const
+{
+    return m_speaker;
+}
+
+void SpeakerDisplay::placeTakenUp()
+{
+    m_placeKept = true;
+    Q_EMIT placeKeptChanged();
+}
+
+QString SpeakerDisplay::name() const
+{
+    return m_speaker ? ShownText::screenful(m_speaker->name()) : QString();
+}
+
+void SpeakerDisplay::cutBio()
+{
+    QStringList pieces = m_speaker ? ShownText::pieces(m_speaker->bio()) : QStringList();
+    if (pieces == m_bioPieces)
+        return;
+    m_bioPieces = std::move(pieces);
+    Q_EMIT bioPiecesChanged();
 }
 
 void SpeakerDisplay::gotoSession(Session *session)

@@ -2,6 +2,7 @@
 
 #include "UIComponent.h"
 
+#include <QStringList>
 #include <QUrl>
 
 class ListCollection;
@@ -25,6 +26,12 @@ class SpeakerDisplay : public UIComponent
     // The speaker's photo address when it is a web address, else none: a bare name in the
     // feed must not be looked up among the app's own files.
     Q_PROPERTY(QUrl photo READ photo NOTIFY photoChanged FINAL)
+    // The name as far as a screen shows it, and the bio in pieces that are laid out as they
+    // scroll into view.
+    Q_PROPERTY(QString name READ name NOTIFY nameChanged FINAL)
+    Q_PROPERTY(QStringList bioPieces READ bioPieces NOTIFY bioPiecesChanged FINAL)
+    // Made anew where the user had left the screen, rather than at its start.
+    Q_PROPERTY(bool placeKept READ placeKept NOTIFY placeKeptChanged FINAL)
 
 public:
     explicit SpeakerDisplay(QQuickItem *parent = nullptr);
@@ -35,6 +42,9 @@ public:
     void setSchedule(ListCollection *schedule);
     QString talksHeading() const;
     QUrl photo() const;
+    QString name() const;
+    QStringList bioPieces() const { return m_bioPieces; }
+    bool placeKept() const { return m_placeKept; }
 
     Q_INVOKABLE void gotoSession(Session *session);
 
@@ -42,9 +52,20 @@ Q_SIGNALS:
     void speakerChanged();
     void scheduleChanged();
     void photoChanged();
+    void nameChanged();
+    void bioPiecesChanged();
+    void placeKeptChanged();
+
+protected:
+    const QObject *placedRecord() const override;
+    void placeTakenUp() override;
 
 private:
+    void cutBio();
+
     Speaker *m_speaker = nullptr;
-    QMetaObject::Connection m_photoChanges;
+    QMetaObject::Connection m_photoChanges, m_nameChanges, m_bioChanges;
+    QStringList m_bioPieces;
+    bool m_placeKept = false;
     ListCollection *m_schedule = nullptr;
 };

@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -15,32 +13,43 @@ B.SpeakerDisplay {
         color: Theme.listBackground
     }
 
-    Flickable {
+    // The bio comes piece by piece after the rest; only the pieces in view are laid out.
+    // The list makes its header and footer in its own context, where a bound component may
+    // not be made and qmllint cannot follow this file's ids; at run time the ids resolve.
+    // qmllint disable unqualified
+    ListView {
         id: body
         objectName: "speakerBody"
         anchors.fill: parent
-        contentWidth: width
-        contentHeight: column.implicitHeight + 10
         boundsBehavior: Flickable.StopAtBounds
         clip: true
+        // Pieces are made as they come into view, not ahead in the background.
+        cacheBuffer: 0
         ScrollIndicator.vertical: ScrollIndicator {}
+        model: display.bioPieces
 
-        ColumnLayout {
-            id: column
+        // A header that grows as it is laid out (a long name wrapping) would push the start
+        // of the screen up out of sight: the screen keeps to its start until the user moves
+        // it, unless it was made anew where the user had left it.
+        property bool atStart: !display.placeKept
+        onMovementStarted: atStart = false
+        onOriginYChanged: if (atStart) contentY = originY
+
+        header: ColumnLayout {
             x: 5
-            y: 5
             width: body.width - 10
             spacing: 4
 
             Label {
                 objectName: "speakerName"
-                text: display.speaker ? display.speaker.name : ""
+                text: display.name
                 font.pixelSize: Theme.displaySize
                 font.weight: Font.Medium
                 color: Theme.primary
                 wrapMode: Label.Wrap
                 Layout.fillWidth: true
                 Layout.margins: 6
+                Layout.topMargin: 11
                 Layout.bottomMargin: 2
             }
             Rectangle {
@@ -65,7 +74,6 @@ B.SpeakerDisplay {
                 Layout.fillWidth: true
 
                 Repeater {
-                    id: talks
                     model: display.schedule
                     delegate: SpeakerSessionRenderer {
                         holder: display
@@ -94,20 +102,29 @@ B.SpeakerDisplay {
                 source: display.photo
                 Layout.leftMargin: 6
                 Layout.topMargin: 4
-            }
-            Label {
-                objectName: "speakerBio"
-                text: display.speaker ? display.speaker.bio : ""
-                font.pixelSize: Theme.bodySize
-                lineHeight: 1.15
-                color: Theme.text
-                wrapMode: Label.Wrap
-                Layout.fillWidth: true
-                Layout.topMargin: 6
-                Layout.leftMargin: 6
-                Layout.rightMargin: 6
-                Layout.bottomMargin: 8
+                Layout.bottomMargin: 6
             }
         }
+
+        delegate: Label {
+            required property string modelData
+            required property int index
+
+            objectName: index === 0 ? "speakerBio" : "speakerBio" + index
+            x: 11
+            width: body.width - 22
+            text: modelData
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.bodySize
+            lineHeight: 1.15
+            color: Theme.text
+            wrapMode: Label.Wrap
+        }
+
+        footer: Item {
+            width: body.width
+            height: 13
+        }
     }
+    // qmllint enable unqualified
 }

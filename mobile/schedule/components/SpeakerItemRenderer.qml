@@ -10,7 +10,8 @@ ItemDelegate {
     required property B.Speaker item
     required property int index
     property B.SpeakersDisplay holder
-    readonly property string handle: holder ? holder.handle(item) : ""
+    readonly property string handle: holder ? B.ShownText.screenful(holder.handle(item)) : ""
+    readonly property string name: B.ShownText.screenful(item.name)
 
     objectName: "speaker" + index
     topPadding: 10
@@ -18,14 +19,14 @@ ItemDelegate {
     leftPadding: 16
     rightPadding: 16
     onClicked: holder.changeSpeaker(item)
-    Accessible.name: item.name + (handle ? "\n" + handle : "")
+    Accessible.name: name + (handle ? "\n" + handle : "")
 
     contentItem: ColumnLayout {
         spacing: 2
 
         Label {
             objectName: "speakerName"
-            text: row.item.name
+            text: row.name
             font.pixelSize: Theme.bodySize
             color: Theme.text
             wrapMode: Label.Wrap

@@ -28,7 +28,7 @@ MouseArea {
         Label {
             id: talkTitle
             objectName: "talkTitle"
-            text: row.item.session ? row.item.session.title : ""
+            text: row.item.session ? B.ShownText.screenful(row.item.session.title) : ""
             font.pixelSize: Theme.bodyLargeSize
             color: row.pressed ? Theme.primary : Theme.accent
             wrapMode: Label.Wrap
@@ -40,7 +40,7 @@ MouseArea {
         Label {
             id: talkWhen
             objectName: "talkWhen"
-            text: row.item.day ? row.item.day + ", " + row.item.timeAndLocation : row.item.timeAndLocation
+            text: B.ShownText.screenful(row.item.place)
             font.pixelSize: Theme.smallSize
             color: Theme.inactive
             elide: Label.ElideRight

@@ -7,6 +7,7 @@
 #include "Mobile.h"
 #include "Model.h"
 #include "ProgrammeDiff.h"
+#include "QuorvexConfig.h"
 #include "SharedStore.h"
 #include "SwipeRecognizer.h"
 
@@ -36,6 +37,7 @@ CommonApplication::CommonApplication(QObject *parent) : TabbedApplication(parent
     setBackgroundColor(QColor(0x76ABCA));
     connect(this, &TabbedApplication::initialize, this, &CommonApplication::setup);
     m_reader.setMaxThreadCount(1);
+    m_tweetSearch.address = QUrl(QStringLiteral(QUORVEX_TWITTER_URL));
 }
 
 CommonApplication::~CommonApplication()

@@ -7,7 +7,10 @@
 #include <QByteArray>
 #include <QThreadPool>
 
+#include <QUrl>
+
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class Conference;
@@ -53,6 +56,26 @@ public:
     static constexpr qint64 updateSizeLimit = Model::updateSizeLimit;
     static constexpr std::chrono::milliseconds updateDeadline{60000};
 
+    // The tweet search service the tweet screens ask, and how: its scheme and host, how
+    // often a shown screen asks again and how long one search may take.
+    struct TweetSearch
+    {
+        TweetSearch(QUrl address = {},
+                    std::chrono::milliseconds interval = std::chrono::milliseconds(60000))
+            : address(std::move(address)), interval(interval)
+        {
+        }
+
+        QUrl address;
+        std::chrono::milliseconds interval;
+        std::chrono::milliseconds deadline{30000};
+        // Given each reply on the reading thread before it is read; for tests.
+        std::function<void(const QByteArray &reply)> beforeReading;
+    };
+    const TweetSearch &tweetSearch() const { return m_tweetSearch; }
+    // Read by each tweet screen as it is made and as it searches.
+    void setTweetSearch(TweetSearch search) { m_tweetSearch = std::move(search); }
+
     static double versionNumber(const QString &text) { return Model::versionNumber(text); }
     // The version of a feed's root element, read without converting the feed.
     static double feedVersion(const QByteArray &feed);
@@ -92,6 +115,7 @@ private:
     Conference *m_conference = nullptr;
     QString m_aboutView;
     QString m_aboutTwitterView;
+    TweetSearch m_tweetSearch;
     QByteArray m_initialData;
     // The embedded feed, read on the reader thread while the window is being built.
     std::unique_ptr<ReadAhead> m_readAhead;

@@ -1,6 +1,5 @@
 #include "ProgrammeDiff.h"
 
-#include "Conference.h"
 #include "ListCollection.h"
 #include "Model.h"
 #include "Scheduled.h"
@@ -145,13 +144,5 @@ void ProgrammeDiff::markSessions() const
 
 QString ProgrammeDiff::placeText(const Place &place)
 {
-    QStringList parts;
-    if (const QString day = Conference::dayTitle(place.day); !day.isEmpty())
-        parts.append(day);
-    if (!place.time.isEmpty())
-        parts.append(place.time);
-    QString text = parts.join(u' ');
-    if (!place.room.isEmpty())
-        text += (text.isEmpty() ? QString() : QStringLiteral(" in ")) + place.room;
-    return text;
+    return Scheduled::placeText(place.day, place.time, place.room);
 }

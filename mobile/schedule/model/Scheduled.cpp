@@ -1,5 +1,6 @@
 #include "Scheduled.h"
 
+#include "Conference.h"
 #include "ListCollection.h"
 #include "Session.h"
 #include "Speaker.h"
@@ -9,10 +10,20 @@ Scheduled::Scheduled(const QString &day, const QString &room, const QString &tim
     : Observable(parent), m_day(day), m_room(room), m_time(time), m_session(session),
       m_linked(linked)
 {
+    if (m_session)
+        m_session->setSlot(this);
     connect(this, &Scheduled::timeChanged, this, &Scheduled::timeAndLocationChanged);
     connect(this, &Scheduled::roomChanged, this, &Scheduled::timeAndLocationChanged);
+    connect(this, &Scheduled::timeAndLocationChanged, this, &Scheduled::placeChanged);
+    connect(this, &Scheduled::dayChanged, this, &Scheduled::placeChanged);
     connect(this, &Scheduled::sessionChanged, this, &Scheduled::iconsChanged);
     connect(this, &Scheduled::linkedChanged, this, &Scheduled::iconsChanged);
+}
+
+Scheduled::~Scheduled()
+{
+    if (m_session && m_session->slot() == this)
+        m_session->setSlot(nullptr);
 }
 
 void Scheduled::setDay(const QString &day)
@@ -32,6 +43,12 @@ void Scheduled::setTime(const QString &time)
 
 void Scheduled::setSession(Session *session)
 {
+    if (m_session == session)
+        return;
+    if (m_session && m_session->slot() == this)
+        m_session->setSlot(nullptr);
+    if (session)
+        session->setSlot(this);
     assign(m_session, session, "session", &Scheduled::sessionChanged);
 }
 
@@ -48,6 +65,24 @@ void Scheduled::setInProgress(bool inProgress)
 QString Scheduled::timeAndLocation() const
 {
     return m_room.isEmpty() ? m_time : m_time + QStringLiteral(" in ") + m_room;
+}
+
+QString Scheduled::place() const
+{
+    return placeText(m_day, m_time, m_room);
+}
+
+QString Scheduled::placeText(const QString &day, const QString &time, const QString &room)
+{
+    QStringList parts;
+    if (const QString name = Conference::dayTitle(day); !name.isEmpty())
+        parts.append(name);
+    if (!time.isEmpty())
+        parts.append(time);
+    QString text = parts.join(u' ');
+    if (!room.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral(" in ")) + room;
+    return text;
 }
 
 QString Scheduled::details() const

@@ -20,6 +20,8 @@ class Scheduled : public Observable
     // True for a talk, which opens a detail screen.
     Q_PROPERTY(bool linked READ linked WRITE setLinked NOTIFY linkedChanged FINAL)
     Q_PROPERTY(QString timeAndLocation READ timeAndLocation NOTIFY timeAndLocationChanged FINAL)
+    // When and where, with the day named as the schedule's header names it.
+    Q_PROPERTY(QString place READ place NOTIFY placeChanged FINAL)
     Q_PROPERTY(QString details READ details NOTIFY sessionChanged FINAL)
     Q_PROPERTY(QUrl listIcon READ listIcon NOTIFY iconsChanged FINAL)
     Q_PROPERTY(QUrl viewIcon READ viewIcon NOTIFY iconsChanged FINAL)
@@ -29,6 +31,7 @@ class Scheduled : public Observable
 public:
     explicit Scheduled(const QString &day = {}, const QString &room = {}, const QString &time = {},
                        Session *session = nullptr, bool linked = true, QObject *parent = nullptr);
+    ~Scheduled() override;
 
     QString day() const { return m_day; }
     void setDay(const QString &day);
@@ -45,6 +48,9 @@ public:
 
     // "09:30 AM in Room 1", or the time alone when there is no room.
     QString timeAndLocation() const;
+    // "Thursday 10:00 AM in Room 3", leaving out what the slot does not have.
+    QString place() const;
+    static QString placeText(const QString &day, const QString &time, const QString &room);
     // The title, then each speaker's name on a line of its own.
     QString details() const;
     // The session's list icon for a talk; none for any other slot.
@@ -58,6 +64,7 @@ Q_SIGNALS:
     void sessionChanged();
     void linkedChanged();
     void timeAndLocationChanged();
+    void placeChanged();
     void iconsChanged();
     void inProgressChanged();
 

@@ -56,6 +56,14 @@ Session::Session(const QString &title, ListCollection *speakers, const QString &
     m_speakers = speakers;
 }
 
+void Session::setSlot(Scheduled *slot)
+{
+    if (m_slot == slot)
+        return;
+    m_slot = slot;
+    Q_EMIT slotChanged();
+}
+
 void Session::setTitle(const QString &title)
 {
     if (assign(m_title, title, "title", &Session::titleChanged))

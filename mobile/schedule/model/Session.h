@@ -7,10 +7,13 @@
 #include "ListCollection.h"
 #include "SearchTexts.h"
 
+class Scheduled;
+
 // One item of the programme: a talk, or any other slot's item.
 class Session : public Observable
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("Scheduled.h")
     QML_ELEMENT
     QML_UNCREATABLE("Sessions come from the schedule feed")
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged FINAL)
@@ -23,6 +26,8 @@ class Session : public Observable
     // or empty, and for a moved talk where it was ("Was Thursday 10:00 AM in Room 3").
     Q_PROPERTY(QString changeLabel READ changeLabel NOTIFY changeChanged FINAL)
     Q_PROPERTY(QString wasNote READ wasNote NOTIFY wasNoteChanged FINAL)
+    // The slot that holds this item; the feed gives every item a slot of its own.
+    Q_PROPERTY(Scheduled *slot READ slot NOTIFY slotChanged FINAL)
 
 public:
     // The stream images, a large and a tiny one for each stream group.
@@ -55,6 +60,10 @@ public:
     // was: where a moved talk took place, as the schedule writes it.
     void setChange(Change change, const QString &was = {});
 
+    Scheduled *slot() const { return m_slot; }
+    // Kept by the slot as it takes or lets go of the item.
+    void setSlot(Scheduled *slot);
+
     QUrl viewIcon() const;
     // The large image on dense screens (240 dpi and up), the tiny one below; the density
     // is read anew on every call.
@@ -69,6 +78,7 @@ Q_SIGNALS:
     void streamChanged();
     void changeChanged();
     void wasNoteChanged();
+    void slotChanged();
 
 private:
     QString m_title;
@@ -77,5 +87,6 @@ private:
     QString m_stream;
     Change m_change = Change::Unchanged;
     QString m_wasNote;
+    Scheduled *m_slot = nullptr;
     SearchTexts m_searchTexts;
 };

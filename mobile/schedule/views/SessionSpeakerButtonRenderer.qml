@@ -22,7 +22,7 @@ Item {
         anchors.centerIn: parent
         width: renderer.holder ? renderer.holder.speakerButtonWidth : implicitWidth
         padding: 6
-        text: renderer.modelData.name
+        text: B.ShownText.screenful(renderer.modelData.name)
         Accessible.name: text
         ToolTip.text: text
         ToolTip.visible: pressed

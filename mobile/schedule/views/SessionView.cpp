@@ -30,6 +30,12 @@ Session *SessionView::session() const
     return qobject_cast<Session *>(viewData().value<QObject *>());
 }
 
+Speaker *SessionView::firstSpeaker() const
+{
+    const QList<QObject *> &from = m_barSpeakers.isEmpty() ? m_menuSpeakers : m_barSpeakers;
+    return from.isEmpty() ? nullptr : static_cast<Speaker *>(from.first());
+}
+
 void SessionView::setFirstSpeakerEntry(QObject *entry)
 {
     if (m_firstSpeakerEntry == entry)

@@ -25,6 +25,8 @@ class SessionView : public View
     Q_PROPERTY(MultiDensityImage *speaker READ speaker CONSTANT FINAL)
     // The speakers with a button in the bar, in the session's order.
     Q_PROPERTY(QList<QObject *> barSpeakers READ barSpeakers NOTIFY speakersPlacedChanged FINAL)
+    // Whom the first menu entry opens.
+    Q_PROPERTY(Speaker *firstSpeaker READ firstSpeaker NOTIFY speakersPlacedChanged FINAL)
     Q_PROPERTY(int speakerButtonWidth READ speakerButtonWidth CONSTANT FINAL)
     // The menu entry that opens the first speaker; shown only for a session with speakers.
     Q_PROPERTY(QObject *firstSpeakerEntry READ firstSpeakerEntry WRITE setFirstSpeakerEntry NOTIFY
@@ -40,6 +42,7 @@ public:
     MultiDensityImage *speaker() const { return m_speaker; }
     QList<QObject *> barSpeakers() const { return m_barSpeakers; }
     QList<QObject *> menuSpeakers() const { return m_menuSpeakers; }
+    Speaker *firstSpeaker() const;
     static int speakerButtonWidth() { return 48; }
     QObject *firstSpeakerEntry() const { return m_firstSpeakerEntry; }
     void setFirstSpeakerEntry(QObject *entry);

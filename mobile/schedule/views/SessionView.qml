@@ -31,7 +31,7 @@ B.SessionView {
     }
     firstSpeakerEntry: Action {
         objectName: "firstSpeakerAction"
-        text: qsTr("Speaker")
+        text: view.firstSpeaker ? B.ShownText.screenful(view.firstSpeaker.name) : ""
         icon.source: view.speaker.source
         icon.color: "transparent"
         onTriggered: view.showFirstSpeaker()
@@ -41,7 +41,7 @@ B.SessionView {
             id: entry
             required property B.Speaker speaker
             objectName: "speakerAction"
-            text: entry.speaker.name
+            text: B.ShownText.screenful(entry.speaker.name)
             icon.source: view.speaker.source
             icon.color: "transparent"
             onTriggered: view.showSpeaker(entry.speaker)

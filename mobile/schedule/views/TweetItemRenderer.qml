@@ -24,6 +24,8 @@ ItemDelegate {
     leftPadding: 12
     rightPadding: 16
     onClicked: holder.changeTwitter(item.from_user)
+    // A tweet without an author has no feed to open.
+    enabled: item.from_user !== ""
     Accessible.name: item.from_user + "\n" + message
 
     contentItem: RowLayout {

@@ -19,24 +19,14 @@
 #include <QThreadPool>
 #include <QTimer>
 
-#include <atomic>
-
-using namespace std::chrono_literals;
-
 namespace {
 
-const auto defaultInterval = 60000ms;
-const auto defaultDeadline = 30000ms;
-
-QUrl s_serviceAddress;
-std::chrono::milliseconds s_interval = defaultInterval;
-std::chrono::milliseconds s_deadline = defaultDeadline;
-std::atomic<void (*)(const QByteArray &)> s_readingHook = nullptr;
-
-QUrl serviceAddress()
+// The application's service, or the app's own where there is no application.
+CommonApplication::TweetSearch searchOf(QObject *application)
 {
-    return s_serviceAddress.isEmpty() ? QUrl(QStringLiteral(QUORVEX_TWITTER_URL))
-                                      : s_serviceAddress;
+    if (const auto *app = qobject_cast<CommonApplication *>(application))
+        return app->tweetSearch();
+    return {QUrl(QStringLiteral(QUORVEX_TWITTER_URL))};
 }
 
 QString textMember(const QJsonObject &tweet, QLatin1String name, qsizetype limit)
@@ -62,10 +52,16 @@ TwitterView::TwitterView(QQuickItem *parent)
       m_timer(new QTimer(this))
 {
     setTitle(tr("Tweets"));
-    m_timer->setInterval(s_interval);
     connect(this, &View::viewActivate, this, &TwitterView::getTweets);
     connect(this, &View::viewDeactivate, this, &TwitterView::removeTimer);
     connect(this, &View::navigatorChanged, this, &TwitterView::followNavigator);
+}
+
+void TwitterView::componentComplete()
+{
+    View::componentComplete();
+    // The navigator hands the screen its application between construction and here.
+    m_timer->setInterval(searchOf(application()).interval);
     if (auto *app = qobject_cast<CommonApplication *>(application()))
         connect(app, &CommonApplication::aboutTwitterViewChanged, this,
                 &TwitterView::hasAboutTwitterChanged);
@@ -147,10 +143,11 @@ void TwitterView::searchTweet()
 {
     // Each search has a request of its own, never cancelled: its reply still counts when the
     // screen has been left, and its failure is still told. It lives until it is answered.
-    auto *request = new HttpRequest(searchAddress(m_twitterHandle), HttpRequest::Format::Json,
-                                    QCoreApplication::instance());
-    request->setTimeout(s_deadline);
-    request->setDeadline(s_deadline);
+    const CommonApplication::TweetSearch search = searchOf(application());
+    auto *request = new HttpRequest(searchAddress(search.address, m_twitterHandle),
+                                    HttpRequest::Format::Json, QCoreApplication::instance());
+    request->setTimeout(search.deadline);
+    request->setDeadline(search.deadline);
     request->setMaxBodySize(maxReplySize);
     ++m_searching;
     Q_EMIT emptyTextChanged();
@@ -170,8 +167,9 @@ void TwitterView::decodeTweets(const QByteArray &reply)
     // The application object outlives the pool's threads, so it takes what they post.
     const quint64 ticket = ++m_replies;
     QObject *const home = QCoreApplication::instance();
-    QThreadPool::globalInstance()->start([reply, ticket, home, view = QPointer(this)] {
-        if (auto *hook = s_readingHook.load())
+    QThreadPool::globalInstance()->start([reply, ticket, home, view = QPointer(this),
+                                          hook = searchOf(application()).beforeReading] {
+        if (hook)
             hook(reply);
         std::optional<QVariantList> tweets = readTweets(reply);
         QMetaObject::invokeMethod(
@@ -259,7 +257,15 @@ void TwitterView::goBack()
 
 QString TwitterView::stripHTML(const QVariant &tweet) const
 {
-    return HTML::stripTags(tweet.toMap().value(QStringLiteral("text")).toString());
+    const QVariantMap members = tweet.toMap();
+    if (const auto shown = members.constFind(QStringLiteral("message")); shown != members.cend())
+        return shown->toString();
+    return messageOf(members.value(QStringLiteral("text")).toString());
+}
+
+QString TwitterView::messageOf(const QString &text)
+{
+    return HTML::stripTags(text).trimmed();
 }
 
 std::optional<QVariantList> TwitterView::readTweets(const QByteArray &reply)
@@ -287,43 +293,30 @@ std::optional<QVariantList> TwitterView::readTweets(const QByteArray &reply)
         if (!value.isObject())
             continue;
         const QJsonObject tweet = value.toObject();
+        const QString author = textMember(tweet, QLatin1String("from_user"), maxTermLength);
+        const QString text = textMember(tweet, QLatin1String("text"), maxTextLength);
+        // Stripped here, off the user-interface thread, rather than row by row as shown.
+        QString message = messageOf(text);
+        // Neither an author nor a word: a row would show nothing and open nothing.
+        if (author.isEmpty() && message.isEmpty())
+            continue;
         tweets.append(QVariantMap{
-            {QStringLiteral("from_user"),
-             textMember(tweet, QLatin1String("from_user"), maxTermLength)},
+            {QStringLiteral("from_user"), author},
             {QStringLiteral("profile_image_url"), pictureAddress(tweet)},
-            {QStringLiteral("text"), textMember(tweet, QLatin1String("text"), maxTextLength)},
+            {QStringLiteral("text"), text},
+            {QStringLiteral("message"), std::move(message)},
         });
     }
     return tweets;
 }
 
-QUrl TwitterView::searchAddress(const QString &term)
+QUrl TwitterView::searchAddress(const QUrl &service, const QString &term)
 {
     // "@" may stand in a query value as it is; everything that could end the value, start
     // another key or the fragment, or read as an encoding is escaped.
-    QUrl address = serviceAddress();
+    QUrl address = service;
     address.setPath(QStringLiteral("/search.json"));
     address.setQuery(QStringLiteral("q=")
                      + QString::fromLatin1(QUrl::toPercentEncoding(term, "@")));
     return address;
-}
-
-void TwitterView::setServiceAddress(const QUrl &address)
-{
-    s_serviceAddress = address;
-}
-
-void TwitterView::setTickInterval(std::chrono::milliseconds interval)
-{
-    s_interval = interval.count() > 0 ? interval : defaultInterval;
-}
-
-void TwitterView::setRequestDeadline(std::chrono::milliseconds deadline)
-{
-    s_deadline = deadline.count() > 0 ? deadline : defaultDeadline;
-}
-
-void TwitterView::setReadingHook(void (*hook)(const QByteArray &reply))
-{
-    s_readingHook = hook;
 }

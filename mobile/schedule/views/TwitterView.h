@@ -5,7 +5,6 @@
 #include <QUrl>
 #include <QVariant>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -45,6 +44,8 @@ public:
     explicit TwitterView(QQuickItem *parent = nullptr);
     ~TwitterView() override;
 
+    void componentComplete() override;
+
     QString twitterHandle() const { return m_twitterHandle; }
     ListCollection *tweets() const { return m_tweets.get(); }
     MultiDensityImage *info() const { return m_info; }
@@ -63,22 +64,17 @@ public:
     Q_INVOKABLE void changeTwitter(const QString &handle);
     Q_INVOKABLE void showAboutTwitter();
     Q_INVOKABLE void goBack();
+    // The tweet's text as its row shows it: stripped of markup, without blanks around it.
     Q_INVOKABLE QString stripHTML(const QVariant &tweet) const;
 
     // The tweets of a reply, each a map of "from_user", "profile_image_url" and "text"
-    // (texts, empty when the reply has none); nothing when the reply is not JSON. Safe on
+    // (texts, empty when the reply has none) and the "message" its row shows; a tweet with
+    // neither an author nor a text is left out. Nothing when the reply is not JSON. Safe on
     // any thread.
     static std::optional<QVariantList> readTweets(const QByteArray &reply);
-    // The search request for term: the term is one query value, whatever it holds.
-    static QUrl searchAddress(const QString &term);
-
-    // For tests: the search service, the timer's interval and how long a search may take.
-    // An empty address or a zero duration restores the app's own.
-    static void setServiceAddress(const QUrl &address);
-    static void setTickInterval(std::chrono::milliseconds interval);
-    static void setRequestDeadline(std::chrono::milliseconds deadline);
-    // For tests: called on the reading thread with each reply before it is read.
-    static void setReadingHook(void (*hook)(const QByteArray &reply));
+    // The search request for term at the service's scheme and host: the term is one query
+    // value, whatever it holds.
+    static QUrl searchAddress(const QUrl &service, const QString &term);
 
 Q_SIGNALS:
     void twitterHandleChanged();
@@ -88,6 +84,7 @@ Q_SIGNALS:
     void emptyTextChanged();
 
 private:
+    static QString messageOf(const QString &text);
     void setTweets(std::shared_ptr<ListCollection> tweets);
     void followNavigator();
     void searchFailed();
