@@ -4,6 +4,8 @@
 
 #include "EcmaRegExp.h"
 
+#include "ProcessMemory.h"
+
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -110,6 +112,10 @@ const QStringList fields = {
     u"word_under score9 \u00e9\u0301"_qs,
     u"\U0001f600 emoji"_qs + QChar(0xd800) + u" lone"_qs,
     u"ab\ncd\r"_qs,
+    u"aaaab"_qs,
+    u"baaab"_qs,
+    u"aab"_qs,
+    u"xab"_qs,
 };
 
 } // namespace
@@ -125,11 +131,15 @@ private Q_SLOTS:
     void worstCasesEndOnLongFields();
     void budgetIsSpentExactly_data();
     void budgetIsSpentExactly();
+    void compilingGrowsWithThePattern_data();
+    void compilingGrowsWithThePattern();
 };
 
 void TestRegExp::answersLikeJavaScript_data()
 {
     QTest::addColumn<QStringList>("patterns");
+    // Searched besides the shared fields, by this row's patterns only.
+    QTest::addColumn<QStringList>("moreFields");
 
     QTest::newRow("reported") << QStringList{uR"(\w+ing \w+)"_qs,
                                              "[a-z]+ [a-z]+ [a-z]+",
@@ -152,7 +162,8 @@ void TestRegExp::answersLikeJavaScript_data()
                                              "a.*#",
                                              "(.*a){",
                                              "(.*a){3}",
-                                             "(b+)+$"};
+                                             "(b+)+$"}
+                              << QStringList();
     QTest::newRow("anchors and line breaks") << QStringList{"^build",
                                                             "^run",
                                                             "phone$",
@@ -174,11 +185,14 @@ void TestRegExp::answersLikeJavaScript_data()
                                                             "^(?:a|b)",
                                                             "a$|^d",
                                                             ".*^mobile",
-                                                            "[^#]*^b"};
-    QTest::newRow("word boundaries") << QStringList{
-        uR"(\bthink)"_qs, uR"(ing\b)"_qs, uR"(\bi)"_qs,    uR"(\b)"_qs,  uR"(\B)"_qs,
-        uR"(\bé)"_qs,     uR"(e\b)"_qs,   uR"(\b_)"_qs,    uR"(9\b)"_qs, uR"(^\b)"_qs,
-        uR"(\b$)"_qs,     uR"(a\Bb)"_qs,  uR"(\b\w+\b)"_qs};
+                                                            "[^#]*^b"}
+                                             << QStringList();
+    QTest::newRow("word boundaries")
+        << QStringList{uR"(\bthink)"_qs, uR"(ing\b)"_qs, uR"(\bi)"_qs, uR"(\b)"_qs,
+                       uR"(\B)"_qs,      uR"(\bé)"_qs,   uR"(e\b)"_qs, uR"(\b_)"_qs,
+                       uR"(9\b)"_qs,     uR"(^\b)"_qs,   uR"(\b$)"_qs, uR"(a\Bb)"_qs,
+                       uR"(\b\w+\b)"_qs}
+        << QStringList();
     QTest::newRow("white space") << QStringList{uR"(\s)"_qs,
                                                 uR"(\s+)"_qs,
                                                 uR"(\S+)"_qs,
@@ -197,7 +211,8 @@ void TestRegExp::answersLikeJavaScript_data()
                                                 uR"(\f)"_qs,
                                                 uR"([\S\s])"_qs,
                                                 "line\u2028",
-                                                uR"(break\sand\smore)"_qs};
+                                                uR"(break\sand\smore)"_qs}
+                                 << QStringList();
     QTest::newRow("unicode letters") << QStringList{"über",
                                                     "straße",
                                                     uR"(\w+é)"_qs,
@@ -215,7 +230,8 @@ void TestRegExp::answersLikeJavaScript_data()
                                                     uR"(^.{2} emoji)"_qs,
                                                     uR"([\ud83d\ude00])"_qs,
                                                     uR"([\ud800-\udbff] lone)"_qs,
-                                                    "ÿ$"};
+                                                    "ÿ$"}
+                                     << QStringList();
     QTest::newRow("back-references")
         << QStringList{uR"((a)\1)"_qs,          uR"((ab)\1)"_qs,
                        uR"((\w)\1)"_qs,         uR"((a)|\1b)"_qs,
@@ -228,7 +244,8 @@ void TestRegExp::answersLikeJavaScript_data()
                        uR"((\d)\d\1)"_qs,       uR"(^(\w+)\w*\1$)"_qs,
                        uR"((?<=(a))\1)"_qs,     uR"((?:(a)|b|)*\1c)"_qs,
                        uR"(^(?:(a)|b)+\1$)"_qs, uR"((?:(?=(a))b|a)\1)"_qs,
-                       uR"((?!(a)b)\1a)"_qs};
+                       uR"((?!(a)b)\1a)"_qs}
+        << QStringList();
     QTest::newRow("look-arounds") << QStringList{"a(?=b)",
                                                  "a(?!b)",
                                                  "(?<=a)b",
@@ -254,10 +271,12 @@ void TestRegExp::answersLikeJavaScript_data()
                                                  uR"(\w(?<!a)\b)"_qs,
                                                  "(?=(?:ab)+ aa)",
                                                  "^.*(?=(?:a|)*b)ab",
-                                                 "(?<=(?:a|)*b)c"};
+                                                 "(?<=(?:a|)*b)c"}
+                                  << QStringList();
     QTest::newRow("empty alternatives and groups")
         << QStringList{"x|",       "|x",        "()",  "(|a)+b", "(?:)",     "a||b",    "(a|)*$",
-                       "(?:a*)*b", "(?:a?)+?c", "()*", "(a*)+$", "(?:|x)*y", "((?:))*", "(a?)*?$"};
+                       "(?:a*)*b", "(?:a?)+?c", "()*", "(a*)+$", "(?:|x)*y", "((?:))*", "(a?)*?$"}
+        << QStringList();
     QTest::newRow("counted repetitions") << QStringList{"a{2}",
                                                         "a{2,}",
                                                         "a{2,3}",
@@ -282,7 +301,8 @@ void TestRegExp::answersLikeJavaScript_data()
                                                         "(?:a|ab){2}c",
                                                         "a{2,2}?",
                                                         "x{1}{",
-                                                        "a{,}"};
+                                                        "a{,}"}
+                                         << QStringList();
     QTest::newRow("classes") << QStringList{"[a-c]",
                                             "[^a-z ]",
                                             "[-a]",
@@ -308,7 +328,8 @@ void TestRegExp::answersLikeJavaScript_data()
                                             "[(|)]",
                                             uR"([\x00-\x1f])"_qs,
                                             uR"([^\0])"_qs,
-                                            uR"([\u00e0-\u00ff]+)"_qs};
+                                            uR"([\u00e0-\u00ff]+)"_qs}
+                             << QStringList();
     QTest::newRow("escapes of the web grammar")
         << QStringList{uR"(\c)"_qs,
                        uR"(\ca)"_qs,
@@ -352,7 +373,8 @@ void TestRegExp::answersLikeJavaScript_data()
                        uR"(\w\s\d\.\*\+\?\(\)\[\]\{\}\|\^\$)"_qs,
                        uR"(c\+\+)"_qs,
                        uR"(\/$)"_qs,
-                       uR"([\B])"_qs};
+                       uR"([\B])"_qs}
+        << QStringList();
     QTest::newRow("named groups") << QStringList{"(?<a>x)",
                                                  uR"((?<word>\w+) \k<word>)"_qs,
                                                  uR"((?<$x>a)\k<$x>)"_qs,
@@ -360,7 +382,8 @@ void TestRegExp::answersLikeJavaScript_data()
                                                  uR"((?<\u0061>m)\k<a>)"_qs,
                                                  "(?<é>é)",
                                                  uR"((?<a>.)\1)"_qs,
-                                                 uR"((?<a_1>s)(?<b>s)\k<b>)"_qs};
+                                                 uR"((?<a_1>s)(?<b>s)\k<b>)"_qs}
+                                  << QStringList();
     QTest::newRow("not patterns") << QStringList{"(",
                                                  ")",
                                                  "[",
@@ -401,12 +424,64 @@ void TestRegExp::answersLikeJavaScript_data()
                                                  "(?<!a)?",
                                                  uR"(\B+)"_qs,
                                                  "(?<>a)",
-                                                 "a{3}*"};
+                                                 "a{3}*"}
+                                  << QStringList();
+    QTest::newRow("counts at their bounds")
+        << QStringList{"^a{1,3}b",     "ba{2,}b",     "^a{2,}b",    "^a{1,20001}$",
+                       "^a{1,20002}$", "^a{20002,}$", "^a{20003,}", "^(?:a|b){1,20001}$"}
+        << QStringList{QString(20002, u'a')};
+    QTest::newRow("greedy and lazy runs given back") << QStringList{uR"(^(?=(a+?))\1b)"_qs,
+                                                                    uR"(^(?=(a{1,30000}))\1b)"_qs,
+                                                                    uR"(^(?=(a{1,30000}?))\1b)"_qs,
+                                                                    uR"(^(?=(a+))\1b)"_qs,
+                                                                    "a*ab",
+                                                                    "a+ab",
+                                                                    "^a*?b",
+                                                                    "a{0,30000}ab"}
+                                                     << QStringList();
+    QTest::newRow("back-references inside look-behinds")
+        << QStringList{uR"((?<=\1(a))b)"_qs, uR"((?<=(a)\1)b)"_qs, uR"((?<=\1(a)a)b)"_qs,
+                       uR"((?<=(\w)\1)b)"_qs}
+        << QStringList{u"aab"_qs};
+    QTest::newRow("counts over what matches nothing but empty")
+        << QStringList{"a(?:){999999}",   "a(?:){0,999999}b",      "(?:^){5}a",
+                       "(?:$|b){3,}",     "(?=a){2,3}a",           "(){30000}a",
+                       "(?:\\b){40000}x", "(?:(?=(a))){9999}\\1b", "(.*)+($){5535}",
+                       "(.*)+($){5535}$", "(?:a|b)+(?:$){70000}#"}
+        << QStringList{QString(30, u'a') + u'b'};
+    QTest::newRow("group names") << QStringList{uR"((?<\u{61}>x)\k<a>)"_qs,
+                                                uR"((?<a\u{62}>x))"_qs,
+                                                uR"((?<\u{1d4d0}>x))"_qs,
+                                                uR"((?<\ud835\udcd0>x))"_qs,
+                                                u"(?<\U0001d4d0>x)"_qs,
+                                                u"(?<\U0001f600>x)"_qs,
+                                                uR"((?<\ud83d\ude00>x))"_qs,
+                                                uR"((?<\ud835>x))"_qs,
+                                                u"(?<a\u00b7b>x)"_qs,
+                                                u"(?<a\u0387>x)"_qs,
+                                                u"(?<\u00b7>x)"_qs,
+                                                u"(?<\u2118>x)"_qs,
+                                                u"(?<\u212e>x)"_qs,
+                                                u"(?<a\u309b>x)"_qs,
+                                                u"(?<\u309b>x)"_qs,
+                                                u"(?<a\u1369>x)"_qs,
+                                                u"(?<a\u19da>x)"_qs,
+                                                u"(?<\u2e2f>x)"_qs,
+                                                uR"((?<a\u200c>x))"_qs,
+                                                uR"((?<a\u{200D}b>x))"_qs,
+                                                uR"((?<\u{110000}>x))"_qs,
+                                                uR"((?<\u{}>x))"_qs,
+                                                uR"((?<\u{61>x))"_qs,
+                                                uR"((?<\u{0000000061}>x)\k<a>)"_qs,
+                                                uR"((?<\u0061\u{62}>x)\k<ab>)"_qs}
+                                 << QStringList();
 }
 
 void TestRegExp::answersLikeJavaScript()
 {
     QFETCH(QStringList, patterns);
+    QFETCH(QStringList, moreFields);
+    const QStringList fields = ::fields + moreFields;
     if (nodeProgram().isEmpty())
         QSKIP("node is not installed (tools/install-deps.sh installs it): no JavaScript to "
               "compare with");
@@ -553,6 +628,80 @@ void TestRegExp::budgetIsSpentExactly()
     steps = spent / 2;
     QCOMPARE(regExp.search(text, steps), EcmaRegExp::Outcome::OutOfSteps);
     QCOMPARE(steps, 0);
+}
+
+void TestRegExp::compilingGrowsWithThePattern_data()
+{
+    // Each pattern nests its opening depth times, with its closing and a tail after.
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("closing");
+    QTest::addColumn<QString>("tail");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("found");
+
+    QTest::newRow("stars") << "(a*"
+                           << ")*"
+                           << "b"
+                           << "aaab" << true;
+    QTest::newRow("stars, no match") << "(a*"
+                                     << ")*"
+                                     << "b"
+                                     << "aaaa" << false;
+    QTest::newRow("plus and lazy") << "(?:a+?"
+                                   << ")+"
+                                   << "b" << QString(99, u'a') + u'b' << true;
+    QTest::newRow("counts") << "(?:a{0,2}"
+                            << "){2}"
+                            << "b"
+                            << "aaaab" << true;
+    QTest::newRow("ranges") << "(?:a{0,3}"
+                            << "){1,3}"
+                            << "b"
+                            << "ab" << true;
+    QTest::newRow("alternatives") << "(?:a|b*"
+                                  << ")*"
+                                  << "c"
+                                  << "abc" << true;
+    QTest::newRow("look-aheads") << "(?=a*"
+                                 << ")*"
+                                 << "a"
+                                 << "a" << true;
+    QTest::newRow("back-references") << "(a*"
+                                     << ")*\\1"
+                                     << "b"
+                                     << "aab" << true;
+}
+
+// A pattern as long as the search input takes, nested as deep as it allows, compiles in
+// work and memory in proportion to its length: no nesting doubles it.
+void TestRegExp::compilingGrowsWithThePattern()
+{
+    QFETCH(QString, opening);
+    QFETCH(QString, closing);
+    QFETCH(QString, tail);
+    QFETCH(QString, text);
+    QFETCH(bool, found);
+
+    const int inputLimit = 256;
+    const qint64 peakBefore = ProcessMemory::peak();
+    for (int depth = 1;; ++depth) {
+        const QString pattern = opening.repeated(depth) + closing.repeated(depth) + tail;
+        if (pattern.size() > inputLimit)
+            break;
+        const EcmaRegExp regExp(pattern);
+        QVERIFY2(regExp.isValid(), qPrintable(pattern));
+        // A step per instruction written and node read: within a few hundred a character,
+        // or the 20,000 instructions a counted repetition may be written out in.
+        QVERIFY2(
+            regExp.compileSteps() <= 200 * pattern.size() + 3 * 20'000,
+            qPrintable(QStringLiteral("%1 steps for %2").arg(regExp.compileSteps()).arg(pattern)));
+        qint64 steps = EcmaRegExp::defaultSteps;
+        QCOMPARE(regExp.search(text, steps),
+                 found ? EcmaRegExp::Outcome::Match : EcmaRegExp::Outcome::NoMatch);
+    }
+    // The deepest of them took gigabytes when each level compiled its body twice over.
+    QVERIFY2(ProcessMemory::peak() - peakBefore < 64 << 20,
+             qPrintable(QString::number(ProcessMemory::peak() - peakBefore)));
 }
 
 QTEST_GUILESS_MAIN(TestRegExp)
