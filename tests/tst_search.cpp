@@ -52,6 +52,19 @@ QStringList listed(const ListCollection &collection, const char *field)
     return result;
 }
 
+// Waits for the search under way, if any, to show its verdicts.
+bool settled(const SearchDisplay &display)
+{
+    return QTest::qWaitFor([&] { return !display.searching(); }, 20'000);
+}
+
+// An edit of the input, the list as it shows once its verdicts are in.
+void edit(SearchDisplay &display, const QString &text)
+{
+    display.filterSessions(text);
+    QVERIFY(settled(display));
+}
+
 // What the lists show for text, searched through the components themselves.
 struct Search
 {
@@ -67,6 +80,8 @@ Search searchFor(Programme &programme, const QString &text)
     SpeakersDisplay speakers;
     speakers.setSpeakers(programme.speakers.get());
     speakers.filterSessions(text);
+    if (!settled(sessions) || !settled(speakers))
+        qFatal("a search did not end");
     return {listed(*programme.sessions, "title"), listed(*programme.speakers, "name")};
 }
 
@@ -168,8 +183,12 @@ private Q_SLOTS:
     void plainTextFindsWhatThePatternFinds();
     void editedRecordIsSearchedAsItIsNow();
     void runawayEditIsFinishedAsText();
+    void laterRefreshesKeepThePatternsVerdicts();
+    void fieldsAreTriedInTheirOrder_data();
+    void fieldsAreTriedInTheirOrder();
     void runawayPatternsEndOnLongFields_data();
     void runawayPatternsEndOnLongFields();
+    void noteShowsWhileTheListIsPlainText_data();
     void noteShowsWhileTheListIsPlainText();
     void searchForNotifiesOnlyOnChange();
     void filterOutlivesTheList();
@@ -321,7 +340,7 @@ void TestSearch::everyValidPatternGetsItsAnswer()
 
     SessionsDisplay display;
     display.setSessions(&made.sessions);
-    display.filterSessions(text);
+    edit(display, text);
     QCOMPARE(listed(made.sessions, "title"), titles);
     QVERIFY(!display.patternTooSlow());
 }
@@ -364,40 +383,40 @@ void TestSearch::editedRecordIsSearchedAsItIsNow()
     Programme programme;
     SessionsDisplay display;
     display.setSessions(programme.sessions.get());
-    display.filterSessions(QStringLiteral("keynote"));
+    edit(display, QStringLiteral("keynote"));
     QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Keynote"});
 
     auto *keynote = programme.sessions->objectAt<Session>(0);
     keynote->setTitle(QStringLiteral("Opening Words"));
-    display.filterSessions(QStringLiteral("keynote"));
+    edit(display, QStringLiteral("keynote"));
     QCOMPARE(programme.sessions->length(), 0);
-    display.filterSessions(QStringLiteral("opening"));
+    edit(display, QStringLiteral("opening"));
     QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Opening Words"});
 
     // A speaker's new name, and a session's changed list of speakers, are found at once.
-    display.filterSessions(QStringLiteral("ochoa"));
+    edit(display, QStringLiteral("ochoa"));
     QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Colour Theory"});
     Speaker *zed = programme.speakers->objectAt<Speaker>(3);
     zed->setName(QStringLiteral("Zed Ibarra"));
-    display.filterSessions(QStringLiteral("ibarra"));
+    edit(display, QStringLiteral("ibarra"));
     QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Colour Theory"});
     auto *apps = programme.sessions->source().at(0).value<Session *>();
     QCOMPARE(apps->title(), u"Apps Everywhere"_qs);
     apps->speakers()->addItem(QVariant::fromValue<QObject *>(zed));
-    display.filterSessions(QStringLiteral("ibarra"));
+    edit(display, QStringLiteral("ibarra"));
     QCOMPARE(listed(*programme.sessions, "title"),
              QStringList({"Apps Everywhere", "Colour Theory"}));
     apps->setSpeakers(new ListCollection);
-    display.filterSessions(QStringLiteral("ibarra"));
+    edit(display, QStringLiteral("ibarra"));
     QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Colour Theory"});
 
     // The same on the Speakers list, through a field a session does not search.
     SpeakersDisplay speakers;
     speakers.setSpeakers(programme.speakers.get());
-    speakers.filterSessions(QStringLiteral("@zed"));
+    edit(speakers, QStringLiteral("@zed"));
     QCOMPARE(programme.speakers->length(), 0);
     zed->setTwitter(QStringLiteral("@Zed"));
-    speakers.filterSessions(QStringLiteral("@zed"));
+    edit(speakers, QStringLiteral("@zed"));
     QCOMPARE(listed(*programme.speakers, "name"), QStringList{"Zed Ibarra"});
 }
 
@@ -407,7 +426,6 @@ void TestSearch::runawayEditIsFinishedAsText()
     // the pattern runs out of steps on the second one's description; the last holds the
     // text literally. Past its budget, the edit lists what a literal search lists, for
     // every row: the first one too.
-    // Look-arounds after a long counted repetition leave the engine no shortcut.
     const QString text = QStringLiteral("B{1,30000}(?!B)(?!$)");
     Made made;
     made.sessions.clearSort();
@@ -415,35 +433,70 @@ void TestSearch::runawayEditIsFinishedAsText()
     made.add(QStringLiteral("Long"), QString(80000, u'b'));
     made.add(QStringLiteral("About b{1,30000}(?!b)(?!$) and friends"), QString());
 
-    SessionsDisplay display;
-    QSignalSpy noted(&display, &SearchDisplay::patternTooSlowChanged);
-    display.setSessions(&made.sessions);
-    display.filterSessions(text);
-    QVERIFY(display.patternTooSlow());
+    const qint64 budget = 1'000'000;
+    const auto verdicts = SearchFilter::apply(
+        made.sessions,
+        std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, text, budget));
+    QVERIFY(verdicts->ranAway());
     QCOMPARE(listed(made.sessions, "title"), holdingLiterally(made.sessions, text));
     QCOMPARE(listed(made.sessions, "title"), QStringList{"About b{1,30000}(?!b)(?!$) and friends"});
 
-    // A later refresh of the same collection keeps to the same kind of verdict.
+    // Later refreshes of the same collection keep the edit's verdicts.
     made.sessions.refresh();
     QCOMPARE(listed(made.sessions, "title"), QStringList{"About b{1,30000}(?!b)(?!$) and friends"});
+}
 
-    // A refresh without an edit, over items on which the pattern runs out only then, ends
-    // as one kind of verdict too, once that refresh is over.
-    const QVariantList all = made.sessions.source();
-    made.sessions.setSource({all.at(0), all.at(2)});
-    display.filterSessions(text);
-    QVERIFY(!display.patternTooSlow());
-    QCOMPARE(listed(made.sessions, "title"),
-             QStringList({"Hash b! first", "About b{1,30000}(?!b)(?!$) and friends"}));
-    made.sessions.setSource(all);
-    QTRY_COMPARE(listed(made.sessions, "title"),
-                 QStringList{"About b{1,30000}(?!b)(?!$) and friends"});
+void TestSearch::laterRefreshesKeepThePatternsVerdicts()
+{
+    // An edit that spends most of its budget: the pattern's own answer, not the plain
+    // text's, however often the list is refreshed after it.
+    const QString text = QStringLiteral("b{1,30000}(?!b)#");
+    Made made;
+    made.add(QStringLiteral("Short bb#"), QString());
+    made.add(QStringLiteral("Long"), QString(1000, u'b') + u'!' + u'#');
+    const qint64 budget = 5'000'000;
+    bool ranOut = false;
+    QCOMPARE(foundByEngine(made.sessions, text, budget / 2, &ranOut), QStringList{"Short bb#"});
+    QVERIFY(ranOut); // more than half the budget on the long description alone
+    const auto verdicts = SearchFilter::apply(
+        made.sessions,
+        std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, text, budget));
+    QVERIFY(!verdicts->ranAway());
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        QCOMPARE(listed(made.sessions, "title"), QStringList{"Short bb#"});
+        made.sessions.refresh();
+    }
+}
 
-    // The next edit starts afresh with the pattern rules, and the note goes.
-    display.filterSessions(QStringLiteral("^(long|hash)"));
-    QVERIFY(!display.patternTooSlow());
-    QCOMPARE(listed(made.sessions, "title"), QStringList({"Hash b! first", "Long"}));
-    QCOMPARE(noted.count(), 2);
+void TestSearch::fieldsAreTriedInTheirOrder_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("stream");
+    QTest::addColumn<bool>("ranAway");
+
+    // The description runs away; a title that matches spares it, a stream comes too late.
+    QTest::newRow("found in the title first") << "Title bbb!"
+                                              << "" << false;
+    QTest::newRow("found in the stream, after the description") << "Title"
+                                                                << "bbb!" << true;
+    QTest::newRow("found nowhere") << "Title"
+                                   << "" << true;
+}
+
+void TestSearch::fieldsAreTriedInTheirOrder()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, stream);
+    QFETCH(bool, ranAway);
+
+    Made made;
+    made.add(title, QString(80000, u'b') + u" !"_qs, stream);
+    const QString text = QStringLiteral("b{1,30000}(?!b)!");
+    const auto verdicts = SearchFilter::apply(
+        made.sessions,
+        std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, text, 1'000'000));
+    QCOMPARE(verdicts->ranAway(), ranAway);
+    QCOMPARE(made.sessions.length(), ranAway ? 0 : 1);
 }
 
 void TestSearch::runawayPatternsEndOnLongFields_data()
@@ -481,7 +534,7 @@ void TestSearch::runawayPatternsEndOnLongFields()
     display.setSessions(&made.sessions);
     QElapsedTimer clock;
     clock.start();
-    display.filterSessions(text);
+    edit(display, text);
     QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
 
     const QStringList shown = sortedTitles(listed(made.sessions, "title"));
@@ -496,31 +549,47 @@ void TestSearch::runawayPatternsEndOnLongFields()
     }
 }
 
+void TestSearch::noteShowsWhileTheListIsPlainText_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("text");
+
+    // A back-reference after nested repetitions over the forty b's of one description,
+    // and over the words of one speaker's biography.
+    QTest::newRow("sessions") << "tab1"
+                              << "(b+)+\\1$";
+    QTest::newRow("speakers") << "tab2"
+                              << "((\\w|\\s)*)*\\1\\d";
+}
+
 void TestSearch::noteShowsWhileTheListIsPlainText()
 {
+    QFETCH(QString, tab);
+    QFETCH(QString, text);
+
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     AppWindow window(QDateTime(QDate(2012, 11, 1), QTime(9, 0)), "search.xml");
     QVERIFY(window.window && QTest::qWaitForWindowExposed(window.window));
     QTRY_VERIFY(!window.item(u"splashScreen"_qs));
-    QVERIFY(window.tap(u"tab1"_qs));
+    QVERIFY(window.tap(tab));
     QTRY_VERIFY(window.item(u"search"_qs));
     QVERIFY(!window.item(u"searchNote"_qs));
 
-    // A back-reference after nested repetitions over the forty b's of one description.
     QVERIFY(window.tap(u"search"_qs));
     QTRY_VERIFY(window.item(u"search"_qs)->hasActiveFocus());
-    for (QChar c : u"(b+)+\\1$"_qs)
+    for (QChar c : text)
         QTest::keyClick(window.window, c.toLatin1());
     QQuickItem *note = nullptr;
     QTRY_VERIFY((note = window.item(u"searchNote"_qs)));
-    QCOMPARE(textOf(note), u"Pattern too slow; showing plain-text matches"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(note), u"Pattern too slow; showing plain-text matches"_qs,
+                              20'000);
     const QQuickItem *search = window.item(u"search"_qs);
     QVERIFY(note->mapToScene({0, 0}).y() >= search->mapToScene({0, search->height()}).y() - 1);
-    QVERIFY(window.screenshot(u"sessions-pattern-too-slow"_qs));
+    QVERIFY(window.screenshot(u"%1-pattern-too-slow"_qs.arg(tab)));
 
-    // Without its last character the pattern is cheap again: the note goes.
+    // Without its last character the pattern is cheap again (or no pattern): the note goes.
     QTest::keyClick(window.window, Qt::Key_Backspace);
-    QTRY_VERIFY(!window.item(u"searchNote"_qs));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.item(u"searchNote"_qs), 20'000);
 }
 
 void TestSearch::searchForNotifiesOnlyOnChange()
@@ -545,7 +614,7 @@ void TestSearch::filterOutlivesTheList()
     {
         SpeakersDisplay display;
         display.setSpeakers(programme.speakers.get());
-        display.filterSessions(QStringLiteral("k"));
+        edit(display, QStringLiteral("k"));
     }
     programme.speakers->refresh();
     QCOMPARE(listed(*programme.speakers, "name"), QStringList({"Kenji Morioka", "Rosa Quiñones"}));
@@ -558,11 +627,12 @@ void TestSearch::handedOverCollectionIsFilteredAtOnce()
     display.setSessions(programme.sessions.get());
     static_cast<QQmlParserStatus &>(display).classBegin();
     static_cast<QQmlParserStatus &>(display).componentComplete();
-    display.filterSessions(QStringLiteral("theory"));
+    edit(display, QStringLiteral("theory"));
 
     QSignalSpy changed(&display, &SessionsDisplay::sessionsChanged);
     display.setSessions(refreshed.sessions.get());
     QCOMPARE(changed.count(), 1);
+    QVERIFY(settled(display));
     QCOMPARE(listed(*refreshed.sessions, "title"), QStringList{"Colour Theory"});
 }
 
