@@ -16,11 +16,18 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QQuickStyle>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <random>
 
 Q_IMPORT_QML_PLUGIN(Quorvex_BehaviourPlugin)
 Q_IMPORT_QML_PLUGIN(QuorvexPlugin)
@@ -160,6 +167,72 @@ QStringList foundByEngine(const ListCollection &sessions, const QString &pattern
     return titles;
 }
 
+// A programme of 10,000 sessions shaped like the real one, the same on every run, with
+// Greek capitals among the speakers and words.
+struct LargeProgramme
+{
+    Made made;
+
+    LargeProgramme()
+    {
+        const QStringList words
+            = {"React",     "Angular",   "Vue",     "cache",        "query",   "graph",
+               "design",    "async",     "testing", "mobile",       "data",    "security",
+               "cloud",     "streaming", "Apps",    "the",          "the",     "engine",
+               "rendering", "ΟΔΥΣΣΕΥΣ",  "Σοφία",   "ΘΕΣΣΑΛΟΝΙΚΗΣ", "layouts", "binding"};
+        const QStringList names = {"ΝΙΚΟΣ ΠΑΠΑΣ", "Ada Quill",    "Ben Ortiz",     "ΕΛΕΝΗ ΚΩΣΤΑ",
+                                   "Cleo Marsh",  "Dmitri Stone", "Rosa Quiñones", "Zed Ochoa"};
+        const QStringList streams = {"Mobile", "Data", "Design", "General", "Frameworks"};
+        std::mt19937 random(2012);
+        auto pick = [&](const QStringList &from) {
+            return from.at(std::uniform_int_distribution<qsizetype>(0, from.size() - 1)(random));
+        };
+        for (int i = 0; i < 10'000; ++i) {
+            QString title = pick(words) + u' ' + pick(words) + u' ' + pick(words);
+            QString description;
+            for (int w = std::uniform_int_distribution<int>(5, 25)(random); w > 0; --w)
+                description += pick(words) + (w % 9 == 0 ? u'\n' : u' ');
+            made.add(title, description, pick(streams), {pick(names)});
+        }
+    }
+
+    QJsonArray records() const
+    {
+        QJsonArray records;
+        for (const QVariant &item : made.sessions.source()) {
+            const auto *session = qobject_cast<Session *>(item.value<QObject *>());
+            records.append(QJsonArray::fromStringList(fieldsOf(*session)));
+        }
+        return records;
+    }
+};
+
+QString nodeProgram()
+{
+    for (const char *name : {"node", "nodejs"}) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
+// For each pattern, the places of the records a JavaScript list shows, or null.
+QJsonArray askNode(const QStringList &patterns, const QJsonArray &records)
+{
+    QProcess node;
+    node.start(nodeProgram(), {QStringLiteral(QUORVEX_SOURCE_DIR "/tests/search-reference.js")});
+    if (!node.waitForStarted(30'000))
+        return {};
+    node.write(QJsonDocument(QJsonObject{{"patterns", QJsonArray::fromStringList(patterns)},
+                                         {"records", records}})
+                   .toJson(QJsonDocument::Compact));
+    node.closeWriteChannel();
+    if (!node.waitForFinished(240'000) || node.exitCode() != 0)
+        return {};
+    return QJsonDocument::fromJson(node.readAllStandardOutput()).array();
+}
+
 QStringList sortedTitles(QStringList titles)
 {
     std::sort(titles.begin(), titles.end());
@@ -182,6 +255,7 @@ private Q_SLOTS:
     void everyValidPatternGetsItsAnswer();
     void plainTextFindsWhatThePatternFinds();
     void editedRecordIsSearchedAsItIsNow();
+    void largeProgrammeListsWhatJavaScriptLists();
     void runawayEditIsFinishedAsText();
     void laterRefreshesKeepThePatternsVerdicts();
     void fieldsAreTriedInTheirOrder_data();
@@ -418,6 +492,64 @@ void TestSearch::editedRecordIsSearchedAsItIsNow()
     zed->setTwitter(QStringLiteral("@Zed"));
     edit(speakers, QStringLiteral("@zed"));
     QCOMPARE(listed(*programme.speakers, "name"), QStringList{"Zed Ibarra"});
+}
+
+void TestSearch::largeProgrammeListsWhatJavaScriptLists()
+{
+    if (nodeProgram().isEmpty())
+        QSKIP("node is not installed (tools/install-deps.sh installs it)");
+    const QStringList patterns = {"s.*s.*s",
+                                  "cache|query|graph",
+                                  "^.*design.*$",
+                                  "(\\w+)\\s\\1",
+                                  "\\b\\w{9,}\\b",
+                                  "^(?!.*async)",
+                                  ".*ing$",
+                                  "e.*e.*e.*e",
+                                  "react|angular|vue",
+                                  "[a-z]+ [a-z]+ [a-z]+",
+                                  "a{1,}b{1,}",
+                                  "(?:ab|cd)*e",
+                                  "(data|cloud)+ (mobile|stream)",
+                                  "mob.*app.*s",
+                                  "(?<=i)c",
+                                  "^[^aeiou]*$",
+                                  "\\w+ing \\w+",
+                                  "οδυσσευς",
+                                  "ΟΔΥΣΣΕΥΣ",
+                                  "νικος",
+                                  "σσευσ",
+                                  "ς$",
+                                  "σ\\n",
+                                  "θεσσαλονικης",
+                                  "(?<name>ko)\\k<name>",
+                                  "s{2,}"};
+    LargeProgramme programme;
+    const QJsonArray answers = askNode(patterns, programme.records());
+    QCOMPARE(answers.size(), patterns.size());
+
+    QStringList differences;
+    const QVariantList all = programme.made.sessions.source();
+    for (qsizetype p = 0; p < patterns.size(); ++p) {
+        if (answers[p].isNull())
+            continue;
+        QSet<const QObject *> expected;
+        for (const QJsonValue &at : answers[p].toArray())
+            expected.insert(all.at(at.toInt()).value<QObject *>());
+        const auto verdicts = SearchFilter::apply(
+            programme.made.sessions,
+            std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, patterns[p]));
+        QSet<const QObject *> shown;
+        for (const QVariant &item : programme.made.sessions)
+            shown.insert(item.value<QObject *>());
+        if (verdicts->ranAway() || shown != expected)
+            differences += QStringLiteral("/%1/: %2 listed%3, %4 in JavaScript")
+                               .arg(patterns[p])
+                               .arg(shown.size())
+                               .arg(verdicts->ranAway() ? " as plain text" : "")
+                               .arg(expected.size());
+    }
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u"; ")));
 }
 
 void TestSearch::runawayEditIsFinishedAsText()
