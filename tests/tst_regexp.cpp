@@ -587,20 +587,30 @@ void TestRegExp::budgetIsSpentExactly_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("text");
+    // What the search costs, worked out by hand from what each part of it is charged; 0
+    // where not pinned.
+    QTest::addColumn<qint64>("cost");
 
     const QString as = QString(24, u'a');
-    QTest::newRow("remembered states") << "(a+)+$" << as + u'b';
-    QTest::newRow("back-references") << "(\\w)\\1{2}b" << as + u'b';
-    QTest::newRow("look-behind") << "(?<=(a+))b" << as + u'b';
-    QTest::newRow("look-ahead") << "(?=(a+)+c)" << as;
-    QTest::newRow("counted loop") << "(?:a|b){1,30000}$" << as + u'c';
-    QTest::newRow("plain text") << "aab" << as + u'b';
-    QTest::newRow("literal ruled out") << "x.*y" << as;
-    QTest::newRow("runaway ruled out by a literal") << "(a*)+\\1b" << as;
-    QTest::newRow("first unit ruled out") << "[bc]+" << as;
-    QTest::newRow("found") << "a{3}" << as;
+    QTest::newRow("remembered states") << "(a+)+$" << as + u'b' << qint64(0);
+    QTest::newRow("back-references") << "(\\w)\\1{2}b" << as + u'b' << qint64(0);
+    QTest::newRow("look-behind") << "(?<=(a+))b" << as + u'b' << qint64(0);
+    QTest::newRow("look-ahead") << "(?=(a+)+c)" << as << qint64(0);
+    QTest::newRow("counted loop") << "(?:a|b){1,30000}$" << as + u'c' << qint64(0);
+    // One scan for the literal, a step per 16 units begun.
+    QTest::newRow("plain text") << "aab" << as + u'b' << qint64(2);
+    QTest::newRow("literal ruled out") << "x.*y" << as << qint64(0);
+    QTest::newRow("runaway ruled out by a literal") << "(a*)+\\1b" << as << qint64(0);
+    QTest::newRow("first unit ruled out") << "[bc]+" << as << qint64(0);
+    // The literal's scan (2), then a step for each of three units and for the match.
+    QTest::newRow("found") << "a{3}" << as << qint64(6);
+    // A step per eight starts skipped (100) and per eight words of memo cleared (3): the
+    // charge after the last start overspends any smaller budget.
+    QTest::newRow("overspent by the starts skipped")
+        << "[bc]+" << QString(800, u'a') << qint64(103);
     // More joins than the memo holds at this length: only some are remembered.
-    QTest::newRow("memo at its cap") << "^(?:a?){400}(?:a|a )*$" << QString(100000, u'a') + u'!';
+    QTest::newRow("memo at its cap")
+        << "^(?:a?){400}(?:a|a )*$" << QString(100000, u'a') + u'!' << qint64(0);
 }
 
 // Whatever the search, the steps it reports are what it needs: that many give its
@@ -609,6 +619,7 @@ void TestRegExp::budgetIsSpentExactly()
 {
     QFETCH(QString, pattern);
     QFETCH(QString, text);
+    QFETCH(qint64, cost);
 
     const EcmaRegExp regExp(pattern);
     QVERIFY(regExp.isValid());
@@ -618,6 +629,8 @@ void TestRegExp::budgetIsSpentExactly()
     QVERIFY(answer != EcmaRegExp::Outcome::OutOfSteps);
     const qint64 spent = budget - steps;
     QVERIFY(spent > 0);
+    if (cost > 0)
+        QCOMPARE(spent, cost);
 
     steps = spent;
     QCOMPARE(regExp.search(text, steps), answer);
