@@ -449,6 +449,9 @@ void TestRegExp::answersLikeJavaScript_data()
                        "(?:\\b){40000}x", "(?:(?=(a))){9999}\\1b", "(.*)+($){5535}",
                        "(.*)+($){5535}$", "(?:a|b)+(?:$){70000}#"}
         << QStringList{QString(30, u'a') + u'b'};
+    QTest::newRow("long counts after nested repetitions")
+        << QStringList{"(a+)+b{1,30000}$", "(?:a|a)*x{2,40000}", "(a+)+(?:b|c){1,30000}$"}
+        << QStringList{u'b' + QString(22, u'a') + u'c', u'x' + QString(22, u'a') + u'c'};
     QTest::newRow("group names") << QStringList{uR"((?<\u{61}>x)\k<a>)"_qs,
                                                 uR"((?<a\u{62}>x))"_qs,
                                                 uR"((?<\u{1d4d0}>x))"_qs,
