@@ -89,13 +89,14 @@ bool Machine::checkpoint()
 
 // The memo's word on a state: failed from before, led to success before (inside a
 // look-around), or new, and now marked.
-inline Machine::Step Machine::remembered(int pc, int pos, const Bases &bases)
+Q_ALWAYS_INLINE Machine::Step Machine::remembered(int pc, int pos, const Bases &bases,
+                                                  const View &view)
 {
     const int slot = m_memoIndex[pc];
     if (slot < 0 || size_t(slot) >= m_memoWidth)
         return Step::Next;
     const size_t state = size_t(pos) * m_memoWidth + size_t(slot);
-    if (m_program->hasLookArounds && testBit(m_succeeded, state))
+    if (view.markSuccess && testBit(m_succeeded, state))
         return Step::Succeed;
     if (testBit(m_visited, state))
         return Step::Fail;
@@ -109,11 +110,12 @@ inline Machine::Step Machine::remembered(int pc, int pos, const Bases &bases)
     return Step::Next;
 }
 
-inline Machine::Step Machine::star(const Instruction &in, int &pc, int &pos)
+Q_ALWAYS_INLINE Machine::Step Machine::star(const Instruction &in, int &pc, int &pos,
+                                            const View &view)
 {
     const MatchSet &set = m_program->sets[size_t(in.a)];
-    const char16_t *text = reinterpret_cast<const char16_t *>(m_text.utf16());
-    const int size = int(m_text.size());
+    const char16_t *text = view.text;
+    const int size = view.size;
     const int slot = m_memo ? m_memoIndex[pc] : -1;
     int end = pos;
     bool seen = false;
@@ -175,12 +177,12 @@ inline Machine::Step Machine::lookAround(const Instruction &in, int &pc, int pos
     return Step::Next;
 }
 
-inline Machine::Step Machine::execute(int &pc, int &pos, int depth)
+Q_ALWAYS_INLINE Machine::Step Machine::execute(int &pc, int &pos, int depth, const View &view)
 {
     const Program &program = *m_program;
-    const Instruction &in = program.code[size_t(pc)];
-    const char16_t *text = reinterpret_cast<const char16_t *>(m_text.utf16());
-    const int size = int(m_text.size());
+    const Instruction &in = view.code[pc];
+    const char16_t *text = view.text;
+    const int size = view.size;
     // Registers that only captures read need no keeping while the memo runs: without
     // back-references nothing reads them. Empty checks in counted bodies still do.
     const bool keepEmpty = !m_memo || in.counted;
@@ -320,13 +322,13 @@ inline Machine::Step Machine::execute(int &pc, int &pos, int depth)
     case Op::Succeed:
         return Step::Succeed;
     case Op::Star:
-        return star(in, pc, pos);
+        return star(in, pc, pos, view);
     }
     return Step::Fail;
 }
 
 // Takes up the latest choice left since the run began; false when none is left.
-inline bool Machine::backtrack(int &pc, int &pos, const Bases &bases)
+Q_ALWAYS_INLINE bool Machine::backtrack(int &pc, int &pos, const Bases &bases)
 {
     while (m_stack.size() > bases.stack) {
         Frame &top = m_stack.back();
@@ -383,12 +385,15 @@ Machine::Result Machine::succeeded(const Bases &bases)
 Machine::Result Machine::run(int pc, int pos, int depth)
 {
     const Bases bases{m_stack.size(), m_trail.size(), m_log.size(), depth > 0 && m_memo};
+    const View view{m_program->code.data(), reinterpret_cast<const char16_t *>(m_text.utf16()),
+                    int(m_text.size()), m_memo && m_program->hasLookArounds};
+    const bool memo = m_memo;
     for (;;) {
         if (--m_steps < m_checkAt && !checkpoint())
             return Result::OutOfSteps;
-        Step step = m_memo ? remembered(pc, pos, bases) : Step::Next;
+        Step step = memo ? remembered(pc, pos, bases, view) : Step::Next;
         if (step == Step::Next)
-            step = execute(pc, pos, depth);
+            step = execute(pc, pos, depth, view);
         switch (step) {
         case Step::Next:
             break;

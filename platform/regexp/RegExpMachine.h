@@ -147,9 +147,17 @@ private:
     };
 
     Result run(int pc, int pos, int depth);
-    Step remembered(int pc, int pos, const Bases &bases);
-    Step execute(int &pc, int &pos, int depth);
-    Step star(const Instruction &in, int &pc, int &pos);
+    // What every step reads, held where the compiler keeps it in registers.
+    struct View
+    {
+        const Instruction *code;
+        const char16_t *text;
+        int size;
+        bool markSuccess;
+    };
+    Step remembered(int pc, int pos, const Bases &bases, const View &view);
+    Step execute(int &pc, int &pos, int depth, const View &view);
+    Step star(const Instruction &in, int &pc, int &pos, const View &view);
     Step lookAround(const Instruction &in, int &pc, int pos, int depth);
     bool backtrack(int &pc, int &pos, const Bases &bases);
     Result failed(const Bases &bases);
