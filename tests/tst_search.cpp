@@ -12,6 +12,7 @@
 #include "SpeakersDisplay.h"
 
 #include "AppWindow.h"
+#include "HoldMeter.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -262,6 +263,7 @@ private Q_SLOTS:
     void fieldsAreTriedInTheirOrder();
     void runawayPatternsEndOnLongFields_data();
     void runawayPatternsEndOnLongFields();
+    void typingFastOverALargeProgramme();
     void noteShowsWhileTheListIsPlainText_data();
     void noteShowsWhileTheListIsPlainText();
     void searchForNotifiesOnlyOnChange();
@@ -679,6 +681,77 @@ void TestSearch::runawayPatternsEndOnLongFields()
                  sortedTitles(foundByEngine(made.sessions, text, SearchFilter::budgetSteps, &ranOut)));
         QVERIFY(!ranOut);
     }
+}
+
+void TestSearch::typingFastOverALargeProgramme()
+{
+    if (nodeProgram().isEmpty())
+        QSKIP("node is not installed (tools/install-deps.sh installs it)");
+    // 10,000 talks in a feed, each with a speaker from a pool of 200.
+    const QStringList words
+        = {"react",   "angular", "vue",     "cache",  "query",    "graph",    "design",  "testing",
+           "data",    "mobile",  "flex",    "spark",  "skins",    "servers",  "caching", "phones",
+           "tablets", "layouts", "reports", "rest",   "services", "security", "agile",   "teams",
+           "events",  "binding", "charts",  "builds", "modules",  "forms"};
+    std::mt19937 random(29);
+    auto pick = [&](const QStringList &from) {
+        return from.at(std::uniform_int_distribution<qsizetype>(0, from.size() - 1)(random));
+    };
+    QString xml = QStringLiteral("<programme version=\"1\">\n");
+    for (int i = 0; i < 10'000; ++i) {
+        QString description;
+        for (int w = 0; w < 20; ++w)
+            description += pick(words) + u' ';
+        xml += QStringLiteral("<scheduled date=\"01/11/2012\" time=\"10:00 AM\" room=\"R\" "
+                              "sessionType=\"session\"><speaker name=\"Speaker %1\" twitter=\"\" "
+                              "email=\"\" photoURL=\"\"></speaker><session title=\"%2 %3 %4\" "
+                              "stream=\"Data\">%5</session></scheduled>\n")
+                   .arg(i % 200)
+                   .arg(pick(words), pick(words))
+                   .arg(i)
+                   .arg(description);
+    }
+    xml += u"</programme>\n"_qs;
+
+    AppWindow window(QDateTime(QDate(2012, 11, 1), QTime(9, 0)), xml.toUtf8());
+    QVERIFY(window.window && QTest::qWaitForWindowExposed(window.window));
+    QTRY_VERIFY(!window.item(u"splashScreen"_qs));
+    QVERIFY(window.tap(u"tab1"_qs));
+    QTRY_COMPARE(window.item(u"sessionList"_qs)->property("count").toInt(), 10'000);
+    QVERIFY(window.tap(u"search"_qs));
+    QTRY_VERIFY(window.item(u"search"_qs)->hasActiveFocus());
+
+    // Keys a few milliseconds apart, each edit a pattern over the whole programme.
+    const QString typed = QStringLiteral("(\\w+) \\1\\b|^(react|vue) \\w+ \\d+$");
+    HoldMeter held;
+    for (const QChar c : typed) {
+        QTest::keyClick(window.window, c.toLatin1());
+        QTest::qWait(std::uniform_int_distribution<int>(0, 12)(random));
+    }
+    const SearchDisplay *display = nullptr;
+    for (QQuickItem *up = window.item(u"sessionList"_qs); up && !display; up = up->parentItem())
+        display = qobject_cast<const SearchDisplay *>(up);
+    QVERIFY(display);
+    QVERIFY(settled(*display));
+    QTest::qWait(100);
+    held.stop();
+    // A tick every 10 ms: a frame of 16 ms held up shows as a gap past 26 ms.
+    QVERIFY2(held.longest() <= 26, qPrintable(QString::number(held.longest())));
+
+    ListCollection *sessions = window.app->sessions();
+    QJsonArray records;
+    for (const QVariant &item : sessions->source())
+        records.append(QJsonArray::fromStringList(
+            fieldsOf(*qobject_cast<Session *>(item.value<QObject *>()))));
+    const QJsonArray answers = askNode({typed}, records);
+    QCOMPARE(answers.size(), 1);
+    QSet<const QObject *> expected, shown;
+    for (const QJsonValue &at : answers[0].toArray())
+        expected.insert(sessions->source().at(at.toInt()).value<QObject *>());
+    for (const QVariant &item : *sessions)
+        shown.insert(item.value<QObject *>());
+    QCOMPARE(shown.size(), expected.size());
+    QVERIFY(shown == expected);
 }
 
 void TestSearch::noteShowsWhileTheListIsPlainText_data()
