@@ -6,6 +6,7 @@
 //
 //   cmake --build build-release --target bench_regexp_node
 //   build-release/bench/bench_regexp_node
+//   build-release/bench/bench_regexp_node 'PATTERN' ...   (those patterns only)
 // Aim: the median time per pattern within 1.5x node's.
 
 #include "EcmaRegExp.h"
@@ -72,7 +73,7 @@ constexpr int runs = 5;
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
     const std::vector<QStringList> records = programme();
     QJsonArray recordArray;
@@ -81,6 +82,11 @@ int main()
     QStringList patternList;
     for (const char *pattern : patterns)
         patternList += QString::fromUtf8(pattern);
+    if (argc > 1) {
+        patternList.clear();
+        for (int i = 1; i < argc; ++i)
+            patternList += QString::fromUtf8(argv[i]);
+    }
 
     QProcess node;
     node.start(QStringLiteral("node"),

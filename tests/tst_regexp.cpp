@@ -131,6 +131,8 @@ private Q_SLOTS:
     void worstCasesEndOnLongFields();
     void budgetIsSpentExactly_data();
     void budgetIsSpentExactly();
+    void lowerCasesAsJavaScript_data();
+    void lowerCasesAsJavaScript();
     void compilingGrowsWithThePattern_data();
     void compilingGrowsWithThePattern();
 };
@@ -644,6 +646,50 @@ void TestRegExp::budgetIsSpentExactly()
     steps = spent / 2;
     QCOMPARE(regExp.search(text, steps), EcmaRegExp::Outcome::OutOfSteps);
     QCOMPARE(steps, 0);
+}
+
+void TestRegExp::lowerCasesAsJavaScript_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("a word's last sigma") << u"ΟΔΥΣΣΕΥΣ"_qs;
+    QTest::newRow("name and surname") << u"ΝΙΚΟΣ ΠΑΠΑΣ"_qs;
+    QTest::newRow("sigma alone") << u"Σ"_qs;
+    QTest::newRow("sigma after a space") << u"Α Σ"_qs;
+    QTest::newRow("before a full stop") << u"ΑΣ."_qs;
+    QTest::newRow("before an apostrophe and a letter") << u"ΑΣ'Α"_qs;
+    QTest::newRow("after a combining accent") << u"Α\u0301Σ"_qs;
+    QTest::newRow("before a combining accent") << u"ΑΣ\u0301"_qs;
+    QTest::newRow("between Latin letters") << u"aΣb"_qs;
+    QTest::newRow("after a digit") << u"1Σ"_qs;
+    QTest::newRow("after a Latin letter, before a digit") << u"aΣ1"_qs;
+    QTest::newRow("before a line break") << u"ΠΑΠΑΣ\nΝΙΚΟΣ"_qs;
+    QTest::newRow("after a modifier letter") << u"ʰΣ"_qs;
+    QTest::newRow("after an astral capital") << u"\U0001d400Σ"_qs;
+    QTest::newRow("longer lower-case forms") << u"İSTANBUL ẞ ǅ Ω ﬀ"_qs;
+    QTest::newRow("no capitals") << u"straße café"_qs;
+}
+
+// The lists lower-case texts as String.prototype.toLowerCase does.
+void TestRegExp::lowerCasesAsJavaScript()
+{
+    QFETCH(QString, text);
+    if (nodeProgram().isEmpty())
+        QSKIP("node is not installed (tools/install-deps.sh installs it)");
+    QProcess node;
+    node.start(nodeProgram(),
+               {QStringLiteral("-e"),
+                QStringLiteral("const t = JSON.parse(require('fs').readFileSync(0, 'utf8'));"
+                               "process.stdout.write(JSON.stringify(t.toLowerCase()));")});
+    QVERIFY(node.waitForStarted(30'000));
+    node.write(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact).chopped(1).mid(1));
+    node.closeWriteChannel();
+    QVERIFY(node.waitForFinished(30'000));
+    const QString expected = QJsonDocument::fromJson('[' + node.readAllStandardOutput() + ']')
+                                 .array()
+                                 .at(0)
+                                 .toString();
+    QCOMPARE(shown(jsLowerCase(text)), shown(expected));
 }
 
 void TestRegExp::compilingGrowsWithThePattern_data()
