@@ -790,7 +790,8 @@ void TestSearch::noteShowsWhileTheListIsPlainText()
                               20'000);
     const QQuickItem *search = window.item(u"search"_qs);
     QVERIFY(note->mapToScene({0, 0}).y() >= search->mapToScene({0, search->height()}).y() - 1);
-    QVERIFY(window.screenshot(u"%1-pattern-too-slow"_qs.arg(tab)));
+    QVERIFY(
+        window.screenshot(QString::fromLatin1(QTest::currentDataTag()) + u"-pattern-too-slow"_qs));
 
     // Without its last character the pattern is cheap again (or no pattern): the note goes.
     QTest::keyClick(window.window, Qt::Key_Backspace);
