@@ -610,11 +610,23 @@ void compile(const Syntax &syntax, Program &program)
         runs.push_back(run);
     std::stable_sort(runs.begin(), runs.end(),
                      [](const QString &a, const QString &b) { return a.size() > b.size(); });
-    for (size_t i = 0; i < runs.size() && i < 3; ++i)
-        program.literals.emplace_back(runs[i]);
+    // The longest three, each once: a run inside one already kept rules nothing more out.
+    std::vector<QString> kept;
+    for (const QString &literal : runs) {
+        if (kept.size() < 3 && std::none_of(kept.begin(), kept.end(), [&](const QString &longer) {
+                return longer.contains(literal);
+            }))
+            kept.push_back(literal);
+    }
+    for (const QString &literal : kept)
+        program.literals.emplace_back(literal);
     program.pureLiteral = isPureLiteral(syntax, syntax.root);
     program.anchored = startsAnchored(syntax, syntax.root);
     program.firstKnown = firstUnits(program, program.first);
+    const auto &firstRanges = program.first.set.ranges();
+    if (program.firstKnown && firstRanges.size() == 1
+        && firstRanges[0].first == firstRanges[0].second)
+        program.firstUnit = firstRanges[0].first;
     size_t pc = 0;
     while (pc < program.code.size() && program.code[pc].op == Op::Set)
         ++pc;

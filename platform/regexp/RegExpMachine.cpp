@@ -328,15 +328,28 @@ Q_ALWAYS_INLINE Machine::Step Machine::execute(int &pc, int &pos, int depth, con
 }
 
 // Takes up the latest choice left since the run began; false when none is left.
-Q_ALWAYS_INLINE bool Machine::backtrack(int &pc, int &pos, const Bases &bases)
+Q_ALWAYS_INLINE bool Machine::backtrack(int &pc, int &pos, const Bases &bases, const View &view)
 {
     while (m_stack.size() > bases.stack) {
         Frame &top = m_stack.back();
         if (top.pc < -1) {
-            // Back off a Star by one more position; the frame stays while any is left.
+            // Back off a Star by one more position; the frame stays while any is left. When
+            // a unit must come next, only the places that hold it are worth going back to.
             pc = -2 - top.pc;
             pos = top.pos;
-            if (--top.pos < top.aux)
+            const Instruction &next = view.code[pc];
+            if (next.op == Op::Char && !next.backward) {
+                const int from = pos;
+                while (pos >= top.aux && view.text[pos] != char16_t(next.a))
+                    --pos;
+                m_steps -= (from - pos) / 8;
+                if (pos < top.aux) {
+                    m_stack.pop_back();
+                    continue;
+                }
+            }
+            top.pos = pos - 1;
+            if (top.pos < top.aux)
                 m_stack.pop_back();
             return true;
         }
@@ -398,7 +411,7 @@ Machine::Result Machine::run(int pc, int pos, int depth)
         case Step::Next:
             break;
         case Step::Fail:
-            if (!backtrack(pc, pos, bases))
+            if (!backtrack(pc, pos, bases, view))
                 return failed(bases);
             break;
         case Step::Succeed:
@@ -433,7 +446,8 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
         m_steps -= size / 16 + 1;
         if (m_steps < 0)
             return finish(Result::OutOfSteps);
-        if (literal.indexIn(text) < 0)
+        const QString &needle = literal.pattern();
+        if ((needle.size() == 1 ? text.indexOf(needle.front()) : literal.indexIn(text)) < 0)
             return finish(Result::Failed);
         if (program.pureLiteral)
             return finish(Result::Matched);
@@ -471,7 +485,21 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
         = program.leadingRun >= 0 ? &program.sets[size_t(program.leadingRun)] : nullptr;
     int skipped = 0;
     for (int start = 0; start <= size; ++start) {
-        if (program.firstKnown) {
+        if (program.firstUnit >= 0) {
+            // A few units by hand, then the library's vectorised scan for a long way.
+            const char16_t unit = char16_t(program.firstUnit);
+            int next = start;
+            for (const int near = std::min(size, start + 8); next < near && units[next] != unit;)
+                ++next;
+            if (next < size && units[next] != unit) {
+                const qsizetype found = text.indexOf(QChar(unit), next);
+                next = found < 0 ? size : int(found);
+            }
+            skipped += next - start;
+            start = next;
+            if (start >= size)
+                break;
+        } else if (program.firstKnown) {
             while (start < size && !program.first.contains(units[start]))
                 ++start, ++skipped;
             if (start >= size)

@@ -110,6 +110,7 @@ struct Program
     bool anchored = false;
     bool firstKnown = false;
     MatchSet first;
+    int firstUnit = -1; // when every match starts with this one code unit
     // The set of a greedy run that opens the program, or -1: a match from inside such a
     // run is also a match from the run's first unit, so only that start is tried.
     int leadingRun = -1;
@@ -159,7 +160,7 @@ private:
     Step execute(int &pc, int &pos, int depth, const View &view);
     Step star(const Instruction &in, int &pc, int &pos, const View &view);
     Step lookAround(const Instruction &in, int &pc, int pos, int depth);
-    bool backtrack(int &pc, int &pos, const Bases &bases);
+    bool backtrack(int &pc, int &pos, const Bases &bases, const View &view);
     Result failed(const Bases &bases);
     Result succeeded(const Bases &bases);
     bool checkpoint();
