@@ -609,10 +609,10 @@ void TestRegExp::budgetIsSpentExactly_data()
     QTest::newRow("first unit ruled out") << "[bc]+" << as << qint64(0);
     // The literal's scan (2), then a step for each of three units and for the match.
     QTest::newRow("found") << "a{3}" << as << qint64(6);
-    // A step per eight starts skipped (100) and per eight words of memo cleared (3): the
-    // charge after the last start overspends any smaller budget.
+    // A step per eight units looked through for a place to start (100), charged at once:
+    // it overspends any smaller budget.
     QTest::newRow("overspent by the starts skipped")
-        << "[bc]+" << QString(800, u'a') << qint64(103);
+        << "[bc]+" << QString(800, u'a') << qint64(100);
     // More joins than the memo holds at this length: only some are remembered.
     QTest::newRow("memo at its cap")
         << "^(?:a?){400}(?:a|a )*$" << QString(100000, u'a') + u'!' << qint64(0);

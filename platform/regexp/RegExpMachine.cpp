@@ -35,6 +35,28 @@ void clearBit(std::vector<uint64_t> &bits, size_t index)
     bits[index >> 6] &= ~(uint64_t(1) << (index & 63));
 }
 
+// The first place at or after start where a match can start, or the text's size.
+inline int nextStart(const Program &program, QStringView text, int start)
+{
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    const int size = int(text.size());
+    if (program.firstUnit < 0) {
+        while (start < size && !program.first.contains(units[start]))
+            ++start;
+        return start;
+    }
+    // A few units by hand, then the library's vectorised scan for a long way.
+    const char16_t unit = char16_t(program.firstUnit);
+    for (const int near = std::min(size, start + 8); start < near; ++start) {
+        if (units[start] == unit)
+            return start;
+    }
+    if (start >= size)
+        return size;
+    const qsizetype found = text.indexOf(QChar(unit), start);
+    return found < 0 ? size : int(found);
+}
+
 } // namespace
 
 bool Machine::setRegister(int index, int32_t value)
@@ -453,6 +475,16 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
             return finish(Result::Matched);
     }
 
+    // A text with no place a match can start at is ruled out before any memory is made ready.
+    int from = 0;
+    if (program.firstKnown && !program.anchored) {
+        from = nextStart(program, text, 0);
+        if (from >= size) {
+            m_steps -= size / 8;
+            return finish(m_steps < 0 ? Result::OutOfSteps : Result::Failed);
+        }
+    }
+
     const size_t states = size_t(size) + 1;
     m_memo = false;
     if (!program.hasBackReferences) {
@@ -483,25 +515,12 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
     }
     const MatchSet *leadingRun
         = program.leadingRun >= 0 ? &program.sets[size_t(program.leadingRun)] : nullptr;
-    int skipped = 0;
-    for (int start = 0; start <= size; ++start) {
-        if (program.firstUnit >= 0) {
-            // A few units by hand, then the library's vectorised scan for a long way.
-            const char16_t unit = char16_t(program.firstUnit);
-            int next = start;
-            for (const int near = std::min(size, start + 8); next < near && units[next] != unit;)
-                ++next;
-            if (next < size && units[next] != unit) {
-                const qsizetype found = text.indexOf(QChar(unit), next);
-                next = found < 0 ? size : int(found);
-            }
+    int skipped = from;
+    for (int start = from; start <= size; ++start) {
+        if (program.firstKnown) {
+            const int next = nextStart(program, text, start);
             skipped += next - start;
             start = next;
-            if (start >= size)
-                break;
-        } else if (program.firstKnown) {
-            while (start < size && !program.first.contains(units[start]))
-                ++start, ++skipped;
             if (start >= size)
                 break;
         }
