@@ -38,6 +38,8 @@ EcmaRegExp::Outcome EcmaRegExp::search(QStringView text, qint64 &steps,
         return Outcome::NoMatch;
     case regexp::Machine::Result::OutOfSteps:
         break;
+    case regexp::Machine::Result::Stopped:
+        return Outcome::Stopped;
     }
     return Outcome::OutOfSteps;
 }

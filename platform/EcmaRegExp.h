@@ -19,7 +19,7 @@ struct Program;
 class EcmaRegExp
 {
 public:
-    enum class Outcome { NoMatch, Match, OutOfSteps };
+    enum class Outcome { NoMatch, Match, OutOfSteps, Stopped };
 
     // About how many steps the engine takes in a millisecond on a desktop core; callers
     // turn a time budget into steps with it. Measured with bench_regexp: a search that
@@ -45,7 +45,8 @@ public:
     // Whether the pattern matches somewhere in text, spending at most steps (which is
     // lowered by what the search spent). OutOfSteps when the answer needs more than that;
     // steps is then 0. An invalid pattern finds nothing. When stop is given and becomes
-    // true, the search ends soon after as OutOfSteps.
+    // true, the search ends within about a millisecond as Stopped, steps lowered by what
+    // it spent.
     Outcome search(QStringView text, qint64 &steps, const std::atomic<bool> *stop = nullptr) const;
     // The same with defaultSteps; a search out of steps counts as no match.
     bool search(QStringView text) const;

@@ -131,6 +131,8 @@ private Q_SLOTS:
     void worstCasesEndOnLongFields();
     void budgetIsSpentExactly_data();
     void budgetIsSpentExactly();
+    void stoppedSearchEndsAtOnce_data();
+    void stoppedSearchEndsAtOnce();
     void lowerCasesAsJavaScript_data();
     void lowerCasesAsJavaScript();
     void compilingGrowsWithThePattern_data();
@@ -646,6 +648,35 @@ void TestRegExp::budgetIsSpentExactly()
     steps = spent / 2;
     QCOMPARE(regExp.search(text, steps), EcmaRegExp::Outcome::OutOfSteps);
     QCOMPARE(steps, 0);
+}
+
+void TestRegExp::stoppedSearchEndsAtOnce_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("a counted loop's body")
+        << "b{1,30000}(?!b)!" << QString(80'000, u'b') + u" !"_qs;
+    QTest::newRow("back-references") << "((\\w|\\s)*)*\\1\\d" << u"kenji indexes everything."_qs;
+    QTest::newRow("inside a look-ahead")
+        << "(?=((\\w|\\s)*)*\\1\\d)" << u"kenji indexes everything."_qs;
+}
+
+// A search told to stop ends within about a millisecond of work (100,000 steps), however
+// long it would run, and says it was stopped rather than out of steps.
+void TestRegExp::stoppedSearchEndsAtOnce()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+
+    const EcmaRegExp regExp(pattern);
+    const qint64 budget = 50'000'000;
+    qint64 steps = budget;
+    QCOMPARE(regExp.search(text, steps), EcmaRegExp::Outcome::OutOfSteps);
+    const std::atomic<bool> stop = true;
+    steps = budget;
+    QCOMPARE(regExp.search(text, steps, &stop), EcmaRegExp::Outcome::Stopped);
+    QVERIFY2(budget - steps <= 100'000, qPrintable(QString::number(budget - steps)));
 }
 
 void TestRegExp::lowerCasesAsJavaScript_data()

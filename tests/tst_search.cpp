@@ -259,6 +259,8 @@ private Q_SLOTS:
     void largeProgrammeListsWhatJavaScriptLists();
     void runawayEditIsFinishedAsText();
     void laterRefreshesKeepThePatternsVerdicts();
+    void stoppedSearchGivesWay_data();
+    void stoppedSearchGivesWay();
     void fieldsAreTriedInTheirOrder_data();
     void fieldsAreTriedInTheirOrder();
     void runawayPatternsEndOnLongFields_data();
@@ -599,6 +601,35 @@ void TestSearch::laterRefreshesKeepThePatternsVerdicts()
     for (int refresh = 0; refresh < 3; ++refresh) {
         QCOMPARE(listed(made.sessions, "title"), QStringList{"Short bb#"});
         made.sessions.refresh();
+    }
+}
+
+void TestSearch::stoppedSearchGivesWay_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("description");
+
+    // Each search quicker than the engine's own look at whether to stop, or one long one.
+    QTest::newRow("many short searches") << 2'000 << "rosa makes.";
+    QTest::newRow("one long search") << 1 << QString(80'000, u'b') + u" !"_qs;
+}
+
+// A search that the next edit has stopped ends without verdicts, so its thread is free
+// for the next one at once, not after the whole programme.
+void TestSearch::stoppedSearchGivesWay()
+{
+    QFETCH(int, records);
+    QFETCH(QString, description);
+
+    Made made;
+    for (int i = 0; i < records; ++i)
+        made.add(QStringLiteral("Session %1").arg(i), description);
+    for (const QString &text : {u"(\\w+\\s?)+\\1\\d"_qs, u"b{1,30000}(?!b)!"_qs}) {
+        const auto search = std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, text);
+        const auto table = SearchTable::of(made.sessions, SearchFilter::Records::Sessions);
+        QVERIFY(SearchFilter::run(search, *table)); // given the time, it has its answer
+        const std::atomic<bool> stop = true;
+        QVERIFY(!SearchFilter::run(search, *table, &stop));
     }
 }
 

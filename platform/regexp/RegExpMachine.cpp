@@ -102,7 +102,7 @@ bool Machine::checkpoint()
     if (m_steps < 0)
         return false;
     if (m_stop && m_stop->load(std::memory_order_relaxed)) {
-        m_steps = -1;
+        m_stopped = true;
         return false;
     }
     m_checkAt = std::max<qint64>(m_steps - stepsBetweenChecks, 0);
@@ -451,11 +451,16 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
     m_text = text;
     m_steps = steps;
     m_stop = stop;
+    m_stopped = false;
     m_checkAt = std::max<qint64>(m_steps - stepsBetweenChecks, 0);
     const int size = int(text.size());
     auto finish = [&](Result result) {
         // The steps are counted the same way whatever the budget, so a budget of exactly
         // what a search spent gives its answer and one step less does not.
+        if (m_stopped) {
+            steps = m_steps;
+            return Result::Stopped;
+        }
         if (result == Result::OutOfSteps || m_steps < 0) {
             steps = 0;
             return Result::OutOfSteps;

@@ -121,10 +121,10 @@ void compile(const Syntax &syntax, Program &program);
 class Machine
 {
 public:
-    enum class Result { Failed, Matched, OutOfSteps };
+    enum class Result { Failed, Matched, OutOfSteps, Stopped };
     // Whether program matches somewhere in text, spending at most steps (lowered by what
     // the search spent, 0 when out of steps). When stop is given and becomes true, the
-    // search ends within about a millisecond as OutOfSteps.
+    // search ends within about a millisecond as Stopped, steps lowered by what it spent.
     Result search(const Program &program, QStringView text, qint64 &steps,
                   const std::atomic<bool> *stop = nullptr);
 
@@ -174,6 +174,7 @@ private:
     qint64 m_steps = 0;
     qint64 m_checkAt = 0;
     const std::atomic<bool> *m_stop = nullptr;
+    bool m_stopped = false;
     bool m_memo = false;
     const int *m_memoIndex = nullptr;
     size_t m_memoWidth = 0;

@@ -125,6 +125,8 @@ SearchFilter::Found SearchFilter::byPattern(const Fields &fields, qint64 &steps,
             break;
         case EcmaRegExp::Outcome::OutOfSteps:
             return Found::OutOfSteps;
+        case EcmaRegExp::Outcome::Stopped:
+            return Found::Stopped;
         }
     }
     return Found::No;
@@ -166,10 +168,13 @@ SearchFilter::run(const std::shared_ptr<const SearchFilter> &search, const Table
         // Compiling counts as work of the edit too.
         qint64 steps = search->m_budget - search->m_regExp->compileSteps();
         for (const Fields &fields : table.fields) {
+            // Each search of a short field is over before the engine looks at stop itself.
+            if (stop && stop->load(std::memory_order_relaxed))
+                return nullptr;
             const Found found = search->byPattern(fields, steps, stop);
+            if (found == Found::Stopped)
+                return nullptr;
             if (found == Found::OutOfSteps) {
-                if (stop && stop->load(std::memory_order_relaxed))
-                    return nullptr;
                 verdicts->m_ranAway = true;
                 accepted.clear();
                 break;

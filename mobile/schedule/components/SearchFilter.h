@@ -104,7 +104,7 @@ public:
                                                  const std::shared_ptr<const SearchFilter> &search);
 
 private:
-    enum class Found { No, Yes, OutOfSteps };
+    enum class Found { No, Yes, OutOfSteps, Stopped };
     Found byPattern(const Fields &fields, qint64 &steps, const std::atomic<bool> *stop) const;
     bool byText(const Fields &fields) const;
 
