@@ -259,6 +259,7 @@ private Q_SLOTS:
     void largeProgrammeListsWhatJavaScriptLists();
     void runawayEditIsFinishedAsText();
     void laterRefreshesKeepThePatternsVerdicts();
+    void searchingLineShowsWhileASlowSearchRuns();
     void stoppedSearchGivesWay_data();
     void stoppedSearchGivesWay();
     void fieldsAreTriedInTheirOrder_data();
@@ -604,6 +605,48 @@ void TestSearch::laterRefreshesKeepThePatternsVerdicts()
     }
 }
 
+void TestSearch::searchingLineShowsWhileASlowSearchRuns()
+{
+    // A pattern that takes a good part of a second over these records, and a quick one.
+    const QString slow = QStringLiteral("(\\w+\\s?)+\\1\\d");
+    Made made;
+    made.sessions.clearSort();
+    for (int i = 0; i < 4'000; ++i)
+        made.add(QStringLiteral("Session %1").arg(i), QStringLiteral("rosa makes."));
+    SessionsDisplay display;
+    display.setSessions(&made.sessions);
+    QSignalSpy noted(&display, &SearchDisplay::noteChanged);
+
+    edit(display, QStringLiteral("session 1$"));
+    QCOMPARE(display.note(), QString());
+    QCOMPARE(made.sessions.length(), 1);
+
+    // The line shows after a couple of frames, not at once, and goes with the verdicts;
+    // the list keeps its rows meanwhile.
+    QElapsedTimer sinceEdit;
+    sinceEdit.start();
+    display.filterSessions(slow);
+    QTest::qWait(5);
+    if (sinceEdit.elapsed() < 25) // a loaded machine may have let the two frames go by
+        QCOMPARE(display.note(), QString());
+    QTRY_COMPARE(display.note(), u"Searching…"_qs);
+    QCOMPARE(made.sessions.length(), 1);
+    QVERIFY(settled(display));
+    QCOMPARE(display.note(), QString());
+    bool ranOut = false;
+    QCOMPARE(listed(made.sessions, "title"),
+             foundByEngine(made.sessions, slow, SearchFilter::budgetSteps, &ranOut));
+
+    // An edit that needs no search takes the line away at once, and says so.
+    display.filterSessions(slow + u' ');
+    QTRY_COMPARE(display.note(), u"Searching…"_qs);
+    noted.clear();
+    display.filterSessions(QString());
+    QCOMPARE(display.note(), QString());
+    QVERIFY(!noted.isEmpty());
+    QCOMPARE(made.sessions.length(), 4'000);
+}
+
 void TestSearch::stoppedSearchGivesWay_data()
 {
     QTest::addColumn<int>("records");
@@ -622,6 +665,7 @@ void TestSearch::stoppedSearchGivesWay()
     QFETCH(QString, description);
 
     Made made;
+    made.sessions.clearSort();
     for (int i = 0; i < records; ++i)
         made.add(QStringLiteral("Session %1").arg(i), description);
     for (const QString &text : {u"(\\w+\\s?)+\\1\\d"_qs, u"b{1,30000}(?!b)!"_qs}) {

@@ -83,6 +83,7 @@ void SearchDisplay::stopSearch()
 void SearchDisplay::search()
 {
     const bool wasSearching = searching();
+    const QString noteBefore = note();
     stopSearch();
     auto filter = std::make_shared<const SearchFilter>(m_records, m_searchFor);
     if (!m_collection || filter->method() == SearchFilter::Method::Everything) {
@@ -93,6 +94,8 @@ void SearchDisplay::search()
         finish(nullptr, m_collection, std::move(verdicts));
         if (wasSearching)
             Q_EMIT searchingChanged();
+        if (note() != noteBefore)
+            Q_EMIT noteChanged();
         return;
     }
     // Made, or found up to date, here: only this thread reads the records themselves.
@@ -102,6 +105,8 @@ void SearchDisplay::search()
     m_slowSearch.start();
     if (!wasSearching)
         Q_EMIT searchingChanged();
+    if (note() != noteBefore)
+        Q_EMIT noteChanged();
     QPointer<SearchDisplay> self = this;
     QPointer<ListCollection> collection = m_collection.data();
     searchThreads().start([job, filter, table, self, collection]() mutable {
