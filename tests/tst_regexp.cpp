@@ -430,6 +430,31 @@ void TestRegExp::answersLikeJavaScript_data()
                                                  "(?<>a)",
                                                  "a{3}*"}
                                   << QStringList();
+    QTest::newRow("plain words at every place")
+        << QStringList{"thinking",
+                       "testing things",
+                       "ing",
+                       "g t",
+                       "phone",
+                       "every phone",
+                       "sippi",
+                       "missi",
+                       "ssi",
+                       "ppi",
+                       "mobile apps for phones.\n",
+                       "abcabc abab aa ab",
+                       "aa ab",
+                       "aab",
+                       "aaaab",
+                       "ab\ncd\r",
+                       "lone",
+                       "\U0001f600 e",
+                       "bom \u205fmath",
+                       "thinkinG",
+                       "mississippii",
+                       "abxb",
+                       "needle"} // ends that match twice in eight units
+        << QStringList{QString(40, u'x') + u"needle"_qs, u"axxbabxbzzzz"_qs};
     QTest::newRow("counts at their bounds")
         << QStringList{"^a{1,3}b",     "ba{2,}b",     "^a{2,}b",    "^a{1,20001}$",
                        "^a{1,20002}$", "^a{20002,}$", "^a{20003,}", "^(?:a|b){1,20001}$"}

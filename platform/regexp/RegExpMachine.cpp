@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace regexp {
 
 namespace {
@@ -33,6 +37,46 @@ void setBit(std::vector<uint64_t> &bits, size_t index)
 void clearBit(std::vector<uint64_t> &bits, size_t index)
 {
     bits[index >> 6] &= ~(uint64_t(1) << (index & 63));
+}
+
+// Where needle first stands in text, or -1. Places are tried eight at a time by their
+// first and last units, and only those that hold both are compared in full: several
+// times quicker than a skip table on the short needles and fields of a search.
+qsizetype findLiteral(QStringView text, QStringView needle)
+{
+    const qsizetype length = needle.size();
+    const qsizetype size = text.size();
+    if (length == 1)
+        return text.indexOf(needle.front());
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    const char16_t *wanted = reinterpret_cast<const char16_t *>(needle.utf16());
+    const char16_t first = wanted[0];
+    const char16_t last = wanted[length - 1];
+    const size_t middle = size_t(length - 2) * sizeof(char16_t);
+    qsizetype at = 0;
+#if defined(__SSE2__)
+    const __m128i firsts = _mm_set1_epi16(short(first));
+    const __m128i lasts = _mm_set1_epi16(short(last));
+    for (; at + length - 1 + 8 <= size; at += 8) {
+        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at));
+        const __m128i ends
+            = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at + length - 1));
+        auto both = unsigned(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi16(starts, firsts), _mm_cmpeq_epi16(ends, lasts))));
+        while (both) {
+            const int lane = __builtin_ctz(both) / 2;
+            if (std::memcmp(units + at + lane + 1, wanted + 1, middle) == 0)
+                return at + lane;
+            both &= ~(3u << (2 * lane));
+        }
+    }
+#endif
+    for (; at + length <= size; ++at) {
+        if (units[at] == first && units[at + length - 1] == last
+            && std::memcmp(units + at + 1, wanted + 1, middle) == 0)
+            return at;
+    }
+    return -1;
 }
 
 // The first place at or after start where a match can start, or the text's size.
@@ -469,12 +513,11 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
         return result;
     };
     // Scans cost a step per few code units: they are far quicker than running the program.
-    for (const QStringMatcher &literal : program.literals) {
+    for (const QString &literal : program.literals) {
         m_steps -= size / 16 + 1;
         if (m_steps < 0)
             return finish(Result::OutOfSteps);
-        const QString &needle = literal.pattern();
-        if ((needle.size() == 1 ? text.indexOf(needle.front()) : literal.indexIn(text)) < 0)
+        if (findLiteral(text, literal) < 0)
             return finish(Result::Failed);
         if (program.pureLiteral)
             return finish(Result::Matched);

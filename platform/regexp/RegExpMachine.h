@@ -2,7 +2,6 @@
 
 #include "RegExpSyntax.h"
 
-#include <QStringMatcher>
 #include <QStringView>
 
 #include <atomic>
@@ -105,7 +104,7 @@ struct Program
 
     // What a search can rule out before running: literals every match holds, the code
     // units a match can start with, and a start only at the text's start.
-    std::vector<QStringMatcher> literals;
+    std::vector<QString> literals;
     bool pureLiteral = false;
     bool anchored = false;
     bool firstKnown = false;
