@@ -141,9 +141,9 @@ const QString plainWord = QStringLiteral("Caching");
 void edit(benchmark::State &state, Programme &programme, const QString &text)
 {
     auto search = std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, text);
-    SearchFilter::apply(*programme.sessions, search);
+    const auto verdicts = SearchFilter::apply(*programme.sessions, search);
     state.counters["listed"] = programme.sessions->length();
-    state.counters["ranAway"] = search->ranAway();
+    state.counters["ranAway"] = verdicts->ranAway();
 }
 
 // Each session's searched fields lower-cased once and joined, as a search would want them

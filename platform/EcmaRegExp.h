@@ -3,22 +3,23 @@
 #include <QString>
 #include <QStringView>
 
+#include <atomic>
 #include <memory>
 
 namespace regexp {
 struct Program;
-class Machine;
 } // namespace regexp
 
 // A regular expression with JavaScript's syntax and meaning (no flags), searched for
 // anywhere in a text. Every search is given a budget of work in steps and never spends
 // more than that, so no text and no pattern can hold its caller up past the budget.
 // Without back-references a search never needs more steps than the pattern's size times
-// the text's length.
+// the text's length. Compiling takes time in proportion to the pattern's length. One
+// EcmaRegExp may be searched from several threads at once.
 class EcmaRegExp
 {
 public:
-    enum class Outcome { NoMatch, Match, OutOfSteps };
+    enum class Outcome { NoMatch, Match, OutOfSteps, Stopped };
 
     // About how many steps the engine takes in a millisecond on a desktop core; callers
     // turn a time budget into steps with it. Measured with bench_regexp: a search that
@@ -38,17 +39,24 @@ public:
     bool isValid() const { return bool(m_program); }
     QString errorString() const { return m_error; }
 
+    // What compiling the pattern cost, in the same steps as a search.
+    qint64 compileSteps() const;
+
     // Whether the pattern matches somewhere in text, spending at most steps (which is
     // lowered by what the search spent). OutOfSteps when the answer needs more than that;
-    // steps is then 0. An invalid pattern finds nothing.
-    Outcome search(QStringView text, qint64 &steps) const;
+    // steps is then 0. An invalid pattern finds nothing. When stop is given and becomes
+    // true, the search ends within about a millisecond as Stopped, steps lowered by what
+    // it spent.
+    Outcome search(QStringView text, qint64 &steps, const std::atomic<bool> *stop = nullptr) const;
     // The same with defaultSteps; a search out of steps counts as no match.
     bool search(QStringView text) const;
 
 private:
     QString m_pattern;
     QString m_error;
-    std::unique_ptr<regexp::Program> m_program;
-    // Scratch memory reused by every search, so a search allocates nothing in the common case.
-    std::unique_ptr<regexp::Machine> m_machine;
+    std::unique_ptr<const regexp::Program> m_program;
 };
+
+// String.prototype.toLowerCase: every character's full lower-case form, and a capital
+// sigma as a final sigma where it ends a word (after a cased letter, before none).
+QString jsLowerCase(QStringView text);

@@ -31,11 +31,17 @@ class AppWindow
 public:
     AppWindow(const QDateTime &today, const char *feed, QSize size = QSize(360, 640),
               qreal fontScale = 1)
+        : AppWindow(today, fixture(feed), size, fontScale)
+    {
+    }
+    // The same on a programme made by the test.
+    AppWindow(const QDateTime &today, const QByteArray &programme, QSize size = QSize(360, 640),
+              qreal fontScale = 1)
     {
         Clock::setNow(today);
         FixedNetwork::install({});
         UrlOpener::setCurrent(std::make_unique<RecordingOpener>(&opened));
-        app = std::make_unique<TestApplication>(QString::fromUtf8(fixture(feed)), QUrl());
+        app = std::make_unique<TestApplication>(QString::fromUtf8(programme), QUrl());
         app->setFontScale(fontScale);
         window = loadWindow(engine, app.get());
         if (window)

@@ -228,7 +228,8 @@ void TestLists::typingNarrowsAtEachKeystroke()
     type(QString());
     for (int i = 0; i < typed.size(); ++i) {
         QTest::keyClick(m_window, typed.at(i).toLatin1());
-        QCOMPARE(item(list)->property("count").toInt(), shown.at(i).size());
+        // The search runs off the UI thread; its verdicts come in one step.
+        QTRY_COMPARE(item(list)->property("count").toInt(), shown.at(i).size());
         QTRY_COMPARE(rowsShown(row, label, shown.at(i).size()), shown.at(i));
     }
     screenshot(list + u"-filtered"_qs);
@@ -575,11 +576,11 @@ void TestLists::typingFastPrintsNothing()
         QTest::keyClick(m_window, Qt::Key_Backspace);
         QTest::keyClick(m_window, Qt::Key_Backspace);
     }
-    // Then one that empties it, and the list goes at once (cleanup() checks that the
-    // console stayed quiet as it went).
+    // Then one that empties it, and the list goes as soon as the search is in (cleanup()
+    // checks that the console stayed quiet as it went).
     flickUp(item(list));
     QTest::keyClick(m_window, '%');
-    QCOMPARE(item(list)->property("count").toInt(), 0);
+    QTRY_COMPARE(item(list)->property("count").toInt(), 0);
 }
 
 void TestLists::quickDayChangesPrintNothing_data()

@@ -4,6 +4,8 @@
 
 #include "EcmaRegExp.h"
 
+#include "ProcessMemory.h"
+
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -110,6 +112,10 @@ const QStringList fields = {
     u"word_under score9 \u00e9\u0301"_qs,
     u"\U0001f600 emoji"_qs + QChar(0xd800) + u" lone"_qs,
     u"ab\ncd\r"_qs,
+    u"aaaab"_qs,
+    u"baaab"_qs,
+    u"aab"_qs,
+    u"xab"_qs,
 };
 
 } // namespace
@@ -125,11 +131,19 @@ private Q_SLOTS:
     void worstCasesEndOnLongFields();
     void budgetIsSpentExactly_data();
     void budgetIsSpentExactly();
+    void stoppedSearchEndsAtOnce_data();
+    void stoppedSearchEndsAtOnce();
+    void lowerCasesAsJavaScript_data();
+    void lowerCasesAsJavaScript();
+    void compilingGrowsWithThePattern_data();
+    void compilingGrowsWithThePattern();
 };
 
 void TestRegExp::answersLikeJavaScript_data()
 {
     QTest::addColumn<QStringList>("patterns");
+    // Searched besides the shared fields, by this row's patterns only.
+    QTest::addColumn<QStringList>("moreFields");
 
     QTest::newRow("reported") << QStringList{uR"(\w+ing \w+)"_qs,
                                              "[a-z]+ [a-z]+ [a-z]+",
@@ -152,7 +166,8 @@ void TestRegExp::answersLikeJavaScript_data()
                                              "a.*#",
                                              "(.*a){",
                                              "(.*a){3}",
-                                             "(b+)+$"};
+                                             "(b+)+$"}
+                              << QStringList();
     QTest::newRow("anchors and line breaks") << QStringList{"^build",
                                                             "^run",
                                                             "phone$",
@@ -174,11 +189,14 @@ void TestRegExp::answersLikeJavaScript_data()
                                                             "^(?:a|b)",
                                                             "a$|^d",
                                                             ".*^mobile",
-                                                            "[^#]*^b"};
-    QTest::newRow("word boundaries") << QStringList{
-        uR"(\bthink)"_qs, uR"(ing\b)"_qs, uR"(\bi)"_qs,    uR"(\b)"_qs,  uR"(\B)"_qs,
-        uR"(\bé)"_qs,     uR"(e\b)"_qs,   uR"(\b_)"_qs,    uR"(9\b)"_qs, uR"(^\b)"_qs,
-        uR"(\b$)"_qs,     uR"(a\Bb)"_qs,  uR"(\b\w+\b)"_qs};
+                                                            "[^#]*^b"}
+                                             << QStringList();
+    QTest::newRow("word boundaries")
+        << QStringList{uR"(\bthink)"_qs, uR"(ing\b)"_qs, uR"(\bi)"_qs, uR"(\b)"_qs,
+                       uR"(\B)"_qs,      uR"(\bé)"_qs,   uR"(e\b)"_qs, uR"(\b_)"_qs,
+                       uR"(9\b)"_qs,     uR"(^\b)"_qs,   uR"(\b$)"_qs, uR"(a\Bb)"_qs,
+                       uR"(\b\w+\b)"_qs}
+        << QStringList();
     QTest::newRow("white space") << QStringList{uR"(\s)"_qs,
                                                 uR"(\s+)"_qs,
                                                 uR"(\S+)"_qs,
@@ -197,7 +215,8 @@ void TestRegExp::answersLikeJavaScript_data()
                                                 uR"(\f)"_qs,
                                                 uR"([\S\s])"_qs,
                                                 "line\u2028",
-                                                uR"(break\sand\smore)"_qs};
+                                                uR"(break\sand\smore)"_qs}
+                                 << QStringList();
     QTest::newRow("unicode letters") << QStringList{"über",
                                                     "straße",
                                                     uR"(\w+é)"_qs,
@@ -215,7 +234,8 @@ void TestRegExp::answersLikeJavaScript_data()
                                                     uR"(^.{2} emoji)"_qs,
                                                     uR"([\ud83d\ude00])"_qs,
                                                     uR"([\ud800-\udbff] lone)"_qs,
-                                                    "ÿ$"};
+                                                    "ÿ$"}
+                                     << QStringList();
     QTest::newRow("back-references")
         << QStringList{uR"((a)\1)"_qs,          uR"((ab)\1)"_qs,
                        uR"((\w)\1)"_qs,         uR"((a)|\1b)"_qs,
@@ -228,7 +248,8 @@ void TestRegExp::answersLikeJavaScript_data()
                        uR"((\d)\d\1)"_qs,       uR"(^(\w+)\w*\1$)"_qs,
                        uR"((?<=(a))\1)"_qs,     uR"((?:(a)|b|)*\1c)"_qs,
                        uR"(^(?:(a)|b)+\1$)"_qs, uR"((?:(?=(a))b|a)\1)"_qs,
-                       uR"((?!(a)b)\1a)"_qs};
+                       uR"((?!(a)b)\1a)"_qs}
+        << QStringList();
     QTest::newRow("look-arounds") << QStringList{"a(?=b)",
                                                  "a(?!b)",
                                                  "(?<=a)b",
@@ -254,10 +275,12 @@ void TestRegExp::answersLikeJavaScript_data()
                                                  uR"(\w(?<!a)\b)"_qs,
                                                  "(?=(?:ab)+ aa)",
                                                  "^.*(?=(?:a|)*b)ab",
-                                                 "(?<=(?:a|)*b)c"};
+                                                 "(?<=(?:a|)*b)c"}
+                                  << QStringList();
     QTest::newRow("empty alternatives and groups")
         << QStringList{"x|",       "|x",        "()",  "(|a)+b", "(?:)",     "a||b",    "(a|)*$",
-                       "(?:a*)*b", "(?:a?)+?c", "()*", "(a*)+$", "(?:|x)*y", "((?:))*", "(a?)*?$"};
+                       "(?:a*)*b", "(?:a?)+?c", "()*", "(a*)+$", "(?:|x)*y", "((?:))*", "(a?)*?$"}
+        << QStringList();
     QTest::newRow("counted repetitions") << QStringList{"a{2}",
                                                         "a{2,}",
                                                         "a{2,3}",
@@ -282,7 +305,8 @@ void TestRegExp::answersLikeJavaScript_data()
                                                         "(?:a|ab){2}c",
                                                         "a{2,2}?",
                                                         "x{1}{",
-                                                        "a{,}"};
+                                                        "a{,}"}
+                                         << QStringList();
     QTest::newRow("classes") << QStringList{"[a-c]",
                                             "[^a-z ]",
                                             "[-a]",
@@ -308,7 +332,8 @@ void TestRegExp::answersLikeJavaScript_data()
                                             "[(|)]",
                                             uR"([\x00-\x1f])"_qs,
                                             uR"([^\0])"_qs,
-                                            uR"([\u00e0-\u00ff]+)"_qs};
+                                            uR"([\u00e0-\u00ff]+)"_qs}
+                             << QStringList();
     QTest::newRow("escapes of the web grammar")
         << QStringList{uR"(\c)"_qs,
                        uR"(\ca)"_qs,
@@ -352,7 +377,8 @@ void TestRegExp::answersLikeJavaScript_data()
                        uR"(\w\s\d\.\*\+\?\(\)\[\]\{\}\|\^\$)"_qs,
                        uR"(c\+\+)"_qs,
                        uR"(\/$)"_qs,
-                       uR"([\B])"_qs};
+                       uR"([\B])"_qs}
+        << QStringList();
     QTest::newRow("named groups") << QStringList{"(?<a>x)",
                                                  uR"((?<word>\w+) \k<word>)"_qs,
                                                  uR"((?<$x>a)\k<$x>)"_qs,
@@ -360,7 +386,8 @@ void TestRegExp::answersLikeJavaScript_data()
                                                  uR"((?<\u0061>m)\k<a>)"_qs,
                                                  "(?<é>é)",
                                                  uR"((?<a>.)\1)"_qs,
-                                                 uR"((?<a_1>s)(?<b>s)\k<b>)"_qs};
+                                                 uR"((?<a_1>s)(?<b>s)\k<b>)"_qs}
+                                  << QStringList();
     QTest::newRow("not patterns") << QStringList{"(",
                                                  ")",
                                                  "[",
@@ -401,12 +428,92 @@ void TestRegExp::answersLikeJavaScript_data()
                                                  "(?<!a)?",
                                                  uR"(\B+)"_qs,
                                                  "(?<>a)",
-                                                 "a{3}*"};
+                                                 "a{3}*"}
+                                  << QStringList();
+    QTest::newRow("plain words at every place")
+        << QStringList{"thinking",
+                       "testing things",
+                       "ing",
+                       "g t",
+                       "phone",
+                       "every phone",
+                       "sippi",
+                       "missi",
+                       "ssi",
+                       "ppi",
+                       "mobile apps for phones.\n",
+                       "abcabc abab aa ab",
+                       "aa ab",
+                       "aab",
+                       "aaaab",
+                       "ab\ncd\r",
+                       "lone",
+                       "\U0001f600 e",
+                       "bom \u205fmath",
+                       "thinkinG",
+                       "mississippii",
+                       "abxb",
+                       "needle"} // ends that match twice in eight units
+        << QStringList{QString(40, u'x') + u"needle"_qs, u"axxbabxbzzzz"_qs};
+    QTest::newRow("counts at their bounds")
+        << QStringList{"^a{1,3}b",     "ba{2,}b",     "^a{2,}b",    "^a{1,20001}$",
+                       "^a{1,20002}$", "^a{20002,}$", "^a{20003,}", "^(?:a|b){1,20001}$"}
+        << QStringList{QString(20002, u'a')};
+    QTest::newRow("greedy and lazy runs given back") << QStringList{uR"(^(?=(a+?))\1b)"_qs,
+                                                                    uR"(^(?=(a{1,30000}))\1b)"_qs,
+                                                                    uR"(^(?=(a{1,30000}?))\1b)"_qs,
+                                                                    uR"(^(?=(a+))\1b)"_qs,
+                                                                    "a*ab",
+                                                                    "a+ab",
+                                                                    "^a*?b",
+                                                                    "a{0,30000}ab"}
+                                                     << QStringList();
+    QTest::newRow("back-references inside look-behinds")
+        << QStringList{uR"((?<=\1(a))b)"_qs, uR"((?<=(a)\1)b)"_qs, uR"((?<=\1(a)a)b)"_qs,
+                       uR"((?<=(\w)\1)b)"_qs}
+        << QStringList{u"aab"_qs};
+    QTest::newRow("counts over what matches nothing but empty")
+        << QStringList{"a(?:){999999}",   "a(?:){0,999999}b",      "(?:^){5}a",
+                       "(?:$|b){3,}",     "(?=a){2,3}a",           "(){30000}a",
+                       "(?:\\b){40000}x", "(?:(?=(a))){9999}\\1b", "(.*)+($){5535}",
+                       "(.*)+($){5535}$", "(?:a|b)+(?:$){70000}#"}
+        << QStringList{QString(30, u'a') + u'b'};
+    QTest::newRow("long counts after nested repetitions")
+        << QStringList{"(a+)+b{1,30000}$", "(?:a|a)*x{2,40000}", "(a+)+(?:b|c){1,30000}$"}
+        << QStringList{u'b' + QString(22, u'a') + u'c', u'x' + QString(22, u'a') + u'c'};
+    QTest::newRow("group names") << QStringList{uR"((?<\u{61}>x)\k<a>)"_qs,
+                                                uR"((?<a\u{62}>x))"_qs,
+                                                uR"((?<\u{1d4d0}>x))"_qs,
+                                                uR"((?<\ud835\udcd0>x))"_qs,
+                                                u"(?<\U0001d4d0>x)"_qs,
+                                                u"(?<\U0001f600>x)"_qs,
+                                                uR"((?<\ud83d\ude00>x))"_qs,
+                                                uR"((?<\ud835>x))"_qs,
+                                                u"(?<a\u00b7b>x)"_qs,
+                                                u"(?<a\u0387>x)"_qs,
+                                                u"(?<\u00b7>x)"_qs,
+                                                u"(?<\u2118>x)"_qs,
+                                                u"(?<\u212e>x)"_qs,
+                                                u"(?<a\u309b>x)"_qs,
+                                                u"(?<\u309b>x)"_qs,
+                                                u"(?<a\u1369>x)"_qs,
+                                                u"(?<a\u19da>x)"_qs,
+                                                u"(?<\u2e2f>x)"_qs,
+                                                uR"((?<a\u200c>x))"_qs,
+                                                uR"((?<a\u{200D}b>x))"_qs,
+                                                uR"((?<\u{110000}>x))"_qs,
+                                                uR"((?<\u{}>x))"_qs,
+                                                uR"((?<\u{61>x))"_qs,
+                                                uR"((?<\u{0000000061}>x)\k<a>)"_qs,
+                                                uR"((?<\u0061\u{62}>x)\k<ab>)"_qs}
+                                 << QStringList();
 }
 
 void TestRegExp::answersLikeJavaScript()
 {
     QFETCH(QStringList, patterns);
+    QFETCH(QStringList, moreFields);
+    const QStringList fields = ::fields + moreFields;
     if (nodeProgram().isEmpty())
         QSKIP("node is not installed (tools/install-deps.sh installs it): no JavaScript to "
               "compare with");
@@ -512,20 +619,30 @@ void TestRegExp::budgetIsSpentExactly_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("text");
+    // What the search costs, worked out by hand from what each part of it is charged; 0
+    // where not pinned.
+    QTest::addColumn<qint64>("cost");
 
     const QString as = QString(24, u'a');
-    QTest::newRow("remembered states") << "(a+)+$" << as + u'b';
-    QTest::newRow("back-references") << "(\\w)\\1{2}b" << as + u'b';
-    QTest::newRow("look-behind") << "(?<=(a+))b" << as + u'b';
-    QTest::newRow("look-ahead") << "(?=(a+)+c)" << as;
-    QTest::newRow("counted loop") << "(?:a|b){1,30000}$" << as + u'c';
-    QTest::newRow("plain text") << "aab" << as + u'b';
-    QTest::newRow("literal ruled out") << "x.*y" << as;
-    QTest::newRow("runaway ruled out by a literal") << "(a*)+\\1b" << as;
-    QTest::newRow("first unit ruled out") << "[bc]+" << as;
-    QTest::newRow("found") << "a{3}" << as;
+    QTest::newRow("remembered states") << "(a+)+$" << as + u'b' << qint64(0);
+    QTest::newRow("back-references") << "(\\w)\\1{2}b" << as + u'b' << qint64(0);
+    QTest::newRow("look-behind") << "(?<=(a+))b" << as + u'b' << qint64(0);
+    QTest::newRow("look-ahead") << "(?=(a+)+c)" << as << qint64(0);
+    QTest::newRow("counted loop") << "(?:a|b){1,30000}$" << as + u'c' << qint64(0);
+    // One scan for the literal, a step per 16 units begun.
+    QTest::newRow("plain text") << "aab" << as + u'b' << qint64(2);
+    QTest::newRow("literal ruled out") << "x.*y" << as << qint64(0);
+    QTest::newRow("runaway ruled out by a literal") << "(a*)+\\1b" << as << qint64(0);
+    QTest::newRow("first unit ruled out") << "[bc]+" << as << qint64(0);
+    // The literal's scan (2), then a step for each of three units and for the match.
+    QTest::newRow("found") << "a{3}" << as << qint64(6);
+    // A step per eight units looked through for a place to start (100), charged at once:
+    // it overspends any smaller budget.
+    QTest::newRow("overspent by the starts skipped")
+        << "[bc]+" << QString(800, u'a') << qint64(100);
     // More joins than the memo holds at this length: only some are remembered.
-    QTest::newRow("memo at its cap") << "^(?:a?){400}(?:a|a )*$" << QString(100000, u'a') + u'!';
+    QTest::newRow("memo at its cap")
+        << "^(?:a?){400}(?:a|a )*$" << QString(100000, u'a') + u'!' << qint64(0);
 }
 
 // Whatever the search, the steps it reports are what it needs: that many give its
@@ -534,6 +651,7 @@ void TestRegExp::budgetIsSpentExactly()
 {
     QFETCH(QString, pattern);
     QFETCH(QString, text);
+    QFETCH(qint64, cost);
 
     const EcmaRegExp regExp(pattern);
     QVERIFY(regExp.isValid());
@@ -543,6 +661,8 @@ void TestRegExp::budgetIsSpentExactly()
     QVERIFY(answer != EcmaRegExp::Outcome::OutOfSteps);
     const qint64 spent = budget - steps;
     QVERIFY(spent > 0);
+    if (cost > 0)
+        QCOMPARE(spent, cost);
 
     steps = spent;
     QCOMPARE(regExp.search(text, steps), answer);
@@ -553,6 +673,153 @@ void TestRegExp::budgetIsSpentExactly()
     steps = spent / 2;
     QCOMPARE(regExp.search(text, steps), EcmaRegExp::Outcome::OutOfSteps);
     QCOMPARE(steps, 0);
+}
+
+void TestRegExp::stoppedSearchEndsAtOnce_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("a counted loop's body")
+        << "b{1,30000}(?!b)!" << QString(80'000, u'b') + u" !"_qs;
+    QTest::newRow("back-references") << "((\\w|\\s)*)*\\1\\d" << u"kenji indexes everything."_qs;
+    QTest::newRow("inside a look-ahead")
+        << "(?=((\\w|\\s)*)*\\1\\d)" << u"kenji indexes everything."_qs;
+}
+
+// A search told to stop ends within about a millisecond of work (100,000 steps), however
+// long it would run, and says it was stopped rather than out of steps.
+void TestRegExp::stoppedSearchEndsAtOnce()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+
+    const EcmaRegExp regExp(pattern);
+    const qint64 budget = 50'000'000;
+    qint64 steps = budget;
+    QCOMPARE(regExp.search(text, steps), EcmaRegExp::Outcome::OutOfSteps);
+    const std::atomic<bool> stop = true;
+    steps = budget;
+    QCOMPARE(regExp.search(text, steps, &stop), EcmaRegExp::Outcome::Stopped);
+    QVERIFY2(budget - steps <= 100'000, qPrintable(QString::number(budget - steps)));
+}
+
+void TestRegExp::lowerCasesAsJavaScript_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("a word's last sigma") << u"ΟΔΥΣΣΕΥΣ"_qs;
+    QTest::newRow("name and surname") << u"ΝΙΚΟΣ ΠΑΠΑΣ"_qs;
+    QTest::newRow("sigma alone") << u"Σ"_qs;
+    QTest::newRow("sigma after a space") << u"Α Σ"_qs;
+    QTest::newRow("before a full stop") << u"ΑΣ."_qs;
+    QTest::newRow("before an apostrophe and a letter") << u"ΑΣ'Α"_qs;
+    QTest::newRow("after a combining accent") << u"Α\u0301Σ"_qs;
+    QTest::newRow("before a combining accent") << u"ΑΣ\u0301"_qs;
+    QTest::newRow("between Latin letters") << u"aΣb"_qs;
+    QTest::newRow("after a digit") << u"1Σ"_qs;
+    QTest::newRow("after a Latin letter, before a digit") << u"aΣ1"_qs;
+    QTest::newRow("before a line break") << u"ΠΑΠΑΣ\nΝΙΚΟΣ"_qs;
+    QTest::newRow("after a modifier letter") << u"ʰΣ"_qs;
+    QTest::newRow("after an astral capital") << u"\U0001d400Σ"_qs;
+    QTest::newRow("longer lower-case forms") << u"İSTANBUL ẞ ǅ Ω ﬀ"_qs;
+    QTest::newRow("no capitals") << u"straße café"_qs;
+}
+
+// The lists lower-case texts as String.prototype.toLowerCase does.
+void TestRegExp::lowerCasesAsJavaScript()
+{
+    QFETCH(QString, text);
+    if (nodeProgram().isEmpty())
+        QSKIP("node is not installed (tools/install-deps.sh installs it)");
+    QProcess node;
+    node.start(nodeProgram(),
+               {QStringLiteral("-e"),
+                QStringLiteral("const t = JSON.parse(require('fs').readFileSync(0, 'utf8'));"
+                               "process.stdout.write(JSON.stringify(t.toLowerCase()));")});
+    QVERIFY(node.waitForStarted(30'000));
+    node.write(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact).chopped(1).mid(1));
+    node.closeWriteChannel();
+    QVERIFY(node.waitForFinished(30'000));
+    const QString expected = QJsonDocument::fromJson('[' + node.readAllStandardOutput() + ']')
+                                 .array()
+                                 .at(0)
+                                 .toString();
+    QCOMPARE(shown(jsLowerCase(text)), shown(expected));
+}
+
+void TestRegExp::compilingGrowsWithThePattern_data()
+{
+    // Each pattern nests its opening depth times, with its closing and a tail after.
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("closing");
+    QTest::addColumn<QString>("tail");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("found");
+
+    QTest::newRow("stars") << "(a*"
+                           << ")*"
+                           << "b"
+                           << "aaab" << true;
+    QTest::newRow("stars, no match") << "(a*"
+                                     << ")*"
+                                     << "b"
+                                     << "aaaa" << false;
+    QTest::newRow("plus and lazy") << "(?:a+?"
+                                   << ")+"
+                                   << "b" << QString(99, u'a') + u'b' << true;
+    QTest::newRow("counts") << "(?:a{0,2}"
+                            << "){2}"
+                            << "b"
+                            << "aaaab" << true;
+    QTest::newRow("ranges") << "(?:a{0,3}"
+                            << "){1,3}"
+                            << "b"
+                            << "ab" << true;
+    QTest::newRow("alternatives") << "(?:a|b*"
+                                  << ")*"
+                                  << "c"
+                                  << "abc" << true;
+    QTest::newRow("look-aheads") << "(?=a*"
+                                 << ")*"
+                                 << "a"
+                                 << "a" << true;
+    QTest::newRow("back-references") << "(a*"
+                                     << ")*\\1"
+                                     << "b"
+                                     << "aab" << true;
+}
+
+// A pattern as long as the search input takes, nested as deep as it allows, compiles in
+// work and memory in proportion to its length: no nesting doubles it.
+void TestRegExp::compilingGrowsWithThePattern()
+{
+    QFETCH(QString, opening);
+    QFETCH(QString, closing);
+    QFETCH(QString, tail);
+    QFETCH(QString, text);
+    QFETCH(bool, found);
+
+    const int inputLimit = 256;
+    const qint64 peakBefore = ProcessMemory::peak();
+    for (int depth = 1;; ++depth) {
+        const QString pattern = opening.repeated(depth) + closing.repeated(depth) + tail;
+        if (pattern.size() > inputLimit)
+            break;
+        const EcmaRegExp regExp(pattern);
+        QVERIFY2(regExp.isValid(), qPrintable(pattern));
+        // A step per instruction written and node read: within a few hundred a character,
+        // or the 20,000 instructions a counted repetition may be written out in.
+        QVERIFY2(
+            regExp.compileSteps() <= 200 * pattern.size() + 3 * 20'000,
+            qPrintable(QStringLiteral("%1 steps for %2").arg(regExp.compileSteps()).arg(pattern)));
+        qint64 steps = EcmaRegExp::defaultSteps;
+        QCOMPARE(regExp.search(text, steps),
+                 found ? EcmaRegExp::Outcome::Match : EcmaRegExp::Outcome::NoMatch);
+    }
+    // The deepest of them took gigabytes when each level compiled its body twice over.
+    QVERIFY2(ProcessMemory::peak() - peakBefore < 64 << 20,
+             qPrintable(QString::number(ProcessMemory::peak() - peakBefore)));
 }
 
 QTEST_GUILESS_MAIN(TestRegExp)

@@ -12,15 +12,23 @@
 #include "SpeakersDisplay.h"
 
 #include "AppWindow.h"
+#include "HoldMeter.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QQuickStyle>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <random>
 
 Q_IMPORT_QML_PLUGIN(Quorvex_BehaviourPlugin)
 Q_IMPORT_QML_PLUGIN(QuorvexPlugin)
@@ -52,6 +60,19 @@ QStringList listed(const ListCollection &collection, const char *field)
     return result;
 }
 
+// Waits for the search under way, if any, to show its verdicts.
+bool settled(const SearchDisplay &display)
+{
+    return QTest::qWaitFor([&] { return !display.searching(); }, 20'000);
+}
+
+// An edit of the input, the list as it shows once its verdicts are in.
+void edit(SearchDisplay &display, const QString &text)
+{
+    display.filterSessions(text);
+    QVERIFY(settled(display));
+}
+
 // What the lists show for text, searched through the components themselves.
 struct Search
 {
@@ -67,6 +88,8 @@ Search searchFor(Programme &programme, const QString &text)
     SpeakersDisplay speakers;
     speakers.setSpeakers(programme.speakers.get());
     speakers.filterSessions(text);
+    if (!settled(sessions) || !settled(speakers))
+        qFatal("a search did not end");
     return {listed(*programme.sessions, "title"), listed(*programme.speakers, "name")};
 }
 
@@ -145,6 +168,72 @@ QStringList foundByEngine(const ListCollection &sessions, const QString &pattern
     return titles;
 }
 
+// A programme of 10,000 sessions shaped like the real one, the same on every run, with
+// Greek capitals among the speakers and words.
+struct LargeProgramme
+{
+    Made made;
+
+    LargeProgramme()
+    {
+        const QStringList words
+            = {"React",     "Angular",   "Vue",     "cache",        "query",   "graph",
+               "design",    "async",     "testing", "mobile",       "data",    "security",
+               "cloud",     "streaming", "Apps",    "the",          "the",     "engine",
+               "rendering", "ΟΔΥΣΣΕΥΣ",  "Σοφία",   "ΘΕΣΣΑΛΟΝΙΚΗΣ", "layouts", "binding"};
+        const QStringList names = {"ΝΙΚΟΣ ΠΑΠΑΣ", "Ada Quill",    "Ben Ortiz",     "ΕΛΕΝΗ ΚΩΣΤΑ",
+                                   "Cleo Marsh",  "Dmitri Stone", "Rosa Quiñones", "Zed Ochoa"};
+        const QStringList streams = {"Mobile", "Data", "Design", "General", "Frameworks"};
+        std::mt19937 random(2012);
+        auto pick = [&](const QStringList &from) {
+            return from.at(std::uniform_int_distribution<qsizetype>(0, from.size() - 1)(random));
+        };
+        for (int i = 0; i < 10'000; ++i) {
+            QString title = pick(words) + u' ' + pick(words) + u' ' + pick(words);
+            QString description;
+            for (int w = std::uniform_int_distribution<int>(5, 25)(random); w > 0; --w)
+                description += pick(words) + (w % 9 == 0 ? u'\n' : u' ');
+            made.add(title, description, pick(streams), {pick(names)});
+        }
+    }
+
+    QJsonArray records() const
+    {
+        QJsonArray records;
+        for (const QVariant &item : made.sessions.source()) {
+            const auto *session = qobject_cast<Session *>(item.value<QObject *>());
+            records.append(QJsonArray::fromStringList(fieldsOf(*session)));
+        }
+        return records;
+    }
+};
+
+QString nodeProgram()
+{
+    for (const char *name : {"node", "nodejs"}) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
+// For each pattern, the places of the records a JavaScript list shows, or null.
+QJsonArray askNode(const QStringList &patterns, const QJsonArray &records)
+{
+    QProcess node;
+    node.start(nodeProgram(), {QStringLiteral(QUORVEX_SOURCE_DIR "/tests/search-reference.js")});
+    if (!node.waitForStarted(30'000))
+        return {};
+    node.write(QJsonDocument(QJsonObject{{"patterns", QJsonArray::fromStringList(patterns)},
+                                         {"records", records}})
+                   .toJson(QJsonDocument::Compact));
+    node.closeWriteChannel();
+    if (!node.waitForFinished(240'000) || node.exitCode() != 0)
+        return {};
+    return QJsonDocument::fromJson(node.readAllStandardOutput()).array();
+}
+
 QStringList sortedTitles(QStringList titles)
 {
     std::sort(titles.begin(), titles.end());
@@ -167,9 +256,18 @@ private Q_SLOTS:
     void everyValidPatternGetsItsAnswer();
     void plainTextFindsWhatThePatternFinds();
     void editedRecordIsSearchedAsItIsNow();
+    void largeProgrammeListsWhatJavaScriptLists();
     void runawayEditIsFinishedAsText();
+    void laterRefreshesKeepThePatternsVerdicts();
+    void searchingLineShowsWhileASlowSearchRuns();
+    void stoppedSearchGivesWay_data();
+    void stoppedSearchGivesWay();
+    void fieldsAreTriedInTheirOrder_data();
+    void fieldsAreTriedInTheirOrder();
     void runawayPatternsEndOnLongFields_data();
     void runawayPatternsEndOnLongFields();
+    void typingFastOverALargeProgramme();
+    void noteShowsWhileTheListIsPlainText_data();
     void noteShowsWhileTheListIsPlainText();
     void searchForNotifiesOnlyOnChange();
     void filterOutlivesTheList();
@@ -321,7 +419,7 @@ void TestSearch::everyValidPatternGetsItsAnswer()
 
     SessionsDisplay display;
     display.setSessions(&made.sessions);
-    display.filterSessions(text);
+    edit(display, text);
     QCOMPARE(listed(made.sessions, "title"), titles);
     QVERIFY(!display.patternTooSlow());
 }
@@ -364,41 +462,99 @@ void TestSearch::editedRecordIsSearchedAsItIsNow()
     Programme programme;
     SessionsDisplay display;
     display.setSessions(programme.sessions.get());
-    display.filterSessions(QStringLiteral("keynote"));
+    edit(display, QStringLiteral("keynote"));
     QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Keynote"});
 
     auto *keynote = programme.sessions->objectAt<Session>(0);
     keynote->setTitle(QStringLiteral("Opening Words"));
-    display.filterSessions(QStringLiteral("keynote"));
+    edit(display, QStringLiteral("keynote"));
     QCOMPARE(programme.sessions->length(), 0);
-    display.filterSessions(QStringLiteral("opening"));
+    edit(display, QStringLiteral("opening"));
     QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Opening Words"});
 
     // A speaker's new name, and a session's changed list of speakers, are found at once.
-    display.filterSessions(QStringLiteral("ochoa"));
+    edit(display, QStringLiteral("ochoa"));
     QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Colour Theory"});
     Speaker *zed = programme.speakers->objectAt<Speaker>(3);
     zed->setName(QStringLiteral("Zed Ibarra"));
-    display.filterSessions(QStringLiteral("ibarra"));
+    edit(display, QStringLiteral("ibarra"));
     QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Colour Theory"});
     auto *apps = programme.sessions->source().at(0).value<Session *>();
     QCOMPARE(apps->title(), u"Apps Everywhere"_qs);
     apps->speakers()->addItem(QVariant::fromValue<QObject *>(zed));
-    display.filterSessions(QStringLiteral("ibarra"));
+    edit(display, QStringLiteral("ibarra"));
     QCOMPARE(listed(*programme.sessions, "title"),
              QStringList({"Apps Everywhere", "Colour Theory"}));
     apps->setSpeakers(new ListCollection);
-    display.filterSessions(QStringLiteral("ibarra"));
+    edit(display, QStringLiteral("ibarra"));
     QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Colour Theory"});
 
     // The same on the Speakers list, through a field a session does not search.
     SpeakersDisplay speakers;
     speakers.setSpeakers(programme.speakers.get());
-    speakers.filterSessions(QStringLiteral("@zed"));
+    edit(speakers, QStringLiteral("@zed"));
     QCOMPARE(programme.speakers->length(), 0);
     zed->setTwitter(QStringLiteral("@Zed"));
-    speakers.filterSessions(QStringLiteral("@zed"));
+    edit(speakers, QStringLiteral("@zed"));
     QCOMPARE(listed(*programme.speakers, "name"), QStringList{"Zed Ibarra"});
+}
+
+void TestSearch::largeProgrammeListsWhatJavaScriptLists()
+{
+    if (nodeProgram().isEmpty())
+        QSKIP("node is not installed (tools/install-deps.sh installs it)");
+    const QStringList patterns = {"s.*s.*s",
+                                  "cache|query|graph",
+                                  "^.*design.*$",
+                                  "(\\w+)\\s\\1",
+                                  "\\b\\w{9,}\\b",
+                                  "^(?!.*async)",
+                                  ".*ing$",
+                                  "e.*e.*e.*e",
+                                  "react|angular|vue",
+                                  "[a-z]+ [a-z]+ [a-z]+",
+                                  "a{1,}b{1,}",
+                                  "(?:ab|cd)*e",
+                                  "(data|cloud)+ (mobile|stream)",
+                                  "mob.*app.*s",
+                                  "(?<=i)c",
+                                  "^[^aeiou]*$",
+                                  "\\w+ing \\w+",
+                                  "οδυσσευς",
+                                  "ΟΔΥΣΣΕΥΣ",
+                                  "νικος",
+                                  "σσευσ",
+                                  "ς$",
+                                  "σ\\n",
+                                  "θεσσαλονικης",
+                                  "(?<name>ko)\\k<name>",
+                                  "s{2,}"};
+    LargeProgramme programme;
+    const QJsonArray answers = askNode(patterns, programme.records());
+    QCOMPARE(answers.size(), patterns.size());
+
+    QStringList differences;
+    const QVariantList all = programme.made.sessions.source();
+    for (qsizetype p = 0; p < patterns.size(); ++p) {
+        if (answers[p].isNull())
+            continue;
+        QSet<const QObject *> expected;
+        for (const QJsonValue &at : answers[p].toArray())
+            expected.insert(all.at(at.toInt()).value<QObject *>());
+        const auto verdicts = SearchFilter::apply(
+            programme.made.sessions,
+            std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, patterns[p]));
+        QSet<const QObject *> shown;
+        for (const QVariant &item : programme.made.sessions)
+            shown.insert(item.value<QObject *>());
+        if (verdicts->ranAway() || shown != expected)
+            differences += QStringLiteral("/%1/: %2 listed%3, %4 in JavaScript")
+                               .arg(patterns[p])
+                               .arg(shown.size())
+                               .arg(verdicts->ranAway() ? " as plain text" : "")
+                               .arg(expected.size());
+    }
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u"; ")));
 }
 
 void TestSearch::runawayEditIsFinishedAsText()
@@ -407,7 +563,6 @@ void TestSearch::runawayEditIsFinishedAsText()
     // the pattern runs out of steps on the second one's description; the last holds the
     // text literally. Past its budget, the edit lists what a literal search lists, for
     // every row: the first one too.
-    // Look-arounds after a long counted repetition leave the engine no shortcut.
     const QString text = QStringLiteral("B{1,30000}(?!B)(?!$)");
     Made made;
     made.sessions.clearSort();
@@ -415,35 +570,142 @@ void TestSearch::runawayEditIsFinishedAsText()
     made.add(QStringLiteral("Long"), QString(80000, u'b'));
     made.add(QStringLiteral("About b{1,30000}(?!b)(?!$) and friends"), QString());
 
-    SessionsDisplay display;
-    QSignalSpy noted(&display, &SearchDisplay::patternTooSlowChanged);
-    display.setSessions(&made.sessions);
-    display.filterSessions(text);
-    QVERIFY(display.patternTooSlow());
+    const qint64 budget = 1'000'000;
+    const auto verdicts = SearchFilter::apply(
+        made.sessions,
+        std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, text, budget));
+    QVERIFY(verdicts->ranAway());
     QCOMPARE(listed(made.sessions, "title"), holdingLiterally(made.sessions, text));
     QCOMPARE(listed(made.sessions, "title"), QStringList{"About b{1,30000}(?!b)(?!$) and friends"});
 
-    // A later refresh of the same collection keeps to the same kind of verdict.
+    // Later refreshes of the same collection keep the edit's verdicts.
     made.sessions.refresh();
     QCOMPARE(listed(made.sessions, "title"), QStringList{"About b{1,30000}(?!b)(?!$) and friends"});
+}
 
-    // A refresh without an edit, over items on which the pattern runs out only then, ends
-    // as one kind of verdict too, once that refresh is over.
-    const QVariantList all = made.sessions.source();
-    made.sessions.setSource({all.at(0), all.at(2)});
-    display.filterSessions(text);
-    QVERIFY(!display.patternTooSlow());
+void TestSearch::laterRefreshesKeepThePatternsVerdicts()
+{
+    // An edit that spends most of its budget: the pattern's own answer, not the plain
+    // text's, however often the list is refreshed after it.
+    const QString text = QStringLiteral("b{1,30000}(?!b)#");
+    Made made;
+    made.add(QStringLiteral("Short bb#"), QString());
+    made.add(QStringLiteral("Long"), QString(1000, u'b') + u'!' + u'#');
+    const qint64 budget = 5'000'000;
+    bool ranOut = false;
+    QCOMPARE(foundByEngine(made.sessions, text, budget / 2, &ranOut), QStringList{"Short bb#"});
+    QVERIFY(ranOut); // more than half the budget on the long description alone
+    const auto verdicts = SearchFilter::apply(
+        made.sessions,
+        std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, text, budget));
+    QVERIFY(!verdicts->ranAway());
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        QCOMPARE(listed(made.sessions, "title"), QStringList{"Short bb#"});
+        made.sessions.refresh();
+    }
+}
+
+void TestSearch::searchingLineShowsWhileASlowSearchRuns()
+{
+    // A pattern that takes a good part of a second over these records, and a quick one.
+    const QString slow = QStringLiteral("(\\w+\\s?)+\\1\\d");
+    Made made;
+    made.sessions.clearSort();
+    for (int i = 0; i < 4'000; ++i)
+        made.add(QStringLiteral("Session %1").arg(i), QStringLiteral("rosa makes."));
+    SessionsDisplay display;
+    display.setSessions(&made.sessions);
+    QSignalSpy noted(&display, &SearchDisplay::noteChanged);
+
+    edit(display, QStringLiteral("session 1$"));
+    QCOMPARE(display.note(), QString());
+    QCOMPARE(made.sessions.length(), 1);
+
+    // The line shows after a couple of frames, not at once, and goes with the verdicts;
+    // the list keeps its rows meanwhile.
+    QElapsedTimer sinceEdit;
+    sinceEdit.start();
+    display.filterSessions(slow);
+    QTest::qWait(5);
+    if (sinceEdit.elapsed() < 25) // a loaded machine may have let the two frames go by
+        QCOMPARE(display.note(), QString());
+    QTRY_COMPARE(display.note(), u"Searching…"_qs);
+    QCOMPARE(made.sessions.length(), 1);
+    QVERIFY(settled(display));
+    QCOMPARE(display.note(), QString());
+    bool ranOut = false;
     QCOMPARE(listed(made.sessions, "title"),
-             QStringList({"Hash b! first", "About b{1,30000}(?!b)(?!$) and friends"}));
-    made.sessions.setSource(all);
-    QTRY_COMPARE(listed(made.sessions, "title"),
-                 QStringList{"About b{1,30000}(?!b)(?!$) and friends"});
+             foundByEngine(made.sessions, slow, SearchFilter::budgetSteps, &ranOut));
 
-    // The next edit starts afresh with the pattern rules, and the note goes.
-    display.filterSessions(QStringLiteral("^(long|hash)"));
-    QVERIFY(!display.patternTooSlow());
-    QCOMPARE(listed(made.sessions, "title"), QStringList({"Hash b! first", "Long"}));
-    QCOMPARE(noted.count(), 2);
+    // An edit that needs no search takes the line away at once, and says so.
+    display.filterSessions(slow + u' ');
+    QTRY_COMPARE(display.note(), u"Searching…"_qs);
+    noted.clear();
+    display.filterSessions(QString());
+    QCOMPARE(display.note(), QString());
+    QVERIFY(!noted.isEmpty());
+    QCOMPARE(made.sessions.length(), 4'000);
+}
+
+void TestSearch::stoppedSearchGivesWay_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("description");
+
+    // Each search quicker than the engine's own look at whether to stop, or one long one.
+    QTest::newRow("many short searches") << 2'000 << "rosa makes.";
+    QTest::newRow("one long search") << 1 << QString(80'000, u'b') + u" !"_qs;
+}
+
+// A search that the next edit has stopped ends without verdicts, so its thread is free
+// for the next one at once, not after the whole programme.
+void TestSearch::stoppedSearchGivesWay()
+{
+    QFETCH(int, records);
+    QFETCH(QString, description);
+
+    Made made;
+    made.sessions.clearSort();
+    for (int i = 0; i < records; ++i)
+        made.add(QStringLiteral("Session %1").arg(i), description);
+    for (const QString &text : {u"(\\w+\\s?)+\\1\\d"_qs, u"b{1,30000}(?!b)!"_qs}) {
+        const auto search = std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, text);
+        const auto table = SearchTable::of(made.sessions, SearchFilter::Records::Sessions);
+        QVERIFY(SearchFilter::run(search, *table)); // given the time, it has its answer
+        const std::atomic<bool> stop = true;
+        QVERIFY(!SearchFilter::run(search, *table, &stop));
+    }
+}
+
+void TestSearch::fieldsAreTriedInTheirOrder_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("stream");
+    QTest::addColumn<bool>("ranAway");
+
+    // The description runs away; a title that matches spares it, a stream comes too late.
+    QTest::newRow("found in the title first") << "Title bbb!"
+                                              << "" << false;
+    QTest::newRow("found in the stream, after the description") << "Title"
+                                                                << "bbb!" << true;
+    QTest::newRow("found nowhere") << "Title"
+                                   << "" << true;
+}
+
+void TestSearch::fieldsAreTriedInTheirOrder()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, stream);
+    QFETCH(bool, ranAway);
+
+    Made made;
+    made.add(title, QString(80000, u'b') + u" !"_qs, stream);
+    const QString text = QStringLiteral("b{1,30000}(?!b)!");
+    const auto verdicts = SearchFilter::apply(
+        made.sessions,
+        std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, text, 1'000'000));
+    QCOMPARE(verdicts->ranAway(), ranAway);
+    QCOMPARE(made.sessions.length(), ranAway ? 0 : 1);
 }
 
 void TestSearch::runawayPatternsEndOnLongFields_data()
@@ -481,7 +743,7 @@ void TestSearch::runawayPatternsEndOnLongFields()
     display.setSessions(&made.sessions);
     QElapsedTimer clock;
     clock.start();
-    display.filterSessions(text);
+    edit(display, text);
     QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
 
     const QStringList shown = sortedTitles(listed(made.sessions, "title"));
@@ -496,31 +758,119 @@ void TestSearch::runawayPatternsEndOnLongFields()
     }
 }
 
+void TestSearch::typingFastOverALargeProgramme()
+{
+    if (nodeProgram().isEmpty())
+        QSKIP("node is not installed (tools/install-deps.sh installs it)");
+    // 10,000 talks in a feed, each with a speaker from a pool of 200.
+    const QStringList words
+        = {"react",   "angular", "vue",     "cache",  "query",    "graph",    "design",  "testing",
+           "data",    "mobile",  "flex",    "spark",  "skins",    "servers",  "caching", "phones",
+           "tablets", "layouts", "reports", "rest",   "services", "security", "agile",   "teams",
+           "events",  "binding", "charts",  "builds", "modules",  "forms"};
+    std::mt19937 random(29);
+    auto pick = [&](const QStringList &from) {
+        return from.at(std::uniform_int_distribution<qsizetype>(0, from.size() - 1)(random));
+    };
+    QString xml = QStringLiteral("<programme version=\"1\">\n");
+    for (int i = 0; i < 10'000; ++i) {
+        QString description;
+        for (int w = 0; w < 20; ++w)
+            description += pick(words) + u' ';
+        xml += QStringLiteral("<scheduled date=\"01/11/2012\" time=\"10:00 AM\" room=\"R\" "
+                              "sessionType=\"session\"><speaker name=\"Speaker %1\" twitter=\"\" "
+                              "email=\"\" photoURL=\"\"></speaker><session title=\"%2 %3 %4\" "
+                              "stream=\"Data\">%5</session></scheduled>\n")
+                   .arg(i % 200)
+                   .arg(pick(words), pick(words))
+                   .arg(i)
+                   .arg(description);
+    }
+    xml += u"</programme>\n"_qs;
+
+    AppWindow window(QDateTime(QDate(2012, 11, 1), QTime(9, 0)), xml.toUtf8());
+    QVERIFY(window.window && QTest::qWaitForWindowExposed(window.window));
+    QTRY_VERIFY(!window.item(u"splashScreen"_qs));
+    QVERIFY(window.tap(u"tab1"_qs));
+    QTRY_COMPARE(window.item(u"sessionList"_qs)->property("count").toInt(), 10'000);
+    QVERIFY(window.tap(u"search"_qs));
+    QTRY_VERIFY(window.item(u"search"_qs)->hasActiveFocus());
+
+    // Keys a few milliseconds apart, each edit a pattern over the whole programme.
+    const QString typed = QStringLiteral("(\\w+) \\1\\b|^(react|vue) \\w+ \\d+$");
+    HoldMeter held;
+    for (const QChar c : typed) {
+        QTest::keyClick(window.window, c.toLatin1());
+        QTest::qWait(std::uniform_int_distribution<int>(0, 12)(random));
+    }
+    const SearchDisplay *display = nullptr;
+    for (QQuickItem *up = window.item(u"sessionList"_qs); up && !display; up = up->parentItem())
+        display = qobject_cast<const SearchDisplay *>(up);
+    QVERIFY(display);
+    QVERIFY(settled(*display));
+    QTest::qWait(100);
+    held.stop();
+    // A tick every 10 ms: a frame of 16 ms held up shows as a gap past 26 ms.
+    QVERIFY2(held.longest() <= 26, qPrintable(QString::number(held.longest())));
+
+    ListCollection *sessions = window.app->sessions();
+    QJsonArray records;
+    for (const QVariant &item : sessions->source())
+        records.append(QJsonArray::fromStringList(
+            fieldsOf(*qobject_cast<Session *>(item.value<QObject *>()))));
+    const QJsonArray answers = askNode({typed}, records);
+    QCOMPARE(answers.size(), 1);
+    QSet<const QObject *> expected, shown;
+    for (const QJsonValue &at : answers[0].toArray())
+        expected.insert(sessions->source().at(at.toInt()).value<QObject *>());
+    for (const QVariant &item : *sessions)
+        shown.insert(item.value<QObject *>());
+    QCOMPARE(shown.size(), expected.size());
+    QVERIFY(shown == expected);
+}
+
+void TestSearch::noteShowsWhileTheListIsPlainText_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("text");
+
+    // A back-reference after nested repetitions over the forty b's of one description,
+    // and over the words of one speaker's biography.
+    QTest::newRow("sessions") << "tab1"
+                              << "(b+)+\\1$";
+    QTest::newRow("speakers") << "tab2"
+                              << "((\\w|\\s)*)*\\1\\d";
+}
+
 void TestSearch::noteShowsWhileTheListIsPlainText()
 {
+    QFETCH(QString, tab);
+    QFETCH(QString, text);
+
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     AppWindow window(QDateTime(QDate(2012, 11, 1), QTime(9, 0)), "search.xml");
     QVERIFY(window.window && QTest::qWaitForWindowExposed(window.window));
     QTRY_VERIFY(!window.item(u"splashScreen"_qs));
-    QVERIFY(window.tap(u"tab1"_qs));
+    QVERIFY(window.tap(tab));
     QTRY_VERIFY(window.item(u"search"_qs));
     QVERIFY(!window.item(u"searchNote"_qs));
 
-    // A back-reference after nested repetitions over the forty b's of one description.
     QVERIFY(window.tap(u"search"_qs));
     QTRY_VERIFY(window.item(u"search"_qs)->hasActiveFocus());
-    for (QChar c : u"(b+)+\\1$"_qs)
+    for (QChar c : text)
         QTest::keyClick(window.window, c.toLatin1());
     QQuickItem *note = nullptr;
     QTRY_VERIFY((note = window.item(u"searchNote"_qs)));
-    QCOMPARE(textOf(note), u"Pattern too slow; showing plain-text matches"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(note), u"Pattern too slow; showing plain-text matches"_qs,
+                              20'000);
     const QQuickItem *search = window.item(u"search"_qs);
     QVERIFY(note->mapToScene({0, 0}).y() >= search->mapToScene({0, search->height()}).y() - 1);
-    QVERIFY(window.screenshot(u"sessions-pattern-too-slow"_qs));
+    QVERIFY(
+        window.screenshot(QString::fromLatin1(QTest::currentDataTag()) + u"-pattern-too-slow"_qs));
 
-    // Without its last character the pattern is cheap again: the note goes.
+    // Without its last character the pattern is cheap again (or no pattern): the note goes.
     QTest::keyClick(window.window, Qt::Key_Backspace);
-    QTRY_VERIFY(!window.item(u"searchNote"_qs));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.item(u"searchNote"_qs), 20'000);
 }
 
 void TestSearch::searchForNotifiesOnlyOnChange()
@@ -545,7 +895,7 @@ void TestSearch::filterOutlivesTheList()
     {
         SpeakersDisplay display;
         display.setSpeakers(programme.speakers.get());
-        display.filterSessions(QStringLiteral("k"));
+        edit(display, QStringLiteral("k"));
     }
     programme.speakers->refresh();
     QCOMPARE(listed(*programme.speakers, "name"), QStringList({"Kenji Morioka", "Rosa Quiñones"}));
@@ -558,11 +908,12 @@ void TestSearch::handedOverCollectionIsFilteredAtOnce()
     display.setSessions(programme.sessions.get());
     static_cast<QQmlParserStatus &>(display).classBegin();
     static_cast<QQmlParserStatus &>(display).componentComplete();
-    display.filterSessions(QStringLiteral("theory"));
+    edit(display, QStringLiteral("theory"));
 
     QSignalSpy changed(&display, &SessionsDisplay::sessionsChanged);
     display.setSessions(refreshed.sessions.get());
     QCOMPARE(changed.count(), 1);
+    QVERIFY(settled(display));
     QCOMPARE(listed(*refreshed.sessions, "title"), QStringList{"Colour Theory"});
 }
 

@@ -3,480 +3,20 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace regexp {
 
 namespace {
 
-// Counted repetitions are written out in full up to this many instructions; past it they
-// loop on a counter, which is as exact but gives up the memo.
-constexpr size_t maximumProgram = 20'000;
 // The memo's bits, per bit set: about 4 MB, so memory stays bounded however long a text.
 constexpr size_t maximumMemoBits = size_t(32) << 20;
 // The backtracking stack, in frames (12 bytes each); a search that needs more gives up.
 constexpr size_t maximumFrames = size_t(1) << 20;
-
-MatchSet matchSet(const CharSet &set)
-{
-    MatchSet result;
-    result.set = set;
-    for (const auto &[first, last] : set.ranges()) {
-        for (int c = first; c <= last && c < 256; ++c)
-            result.low[c >> 6] |= uint64_t(1) << (c & 63);
-    }
-    return result;
-}
-
-class Compiler
-{
-public:
-    Compiler(const Syntax &syntax, Program &program) : m_syntax(syntax), m_program(program) {}
-
-    void compile()
-    {
-        m_program.hasBackReferences = m_syntax.hasBackReferences;
-        m_program.hasLookArounds = m_syntax.hasLookArounds;
-        m_program.registers = 2 * m_syntax.groupCount;
-        for (const CharSet &set : m_syntax.sets)
-            m_program.sets.push_back(matchSet(set));
-        node(m_syntax.root, false);
-        append(Op::Succeed);
-    }
-
-private:
-    int append(Op op, int32_t a = 0, int32_t b = 0, bool backward = false)
-    {
-        m_program.code.push_back({op, backward, a, b});
-        return int(m_program.code.size() - 1);
-    }
-    int here() const { return int(m_program.code.size()); }
-
-    void node(int index, bool backward)
-    {
-        const Node &n = m_syntax.nodes[size_t(index)];
-        switch (n.kind) {
-        case Node::Kind::Empty:
-            break;
-        case Node::Kind::Char:
-            append(Op::Char, n.ch, 0, backward);
-            break;
-        case Node::Kind::Set:
-            append(Op::Set, n.set, 0, backward);
-            break;
-        case Node::Kind::Sequence:
-            if (backward) {
-                for (auto it = n.children.rbegin(); it != n.children.rend(); ++it)
-                    node(*it, backward);
-            } else {
-                for (int child : n.children)
-                    node(child, backward);
-            }
-            break;
-        case Node::Kind::Alternation: {
-            std::vector<int> jumps;
-            for (size_t i = 0; i < n.children.size(); ++i) {
-                int split = -1;
-                if (i + 1 < n.children.size())
-                    split = append(Op::Split, here() + 1);
-                node(n.children[i], backward);
-                if (i + 1 < n.children.size()) {
-                    jumps.push_back(append(Op::Jump));
-                    m_program.code[size_t(split)].b = here();
-                }
-            }
-            for (int jump : jumps)
-                m_program.code[size_t(jump)].a = here();
-            break;
-        }
-        case Node::Kind::Group:
-            if (n.group > 0)
-                append(Op::Save, 2 * (n.group - 1) + (backward ? 1 : 0));
-            node(n.children.front(), backward);
-            if (n.group > 0)
-                append(Op::Save, 2 * (n.group - 1) + (backward ? 0 : 1));
-            break;
-        case Node::Kind::Repeat:
-            repeat(n, backward);
-            break;
-        case Node::Kind::BackReference:
-            append(Op::BackReference, n.group, 0, backward);
-            break;
-        case Node::Kind::LineStart:
-            append(Op::LineStart);
-            break;
-        case Node::Kind::LineEnd:
-            append(Op::LineEnd);
-            break;
-        case Node::Kind::WordBoundary:
-            append(Op::WordBoundary);
-            break;
-        case Node::Kind::NotWordBoundary:
-            append(Op::NotWordBoundary);
-            break;
-        case Node::Kind::LookAround: {
-            const int look = int(m_program.looks.size());
-            m_program.looks.push_back({});
-            append(Op::LookAround, look);
-            m_program.looks[size_t(look)].body = here();
-            m_program.looks[size_t(look)].negative = n.negative;
-            ++m_lookDepth;
-            node(n.children.front(), n.behind);
-            --m_lookDepth;
-            append(Op::Succeed);
-            m_program.looks[size_t(look)].next = here();
-            break;
-        }
-        }
-    }
-
-    int newRegister() { return m_program.registers++; }
-
-    void iteration(const Node &n, bool backward)
-    {
-        if (n.groupCount > 0 && m_program.hasBackReferences)
-            append(Op::ResetGroups, 2 * (n.firstGroup - 1), 2 * n.groupCount);
-        node(n.children.front(), backward);
-    }
-
-    // One optional iteration: the split out of it is left for the caller to aim.
-    int optional(const Node &n, bool backward, int loopTo)
-    {
-        const int split = append(Op::Split);
-        const int empty = newRegister();
-        if (n.greedy)
-            m_program.code[size_t(split)].a = here();
-        else
-            m_program.code[size_t(split)].b = here();
-        append(Op::EmptyMark, empty);
-        iteration(n, backward);
-        append(Op::EmptyCheck, empty);
-        if (loopTo >= 0)
-            append(Op::Jump, loopTo);
-        return split;
-    }
-
-    void aim(int split, bool greedy, int target)
-    {
-        if (greedy)
-            m_program.code[size_t(split)].b = target;
-        else
-            m_program.code[size_t(split)].a = target;
-    }
-
-    // The set an atom of one code unit matches, or -1.
-    int unitSet(int index)
-    {
-        const Node &atom = m_syntax.nodes[size_t(index)];
-        if (atom.kind == Node::Kind::Set)
-            return atom.set;
-        if (atom.kind != Node::Kind::Char)
-            return -1;
-        CharSet set;
-        set.add(atom.ch, atom.ch);
-        m_program.sets.push_back(matchSet(set));
-        return int(m_program.sets.size() - 1);
-    }
-
-    void repeat(const Node &n, bool backward)
-    {
-        if (n.max == 0)
-            return;
-        if (n.greedy && n.max == unbounded && !backward && m_lookDepth == 0 && n.min <= 64) {
-            const int set = unitSet(n.children.front());
-            if (set >= 0) {
-                for (int i = 0; i < n.min; ++i)
-                    append(Op::Set, set);
-                append(Op::Star, set);
-                return;
-            }
-        }
-        const size_t start = m_program.code.size();
-        const size_t looks = m_program.looks.size();
-        const size_t counts = m_program.counts.size();
-        iteration(n, backward);
-        const size_t size = m_program.code.size() - start + 4;
-        const size_t copies = size_t(n.min) + (n.max == unbounded ? 1 : size_t(n.max - n.min));
-        const bool fits
-            = copies <= maximumProgram && m_program.code.size() + size * copies <= maximumProgram;
-        if (fits) {
-            for (int i = 1; i < n.min; ++i)
-                iteration(n, backward);
-            if (n.min == 0) {
-                // The first copy becomes the first optional iteration.
-                m_program.code.resize(start);
-                m_program.looks.resize(looks);
-                m_program.counts.resize(counts);
-            }
-            if (n.max == unbounded) {
-                const int loop = here();
-                const int split = optional(n, backward, loop);
-                aim(split, n.greedy, here());
-            } else {
-                std::vector<int> splits;
-                for (int i = n.min; i < n.max; ++i)
-                    splits.push_back(optional(n, backward, -1));
-                for (int split : splits)
-                    aim(split, n.greedy, here());
-            }
-            return;
-        }
-        m_program.code.resize(start);
-        m_program.looks.resize(looks);
-        m_program.counts.resize(counts);
-        m_program.hasCounters = true;
-        CountInfo info;
-        info.count = newRegister();
-        info.empty = newRegister();
-        info.min = n.min;
-        info.max = n.max;
-        info.greedy = n.greedy;
-        const int index = int(m_program.counts.size());
-        m_program.counts.push_back(info);
-        append(Op::CountInit, info.count);
-        const int loop = append(Op::CountLoop, index);
-        iteration(n, backward);
-        append(Op::EmptyCheck, info.empty);
-        append(Op::CountNext, info.count, loop);
-        m_program.counts[size_t(index)].exit = here();
-    }
-
-    const Syntax &m_syntax;
-    Program &m_program;
-    int m_lookDepth = 0;
-};
-
-// The memo slots: joins (instructions reached from two places or more), entries, and
-// loop heads, the targets of backward jumps.
-void findJoins(Program &program)
-{
-    const size_t size = program.code.size();
-    std::vector<int> incoming(size, 0);
-    std::vector<bool> loopHead(size, false), entry(size, false);
-    auto edge = [&](int from, int to) {
-        if (to < 0 || size_t(to) >= size)
-            return;
-        ++incoming[size_t(to)];
-        if (to <= from)
-            loopHead[size_t(to)] = true;
-    };
-    entry[0] = true;
-    for (const LookInfo &look : program.looks)
-        entry[size_t(look.body)] = true;
-    for (size_t pc = 0; pc < size; ++pc) {
-        const Instruction &in = program.code[pc];
-        const int at = int(pc);
-        switch (in.op) {
-        case Op::Jump:
-            edge(at, in.a);
-            break;
-        case Op::Split:
-            edge(at, in.a);
-            edge(at, in.b);
-            break;
-        case Op::CountLoop:
-            edge(at, at + 1);
-            edge(at, program.counts[size_t(in.a)].exit);
-            break;
-        case Op::CountNext:
-            edge(at, in.b);
-            break;
-        case Op::LookAround:
-            edge(at, program.looks[size_t(in.a)].next);
-            break;
-        case Op::Succeed:
-            break;
-        case Op::Star:
-            loopHead[pc] = true;
-            edge(at, at + 1);
-            break;
-        default:
-            edge(at, at + 1);
-            break;
-        }
-    }
-    program.memoSlot.assign(size, -1);
-    for (size_t pc = 0; pc < size; ++pc) {
-        if (loopHead[pc] || entry[pc])
-            program.memoSlot[pc] = program.memoAllCount++;
-    }
-    program.memoLoopsCount = program.memoAllCount;
-    std::vector<size_t> joins;
-    for (size_t pc = 0; pc < size; ++pc) {
-        if (program.memoSlot[pc] < 0 && incoming[pc] >= 2)
-            joins.push_back(pc);
-    }
-    // When only some joins fit, the ones kept are spread over the program (bit-reversed
-    // order), so no long chain of choices between two remembered states is left.
-    int bits = 0;
-    while ((size_t(1) << bits) < joins.size())
-        ++bits;
-    auto reversed = [bits](size_t index) {
-        size_t result = 0;
-        for (int bit = 0; bit < bits; ++bit)
-            result |= ((index >> bit) & 1) << (bits - 1 - bit);
-        return result;
-    };
-    std::vector<size_t> order(joins.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](size_t a, size_t b) { return reversed(a) < reversed(b); });
-    for (size_t i : order)
-        program.memoSlot[joins[i]] = program.memoAllCount++;
-}
-
-// Runs of literal code units that every match holds, each a separate needle.
-void requiredLiterals(const Syntax &syntax, int index, std::vector<QString> &runs, QString &run)
-{
-    auto flush = [&] {
-        if (!run.isEmpty())
-            runs.push_back(run);
-        run.clear();
-    };
-    const Node &n = syntax.nodes[size_t(index)];
-    switch (n.kind) {
-    case Node::Kind::Char:
-        run.append(QChar(n.ch));
-        break;
-    case Node::Kind::Sequence:
-        for (int child : n.children)
-            requiredLiterals(syntax, child, runs, run);
-        break;
-    case Node::Kind::Group:
-        requiredLiterals(syntax, n.children.front(), runs, run);
-        break;
-    case Node::Kind::Repeat:
-        flush();
-        if (n.min > 0) {
-            requiredLiterals(syntax, n.children.front(), runs, run);
-            flush();
-        }
-        break;
-    case Node::Kind::Empty:
-        break;
-    default:
-        flush();
-        break;
-    }
-}
-
-bool isPureLiteral(const Syntax &syntax, int index)
-{
-    const Node &n = syntax.nodes[size_t(index)];
-    if (n.kind == Node::Kind::Char)
-        return true;
-    if (n.kind != Node::Kind::Sequence)
-        return false;
-    return std::all_of(n.children.begin(), n.children.end(), [&](int child) {
-        return syntax.nodes[size_t(child)].kind == Node::Kind::Char;
-    });
-}
-
-bool startsAnchored(const Syntax &syntax, int index)
-{
-    const Node &n = syntax.nodes[size_t(index)];
-    switch (n.kind) {
-    case Node::Kind::LineStart:
-        return true;
-    case Node::Kind::Sequence:
-        return !n.children.empty() && startsAnchored(syntax, n.children.front());
-    case Node::Kind::Group:
-        return startsAnchored(syntax, n.children.front());
-    case Node::Kind::Alternation:
-        return std::all_of(n.children.begin(), n.children.end(),
-                           [&](int child) { return startsAnchored(syntax, child); });
-    default:
-        return false;
-    }
-}
-
-// The code units a match can start with, read from the program: false when a match can
-// be empty or start otherwise unknowably (a back-reference).
-bool firstUnits(const Program &program, MatchSet &first)
-{
-    std::vector<bool> seen(program.code.size(), false);
-    std::vector<int> work{0};
-    CharSet units;
-    while (!work.empty()) {
-        const int pc = work.back();
-        work.pop_back();
-        if (seen[size_t(pc)])
-            continue;
-        seen[size_t(pc)] = true;
-        const Instruction &in = program.code[size_t(pc)];
-        switch (in.op) {
-        case Op::Char:
-            units.add(char16_t(in.a), char16_t(in.a));
-            break;
-        case Op::Set:
-            units.add(program.sets[size_t(in.a)].set);
-            break;
-        case Op::Star:
-            units.add(program.sets[size_t(in.a)].set);
-            work.push_back(pc + 1);
-            break;
-        case Op::Jump:
-            work.push_back(in.a);
-            break;
-        case Op::Split:
-            work.push_back(in.a);
-            work.push_back(in.b);
-            break;
-        case Op::CountLoop:
-            work.push_back(pc + 1);
-            work.push_back(program.counts[size_t(in.a)].exit);
-            break;
-        case Op::CountNext:
-            work.push_back(in.b);
-            break;
-        case Op::LookAround:
-            work.push_back(program.looks[size_t(in.a)].next);
-            break;
-        case Op::Succeed:
-        case Op::BackReference:
-            return false;
-        default:
-            work.push_back(pc + 1);
-            break;
-        }
-    }
-    first = matchSet(units);
-    return true;
-}
-
-bool disjoint(const CharSet &a, const CharSet &b)
-{
-    for (const auto &[first, last] : a.ranges()) {
-        for (const auto &[otherFirst, otherLast] : b.ranges()) {
-            if (first <= otherLast && otherFirst <= last)
-                return false;
-        }
-    }
-    return true;
-}
-
-// A Star whose run no exit but the last can follow: what comes next needs a unit outside
-// the run's set, or the text's end. It then keeps no frame to back off with.
-void makeRunsPossessive(Program &program)
-{
-    for (size_t pc = 0; pc < program.code.size(); ++pc) {
-        Instruction &star = program.code[pc];
-        if (star.op != Op::Star)
-            continue;
-        size_t next = pc + 1;
-        while (next < program.code.size() && program.code[next].op == Op::Save)
-            ++next;
-        if (next >= program.code.size())
-            continue;
-        const Instruction &in = program.code[next];
-        const CharSet &run = program.sets[size_t(star.a)].set;
-        bool possessive = in.op == Op::LineEnd;
-        if (in.op == Op::Char && !in.backward)
-            possessive = !run.contains(char16_t(in.a));
-        if (in.op == Op::Set && !in.backward)
-            possessive = disjoint(run, program.sets[size_t(in.a)].set);
-        star.b = possessive ? 1 : 0;
-    }
-}
+// How often a search looks whether it is to stop: well under a millisecond of steps.
+constexpr qint64 stepsBetweenChecks = 1 << 16;
 
 bool isWordUnit(char16_t c)
 {
@@ -499,34 +39,69 @@ void clearBit(std::vector<uint64_t> &bits, size_t index)
     bits[index >> 6] &= ~(uint64_t(1) << (index & 63));
 }
 
-} // namespace
-
-void compile(const Syntax &syntax, Program &program)
+// Where needle first stands in text, or -1. Places are tried eight at a time by their
+// first and last units, and only those that hold both are compared in full: several
+// times quicker than a skip table on the short needles and fields of a search.
+qsizetype findLiteral(QStringView text, QStringView needle)
 {
-    program = Program();
-    Compiler(syntax, program).compile();
-    findJoins(program);
-    makeRunsPossessive(program);
-    std::vector<QString> runs;
-    QString run;
-    requiredLiterals(syntax, syntax.root, runs, run);
-    if (!run.isEmpty())
-        runs.push_back(run);
-    std::stable_sort(runs.begin(), runs.end(),
-                     [](const QString &a, const QString &b) { return a.size() > b.size(); });
-    for (size_t i = 0; i < runs.size() && i < 3; ++i)
-        program.literals.emplace_back(runs[i]);
-    program.pureLiteral = isPureLiteral(syntax, syntax.root);
-    program.anchored = startsAnchored(syntax, syntax.root);
-    program.firstKnown = firstUnits(program, program.first);
-    size_t pc = 0;
-    while (pc < program.code.size() && program.code[pc].op == Op::Set)
-        ++pc;
-    if (pc < program.code.size() && program.code[pc].op == Op::Star
-        && std::all_of(program.code.begin(), program.code.begin() + qsizetype(pc),
-                       [&](const Instruction &in) { return in.a == program.code[pc].a; }))
-        program.leadingRun = program.code[pc].a;
+    const qsizetype length = needle.size();
+    const qsizetype size = text.size();
+    if (length == 1)
+        return text.indexOf(needle.front());
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    const char16_t *wanted = reinterpret_cast<const char16_t *>(needle.utf16());
+    const char16_t first = wanted[0];
+    const char16_t last = wanted[length - 1];
+    const size_t middle = size_t(length - 2) * sizeof(char16_t);
+    qsizetype at = 0;
+#if defined(__SSE2__)
+    const __m128i firsts = _mm_set1_epi16(short(first));
+    const __m128i lasts = _mm_set1_epi16(short(last));
+    for (; at + length - 1 + 8 <= size; at += 8) {
+        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at));
+        const __m128i ends
+            = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at + length - 1));
+        auto both = unsigned(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi16(starts, firsts), _mm_cmpeq_epi16(ends, lasts))));
+        while (both) {
+            const int lane = __builtin_ctz(both) / 2;
+            if (std::memcmp(units + at + lane + 1, wanted + 1, middle) == 0)
+                return at + lane;
+            both &= ~(3u << (2 * lane));
+        }
+    }
+#endif
+    for (; at + length <= size; ++at) {
+        if (units[at] == first && units[at + length - 1] == last
+            && std::memcmp(units + at + 1, wanted + 1, middle) == 0)
+            return at;
+    }
+    return -1;
 }
+
+// The first place at or after start where a match can start, or the text's size.
+inline int nextStart(const Program &program, QStringView text, int start)
+{
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    const int size = int(text.size());
+    if (program.firstUnit < 0) {
+        while (start < size && !program.first.contains(units[start]))
+            ++start;
+        return start;
+    }
+    // A few units by hand, then the library's vectorised scan for a long way.
+    const char16_t unit = char16_t(program.firstUnit);
+    for (const int near = std::min(size, start + 8); start < near; ++start) {
+        if (units[start] == unit)
+            return start;
+    }
+    if (start >= size)
+        return size;
+    const qsizetype found = text.indexOf(QChar(unit), start);
+    return found < 0 ? size : int(found);
+}
+
+} // namespace
 
 bool Machine::setRegister(int index, int32_t value)
 {
@@ -566,288 +141,370 @@ void Machine::keepUndoRecordsAbove(size_t base)
     m_stack.resize(kept);
 }
 
-Machine::Result Machine::run(int pc, int pos, int depth)
+bool Machine::checkpoint()
 {
-    const Program &program = *m_program;
-    const Instruction *code = program.code.data();
-    const char16_t *text = reinterpret_cast<const char16_t *>(m_text.utf16());
-    const int size = int(m_text.size());
-    const size_t base = m_stack.size();
-    const size_t trailBase = m_trail.size();
-    const size_t logBase = m_log.size();
-    const bool inLook = depth > 0 && m_memo;
-    const bool markSuccess = m_memo && program.hasLookArounds;
+    if (m_steps < 0)
+        return false;
+    if (m_stop && m_stop->load(std::memory_order_relaxed)) {
+        m_stopped = true;
+        return false;
+    }
+    m_checkAt = std::max<qint64>(m_steps - stepsBetweenChecks, 0);
+    return true;
+}
 
-    for (;;) {
-        if (--m_steps < 0)
-            return Result::OutOfSteps;
-        if (m_memo) {
-            const int slot = m_memoIndex[pc];
-            if (slot >= 0 && size_t(slot) < m_memoWidth) {
-                const size_t state = size_t(pos) * m_memoWidth + size_t(slot);
-                if (markSuccess && testBit(m_succeeded, state))
-                    goto succeeded;
-                if (testBit(m_visited, state))
-                    goto failed;
-                setBit(m_visited, state);
-                if (inLook) {
-                    if (m_log.size() >= maximumFrames)
-                        return Result::OutOfSteps;
-                    m_trail.push_back(state);
-                    m_log.push_back(state);
-                }
-            }
-        }
-        {
-            const Instruction &in = code[pc];
-            switch (in.op) {
-            case Op::Char:
-                if (!in.backward) {
-                    if (pos < size && text[pos] == char16_t(in.a)) {
-                        ++pos, ++pc;
-                        continue;
-                    }
-                } else if (pos > 0 && text[pos - 1] == char16_t(in.a)) {
-                    --pos, ++pc;
-                    continue;
-                }
-                goto failed;
-            case Op::Set: {
-                const MatchSet &set = program.sets[size_t(in.a)];
-                if (!in.backward) {
-                    if (pos < size && set.contains(text[pos])) {
-                        ++pos, ++pc;
-                        continue;
-                    }
-                } else if (pos > 0 && set.contains(text[pos - 1])) {
-                    --pos, ++pc;
-                    continue;
-                }
-                goto failed;
-            }
-            case Op::Jump:
-                pc = in.a;
-                continue;
-            case Op::Split:
-                if (!push({in.b, pos, int32_t(m_trail.size())}))
-                    return Result::OutOfSteps;
-                pc = in.a;
-                continue;
-            case Op::Save:
-            case Op::EmptyMark:
-                if (!m_memo && !setRegister(in.a, pos))
-                    return Result::OutOfSteps;
-                ++pc;
-                continue;
-            case Op::ResetGroups:
-                if (!m_memo) {
-                    for (int i = in.a; i < in.a + in.b; ++i) {
-                        if (m_registers[size_t(i)] >= 0 && !setRegister(i, -1))
-                            return Result::OutOfSteps;
-                    }
-                    m_steps -= in.b / 2;
-                }
-                ++pc;
-                continue;
-            case Op::EmptyCheck:
-                if (!m_memo && m_registers[size_t(in.a)] == pos)
-                    goto failed;
-                ++pc;
-                continue;
-            case Op::CountInit:
-                if (!setRegister(in.a, 0))
-                    return Result::OutOfSteps;
-                ++pc;
-                continue;
-            case Op::CountLoop: {
-                const CountInfo &info = program.counts[size_t(in.a)];
-                const int count = m_registers[size_t(info.count)];
-                if (count < info.min) {
-                    if (!setRegister(info.empty, -1))
-                        return Result::OutOfSteps;
-                    ++pc;
-                } else if (count >= info.max) {
-                    pc = info.exit;
-                } else {
-                    if (!setRegister(info.empty, pos))
-                        return Result::OutOfSteps;
-                    if (info.greedy) {
-                        if (!push({info.exit, pos, int32_t(m_trail.size())}))
-                            return Result::OutOfSteps;
-                        ++pc;
-                    } else {
-                        if (!push({pc + 1, pos, int32_t(m_trail.size())}))
-                            return Result::OutOfSteps;
-                        pc = info.exit;
-                    }
-                }
-                continue;
-            }
-            case Op::CountNext:
-                if (!setRegister(in.a, m_registers[size_t(in.a)] + 1))
-                    return Result::OutOfSteps;
-                pc = in.b;
-                continue;
-            case Op::LineStart:
-                if (pos != 0)
-                    goto failed;
-                ++pc;
-                continue;
-            case Op::LineEnd:
-                if (pos != size)
-                    goto failed;
-                ++pc;
-                continue;
-            case Op::WordBoundary:
-            case Op::NotWordBoundary: {
-                const bool before = pos > 0 && isWordUnit(text[pos - 1]);
-                const bool after = pos < size && isWordUnit(text[pos]);
-                if ((before != after) != (in.op == Op::WordBoundary))
-                    goto failed;
-                ++pc;
-                continue;
-            }
-            case Op::BackReference: {
-                const int start = m_registers[size_t(2 * (in.a - 1))];
-                const int end = m_registers[size_t(2 * (in.a - 1) + 1)];
-                if (start >= 0 && end >= start) {
-                    const int length = end - start;
-                    m_steps -= length / 8;
-                    const QStringView captured = m_text.mid(start, length);
-                    if (!in.backward) {
-                        if (pos + length > size || m_text.mid(pos, length) != captured)
-                            goto failed;
-                        pos += length;
-                    } else {
-                        if (pos - length < 0 || m_text.mid(pos - length, length) != captured)
-                            goto failed;
-                        pos -= length;
-                    }
-                }
-                ++pc;
-                continue;
-            }
-            case Op::LookAround: {
-                const LookInfo &look = program.looks[size_t(in.a)];
-                const size_t lookBase = m_stack.size();
-                const Result inner = run(look.body, pos, depth + 1);
-                if (inner == Result::OutOfSteps)
-                    return inner;
-                if (inner == Result::Matched) {
-                    if (look.negative) {
-                        unwindTo(lookBase);
-                        goto failed;
-                    }
-                    // Look-arounds are atomic: their choices go, their captures stay.
-                    if (m_memo)
-                        m_stack.resize(lookBase);
-                    else
-                        keepUndoRecordsAbove(lookBase);
-                } else if (!look.negative) {
-                    goto failed;
-                }
-                pc = look.next;
-                continue;
-            }
-            case Op::Succeed:
-                goto succeeded;
-            case Op::Star: {
-                const MatchSet &set = program.sets[size_t(in.a)];
-                int end = pos;
-                bool seen = false;
-                if (m_memo) {
-                    // Each position of the run is a state of this instruction: one reached
-                    // before has been tried from already, with every exit below it.
-                    const size_t slot = size_t(m_memoIndex[pc]);
-                    while (end < size && set.contains(text[end])) {
-                        ++end;
-                        const size_t state = size_t(end) * m_memoWidth + slot;
-                        if (testBit(m_visited, state)) {
-                            seen = true;
-                            break;
-                        }
-                        setBit(m_visited, state);
-                    }
-                } else {
-                    while (end < size && set.contains(text[end]))
-                        ++end;
-                }
-                m_steps -= end - pos;
-                if (in.b) {
-                    if (seen)
-                        goto failed;
-                    pos = end;
-                    ++pc;
-                    continue;
-                }
-                const int highest = seen ? end - 1 : end;
-                if (highest < pos)
-                    goto failed;
-                if (highest > pos && !push({-2 - (pc + 1), highest - 1, pos}))
-                    return Result::OutOfSteps;
-                pos = highest;
-                ++pc;
-                continue;
-            }
-            }
-        }
-    failed:
-        for (;;) {
-            if (m_stack.size() == base) {
-                // Every state this run marked has failed for good.
-                m_trail.resize(trailBase);
-                m_log.resize(logBase);
-                return Result::Failed;
-            }
-            Frame &top = m_stack.back();
-            if (top.pc < -1) {
-                // Back off a Star by one more position; the frame stays while any is left.
-                pc = -2 - top.pc;
-                pos = top.pos;
-                if (--top.pos < top.aux)
-                    m_stack.pop_back();
+// The memo's word on a state: failed from before, led to success before (inside a
+// look-around), or new, and now marked.
+Q_ALWAYS_INLINE Machine::Step Machine::remembered(int pc, int pos, const Bases &bases,
+                                                  const View &view)
+{
+    const int slot = m_memoIndex[pc];
+    if (slot < 0 || size_t(slot) >= m_memoWidth)
+        return Step::Next;
+    const size_t state = size_t(pos) * m_memoWidth + size_t(slot);
+    if (view.markSuccess && testBit(m_succeeded, state))
+        return Step::Succeed;
+    if (testBit(m_visited, state))
+        return Step::Fail;
+    setBit(m_visited, state);
+    if (bases.inLook) {
+        if (m_log.size() >= maximumFrames)
+            return Step::OutOfSteps;
+        m_trail.push_back(state);
+        m_log.push_back(state);
+    }
+    return Step::Next;
+}
+
+Q_ALWAYS_INLINE Machine::Step Machine::star(const Instruction &in, int &pc, int &pos,
+                                            const View &view)
+{
+    const MatchSet &set = m_program->sets[size_t(in.a)];
+    const char16_t *text = view.text;
+    const int size = view.size;
+    const int slot = m_memo ? m_memoIndex[pc] : -1;
+    int end = pos;
+    bool seen = false;
+    if (slot >= 0) {
+        // Each position of the run is a state of this instruction: one reached before has
+        // been tried from already, with every exit below it.
+        while (end < size && set.contains(text[end])) {
+            ++end;
+            const size_t state = size_t(end) * m_memoWidth + size_t(slot);
+            if (testBit(m_visited, state)) {
+                seen = true;
                 break;
             }
-            const Frame frame = top;
-            m_stack.pop_back();
-            if (frame.pc == -1) {
-                m_registers[size_t(frame.aux)] = frame.pos;
-                continue;
+            setBit(m_visited, state);
+        }
+    } else {
+        while (end < size && set.contains(text[end]))
+            ++end;
+    }
+    m_steps -= end - pos;
+    if (in.b) {
+        if (seen)
+            return Step::Fail;
+        pos = end;
+        ++pc;
+        return Step::Next;
+    }
+    const int highest = seen ? end - 1 : end;
+    if (highest < pos)
+        return Step::Fail;
+    if (highest > pos && !push({-2 - (pc + 1), highest - 1, pos}))
+        return Step::OutOfSteps;
+    pos = highest;
+    ++pc;
+    return Step::Next;
+}
+
+inline Machine::Step Machine::lookAround(const Instruction &in, int &pc, int pos, int depth)
+{
+    const LookInfo &look = m_program->looks[size_t(in.a)];
+    const size_t lookBase = m_stack.size();
+    const Result inner = run(look.body, pos, depth + 1);
+    if (inner == Result::OutOfSteps)
+        return Step::OutOfSteps;
+    if (inner == Result::Matched) {
+        if (look.negative) {
+            unwindTo(lookBase);
+            return Step::Fail;
+        }
+        // Look-arounds are atomic: their choices go, their captures and counters stay.
+        if (m_memo && !m_program->hasCounters)
+            m_stack.resize(lookBase);
+        else
+            keepUndoRecordsAbove(lookBase);
+    } else if (!look.negative) {
+        return Step::Fail;
+    }
+    pc = look.next;
+    return Step::Next;
+}
+
+Q_ALWAYS_INLINE Machine::Step Machine::execute(int &pc, int &pos, int depth, const View &view)
+{
+    const Program &program = *m_program;
+    const Instruction &in = view.code[pc];
+    const char16_t *text = view.text;
+    const int size = view.size;
+    // Registers that only captures read need no keeping while the memo runs: without
+    // back-references nothing reads them. Empty checks in counted bodies still do.
+    const bool keepEmpty = !m_memo || in.counted;
+    switch (in.op) {
+    case Op::Char:
+        if (!in.backward) {
+            if (pos < size && text[pos] == char16_t(in.a)) {
+                ++pos, ++pc;
+                return Step::Next;
             }
-            pc = frame.pc;
-            pos = frame.pos;
-            if (inLook)
-                m_trail.resize(size_t(frame.aux));
+        } else if (pos > 0 && text[pos - 1] == char16_t(in.a)) {
+            --pos, ++pc;
+            return Step::Next;
+        }
+        return Step::Fail;
+    case Op::Set: {
+        const MatchSet &set = program.sets[size_t(in.a)];
+        if (!in.backward) {
+            if (pos < size && set.contains(text[pos])) {
+                ++pos, ++pc;
+                return Step::Next;
+            }
+        } else if (pos > 0 && set.contains(text[pos - 1])) {
+            --pos, ++pc;
+            return Step::Next;
+        }
+        return Step::Fail;
+    }
+    case Op::Jump:
+        pc = in.a;
+        return Step::Next;
+    case Op::Split:
+        if (!push({in.b, pos, int32_t(m_trail.size())}))
+            return Step::OutOfSteps;
+        pc = in.a;
+        return Step::Next;
+    case Op::Save:
+        if (!m_memo && !setRegister(in.a, pos))
+            return Step::OutOfSteps;
+        ++pc;
+        return Step::Next;
+    case Op::EmptyMark:
+        if (keepEmpty && !setRegister(in.a, pos))
+            return Step::OutOfSteps;
+        ++pc;
+        return Step::Next;
+    case Op::ResetGroups:
+        if (!m_memo) {
+            for (int i = in.a; i < in.a + in.b; ++i) {
+                if (m_registers[size_t(i)] >= 0 && !setRegister(i, -1))
+                    return Step::OutOfSteps;
+            }
+            m_steps -= in.b / 2;
+        }
+        ++pc;
+        return Step::Next;
+    case Op::EmptyCheck:
+        if (keepEmpty && m_registers[size_t(in.a)] == pos)
+            return Step::Fail;
+        ++pc;
+        return Step::Next;
+    case Op::CountInit:
+        if (!setRegister(in.a, 0))
+            return Step::OutOfSteps;
+        ++pc;
+        return Step::Next;
+    case Op::CountLoop: {
+        const CountInfo &info = program.counts[size_t(in.a)];
+        const int count = m_registers[size_t(info.count)];
+        if (count < info.min) {
+            if (!setRegister(info.empty, -1))
+                return Step::OutOfSteps;
+            ++pc;
+        } else if (count >= info.max) {
+            pc = info.exit;
+        } else {
+            if (!setRegister(info.empty, pos))
+                return Step::OutOfSteps;
+            if (info.greedy) {
+                if (!push({info.exit, pos, int32_t(m_trail.size())}))
+                    return Step::OutOfSteps;
+                ++pc;
+            } else {
+                if (!push({pc + 1, pos, int32_t(m_trail.size())}))
+                    return Step::OutOfSteps;
+                pc = info.exit;
+            }
+        }
+        return Step::Next;
+    }
+    case Op::CountNext:
+        if (!setRegister(in.a, m_registers[size_t(in.a)] + 1))
+            return Step::OutOfSteps;
+        pc = in.b;
+        return Step::Next;
+    case Op::LineStart:
+        if (pos != 0)
+            return Step::Fail;
+        ++pc;
+        return Step::Next;
+    case Op::LineEnd:
+        if (pos != size)
+            return Step::Fail;
+        ++pc;
+        return Step::Next;
+    case Op::WordBoundary:
+    case Op::NotWordBoundary: {
+        const bool before = pos > 0 && isWordUnit(text[pos - 1]);
+        const bool after = pos < size && isWordUnit(text[pos]);
+        if ((before != after) != (in.op == Op::WordBoundary))
+            return Step::Fail;
+        ++pc;
+        return Step::Next;
+    }
+    case Op::BackReference: {
+        const int start = m_registers[size_t(2 * (in.a - 1))];
+        const int end = m_registers[size_t(2 * (in.a - 1) + 1)];
+        if (start >= 0 && end >= start) {
+            const int length = end - start;
+            m_steps -= length / 8;
+            const QStringView captured = m_text.mid(start, length);
+            if (!in.backward) {
+                if (pos + length > size || m_text.mid(pos, length) != captured)
+                    return Step::Fail;
+                pos += length;
+            } else {
+                if (pos - length < 0 || m_text.mid(pos - length, length) != captured)
+                    return Step::Fail;
+                pos -= length;
+            }
+        }
+        ++pc;
+        return Step::Next;
+    }
+    case Op::LookAround:
+        return lookAround(in, pc, pos, depth);
+    case Op::Succeed:
+        return Step::Succeed;
+    case Op::Star:
+        return star(in, pc, pos, view);
+    }
+    return Step::Fail;
+}
+
+// Takes up the latest choice left since the run began; false when none is left.
+Q_ALWAYS_INLINE bool Machine::backtrack(int &pc, int &pos, const Bases &bases, const View &view)
+{
+    while (m_stack.size() > bases.stack) {
+        Frame &top = m_stack.back();
+        if (top.pc < -1) {
+            // Back off a Star by one more position; the frame stays while any is left. When
+            // a unit must come next, only the places that hold it are worth going back to.
+            pc = -2 - top.pc;
+            pos = top.pos;
+            const Instruction &next = view.code[pc];
+            if (next.op == Op::Char && !next.backward) {
+                const int from = pos;
+                while (pos >= top.aux && view.text[pos] != char16_t(next.a))
+                    --pos;
+                m_steps -= (from - pos) / 8;
+                if (pos < top.aux) {
+                    m_stack.pop_back();
+                    continue;
+                }
+            }
+            top.pos = pos - 1;
+            if (top.pos < top.aux)
+                m_stack.pop_back();
+            return true;
+        }
+        const Frame frame = top;
+        m_stack.pop_back();
+        if (frame.pc == -1) {
+            m_registers[size_t(frame.aux)] = frame.pos;
+            continue;
+        }
+        pc = frame.pc;
+        pos = frame.pos;
+        if (bases.inLook)
+            m_trail.resize(size_t(frame.aux));
+        return true;
+    }
+    return false;
+}
+
+Machine::Result Machine::failed(const Bases &bases)
+{
+    // Every state this run marked has failed for good.
+    m_trail.resize(bases.trail);
+    m_log.resize(bases.log);
+    return Result::Failed;
+}
+
+Machine::Result Machine::succeeded(const Bases &bases)
+{
+    if (bases.inLook) {
+        // The states on the path that succeeded lead to success from anywhere; the others
+        // may only have failed for this start, so they are forgotten.
+        for (size_t i = bases.trail; i < m_trail.size(); ++i)
+            setBit(m_succeeded, m_trail[i]);
+        for (size_t i = bases.log; i < m_log.size(); ++i) {
+            if (!testBit(m_succeeded, m_log[i]))
+                clearBit(m_visited, m_log[i]);
+        }
+        m_steps -= qint64(m_log.size() - bases.log) / 4;
+        m_trail.resize(bases.trail);
+        m_log.resize(bases.log);
+    }
+    return Result::Matched;
+}
+
+// Runs the program from pc at pos until it matches or every choice since has failed.
+Machine::Result Machine::run(int pc, int pos, int depth)
+{
+    const Bases bases{m_stack.size(), m_trail.size(), m_log.size(), depth > 0 && m_memo};
+    const View view{m_program->code.data(), reinterpret_cast<const char16_t *>(m_text.utf16()),
+                    int(m_text.size()), m_memo && m_program->hasLookArounds};
+    const bool memo = m_memo;
+    for (;;) {
+        if (--m_steps < m_checkAt && !checkpoint())
+            return Result::OutOfSteps;
+        Step step = memo ? remembered(pc, pos, bases, view) : Step::Next;
+        if (step == Step::Next)
+            step = execute(pc, pos, depth, view);
+        switch (step) {
+        case Step::Next:
             break;
+        case Step::Fail:
+            if (!backtrack(pc, pos, bases, view))
+                return failed(bases);
+            break;
+        case Step::Succeed:
+            return succeeded(bases);
+        case Step::OutOfSteps:
+            return Result::OutOfSteps;
         }
-        continue;
-    succeeded:
-        if (inLook) {
-            // The states on the path that succeeded lead to success from anywhere; the
-            // others may only have failed for this start, so they are forgotten.
-            for (size_t i = trailBase; i < m_trail.size(); ++i)
-                setBit(m_succeeded, m_trail[i]);
-            for (size_t i = logBase; i < m_log.size(); ++i) {
-                if (!testBit(m_succeeded, m_log[i]))
-                    clearBit(m_visited, m_log[i]);
-            }
-            m_steps -= qint64(m_log.size() - logBase) / 4;
-            m_trail.resize(trailBase);
-            m_log.resize(logBase);
-        }
-        return Result::Matched;
     }
 }
 
-Machine::Result Machine::search(const Program &program, QStringView text, qint64 &steps)
+Machine::Result Machine::search(const Program &program, QStringView text, qint64 &steps,
+                                const std::atomic<bool> *stop)
 {
     m_program = &program;
     m_text = text;
     m_steps = steps;
+    m_stop = stop;
+    m_stopped = false;
+    m_checkAt = std::max<qint64>(m_steps - stepsBetweenChecks, 0);
     const int size = int(text.size());
     auto finish = [&](Result result) {
         // The steps are counted the same way whatever the budget, so a budget of exactly
         // what a search spent gives its answer and one step less does not.
+        if (m_stopped) {
+            steps = m_steps;
+            return Result::Stopped;
+        }
         if (result == Result::OutOfSteps || m_steps < 0) {
             steps = 0;
             return Result::OutOfSteps;
@@ -856,19 +513,29 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
         return result;
     };
     // Scans cost a step per few code units: they are far quicker than running the program.
-    for (const QStringMatcher &literal : program.literals) {
+    for (const QString &literal : program.literals) {
         m_steps -= size / 16 + 1;
         if (m_steps < 0)
             return finish(Result::OutOfSteps);
-        if (literal.indexIn(text) < 0)
+        if (findLiteral(text, literal) < 0)
             return finish(Result::Failed);
         if (program.pureLiteral)
             return finish(Result::Matched);
     }
 
+    // A text with no place a match can start at is ruled out before any memory is made ready.
+    int from = 0;
+    if (program.firstKnown && !program.anchored) {
+        from = nextStart(program, text, 0);
+        if (from >= size) {
+            m_steps -= size / 8;
+            return finish(m_steps < 0 ? Result::OutOfSteps : Result::Failed);
+        }
+    }
+
     const size_t states = size_t(size) + 1;
     m_memo = false;
-    if (!program.hasBackReferences && !program.hasCounters) {
+    if (!program.hasBackReferences) {
         const size_t width = std::min(size_t(program.memoAllCount), maximumMemoBits / states);
         if (width >= size_t(program.memoLoopsCount)) {
             m_memo = true;
@@ -896,11 +563,12 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
     }
     const MatchSet *leadingRun
         = program.leadingRun >= 0 ? &program.sets[size_t(program.leadingRun)] : nullptr;
-    int skipped = 0;
-    for (int start = 0; start <= size; ++start) {
+    int skipped = from;
+    for (int start = from; start <= size; ++start) {
         if (program.firstKnown) {
-            while (start < size && !program.first.contains(units[start]))
-                ++start, ++skipped;
+            const int next = nextStart(program, text, start);
+            skipped += next - start;
+            start = next;
             if (start >= size)
                 break;
         }

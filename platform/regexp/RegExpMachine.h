@@ -2,9 +2,9 @@
 
 #include "RegExpSyntax.h"
 
-#include <QStringMatcher>
 #include <QStringView>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -12,9 +12,13 @@
 //
 // Without back-references the machine remembers every (instruction, position) it has
 // tried and failed from, so each is tried at most once over a whole search: the work is
-// at most the program's size times the text's length, whatever the pattern. With
-// back-references it backtracks plainly, as JavaScript does. Either way every instruction
-// costs a step, and a search stops when its steps are spent.
+// at most the program's size times the text's length, whatever the pattern. Only the
+// bodies of counted loops, whose way on depends on their counter, are run without it.
+// With back-references it backtracks plainly, as JavaScript does. Either way every
+// instruction costs a step, and a search stops when its steps are spent.
+//
+// compile() (RegExpCompiler.cpp) takes time and memory in proportion to the pattern's
+// tree, and writes at most about maximumProgram instructions.
 namespace regexp {
 
 enum class Op : uint8_t {
@@ -45,6 +49,7 @@ struct Instruction
 {
     Op op;
     bool backward = false;
+    bool counted = false; // inside the body of a counted loop
     int32_t a = 0;
     int32_t b = 0;
 };
@@ -83,6 +88,9 @@ struct Program
     std::vector<LookInfo> looks;
     std::vector<CountInfo> counts;
     int registers = 0;
+    // What compiling cost, in steps: every instruction written and every node measured
+    // or read. A search that counts its work counts this too.
+    qint64 compileSteps = 0;
     bool hasBackReferences = false;
     bool hasCounters = false;
     bool hasLookArounds = false;
@@ -96,11 +104,12 @@ struct Program
 
     // What a search can rule out before running: literals every match holds, the code
     // units a match can start with, and a start only at the text's start.
-    std::vector<QStringMatcher> literals;
+    std::vector<QString> literals;
     bool pureLiteral = false;
     bool anchored = false;
     bool firstKnown = false;
     MatchSet first;
+    int firstUnit = -1; // when every match starts with this one code unit
     // The set of a greedy run that opens the program, or -1: a match from inside such a
     // run is also a match from the run's first unit, so only that start is tried.
     int leadingRun = -1;
@@ -111,10 +120,25 @@ void compile(const Syntax &syntax, Program &program);
 class Machine
 {
 public:
-    enum class Result { Failed, Matched, OutOfSteps };
-    Result search(const Program &program, QStringView text, qint64 &steps);
+    enum class Result { Failed, Matched, OutOfSteps, Stopped };
+    // Whether program matches somewhere in text, spending at most steps (lowered by what
+    // the search spent, 0 when out of steps). When stop is given and becomes true, the
+    // search ends within about a millisecond as Stopped, steps lowered by what it spent.
+    Result search(const Program &program, QStringView text, qint64 &steps,
+                  const std::atomic<bool> *stop = nullptr);
 
 private:
+    // What the instruction at hand leads to.
+    enum class Step : uint8_t { Next, Fail, Succeed, OutOfSteps };
+    // Where one run (the whole program, or a look-around's body) began on the stacks.
+    struct Bases
+    {
+        size_t stack;
+        size_t trail;
+        size_t log;
+        bool inLook;
+    };
+
     struct Frame
     {
         int32_t pc; // -1: an undo record for register aux; below: backing off a Star
@@ -123,6 +147,22 @@ private:
     };
 
     Result run(int pc, int pos, int depth);
+    // What every step reads, held where the compiler keeps it in registers.
+    struct View
+    {
+        const Instruction *code;
+        const char16_t *text;
+        int size;
+        bool markSuccess;
+    };
+    Step remembered(int pc, int pos, const Bases &bases, const View &view);
+    Step execute(int &pc, int &pos, int depth, const View &view);
+    Step star(const Instruction &in, int &pc, int &pos, const View &view);
+    Step lookAround(const Instruction &in, int &pc, int pos, int depth);
+    bool backtrack(int &pc, int &pos, const Bases &bases, const View &view);
+    Result failed(const Bases &bases);
+    Result succeeded(const Bases &bases);
+    bool checkpoint();
     bool setRegister(int index, int32_t value);
     bool push(Frame frame);
     void unwindTo(size_t base);
@@ -131,6 +171,9 @@ private:
     const Program *m_program = nullptr;
     QStringView m_text;
     qint64 m_steps = 0;
+    qint64 m_checkAt = 0;
+    const std::atomic<bool> *m_stop = nullptr;
+    bool m_stopped = false;
     bool m_memo = false;
     const int *m_memoIndex = nullptr;
     size_t m_memoWidth = 0;

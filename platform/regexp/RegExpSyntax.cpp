@@ -421,51 +421,130 @@ private:
         return add(std::move(node));
     }
 
-    // A code unit of a group name, with \uXXXX read as the unit it stands for.
-    bool nameUnit(QChar &c)
+    // The value of the hexadecimal digits from the cursor up to a closing brace, at most
+    // 0x10FFFF; the cursor then stands after the brace.
+    bool bracedHex(char32_t &value)
     {
-        if (peek() == u'\\') {
-            if (peek(1) != u'u')
+        qsizetype at = m_at;
+        value = 0;
+        for (; hexValue(peek(at - m_at)) >= 0; ++at) {
+            value = value * 16 + char32_t(hexValue(peek(at - m_at)));
+            if (value > 0x10ffff)
                 return false;
-            int value = 0;
-            for (int i = 0; i < 4; ++i) {
-                const int digit = hexValue(peek(2 + i));
-                if (digit < 0)
-                    return false;
-                value = value * 16 + digit;
-            }
-            m_at += 6;
-            c = QChar(char16_t(value));
-            return true;
         }
+        if (at == m_at || peek(at - m_at) != u'}')
+            return false;
+        m_at = at + 1;
+        return true;
+    }
+
+    // \uXXXX or \u{X...} at the cursor, the cursor after it.
+    bool unicodeEscape(char32_t &value)
+    {
+        if (peek() != u'\\' || peek(1) != u'u')
+            return false;
+        if (peek(2) == u'{') {
+            const qsizetype start = m_at;
+            m_at += 3;
+            if (bracedHex(value))
+                return true;
+            m_at = start;
+            return false;
+        }
+        value = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int digit = hexValue(peek(2 + i));
+            if (digit < 0)
+                return false;
+            value = value * 16 + char32_t(digit);
+        }
+        m_at += 6;
+        return true;
+    }
+
+    // A character of a group name, read as a code point: escapes in the Unicode form, and
+    // a surrogate pair, written or escaped, as the one character it stands for.
+    bool nameCodePoint(char32_t &c)
+    {
         if (atEnd())
             return false;
-        c = peek();
+        if (peek() == u'\\') {
+            if (!unicodeEscape(c))
+                return false;
+            if (QChar::isHighSurrogate(c) && peek() == u'\\' && peek(1) == u'u'
+                && peek(2) != u'{') {
+                const qsizetype start = m_at;
+                char32_t low = 0;
+                if (unicodeEscape(low) && QChar::isLowSurrogate(low))
+                    c = QChar::surrogateToUcs4(char16_t(c), char16_t(low));
+                else
+                    m_at = start;
+            }
+            return true;
+        }
+        c = peek().unicode();
         ++m_at;
+        if (QChar::isHighSurrogate(c) && !atEnd() && peek().isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(char16_t(c), peek().unicode());
+            ++m_at;
+        }
         return true;
+    }
+
+    // Unicode's ID_Start and ID_Continue, which group names are made of.
+    static bool isIdStart(char32_t c)
+    {
+        if (c == 0x2e2f) // a modifier letter, but pattern syntax
+            return false;
+        switch (QChar::category(c)) {
+        case QChar::Letter_Uppercase:
+        case QChar::Letter_Lowercase:
+        case QChar::Letter_Titlecase:
+        case QChar::Letter_Modifier:
+        case QChar::Letter_Other:
+        case QChar::Number_Letter:
+            return true;
+        default:
+            break;
+        }
+        return c == 0x1885 || c == 0x1886 || c == 0x2118 || c == 0x212e || c == 0x309b
+            || c == 0x309c;
+    }
+
+    static bool isIdContinue(char32_t c)
+    {
+        if (isIdStart(c))
+            return true;
+        switch (QChar::category(c)) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Number_DecimalDigit:
+        case QChar::Punctuation_Connector:
+            return true;
+        default:
+            break;
+        }
+        return c == 0x00b7 || c == 0x0387 || (c >= 0x1369 && c <= 0x1371) || c == 0x19da
+            || c == 0x30fb || c == 0xff65;
     }
 
     bool groupName(QString &name)
     {
-        QChar c;
+        char32_t c = 0;
         for (bool first = true;; first = false) {
-            if (!nameUnit(c)) {
+            if (!nameCodePoint(c)) {
                 fail(QStringLiteral("Invalid capture group name"));
                 return false;
             }
             if (c == u'>' && !first)
                 return true;
-            const bool start = c == u'$' || c == u'_' || c.isLetter()
-                || c.category() == QChar::Number_Letter || c.isSurrogate();
-            const bool part = start || c.isDigit() || c.category() == QChar::Mark_NonSpacing
-                || c.category() == QChar::Mark_SpacingCombining
-                || c.category() == QChar::Punctuation_Connector || c == QChar(0x200c)
-                || c == QChar(0x200d);
-            if (!(first ? start : part)) {
+            const bool fits = c == u'$' || c == u'_'
+                || (first ? isIdStart(c) : c == 0x200c || c == 0x200d || isIdContinue(c));
+            if (!fits) {
                 fail(QStringLiteral("Invalid capture group name"));
                 return false;
             }
-            name.append(c);
+            name.append(QStringView(QChar::fromUcs4(c)));
         }
     }
 

@@ -78,7 +78,7 @@ QStringList fieldsOf(const QObject *record)
 bool holdsLiterally(const QObject *record, const QString &text)
 {
     for (const QString &field : fieldsOf(record)) {
-        if (field.toLower().contains(text))
+        if (jsLowerCase(field).contains(text))
             return true;
     }
     return false;

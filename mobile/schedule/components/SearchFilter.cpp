@@ -60,22 +60,23 @@ SearchTable::SearchTable(ListCollection &collection, SearchFilter::Records recor
     make(collection);
 }
 
-const SearchTable &SearchTable::of(ListCollection &collection, SearchFilter::Records records)
+std::shared_ptr<const SearchFilter::Table> SearchTable::of(ListCollection &collection,
+                                                           SearchFilter::Records records)
 {
     auto *table = collection.findChild<SearchTable *>(QString(), Qt::FindDirectChildrenOnly);
     if (table && table->m_records == records) {
         if (!table->holds(collection))
             table->make(collection);
-        return *table;
+        return table->m_table;
     }
     delete table;
-    return *new SearchTable(collection, records);
+    return (new SearchTable(collection, records))->m_table;
 }
 
 bool SearchTable::holds(const ListCollection &collection) const
 {
-    return m_items.constData() == collection.source().constData()
-        && m_items.size() == collection.source().size()
+    return m_table->items.constData() == collection.source().constData()
+        && m_table->items.size() == collection.source().size()
         && m_textRevision == SearchTexts::revision()
         && m_itemChanges == ListCollection::itemChanges();
 }
@@ -85,24 +86,17 @@ void SearchTable::make(const ListCollection &collection)
     // The counters first: a change while the copies are made shows at the next search.
     m_textRevision = SearchTexts::revision();
     m_itemChanges = ListCollection::itemChanges();
-    m_items = collection.source();
-    m_fields.clear();
-    m_fields.reserve(size_t(m_items.size()));
-    for (const QVariant &item : std::as_const(m_items))
-        m_fields.push_back(SearchFilter::fieldsOf(m_records, item.value<QObject *>()));
-}
-
-const SearchFilter::Fields *SearchTable::fieldsAt(const QVariant &item) const
-{
-    const QVariant *first = m_items.constData();
-    const std::less_equal<const QVariant *> atOrBefore;
-    if (!atOrBefore(first, &item) || atOrBefore(first + m_items.size(), &item))
-        return nullptr;
-    return &m_fields[size_t(&item - first)];
+    // A new table, not the old one changed: a search under way keeps reading the old.
+    auto table = std::make_shared<SearchFilter::Table>();
+    table->items = collection.source();
+    table->fields.reserve(size_t(table->items.size()));
+    for (const QVariant &item : std::as_const(table->items))
+        table->fields.push_back(SearchFilter::fieldsOf(m_records, item.value<QObject *>()));
+    m_table = std::move(table);
 }
 
 SearchFilter::SearchFilter(Records records, const QString &searchText, qint64 budget)
-    : m_records(records), m_pattern(searchText.toLower()), m_budget(budget), m_steps(budget)
+    : m_records(records), m_pattern(jsLowerCase(searchText)), m_budget(budget)
 {
     if (m_pattern.isEmpty())
         return;
@@ -120,33 +114,28 @@ SearchFilter::SearchFilter(Records records, const QString &searchText, qint64 bu
 
 SearchFilter::~SearchFilter() = default;
 
-bool SearchFilter::foundByPattern(QStringView field)
+SearchFilter::Found SearchFilter::byPattern(const Fields &fields, qint64 &steps,
+                                            const std::atomic<bool> *stop) const
 {
-    switch (m_regExp->search(field, m_steps)) {
-    case EcmaRegExp::Outcome::Match:
-        return true;
-    case EcmaRegExp::Outcome::NoMatch:
-        return false;
-    case EcmaRegExp::Outcome::OutOfSteps:
-        break;
+    for (qsizetype i = 0; i < fields.ends.size(); ++i) {
+        switch (m_regExp->search(fields.field(i), steps, stop)) {
+        case EcmaRegExp::Outcome::Match:
+            return Found::Yes;
+        case EcmaRegExp::Outcome::NoMatch:
+            break;
+        case EcmaRegExp::Outcome::OutOfSteps:
+            return Found::OutOfSteps;
+        case EcmaRegExp::Outcome::Stopped:
+            return Found::Stopped;
+        }
     }
-    m_ranAway = true;
-    m_method = Method::Text;
-    return false;
+    return Found::No;
 }
 
-bool SearchFilter::found(const Fields &fields)
+bool SearchFilter::byText(const Fields &fields) const
 {
-    if (m_method == Method::Pattern) {
-        for (qsizetype i = 0; i < fields.ends.size(); ++i) {
-            if (foundByPattern(fields.field(i)))
-                return true;
-            if (m_ranAway)
-                break;
-        }
-        if (!m_ranAway)
-            return false;
-    }
+    if (m_method == Method::Everything)
+        return true;
     if (m_joinable)
         return m_matcher.indexIn(fields.joined) >= 0;
     for (qsizetype i = 0; i < fields.ends.size(); ++i) {
@@ -156,66 +145,82 @@ bool SearchFilter::found(const Fields &fields)
     return false;
 }
 
-bool SearchFilter::found(const QVariant &item)
+bool SearchFilter::accepts(const QVariant &item) const
 {
-    if (const Fields *fields = m_table ? m_table->fieldsAt(item) : nullptr)
-        return found(*fields);
-    return found(fieldsOf(m_records, item.value<QObject *>()));
+    const Fields fields = fieldsOf(m_records, item.value<QObject *>());
+    if (m_method != Method::Pattern)
+        return byText(fields);
+    qint64 steps = m_budget;
+    const Found found = byPattern(fields, steps, nullptr);
+    return found == Found::OutOfSteps ? byText(fields) : found == Found::Yes;
 }
 
-bool SearchFilter::accepts(const QVariant &item)
+std::shared_ptr<const SearchFilter::Verdicts>
+SearchFilter::run(const std::shared_ptr<const SearchFilter> &search, const Table &table,
+                  const std::atomic<bool> *stop)
 {
-    if (m_method == Method::Everything)
-        return true;
-    // The refresh that apply() runs asks about the very items settled, in their order.
-    if (m_next < m_settledItems.size()) {
-        if (&m_settledItems.at(m_next) == &item)
-            return m_settled[size_t(m_next++)];
-        m_next = m_settledItems.size();
-    }
-    // A pattern that runs out of steps here (in a refresh after the edit's own) finishes
-    // its record as plain text rather than counting it out.
-    return found(item);
-}
-
-void SearchFilter::settle(const QVariantList &items)
-{
-    m_settled.clear();
-    m_settled.reserve(size_t(items.size()));
-    for (const QVariant &item : items) {
-        m_settled.push_back(found(item));
-        if (m_ranAway) {
-            m_settled.clear();
-            return;
+    auto verdicts = std::make_shared<Verdicts>();
+    verdicts->m_search = search;
+    verdicts->m_items = table.items;
+    std::vector<bool> &accepted = verdicts->m_accepted;
+    accepted.reserve(table.fields.size());
+    if (search->m_method == Method::Pattern) {
+        // Compiling counts as work of the edit too.
+        qint64 steps = search->m_budget - search->m_regExp->compileSteps();
+        for (const Fields &fields : table.fields) {
+            // Each search of a short field is over before the engine looks at stop itself.
+            if (stop && stop->load(std::memory_order_relaxed))
+                return nullptr;
+            const Found found = search->byPattern(fields, steps, stop);
+            if (found == Found::Stopped)
+                return nullptr;
+            if (found == Found::OutOfSteps) {
+                verdicts->m_ranAway = true;
+                accepted.clear();
+                break;
+            }
+            accepted.push_back(found == Found::Yes);
         }
+        if (!verdicts->m_ranAway)
+            return verdicts;
     }
-    m_settledItems = items;
-    m_next = 0;
-    // Later refreshes, without an edit, have a budget of their own.
-    m_steps = m_budget;
+    for (const Fields &fields : table.fields)
+        accepted.push_back(search->byText(fields));
+    return verdicts;
 }
 
-void SearchFilter::apply(ListCollection &collection, const std::shared_ptr<SearchFilter> &search)
+bool SearchFilter::Verdicts::accepts(const QVariant &item) const
 {
-    // Made, if need be, even for an empty text: the list's first showing pays for the
-    // copies rather than the first keystroke.
-    search->m_table = &SearchTable::of(collection, search->m_records);
-    if (search->m_method == Method::Pattern)
-        search->settle(collection.source());
-    // The filter holds the search itself, so it stays sound after whoever made it is gone.
-    // A later refresh, not settled in advance, may be the one the pattern runs out in: the
-    // rows before that got the pattern's verdict, so the collection is refreshed once more,
-    // wholly as plain text, as soon as the refresh under way is over.
-    collection.setFilter([search, target = QPointer<ListCollection>(&collection)](
-                             const QVariant &item) {
-        const bool wasPattern = search->method() == Method::Pattern;
-        const bool accepted = search->accepts(item);
-        if (wasPattern && search->ranAway() && target)
-            QMetaObject::invokeMethod(target, &ListCollection::refresh, Qt::QueuedConnection);
-        return accepted;
-    });
+    // A refresh asks about the very items searched, where they stand in the collection.
+    const QVariant *first = m_items.constData();
+    const std::less<const QVariant *> before;
+    if (!before(&item, first) && before(&item, first + m_items.size()))
+        return m_accepted[size_t(&item - first)];
+    const auto *record = item.value<QObject *>();
+    if (m_byRecord.isEmpty()) {
+        for (qsizetype i = 0; i < m_items.size(); ++i)
+            m_byRecord.insert(m_items.at(i).value<QObject *>(), m_accepted[size_t(i)]);
+    }
+    const auto known = m_byRecord.constFind(record);
+    if (known != m_byRecord.cend())
+        return *known;
+    return m_search->byText(fieldsOf(m_search->m_records, record));
+}
+
+void SearchFilter::install(ListCollection &collection, std::shared_ptr<const Verdicts> verdicts)
+{
+    // The filter holds the verdicts themselves, so it stays sound after whoever made them
+    // is gone; every later refresh gives the same verdicts without searching again.
+    collection.setFilter(
+        [verdicts = std::move(verdicts)](const QVariant &item) { return verdicts->accepts(item); });
     collection.refresh();
-    search->m_settledItems.clear();
-    search->m_settled.clear();
-    search->m_next = 0;
+}
+
+std::shared_ptr<const SearchFilter::Verdicts>
+SearchFilter::apply(ListCollection &collection, const std::shared_ptr<const SearchFilter> &search)
+{
+    std::shared_ptr<const Verdicts> verdicts
+        = run(search, *SearchTable::of(collection, search->records()));
+    install(collection, verdicts);
+    return verdicts;
 }

@@ -2,35 +2,40 @@
 
 #include "EcmaRegExp.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringMatcher>
 #include <QVarLengthArray>
 #include <QVariant>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
 class ListCollection;
+class SearchTable;
 
 // One search text of the Sessions or the Speakers list, made ready once per edit and
-// then asked about each record. Text and fields are lower-cased; the text is then a
-// regular expression (JavaScript syntax, no flags) searched for anywhere in each field.
-// A text without pattern syntax is searched as plain text, which finds exactly what the
-// pattern would; a text that is not a valid pattern is searched as plain text too. A
-// pattern gets one budget of matching steps for the whole edit; when it runs out on some
-// field, the whole list of that edit is the plain-text search, so that the list agrees
-// with itself and no text holds the list up for long.
+// then run over a whole collection's records at once, on any thread. Text and fields are
+// lower-cased as JavaScript lower-cases; the text is then a regular expression
+// (JavaScript syntax, no flags) searched for anywhere in each field. A text without
+// pattern syntax is searched as plain text, which finds exactly what the pattern would;
+// a text that is not a valid pattern is searched as plain text too.
+//
+// A pattern gets one budget of matching steps for the whole edit, as a last guard
+// against a runaway (a back-reference after nested repetitions over a long field can
+// take longer than anyone waits): about two seconds of matching on a desktop core, far
+// more than any other pattern needs over a 10,000-session programme. When it runs out,
+// the whole list of that edit is the plain-text search, so that the list agrees with
+// itself.
 class SearchFilter
 {
 public:
     enum class Records { Sessions, Speakers };
     enum class Method { Everything, Text, Pattern };
 
-    // About 30 ms of matching on a desktop core: with the list's own work, an edit stays
-    // well within a frame budget of 50 ms, whatever is typed. Counted in steps, not in
-    // time, so that the outcome is the same on every machine.
-    static constexpr qint64 budgetMilliseconds = 30;
+    static constexpr qint64 budgetMilliseconds = 2'000;
     static constexpr qint64 budgetSteps = budgetMilliseconds * EcmaRegExp::stepsPerMillisecond;
 
     // A record's searched fields, lower-cased, joined by a noncharacter, with where each
@@ -48,6 +53,31 @@ public:
     };
     static Fields fieldsOf(Records records, const QObject *record);
 
+    // The searched fields of a collection's items, side by side in the items' order.
+    struct Table
+    {
+        QVariantList items;
+        std::vector<Fields> fields;
+    };
+
+    // One edit's answer: a verdict for each item of the table it was found over.
+    class Verdicts
+    {
+    public:
+        bool ranAway() const { return m_ranAway; }
+        // The verdict on an item of the collection searched; an item that came after the
+        // search is tested as plain text.
+        bool accepts(const QVariant &item) const;
+
+    private:
+        friend class SearchFilter;
+        std::shared_ptr<const SearchFilter> m_search;
+        QVariantList m_items;
+        std::vector<bool> m_accepted;
+        bool m_ranAway = false;
+        mutable QHash<const QObject *, bool> m_byRecord; // made when first needed
+    };
+
     SearchFilter(Records records, const QString &searchText, qint64 budget = budgetSteps);
     ~SearchFilter();
     SearchFilter(const SearchFilter &) = delete;
@@ -57,21 +87,26 @@ public:
     // The lower-cased search text.
     QString pattern() const { return m_pattern; }
     Method method() const { return m_method; }
-    // The pattern ran out of its budget: the text is searched as plain text instead.
-    bool ranAway() const { return m_ranAway; }
 
-    bool accepts(const QVariant &item);
+    // The verdicts on every record of table, each record's fields tested in their order
+    // until one holds the pattern. When stop becomes true the search gives up soon after
+    // and returns null. Any thread.
+    static std::shared_ptr<const Verdicts> run(const std::shared_ptr<const SearchFilter> &search,
+                                               const Table &table,
+                                               const std::atomic<bool> *stop = nullptr);
+    // One record on its own, searched on the calling thread.
+    bool accepts(const QVariant &item) const;
 
-    // Installs search as collection's filter and refreshes the collection once. A pattern
-    // is first tried on every item; if it runs out of its budget on any, every item is
-    // tested as plain text.
-    static void apply(ListCollection &collection, const std::shared_ptr<SearchFilter> &search);
+    // Installs verdicts as collection's filter and refreshes the collection once.
+    static void install(ListCollection &collection, std::shared_ptr<const Verdicts> verdicts);
+    // The whole edit on the calling thread: run over collection's items, then install.
+    static std::shared_ptr<const Verdicts> apply(ListCollection &collection,
+                                                 const std::shared_ptr<const SearchFilter> &search);
 
 private:
-    bool found(const QVariant &item);
-    bool found(const Fields &fields);
-    bool foundByPattern(QStringView field);
-    void settle(const QVariantList &items);
+    enum class Found { No, Yes, OutOfSteps, Stopped };
+    Found byPattern(const Fields &fields, qint64 &steps, const std::atomic<bool> *stop) const;
+    bool byText(const Fields &fields) const;
 
     Records m_records;
     QString m_pattern;
@@ -80,31 +115,22 @@ private:
     QStringMatcher m_matcher; // the plain-text search, its skip table made once per edit
     std::unique_ptr<EcmaRegExp> m_regExp;
     qint64 m_budget = 0;
-    qint64 m_steps = 0;
-    bool m_ranAway = false;
-    QPointer<const class SearchTable> m_table;
-    // The verdicts of the pattern on the items of the refresh that apply() runs, tried
-    // before the refresh so that a runaway is known before any row is shown.
-    QVariantList m_settledItems;
-    std::vector<bool> m_settled;
-    qsizetype m_next = 0;
 };
 
 // The searched fields of one collection's records, copied side by side in the collection's
 // order, so that a search reads one run of memory rather than records scattered over the
-// heap (several times faster over a large programme). Made when a list first shows the
-// collection, and again only when a record's searched fields, a session's speakers or the
-// collection's items may have changed, which counters tell at no cost: nothing is watched.
+// heap, and can read it on another thread while the records stay on theirs. Made when a
+// list first shows the collection, and again only when a record's searched fields, a
+// session's speakers or the collection's items may have changed, which counters tell at
+// no cost: nothing is watched.
 class SearchTable : public QObject
 {
     Q_OBJECT
 
 public:
-    // The table of collection, up to date; it lives as long as the collection.
-    static const SearchTable &of(ListCollection &collection, SearchFilter::Records records);
-
-    // The fields of the item at that very place in the collection's items, or none.
-    const SearchFilter::Fields *fieldsAt(const QVariant &item) const;
+    // The table of collection, up to date; it lives as long as whoever holds it.
+    static std::shared_ptr<const SearchFilter::Table> of(ListCollection &collection,
+                                                         SearchFilter::Records records);
 
 private:
     SearchTable(ListCollection &collection, SearchFilter::Records records);
@@ -112,8 +138,7 @@ private:
     void make(const ListCollection &collection);
 
     SearchFilter::Records m_records;
-    QVariantList m_items;
     quint64 m_textRevision = 0;
     quint64 m_itemChanges = 0;
-    std::vector<SearchFilter::Fields> m_fields;
+    std::shared_ptr<const SearchFilter::Table> m_table;
 };

@@ -2,14 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import Quorvex.Behaviour as B
 
-// A quiet line under the search input, there only while the list shows plain-text matches
-// because the pattern was too slow to finish.
+// A quiet line under the search input: a search that takes a while, or a list of
+// plain-text matches because the pattern was too slow to finish.
 Label {
     required property B.SearchDisplay display
 
     objectName: "searchNote"
-    visible: display.patternTooSlow
-    text: qsTr("Pattern too slow; showing plain-text matches")
+    visible: text !== ""
+    text: display.note
     wrapMode: Text.Wrap
     color: Theme.secondaryText
     font.pixelSize: Theme.smallSize

@@ -1,5 +1,7 @@
 #include "SearchTexts.h"
 
+#include "EcmaRegExp.h"
+
 SearchTexts::SearchTexts(const QString &first, const QString &second, const QString &third)
 {
     make(first, second, third);
@@ -13,8 +15,9 @@ void SearchTexts::set(const QString &first, const QString &second, const QString
 
 void SearchTexts::make(const QString &first, const QString &second, const QString &third)
 {
-    // Lower-cased one by one: a lower-case form may be longer than its capital.
-    const QString lower[] = {first.toLower(), second.toLower(), third.toLower()};
+    // Lower-cased one by one, as JavaScript lower-cases: a lower-case form may be longer
+    // than its capital, and a sigma's depends on where it stands in its own field.
+    const QString lower[] = {jsLowerCase(first), jsLowerCase(second), jsLowerCase(third)};
     QString joined;
     joined.reserve(lower[0].size() + lower[1].size() + lower[2].size() + count - 1);
     for (size_t i = 0; i < count; ++i) {

@@ -1,0 +1,641 @@
+#include "RegExpMachine.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+// The compiler from the tree of a pattern to the machine's program, and the analyses of
+// both that let a search rule texts out before running.
+namespace regexp {
+
+namespace {
+
+// Counted repetitions are written out in full up to this many instructions; past it they
+// loop on a counter, which is as exact but keeps the memo out of the loop's body.
+constexpr size_t maximumProgram = 20'000;
+
+MatchSet matchSet(const CharSet &set)
+{
+    MatchSet result;
+    result.set = set;
+    for (const auto &[first, last] : set.ranges()) {
+        for (int c = first; c <= last && c < 256; ++c)
+            result.low[c >> 6] |= uint64_t(1) << (c & 63);
+    }
+    return result;
+}
+
+// Whether a node can only ever match the empty text (assertions, empty groups).
+bool zeroWidth(const Syntax &syntax, int index)
+{
+    const Node &n = syntax.nodes[size_t(index)];
+    switch (n.kind) {
+    case Node::Kind::Empty:
+    case Node::Kind::LineStart:
+    case Node::Kind::LineEnd:
+    case Node::Kind::WordBoundary:
+    case Node::Kind::NotWordBoundary:
+    case Node::Kind::LookAround:
+        return true;
+    case Node::Kind::Char:
+    case Node::Kind::Set:
+    case Node::Kind::BackReference:
+        return false;
+    case Node::Kind::Group:
+        return zeroWidth(syntax, n.children.front());
+    case Node::Kind::Repeat:
+        return n.max == 0 || zeroWidth(syntax, n.children.front());
+    case Node::Kind::Sequence:
+    case Node::Kind::Alternation:
+        return std::all_of(n.children.begin(), n.children.end(),
+                           [&](int child) { return zeroWidth(syntax, child); });
+    }
+    return false;
+}
+
+class Compiler
+{
+public:
+    Compiler(const Syntax &syntax, Program &program)
+        : m_syntax(syntax), m_program(program), m_sizes(syntax.nodes.size(), -1)
+    {
+    }
+
+    void compile()
+    {
+        m_program.hasBackReferences = m_syntax.hasBackReferences;
+        m_program.hasLookArounds = m_syntax.hasLookArounds;
+        m_program.registers = 2 * m_syntax.groupCount;
+        for (const CharSet &set : m_syntax.sets)
+            m_program.sets.push_back(matchSet(set));
+        node(m_syntax.root, false);
+        append(Op::Succeed);
+    }
+
+private:
+    int append(Op op, int32_t a = 0, int32_t b = 0, bool backward = false)
+    {
+        Instruction in{op, backward, m_countDepth > 0, a, b};
+        m_program.code.push_back(in);
+        ++m_program.compileSteps;
+        return int(m_program.code.size() - 1);
+    }
+    int here() const { return int(m_program.code.size()); }
+
+    static size_t saturated(size_t value) { return std::min(value, maximumProgram + 1); }
+
+    // At most how many instructions node() writes for a node, worked out from its
+    // children's once each, so that measuring costs no more than the tree's size. Past the
+    // program's cap the figure stays just above the cap.
+    size_t sizeOf(int index)
+    {
+        int &known = m_sizes[size_t(index)];
+        if (known >= 0)
+            return size_t(known);
+        ++m_program.compileSteps;
+        const Node &n = m_syntax.nodes[size_t(index)];
+        size_t size = 0;
+        switch (n.kind) {
+        case Node::Kind::Empty:
+            break;
+        case Node::Kind::Sequence:
+            for (int child : n.children)
+                size = saturated(size + sizeOf(child));
+            break;
+        case Node::Kind::Alternation:
+            size = 2 * (n.children.size() - 1);
+            for (int child : n.children)
+                size = saturated(size + sizeOf(child));
+            break;
+        case Node::Kind::Group:
+            size = saturated(sizeOf(n.children.front()) + (n.group > 0 ? 2 : 0));
+            break;
+        case Node::Kind::LookAround:
+            size = saturated(sizeOf(n.children.front()) + 2);
+            break;
+        case Node::Kind::Repeat:
+            size = repeatSize(n);
+            break;
+        default:
+            size = 1;
+            break;
+        }
+        known = int(saturated(size));
+        return size_t(known);
+    }
+
+    size_t iterationSize(const Node &n)
+    {
+        return saturated(sizeOf(n.children.front()) + (resetsGroups(n) ? 1 : 0));
+    }
+
+    // The written-out form: min copies of the body, then one optional copy per further
+    // iteration allowed, or one looping optional copy; each optional copy adds four.
+    size_t writtenOutSize(const Node &n)
+    {
+        const size_t body = iterationSize(n);
+        const size_t optional = saturated(body + 4);
+        const size_t copies = n.max == unbounded ? 1 : size_t(n.max - n.min);
+        if (size_t(n.min) > maximumProgram || copies > maximumProgram)
+            return maximumProgram + 1;
+        return saturated(size_t(n.min) * body + copies * optional);
+    }
+
+    size_t repeatSize(const Node &n)
+    {
+        if (n.max == 0)
+            return 0;
+        if (emptyBody(n))
+            return n.min == 0 ? 0 : iterationSize(n);
+        const size_t counter = saturated(iterationSize(n) + 4);
+        const size_t written = writtenOutSize(n);
+        return written <= maximumProgram ? std::max(written, counter) : counter;
+    }
+
+    bool resetsGroups(const Node &n) const
+    {
+        return n.groupCount > 0 && m_program.hasBackReferences;
+    }
+
+    // A body that only ever matches the empty text, whose captures no back-reference can
+    // read: every iteration past the first ends where it began, so one iteration (or
+    // none, when none is needed) has the same answer as any count.
+    bool emptyBody(const Node &n) const
+    {
+        return (n.groupCount == 0 || !m_syntax.hasBackReferences)
+            && zeroWidth(m_syntax, n.children.front());
+    }
+
+    void node(int index, bool backward)
+    {
+        const Node &n = m_syntax.nodes[size_t(index)];
+        switch (n.kind) {
+        case Node::Kind::Empty:
+            break;
+        case Node::Kind::Char:
+            append(Op::Char, n.ch, 0, backward);
+            break;
+        case Node::Kind::Set:
+            append(Op::Set, n.set, 0, backward);
+            break;
+        case Node::Kind::Sequence:
+            if (backward) {
+                for (auto it = n.children.rbegin(); it != n.children.rend(); ++it)
+                    node(*it, backward);
+            } else {
+                for (int child : n.children)
+                    node(child, backward);
+            }
+            break;
+        case Node::Kind::Alternation: {
+            std::vector<int> jumps;
+            for (size_t i = 0; i < n.children.size(); ++i) {
+                int split = -1;
+                if (i + 1 < n.children.size())
+                    split = append(Op::Split, here() + 1);
+                node(n.children[i], backward);
+                if (i + 1 < n.children.size()) {
+                    jumps.push_back(append(Op::Jump));
+                    m_program.code[size_t(split)].b = here();
+                }
+            }
+            for (int jump : jumps)
+                m_program.code[size_t(jump)].a = here();
+            break;
+        }
+        case Node::Kind::Group:
+            if (n.group > 0)
+                append(Op::Save, 2 * (n.group - 1) + (backward ? 1 : 0));
+            node(n.children.front(), backward);
+            if (n.group > 0)
+                append(Op::Save, 2 * (n.group - 1) + (backward ? 0 : 1));
+            break;
+        case Node::Kind::Repeat:
+            repeat(n, backward);
+            break;
+        case Node::Kind::BackReference:
+            append(Op::BackReference, n.group, 0, backward);
+            break;
+        case Node::Kind::LineStart:
+            append(Op::LineStart);
+            break;
+        case Node::Kind::LineEnd:
+            append(Op::LineEnd);
+            break;
+        case Node::Kind::WordBoundary:
+            append(Op::WordBoundary);
+            break;
+        case Node::Kind::NotWordBoundary:
+            append(Op::NotWordBoundary);
+            break;
+        case Node::Kind::LookAround: {
+            const int look = int(m_program.looks.size());
+            m_program.looks.push_back({});
+            append(Op::LookAround, look);
+            m_program.looks[size_t(look)].body = here();
+            m_program.looks[size_t(look)].negative = n.negative;
+            ++m_lookDepth;
+            node(n.children.front(), n.behind);
+            --m_lookDepth;
+            append(Op::Succeed);
+            m_program.looks[size_t(look)].next = here();
+            break;
+        }
+        }
+    }
+
+    int newRegister() { return m_program.registers++; }
+
+    void iteration(const Node &n, bool backward)
+    {
+        if (resetsGroups(n))
+            append(Op::ResetGroups, 2 * (n.firstGroup - 1), 2 * n.groupCount);
+        node(n.children.front(), backward);
+    }
+
+    // One optional iteration: the split out of it is left for the caller to aim.
+    int optional(const Node &n, bool backward, int loopTo)
+    {
+        const int split = append(Op::Split);
+        const int empty = newRegister();
+        if (n.greedy)
+            m_program.code[size_t(split)].a = here();
+        else
+            m_program.code[size_t(split)].b = here();
+        append(Op::EmptyMark, empty);
+        iteration(n, backward);
+        append(Op::EmptyCheck, empty);
+        if (loopTo >= 0)
+            append(Op::Jump, loopTo);
+        return split;
+    }
+
+    void aim(int split, bool greedy, int target)
+    {
+        if (greedy)
+            m_program.code[size_t(split)].b = target;
+        else
+            m_program.code[size_t(split)].a = target;
+    }
+
+    // The set an atom of one code unit matches, or -1; one set per atom however many
+    // copies of it are written.
+    int unitSet(int index)
+    {
+        const Node &atom = m_syntax.nodes[size_t(index)];
+        if (atom.kind == Node::Kind::Set)
+            return atom.set;
+        if (atom.kind != Node::Kind::Char)
+            return -1;
+        const auto known = m_unitSets.find(index);
+        if (known != m_unitSets.end())
+            return known->second;
+        CharSet set;
+        set.add(atom.ch, atom.ch);
+        m_program.sets.push_back(matchSet(set));
+        const int made = int(m_program.sets.size() - 1);
+        m_unitSets.emplace(index, made);
+        return made;
+    }
+
+    void repeat(const Node &n, bool backward)
+    {
+        if (n.max == 0)
+            return;
+        if (emptyBody(n)) {
+            if (n.min > 0)
+                iteration(n, backward);
+            return;
+        }
+        if (n.greedy && n.max == unbounded && !backward && m_lookDepth == 0 && n.min <= 64) {
+            const int set = unitSet(n.children.front());
+            if (set >= 0) {
+                for (int i = 0; i < n.min; ++i)
+                    append(Op::Set, set);
+                append(Op::Star, set);
+                return;
+            }
+        }
+        const size_t written = writtenOutSize(n);
+        if (written <= maximumProgram && m_program.code.size() + written <= maximumProgram) {
+            for (int i = 0; i < n.min; ++i)
+                iteration(n, backward);
+            if (n.max == unbounded) {
+                const int loop = here();
+                const int split = optional(n, backward, loop);
+                aim(split, n.greedy, here());
+            } else {
+                std::vector<int> splits;
+                for (int i = n.min; i < n.max; ++i)
+                    splits.push_back(optional(n, backward, -1));
+                for (int split : splits)
+                    aim(split, n.greedy, here());
+            }
+            return;
+        }
+        m_program.hasCounters = true;
+        CountInfo info;
+        info.count = newRegister();
+        info.empty = newRegister();
+        info.min = n.min;
+        info.max = n.max;
+        info.greedy = n.greedy;
+        const int index = int(m_program.counts.size());
+        m_program.counts.push_back(info);
+        append(Op::CountInit, info.count);
+        ++m_countDepth;
+        const int loop = append(Op::CountLoop, index);
+        iteration(n, backward);
+        append(Op::EmptyCheck, info.empty);
+        append(Op::CountNext, info.count, loop);
+        --m_countDepth;
+        m_program.counts[size_t(index)].exit = here();
+    }
+
+    const Syntax &m_syntax;
+    Program &m_program;
+    std::vector<int> m_sizes;
+    std::unordered_map<int, int> m_unitSets;
+    int m_lookDepth = 0;
+    int m_countDepth = 0;
+};
+
+// The memo slots: joins (instructions reached from two places or more), entries, and
+// loop heads, the targets of backward jumps.
+void findJoins(Program &program)
+{
+    const size_t size = program.code.size();
+    std::vector<int> incoming(size, 0);
+    std::vector<bool> loopHead(size, false), entry(size, false);
+    auto edge = [&](int from, int to) {
+        if (to < 0 || size_t(to) >= size)
+            return;
+        ++incoming[size_t(to)];
+        if (to <= from)
+            loopHead[size_t(to)] = true;
+    };
+    entry[0] = true;
+    for (const LookInfo &look : program.looks)
+        entry[size_t(look.body)] = true;
+    for (size_t pc = 0; pc < size; ++pc) {
+        const Instruction &in = program.code[pc];
+        const int at = int(pc);
+        switch (in.op) {
+        case Op::Jump:
+            edge(at, in.a);
+            break;
+        case Op::Split:
+            edge(at, in.a);
+            edge(at, in.b);
+            break;
+        case Op::CountLoop:
+            edge(at, at + 1);
+            edge(at, program.counts[size_t(in.a)].exit);
+            break;
+        case Op::CountNext:
+            edge(at, in.b);
+            break;
+        case Op::LookAround:
+            edge(at, program.looks[size_t(in.a)].next);
+            break;
+        case Op::Succeed:
+            break;
+        case Op::Star:
+            loopHead[pc] = true;
+            edge(at, at + 1);
+            break;
+        default:
+            edge(at, at + 1);
+            break;
+        }
+    }
+    // Inside a counted loop the way on depends on the counter, not only on the place in
+    // the text: no slot there.
+    program.memoSlot.assign(size, -1);
+    for (size_t pc = 0; pc < size; ++pc) {
+        if ((loopHead[pc] || entry[pc]) && !program.code[pc].counted)
+            program.memoSlot[pc] = program.memoAllCount++;
+    }
+    program.memoLoopsCount = program.memoAllCount;
+    std::vector<size_t> joins;
+    for (size_t pc = 0; pc < size; ++pc) {
+        if (program.memoSlot[pc] < 0 && incoming[pc] >= 2 && !program.code[pc].counted)
+            joins.push_back(pc);
+    }
+    // When only some joins fit, the ones kept are spread over the program (bit-reversed
+    // order), so no long chain of choices between two remembered states is left.
+    int bits = 0;
+    while ((size_t(1) << bits) < joins.size())
+        ++bits;
+    auto reversed = [bits](size_t index) {
+        size_t result = 0;
+        for (int bit = 0; bit < bits; ++bit)
+            result |= ((index >> bit) & 1) << (bits - 1 - bit);
+        return result;
+    };
+    std::vector<size_t> order(joins.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return reversed(a) < reversed(b); });
+    for (size_t i : order)
+        program.memoSlot[joins[i]] = program.memoAllCount++;
+}
+
+// Runs of literal code units that every match holds, each a separate needle.
+void requiredLiterals(const Syntax &syntax, int index, std::vector<QString> &runs, QString &run)
+{
+    auto flush = [&] {
+        if (!run.isEmpty())
+            runs.push_back(run);
+        run.clear();
+    };
+    const Node &n = syntax.nodes[size_t(index)];
+    switch (n.kind) {
+    case Node::Kind::Char:
+        run.append(QChar(n.ch));
+        break;
+    case Node::Kind::Sequence:
+        for (int child : n.children)
+            requiredLiterals(syntax, child, runs, run);
+        break;
+    case Node::Kind::Group:
+        requiredLiterals(syntax, n.children.front(), runs, run);
+        break;
+    case Node::Kind::Repeat:
+        flush();
+        if (n.min > 0) {
+            requiredLiterals(syntax, n.children.front(), runs, run);
+            flush();
+        }
+        break;
+    case Node::Kind::Empty:
+        break;
+    default:
+        flush();
+        break;
+    }
+}
+
+bool isPureLiteral(const Syntax &syntax, int index)
+{
+    const Node &n = syntax.nodes[size_t(index)];
+    if (n.kind == Node::Kind::Char)
+        return true;
+    if (n.kind != Node::Kind::Sequence)
+        return false;
+    return std::all_of(n.children.begin(), n.children.end(), [&](int child) {
+        return syntax.nodes[size_t(child)].kind == Node::Kind::Char;
+    });
+}
+
+bool startsAnchored(const Syntax &syntax, int index)
+{
+    const Node &n = syntax.nodes[size_t(index)];
+    switch (n.kind) {
+    case Node::Kind::LineStart:
+        return true;
+    case Node::Kind::Sequence:
+        return !n.children.empty() && startsAnchored(syntax, n.children.front());
+    case Node::Kind::Group:
+        return startsAnchored(syntax, n.children.front());
+    case Node::Kind::Alternation:
+        return std::all_of(n.children.begin(), n.children.end(),
+                           [&](int child) { return startsAnchored(syntax, child); });
+    default:
+        return false;
+    }
+}
+
+// The code units a match can start with, read from the program: false when a match can
+// be empty or start otherwise unknowably (a back-reference).
+bool firstUnits(const Program &program, MatchSet &first)
+{
+    std::vector<bool> seen(program.code.size(), false);
+    std::vector<int> work{0};
+    CharSet units;
+    while (!work.empty()) {
+        const int pc = work.back();
+        work.pop_back();
+        if (seen[size_t(pc)])
+            continue;
+        seen[size_t(pc)] = true;
+        const Instruction &in = program.code[size_t(pc)];
+        switch (in.op) {
+        case Op::Char:
+            units.add(char16_t(in.a), char16_t(in.a));
+            break;
+        case Op::Set:
+            units.add(program.sets[size_t(in.a)].set);
+            break;
+        case Op::Star:
+            units.add(program.sets[size_t(in.a)].set);
+            work.push_back(pc + 1);
+            break;
+        case Op::Jump:
+            work.push_back(in.a);
+            break;
+        case Op::Split:
+            work.push_back(in.a);
+            work.push_back(in.b);
+            break;
+        case Op::CountLoop:
+            work.push_back(pc + 1);
+            work.push_back(program.counts[size_t(in.a)].exit);
+            break;
+        case Op::CountNext:
+            work.push_back(in.b);
+            break;
+        case Op::LookAround:
+            work.push_back(program.looks[size_t(in.a)].next);
+            break;
+        case Op::Succeed:
+        case Op::BackReference:
+            return false;
+        default:
+            work.push_back(pc + 1);
+            break;
+        }
+    }
+    first = matchSet(units);
+    return true;
+}
+
+bool disjoint(const CharSet &a, const CharSet &b)
+{
+    for (const auto &[first, last] : a.ranges()) {
+        for (const auto &[otherFirst, otherLast] : b.ranges()) {
+            if (first <= otherLast && otherFirst <= last)
+                return false;
+        }
+    }
+    return true;
+}
+
+// A Star whose run no exit but the last can follow: what comes next needs a unit outside
+// the run's set, or the text's end. It then keeps no frame to back off with.
+void makeRunsPossessive(Program &program)
+{
+    for (size_t pc = 0; pc < program.code.size(); ++pc) {
+        Instruction &star = program.code[pc];
+        if (star.op != Op::Star)
+            continue;
+        size_t next = pc + 1;
+        while (next < program.code.size() && program.code[next].op == Op::Save)
+            ++next;
+        if (next >= program.code.size())
+            continue;
+        const Instruction &in = program.code[next];
+        const CharSet &run = program.sets[size_t(star.a)].set;
+        bool possessive = in.op == Op::LineEnd;
+        if (in.op == Op::Char && !in.backward)
+            possessive = !run.contains(char16_t(in.a));
+        if (in.op == Op::Set && !in.backward)
+            possessive = disjoint(run, program.sets[size_t(in.a)].set);
+        star.b = possessive ? 1 : 0;
+    }
+}
+
+} // namespace
+
+void compile(const Syntax &syntax, Program &program)
+{
+    program = Program();
+    Compiler(syntax, program).compile();
+    findJoins(program);
+    makeRunsPossessive(program);
+    std::vector<QString> runs;
+    QString run;
+    requiredLiterals(syntax, syntax.root, runs, run);
+    if (!run.isEmpty())
+        runs.push_back(run);
+    std::stable_sort(runs.begin(), runs.end(),
+                     [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    // The longest three, each once: a run inside one already kept rules nothing more out.
+    std::vector<QString> kept;
+    for (const QString &literal : runs) {
+        if (kept.size() < 3 && std::none_of(kept.begin(), kept.end(), [&](const QString &longer) {
+                return longer.contains(literal);
+            }))
+            kept.push_back(literal);
+    }
+    for (const QString &literal : kept)
+        program.literals.emplace_back(literal);
+    program.pureLiteral = isPureLiteral(syntax, syntax.root);
+    program.anchored = startsAnchored(syntax, syntax.root);
+    program.firstKnown = firstUnits(program, program.first);
+    const auto &firstRanges = program.first.set.ranges();
+    if (program.firstKnown && firstRanges.size() == 1
+        && firstRanges[0].first == firstRanges[0].second)
+        program.firstUnit = firstRanges[0].first;
+    size_t pc = 0;
+    while (pc < program.code.size() && program.code[pc].op == Op::Set)
+        ++pc;
+    if (pc < program.code.size() && program.code[pc].op == Op::Star
+        && std::all_of(program.code.begin(), program.code.begin() + qsizetype(pc),
+                       [&](const Instruction &in) { return in.a == program.code[pc].a; }))
+        program.leadingRun = program.code[pc].a;
+    // Reading the pattern and each pass over the program: a step per node and instruction.
+    program.compileSteps += qint64(syntax.nodes.size() + program.code.size());
+}
+
+} // namespace regexp
