@@ -6,13 +6,32 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QImageReader>
+#include <QLoggingCategory>
 #include <QMutex>
-#include <QNetworkReply>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
 #include <QThreadPool>
 
+#include <mutex>
+
 namespace {
+
+constexpr std::chrono::milliseconds defaultDeadline{30000};
+std::chrono::milliseconds s_deadline = defaultDeadline;
+
+// The image readers say what they find wrong in a file (a corrupt JPEG, a bad PNG chunk) on
+// their logging categories; a picture that cannot be had says nothing, so those are off.
+QLoggingCategory::CategoryFilter s_otherFilter = nullptr;
+
+void quietImageReaders(QLoggingCategory *category)
+{
+    if (s_otherFilter)
+        s_otherFilter(category);
+    if (qstrncmp(category->categoryName(), "qt.gui.imageio", 14) == 0) {
+        for (QtMsgType type : {QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg})
+            category->setEnabled(type, false);
+    }
+}
 
 const QString providerName = QStringLiteral("webpicture");
 
@@ -116,6 +135,11 @@ QUrl WebPicture::picture() const
                 + QString::fromLatin1(QUrl::toPercentEncoding(m_source.toString())));
 }
 
+void WebPicture::setRequestDeadline(std::chrono::milliseconds deadline)
+{
+    s_deadline = deadline.count() > 0 ? deadline : defaultDeadline;
+}
+
 void WebPicture::fetch()
 {
     drop();
@@ -131,39 +155,27 @@ void WebPicture::fetch()
         return;
     }
     setStatus(Loading);
-    m_bytes.clear();
-    m_reply = NetworkAccess::manager()->get(QNetworkRequest(m_source));
-    // Read as it comes, so that a reply past the cap is given up on at the cap.
-    m_reply->setReadBufferSize(NetworkAccess::readBufferSize);
-    connect(m_reply, &QNetworkReply::readyRead, this, &WebPicture::take);
-    connect(m_reply, &QNetworkReply::finished, this, &WebPicture::fetched);
+    NetworkAccess::Limits limits;
+    limits.maxBodySize = maximumBytes;
+    limits.idle = s_deadline;
+    limits.deadline = s_deadline;
+    m_fetching
+        = NetworkAccess::get(m_source, limits, this, [this](const NetworkAccess::Outcome &outcome) {
+              m_fetching = {};
+              fetched(outcome);
+          });
 }
 
-void WebPicture::take()
+void WebPicture::fetched(const NetworkAccess::Outcome &outcome)
 {
-    if (!m_reply || !m_reply->isOpen())
-        return;
-    m_bytes += m_reply->readAll();
-    if (m_bytes.size() > NetworkAccess::maxRelayedBytes) {
-        drop();
-        m_bytes.clear();
-        setStatus(Error);
-    }
-}
-
-void WebPicture::fetched()
-{
-    take();
-    QNetworkReply *reply = m_reply;
-    m_reply = nullptr;
-    if (!reply)
-        return;
-    reply->deleteLater();
-    const QByteArray bytes = std::exchange(m_bytes, {});
-    if (reply->error() != QNetworkReply::NoError) {
+    if (outcome.failure != NetworkAccess::Failure::None) {
         setStatus(Error);
         return;
     }
+    static std::once_flag quiet;
+    std::call_once(quiet,
+                   [] { s_otherFilter = QLoggingCategory::installFilter(quietImageReaders); });
+    const QByteArray bytes = outcome.body;
     const QString address = m_source.toString();
     QPointer<WebPicture> self = this;
     QThreadPool::globalInstance()->start([bytes, address, self]() mutable {
@@ -195,9 +207,5 @@ void WebPicture::setStatus(Status status)
 void WebPicture::drop()
 {
     // A picture given up on, or no longer shown, has its connection closed now.
-    if (QNetworkReply *reply = m_reply) {
-        m_reply = nullptr;
-        reply->disconnect(this);
-        NetworkAccess::giveUp(reply);
-    }
+    std::exchange(m_fetching, {}).giveUp();
 }

@@ -969,8 +969,7 @@ void TestDetails::givenUpPhotoStopsAtOnce()
         QVERIFY2(sent - sentAtGiveUp < 4 * mib,
                  qPrintable(u"%1 bytes sent after giving up"_qs.arg(sent - sentAtGiveUp)));
         // Up to the cap, and what the connection held on the way.
-        QVERIFY2(sent < NetworkAccess::maxRelayedBytes + FloodServer::inFlight(),
-                 qPrintable(u"%1 bytes"_qs.arg(sent)));
+        QVERIFY2(sent < 8 * mib + FloodServer::inFlight(), qPrintable(u"%1 bytes"_qs.arg(sent)));
         QVERIFY(item(u"photoPlaceholder"_qs));
         back();
         QTRY_VERIFY(qobject_cast<ScheduleView *>(top()));

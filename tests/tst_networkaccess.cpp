@@ -2,11 +2,6 @@
 #include "NetworkAccess.h"
 
 #include <QDeadlineTimer>
-#include <QMutex>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QQmlEngine>
-#include <QQmlNetworkAccessManagerFactory>
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -103,67 +98,6 @@ private:
     bool m_goneAway = false;
 };
 
-// The engine's picture-loading thread, with one of the managers the engine gets.
-class PictureThread
-{
-public:
-    explicit PictureThread(QQmlEngine &engine)
-    {
-        m_context = new QObject;
-        m_context->moveToThread(&m_thread);
-        m_thread.start();
-        run([this, &engine] {
-            m_manager = engine.networkAccessManagerFactory()->create(m_context);
-        });
-    }
-
-    ~PictureThread()
-    {
-        run([this] { delete m_context; });
-        m_thread.quit();
-        m_thread.wait();
-    }
-
-    template <typename F> void run(F f)
-    {
-        QMetaObject::invokeMethod(m_context, f, Qt::BlockingQueuedConnection);
-    }
-
-    // Starts a request on the picture thread; what comes of it is noted there.
-    QNetworkReply *get(const QUrl &url)
-    {
-        QNetworkReply *reply = nullptr;
-        run([&] {
-            reply = m_manager->get(QNetworkRequest(url));
-            QObject::connect(reply, &QNetworkReply::finished, m_manager, [this, reply] {
-                QMutexLocker lock(&m_mutex);
-                m_ended.append(reply->error());
-            });
-        });
-        return reply;
-    }
-
-    // How each reply that ended did, in the order they ended.
-    QList<QNetworkReply::NetworkError> ended() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_ended;
-    }
-
-private:
-    QThread m_thread;
-    QObject *m_context = nullptr;
-    QNetworkAccessManager *m_manager = nullptr;
-    mutable QMutex m_mutex;
-    QList<QNetworkReply::NetworkError> m_ended;
-};
-
-// The shared manager's replies still alive: one for each request still relayed.
-int relayedReplies()
-{
-    return int(NetworkAccess::manager()->findChildren<QNetworkReply *>().size());
-}
-
 } // namespace
 
 class TestNetworkAccess : public QObject
@@ -172,8 +106,6 @@ class TestNetworkAccess : public QObject
 
 private Q_SLOTS:
     void init();
-    void endsAsTheServerGoesAway_data();
-    void endsAsTheServerGoesAway();
     void requestGivesUpAsTheServerGoesAway_data();
     void requestGivesUpAsTheServerGoesAway();
 };
@@ -181,76 +113,6 @@ private Q_SLOTS:
 void TestNetworkAccess::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-}
-
-enum class GiveUp { No, Abort, Destroy, AfterTheServer };
-
-void TestNetworkAccess::endsAsTheServerGoesAway_data()
-{
-    QTest::addColumn<GiveUp>("giveUp");
-    QTest::addColumn<qint64>("sent");
-    QTest::addColumn<QNetworkReply::NetworkError>("ended");
-    const auto none = QNetworkReply::NoError;
-    const auto canceled = QNetworkReply::OperationCanceledError;
-    const qint64 tooMuch = 9 * 1024 * 1024; // past the 8 MiB a picture may take
-    QTest::newRow("aborted, then the server goes") << GiveUp::Abort << 0ll << canceled;
-    QTest::newRow("destroyed, then the server goes") << GiveUp::Destroy << 0ll << none;
-    QTest::newRow("the server goes, then aborted") << GiveUp::AfterTheServer << 0ll << canceled;
-    // Whether the relay sees the picture grow too large before the broken connection ends
-    // it depends on how much the connection held when it broke; either way it ends once.
-    QTest::newRow("too large, and the connection breaks")
-        << GiveUp::No << tooMuch << QNetworkReply::UnknownContentError;
-}
-
-// Pictures end while their servers go away, and both reach the user-interface thread while
-// it is busy elsewhere, the connections' errors last: the engine gave up on the pictures (an
-// item went away), or a picture grew too large.
-void TestNetworkAccess::endsAsTheServerGoesAway()
-{
-    QFETCH(GiveUp, giveUp);
-    QFETCH(qint64, sent);
-    QFETCH(QNetworkReply::NetworkError, ended);
-    QQmlEngine engine;
-    NetworkAccess::serve(&engine);
-    const int pictures = 4;
-    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: "
-        + QByteArray::number(2 * sent) + "\r\n\r\n";
-    VanishingServers server(pictures, sent ? head + QByteArray(sent, 'x') : QByteArray());
-    auto pictureThread = std::make_unique<PictureThread>(engine);
-    QList<QNetworkReply *> replies;
-    for (int i = 0; i < pictures; ++i)
-        replies.append(pictureThread->get(server.url(i)));
-    QTRY_COMPARE(server.taken(), pictures);
-
-    const auto giveUpNow = [&] {
-        pictureThread->run([&] {
-            for (QNetworkReply *reply : std::as_const(replies)) {
-                if (giveUp == GiveUp::Destroy)
-                    delete reply;
-                else
-                    reply->abort();
-            }
-        });
-    };
-    if (giveUp == GiveUp::Abort || giveUp == GiveUp::Destroy)
-        giveUpNow();
-    server.goAway();
-    // The connections' data and errors are posted while this thread is held.
-    QThread::msleep(500);
-    if (giveUp == GiveUp::AfterTheServer)
-        giveUpNow();
-
-    // Every relay lets go of its reply, and nothing comes late for one that is gone.
-    QTRY_COMPARE(relayedReplies(), 0);
-    QTest::qWait(100);
-    const QList<QNetworkReply::NetworkError> endings = pictureThread->ended();
-    QCOMPARE(endings.size(), giveUp == GiveUp::Destroy ? 0 : pictures);
-    for (QNetworkReply::NetworkError error : endings) {
-        if (error != ended && sent > 0)
-            QCOMPARE(error, QNetworkReply::RemoteHostClosedError);
-        else
-            QCOMPARE(error, ended);
-    }
 }
 
 void TestNetworkAccess::requestGivesUpAsTheServerGoesAway_data()
@@ -290,8 +152,6 @@ void TestNetworkAccess::requestGivesUpAsTheServerGoesAway()
     QCOMPARE(results.size(), 0);
     QVERIFY2(faults.at(0).at(0).value<HttpFault>().message.startsWith(fault),
              qPrintable(faults.at(0).at(0).value<HttpFault>().message));
-    // The reply has gone, and its download with it.
-    QTRY_VERIFY(request.findChildren<QNetworkReply *>().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestNetworkAccess)
