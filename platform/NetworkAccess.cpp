@@ -305,6 +305,11 @@ void Fetch::connectHop(const QUrl &url)
         m_socket->setReadBufferSize(64 * 1024);
         m_socket->connectToHost(url.host(), quint16(url.port(80)));
     }
+    connect(m_socket, &QAbstractSocket::connected, this, [socket = m_socket] {
+        // The system's own buffer for the connection stays small too, so a server that
+        // sends faster than the app reads is held back by the connection itself.
+        socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 256 * 1024);
+    });
     connect(m_socket, &QIODevice::readyRead, this, &Fetch::readSome);
     connect(m_socket, &QAbstractSocket::errorOccurred, this, &Fetch::socketError);
     connect(m_socket, &QAbstractSocket::disconnected, this, &Fetch::closed);
@@ -746,7 +751,7 @@ NetworkAccess::Ticket NetworkAccess::get(const QUrl &url, const Limits &limits, 
     QMetaObject::invokeMethod(
         self,
         [state] {
-            if (state->givenUp || !s_thread)
+            if (!s_thread)
                 return;
             Dispatcher *dispatcher = s_thread->dispatcher();
             QMetaObject::invokeMethod(

@@ -1,5 +1,18 @@
+#include "FixedNetwork.h"
+#include "HostileServer.h"
 #include "HttpRequest.h"
 #include "NetworkAccess.h"
+#include "ProcessMemory.h"
+#include "TestApplication.h"
+#include "WebPicture.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryFile>
+
+#include <QPainter>
+#include <cstdio>
+#include <unistd.h>
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -105,10 +118,26 @@ class TestNetworkAccess : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void requestGivesUpAsTheServerGoesAway_data();
     void requestGivesUpAsTheServerGoesAway();
+    void misbehavingServerIsLeftInTime_data();
+    void misbehavingServerIsLeftInTime();
+    void pictureGivenUpBeforeItsTurnSendsNothing_data();
+    void pictureGivenUpBeforeItsTurnSendsNothing();
+    void pictureSizeCap_data();
+    void pictureSizeCap();
+    void brokenPictureSaysNothing_data();
+    void brokenPictureSaysNothing();
 };
+
+void TestNetworkAccess::initTestCase()
+{
+    // The bombs are made once, before any server has to send one.
+    MisbehavingServer::gigabyte(true);
+    MisbehavingServer::gigabyte(false);
+}
 
 void TestNetworkAccess::init()
 {
@@ -154,5 +183,356 @@ void TestNetworkAccess::requestGivesUpAsTheServerGoesAway()
              qPrintable(faults.at(0).at(0).value<HttpFault>().message));
 }
 
-QTEST_GUILESS_MAIN(TestNetworkAccess)
+namespace {
+
+enum class Consumer { Update, Search, Photo };
+
+// A picture of 300 x 200 as a PNG or JPEG file.
+QByteArray drawnPicture(const char *format)
+{
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QPainter painter(&image);
+    painter.setBrush(Qt::yellow);
+    painter.drawEllipse(60, 30, 180, 140);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// A valid PNG of exactly size bytes: the drawn picture with a chunk of padding that readers
+// skip.
+QByteArray pictureOfSize(qint64 size)
+{
+    const QByteArray png = drawnPicture("PNG");
+    const qsizetype end = png.size() - 12; // the IEND chunk
+    const auto chunk = [](qint64 length) {
+        QByteArray bytes;
+        const auto number = [&bytes](quint32 n) {
+            bytes.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+        };
+        number(quint32(length));
+        const QByteArray typeAndData = "paDd" + QByteArray(length, '\0');
+        bytes.append(typeAndData);
+        number(quint32(crc32(0, reinterpret_cast<const Bytef *>(typeAndData.constData()),
+                             uInt(typeAndData.size()))));
+        return bytes;
+    };
+    // Readers refuse a single chunk of megabytes, so the padding comes in pieces.
+    QByteArray padding;
+    for (qint64 left = size - png.size(); left > 0;) {
+        const qint64 length = std::min<qint64>(left - 12, 512 * 1024);
+        padding += chunk(length);
+        left -= length + 12;
+    }
+    return png.left(end) + padding + png.mid(end);
+}
+
+// A gray PNG of width x height, interlaced or not, written out by hand; with rowsOff rows
+// fewer (or, negative, more) than it says, or with filter as the last row's filter.
+QByteArray grayPng(int width, int height, bool interlaced, int rowsOff = 0, int filter = 0)
+{
+    QByteArray rows;
+    qsizetype lastFilter = 0;
+    const auto addRows = [&](int columns, int count) {
+        for (int r = 0; r < count; ++r) {
+            lastFilter = rows.size();
+            rows += char(0) + QByteArray(columns, char(0x40 + r * 8));
+        }
+    };
+    if (interlaced) {
+        static constexpr int steps[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                            {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+        for (const auto &[x, y, dx, dy] : steps) {
+            const int columns = (width - x + dx - 1) / dx, count = (height - y + dy - 1) / dy;
+            if (columns > 0 && count > 0)
+                addRows(columns, count);
+        }
+    } else {
+        addRows(width, height - rowsOff);
+    }
+    rows[lastFilter] = char(filter);
+    const auto chunk = [](const QByteArray &type, const QByteArray &data) {
+        QByteArray bytes;
+        const auto number = [&bytes](quint32 n) {
+            bytes.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+        };
+        number(quint32(data.size()));
+        bytes += type + data;
+        const QByteArray covered = type + data;
+        number(quint32(
+            crc32(0, reinterpret_cast<const Bytef *>(covered.constData()), uInt(covered.size()))));
+        return bytes;
+    };
+    QByteArray header;
+    for (int n : {width, height})
+        header.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+    header += QByteArray("\x08\x00\x00\x00", 4) + char(interlaced ? 1 : 0);
+    uLongf packedSize = compressBound(uLong(rows.size()));
+    QByteArray packed(qsizetype(packedSize), '\0');
+    compress(reinterpret_cast<Bytef *>(packed.data()), &packedSize,
+             reinterpret_cast<const Bytef *>(rows.constData()), uLong(rows.size()));
+    packed.truncate(qsizetype(packedSize));
+    return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", {});
+}
+
+// What the kernel may hold on the way: the server's send buffer at its largest, and a
+// little for the client's side.
+qint64 socketBuffers()
+{
+    QFile file(QStringLiteral("/proc/sys/net/ipv4/tcp_wmem"));
+    qint64 send = 16 * 1024 * 1024;
+    if (file.open(QIODevice::ReadOnly))
+        send = file.readAll().simplified().split(' ').last().toLongLong();
+    return send + 2 * 1024 * 1024;
+}
+
+} // namespace
+
+void TestNetworkAccess::misbehavingServerIsLeftInTime_data()
+{
+    QTest::addColumn<Consumer>("consumer");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("redirect");
+    QTest::addColumn<qint64>("cap"); // the most of the body each may take
+    using Case = MisbehavingServer::Case;
+    const QList<std::tuple<const char *, Case, bool>> cases = {
+        {"redirect to an endless body", Case::EndlessBody, true},
+        {"redirect to a drip", Case::Drip, true},
+        {"redirect to a gzip bomb", Case::GzipChunked, true},
+        {"endless headers", Case::EndlessHeaders, false},
+        {"endless header line", Case::EndlessHeaderLine, false},
+        {"endless status line", Case::EndlessStatusLine, false},
+        {"100 Continue storm", Case::InterimStorm, false},
+        {"gzip bomb, chunked", Case::GzipChunked, false},
+        {"gzip bomb, length announced", Case::GzipAnnounced, false},
+        {"gzip bomb announcing 10.4 MB", Case::GzipAnnouncedHuge, false},
+        {"deflate bomb, chunked", Case::DeflateChunked, false},
+        {"deflate bomb, length announced", Case::DeflateAnnounced, false},
+    };
+    const qint64 mib = 1024 * 1024;
+    const QList<std::tuple<const char *, Consumer, qint64>> consumers = {
+        {"update", Consumer::Update, 8 * mib},
+        {"tweet search", Consumer::Search, 2 * mib},
+        {"photo", Consumer::Photo, 8 * mib},
+    };
+    for (const auto &[consumer, which, cap] : consumers) {
+        for (const auto &[name, kind, redirect] : cases)
+            QTest::addRow("%s: %s", consumer, name) << which << int(kind) << redirect << cap;
+    }
+}
+
+// Whatever the server does, the request ends by itself within its deadline, on its own
+// thread: while the user-interface thread is held throughout, the connection is closed, the
+// server has sent little more than the cap, and memory has not grown by what came.
+void TestNetworkAccess::misbehavingServerIsLeftInTime()
+{
+    QFETCH(Consumer, consumer);
+    QFETCH(int, kind);
+    QFETCH(bool, redirect);
+    QFETCH(qint64, cap);
+    const auto deadline = std::chrono::milliseconds(1500);
+    MisbehavingServer server(MisbehavingServer::Case(kind), redirect);
+    const qint64 peakBefore = ProcessMemory::peak();
+
+    std::unique_ptr<TestApplication> app;
+    std::unique_ptr<HttpRequest> search;
+    std::unique_ptr<WebPicture> photo;
+    bool failed = false;
+    switch (consumer) {
+    case Consumer::Update:
+        FixedNetwork::online();
+        app = std::make_unique<TestApplication>(QStringLiteral("<programme version=\"1\"/>"),
+                                                server.url(), deadline);
+        app->newData()->setDeadline(deadline);
+        connect(app->newData(), &HttpRequest::fault, this, [&] { failed = true; });
+        app->start();
+        break;
+    case Consumer::Search:
+        search = std::make_unique<HttpRequest>(server.url(), HttpRequest::Format::Json);
+        search->setMaxBodySize(cap);
+        search->setTimeout(deadline);
+        search->setDeadline(deadline);
+        connect(search.get(), &HttpRequest::fault, this, [&] { failed = true; });
+        search->send();
+        break;
+    case Consumer::Photo:
+        WebPicture::setRequestDeadline(deadline);
+        photo = std::make_unique<WebPicture>();
+        connect(photo.get(), &WebPicture::statusChanged, this,
+                [&] { failed = photo->status() == WebPicture::Error; });
+        photo->setSource(server.url());
+        break;
+    }
+    QTRY_VERIFY(server.connections() > 0);
+
+    // Held until the server sees the app close (or well past the deadline), this thread
+    // reads nothing and gives up on nothing itself.
+    const int connections = redirect ? 2 : 1;
+    for (QDeadlineTimer held(deadline + std::chrono::milliseconds(1000));
+         !held.hasExpired() && server.closed() < connections;)
+        QThread::msleep(10);
+    const int closed = server.closed();
+    const qint64 closedAfter = server.closedAfter();
+    const qint64 sent = server.bytesSent();
+    QCOMPARE(closed, connections);
+    QCOMPARE(server.connections(), connections);
+    QVERIFY2(closedAfter < deadline.count() + 500, qPrintable(QString::number(closedAfter)));
+    QTRY_VERIFY(failed);
+    QVERIFY2(sent < cap + socketBuffers(), qPrintable(QString::number(sent)));
+    QTest::qWait(100);
+    QCOMPARE(server.bytesSent(), sent);
+    const qint64 grown = ProcessMemory::peak() - peakBefore;
+    QVERIFY2(grown < cap + 32 * 1024 * 1024, qPrintable(QString::number(grown)));
+    qInfo("sent %lld bytes, closed after %lld ms, peak grew by %lld KiB", sent, closedAfter,
+          grown / 1024);
+    WebPicture::setRequestDeadline({});
+}
+
+void TestNetworkAccess::pictureGivenUpBeforeItsTurnSendsNothing_data()
+{
+    QTest::addColumn<int>("before"); // pictures of the same host already on their way
+    QTest::newRow("given up at once") << 0;
+    QTest::newRow("given up while waiting for a connection") << 6;
+}
+
+// A picture given up on before its request goes out (its item went in the same event, or it
+// was still waiting behind others to the same host) never reaches the server.
+void TestNetworkAccess::pictureGivenUpBeforeItsTurnSendsNothing()
+{
+    QFETCH(int, before);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    QStringList requested;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
+            socket->setParent(&server);
+            connect(socket, &QTcpSocket::readyRead, this, [&, socket] {
+                requested.append(QString::fromLatin1(socket->readAll().split(' ').value(1)));
+            });
+        }
+    });
+    const auto url = [&](const QString &name) {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(server.serverPort()).arg(name));
+    };
+    std::vector<std::unique_ptr<WebPicture>> held;
+    for (int i = 0; i < before; ++i) {
+        held.push_back(std::make_unique<WebPicture>());
+        held.back()->setSource(url(QStringLiteral("held%1").arg(i)));
+    }
+    QTRY_COMPARE(requested.size(), before);
+
+    auto late = std::make_unique<WebPicture>();
+    late->setSource(url(QStringLiteral("late")));
+    if (before > 0)
+        QTest::qWait(200);
+    late.reset();
+    held.clear();
+    QTest::qWait(300);
+    QVERIFY2(!requested.contains(u"/late"), qPrintable(requested.join(u' ')));
+    QCOMPARE(requested.size(), before);
+}
+
+void TestNetworkAccess::pictureSizeCap_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("chunked");
+    QTest::addColumn<bool>("shown");
+    const qint64 mib = 1024 * 1024;
+    QTest::newRow("8 MiB, length announced") << 8 * mib << false << true;
+    QTest::newRow("8 MiB and a byte, length announced") << 8 * mib + 1 << false << false;
+    QTest::newRow("8 MiB, chunked") << 8 * mib << true << true;
+    QTest::newRow("8 MiB and a byte, chunked") << 8 * mib + 1 << true << false;
+}
+
+// A valid picture of up to 8 MiB is shown, one a byte larger is not, however it comes; the
+// connection stays up after the picture, so only its size can end it.
+void TestNetworkAccess::pictureSizeCap()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, chunked);
+    QFETCH(bool, shown);
+    const QByteArray picture = pictureOfSize(size);
+    QCOMPARE(picture.size(), size);
+    QVERIFY(!QImage::fromData(picture).isNull());
+    QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n";
+    if (chunked) {
+        answer += "Transfer-Encoding: chunked\r\n\r\n";
+        for (qsizetype at = 0; at < picture.size(); at += 1024 * 1024) {
+            const QByteArray piece = picture.mid(at, 1024 * 1024);
+            answer += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+        }
+        answer += "0\r\n\r\n";
+    } else {
+        answer += "Content-Length: " + QByteArray::number(size) + "\r\n\r\n" + picture;
+    }
+    MisbehavingServer server(answer);
+    WebPicture photo;
+    photo.setSource(server.url());
+    QTRY_VERIFY_WITH_TIMEOUT(photo.status() != WebPicture::Loading, 20000);
+    QCOMPARE(photo.status(), shown ? WebPicture::Ready : WebPicture::Error);
+    QCOMPARE(photo.picture().isEmpty(), !shown);
+}
+
+void TestNetworkAccess::brokenPictureSaysNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("shown"); // 1 shown, 0 not, -1 either
+    const QByteArray jpeg = drawnPicture("JPEG");
+    const QByteArray png = drawnPicture("PNG");
+    QTest::newRow("a sound JPEG") << jpeg << 1;
+    QTest::newRow("a sound PNG") << png << 1;
+    QTest::newRow("a sound interlaced PNG") << grayPng(13, 7, true) << 1;
+    QTest::newRow("a sound PNG, not interlaced") << grayPng(13, 7, false) << 1;
+    QTest::newRow("PNG with rows missing") << grayPng(13, 7, false, 1) << 0;
+    QTest::newRow("PNG with a row too many") << grayPng(13, 7, false, -1) << 0;
+    QTest::newRow("PNG with an unknown row filter") << grayPng(13, 7, true, 0, 9) << 0;
+    QByteArray badHuffman = jpeg;
+    // Past the headers, into the coded picture.
+    for (qsizetype at = jpeg.indexOf("\xff\xda") + 20; at < jpeg.size() - 200; at += 7)
+        badHuffman[at] = char(0xff - uchar(badHuffman[at]) + 1);
+    QTest::newRow("JPEG with bad codes") << badHuffman << -1;
+    QTest::newRow("JPEG cut short") << jpeg.left(jpeg.size() / 2) << -1;
+    QByteArray badCrc = png;
+    badCrc[40] = char(badCrc[40] ^ 0x5a);
+    QTest::newRow("PNG with a bad checksum") << badCrc << 0;
+    QTest::newRow("PNG cut short") << png.left(png.size() / 2) << 0;
+    QTest::newRow("GIF header, then nothing")
+        << QByteArray("GIF89a\x2c\x01\xc8\x00\xf7\x00\x00", 13) << 0;
+    QTest::newRow("an XPM picture")
+        << QByteArray("/* XPM */\nstatic char *x[] = {\n\"8 8 1 1\",\n\"a c #ffffff\",\n};\n") << 0;
+    QTest::newRow("not a picture") << QByteArray("<html>Moved</html>") << 0;
+}
+
+// A picture whose file is broken is shown as far as it can be, or not at all, and nothing is
+// printed about it (any warning fails the test).
+void TestNetworkAccess::brokenPictureSaysNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, shown);
+    MisbehavingServer server("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: "
+                             + QByteArray::number(bytes.size()) + "\r\n\r\n" + bytes);
+    // What is written to the error stream directly, past Qt's messages, is caught too.
+    QTemporaryFile errors;
+    QVERIFY(errors.open());
+    std::fflush(stderr);
+    const int savedErrors = dup(2);
+    dup2(errors.handle(), 2);
+    WebPicture photo;
+    photo.setSource(server.url());
+    QTRY_VERIFY(photo.status() != WebPicture::Loading);
+    QTest::qWait(50);
+    std::fflush(stderr);
+    dup2(savedErrors, 2);
+    close(savedErrors);
+    errors.seek(0);
+    QCOMPARE(errors.readAll(), QByteArray());
+    if (shown >= 0)
+        QCOMPARE(photo.status(), shown ? WebPicture::Ready : WebPicture::Error);
+}
+
+QTEST_MAIN(TestNetworkAccess)
 #include "tst_networkaccess.moc"
