@@ -209,14 +209,11 @@ public:
         fetch->deleteLater();
         fetch->setParent(nullptr);
         --m_active[host];
+        // One given up on while it waited ends as it begins, and makes way for the next.
         std::deque<std::shared_ptr<State>> &waiting = m_waiting[host];
-        while (!waiting.empty()) {
-            std::shared_ptr<State> next = std::move(waiting.front());
+        if (!waiting.empty()) {
+            run(waiting.front(), host);
             waiting.pop_front();
-            if (!next->givenUp) {
-                run(next, host);
-                break;
-            }
         }
         if (waiting.empty())
             m_waiting.remove(host);

@@ -122,6 +122,8 @@ private Q_SLOTS:
     void init();
     void requestGivesUpAsTheServerGoesAway_data();
     void requestGivesUpAsTheServerGoesAway();
+    void interimAnswers_data();
+    void interimAnswers();
     void misbehavingServerIsLeftInTime_data();
     void misbehavingServerIsLeftInTime();
     void pictureGivenUpBeforeItsTurnSendsNothing_data();
@@ -291,6 +293,37 @@ qint64 socketBuffers()
 }
 
 } // namespace
+
+void TestNetworkAccess::interimAnswers_data()
+{
+    QTest::addColumn<int>("interim");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("none") << 0 << true;
+    QTest::newRow("two") << 2 << true;
+    QTest::newRow("eight") << 8 << true;
+    QTest::newRow("nine") << 9 << false;
+}
+
+// A few interim answers ("100 Continue", "102 Processing") before the answer are passed
+// over; more than eight end the request, however small they are.
+void TestNetworkAccess::interimAnswers()
+{
+    QFETCH(int, interim);
+    QFETCH(bool, taken);
+    QByteArray answer;
+    for (int i = 0; i < interim; ++i)
+        answer += i % 2 ? "HTTP/1.1 102 Processing\r\n\r\n" : "HTTP/1.1 100 Continue\r\n\r\n";
+    answer += "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello";
+    MisbehavingServer server(answer);
+    HttpRequest request(server.url());
+    QSignalSpy faults(&request, &HttpRequest::fault);
+    QSignalSpy results(&request, &HttpRequest::result);
+    request.send();
+    QTRY_COMPARE(faults.size() + results.size(), 1);
+    QCOMPARE(results.size(), int(taken));
+    if (taken)
+        QCOMPARE(results.at(0).at(0).value<HttpResult>().text, u"hello");
+}
 
 void TestNetworkAccess::misbehavingServerIsLeftInTime_data()
 {
