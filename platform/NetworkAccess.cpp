@@ -539,9 +539,15 @@ void Fetch::headersDone()
             fail(Failure::Broken, text("Too many redirects"));
             return;
         }
+        const QUrl next = m_url.resolved(QUrl::fromEncoded(location));
+        // What was asked for over an encrypted connection is not fetched in the clear.
+        if (m_url.scheme().toLower() == u"https" && next.scheme().toLower() == u"http") {
+            fail(Failure::Broken, text("A redirect from https to http is not followed"));
+            return;
+        }
         // The body of a redirect is never read: the next hop starts on a new connection, on
         // the same deadline and cap.
-        connectHop(m_url.resolved(QUrl::fromEncoded(location)));
+        connectHop(next);
         return;
     }
     if (m_status >= 300) {

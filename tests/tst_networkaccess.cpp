@@ -122,6 +122,8 @@ private Q_SLOTS:
     void init();
     void requestGivesUpAsTheServerGoesAway_data();
     void requestGivesUpAsTheServerGoesAway();
+    void redirects_data();
+    void redirects();
     void interimAnswers_data();
     void interimAnswers();
     void misbehavingServerIsLeftInTime_data();
@@ -293,6 +295,76 @@ qint64 socketBuffers()
 }
 
 } // namespace
+
+void TestNetworkAccess::redirects_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("hops"); // connections the request makes
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("no redirect") << "/hop0" << 1 << true;
+    QTest::newRow("one redirect") << "/hop1" << 2 << true;
+    QTest::newRow("a relative address") << "/relative" << 2 << true;
+    QTest::newRow("ten redirects") << "/hop10" << 11 << true;
+    QTest::newRow("eleven redirects") << "/hop11" << 11 << false;
+    QTest::newRow("a loop") << "/loop" << 11 << false;
+    QTest::newRow("to a local file") << "/file" << 1 << false;
+    QTest::newRow("to a data address") << "/data" << 1 << false;
+    QTest::newRow("to the app's own files") << "/qrc" << 1 << false;
+    QTest::newRow("to another protocol") << "/ftp" << 1 << false;
+}
+
+// Redirects are followed up to ten times, to web addresses only.
+void TestNetworkAccess::redirects()
+{
+    QFETCH(QString, path);
+    QFETCH(int, hops);
+    QFETCH(bool, taken);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    int connections = 0;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
+            ++connections;
+            socket->setParent(&server);
+            connect(socket, &QTcpSocket::readyRead, this, [socket] {
+                const QByteArray asked = socket->readAll().split(' ').value(1);
+                const auto moved = [socket](const QByteArray &to) {
+                    socket->write("HTTP/1.1 302 Found\r\nLocation: " + to
+                                  + "\r\nContent-Length: 0\r\n\r\n");
+                };
+                if (asked == "/hop0") {
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello");
+                } else if (asked.startsWith("/hop")) {
+                    moved("http://" + socket->localAddress().toString().toLatin1() + ':'
+                          + QByteArray::number(socket->localPort()) + "/hop"
+                          + QByteArray::number(asked.mid(4).toInt() - 1));
+                } else if (asked == "/relative") {
+                    moved("hop0");
+                } else if (asked == "/loop") {
+                    moved("/loop");
+                } else if (asked == "/file") {
+                    moved("file:///etc/hostname");
+                } else if (asked == "/data") {
+                    moved("data:text/plain,hello");
+                } else if (asked == "/qrc") {
+                    moved("qrc:/qt/qml/Quorvex/Main.qml");
+                } else {
+                    // This very server, as if it spoke another protocol.
+                    moved("ftp://127.0.0.1:" + QByteArray::number(socket->localPort()) + "/hop0");
+                }
+            });
+        }
+    });
+    HttpRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(path)));
+    QSignalSpy faults(&request, &HttpRequest::fault);
+    QSignalSpy results(&request, &HttpRequest::result);
+    request.send();
+    QTRY_COMPARE(faults.size() + results.size(), 1);
+    QCOMPARE(results.size(), int(taken));
+    if (taken)
+        QCOMPARE(results.at(0).at(0).value<HttpResult>().text, u"hello");
+    QCOMPARE(connections, hops);
+}
 
 void TestNetworkAccess::interimAnswers_data()
 {
