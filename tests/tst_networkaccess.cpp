@@ -8,6 +8,10 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QScopeGuard>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTemporaryFile>
 
 #include <QPainter>
@@ -122,6 +126,8 @@ private Q_SLOTS:
     void init();
     void requestGivesUpAsTheServerGoesAway_data();
     void requestGivesUpAsTheServerGoesAway();
+    void encryptedConnections_data();
+    void encryptedConnections();
     void redirects_data();
     void redirects();
     void interimAnswers_data();
@@ -295,6 +301,95 @@ qint64 socketBuffers()
 }
 
 } // namespace
+
+namespace {
+
+// An HTTPS server on 127.0.0.1 with a certificate of its own (made for these tests, for
+// 127.0.0.1), that answers every request with answer.
+class EncryptedServer : public QTcpServer
+{
+public:
+    explicit EncryptedServer(QByteArray answer) : m_answer(std::move(answer))
+    {
+        listen(QHostAddress::LocalHost, 0);
+    }
+    static QSslCertificate certificate()
+    {
+        QFile file(QStringLiteral(QUORVEX_TEST_DATA "/tls/localhost-cert.pem"));
+        file.open(QIODevice::ReadOnly);
+        return QSslCertificate(file.readAll());
+    }
+    int requests = 0;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QSslSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        QFile key(QStringLiteral(QUORVEX_TEST_DATA "/tls/localhost-key.pem"));
+        key.open(QIODevice::ReadOnly);
+        socket->setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa));
+        socket->setLocalCertificate(certificate());
+        connect(socket, &QSslSocket::readyRead, this, [this, socket] {
+            if (socket->readAll().contains("\r\n\r\n")) {
+                ++requests;
+                socket->write(m_answer);
+            }
+        });
+        // The client's refusal of the certificate is no fault of the test.
+        connect(socket, &QSslSocket::sslErrors, socket, [socket] { socket->ignoreSslErrors(); });
+        socket->startServerEncryption();
+    }
+
+private:
+    QByteArray m_answer;
+};
+
+} // namespace
+
+void TestNetworkAccess::encryptedConnections_data()
+{
+    QTest::addColumn<bool>("trusted"); // the phone trusts the server's certificate
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("taken");
+    const QByteArray hello = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello";
+    QTest::newRow("a trusted server") << true << hello << true;
+    QTest::newRow("a server the phone does not trust") << false << hello << false;
+    QTest::newRow("a redirect down to http")
+        << true << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:PLAIN/\r\n\r\n")
+        << false;
+}
+
+// An https address is fetched only from a server whose certificate checks out, and what
+// was asked for encrypted is never fetched in the clear.
+void TestNetworkAccess::encryptedConnections()
+{
+    QFETCH(bool, trusted);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, taken);
+    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    const auto restore = qScopeGuard([&] { QSslConfiguration::setDefaultConfiguration(before); });
+    if (trusted) {
+        QSslConfiguration configuration = before;
+        configuration.addCaCertificate(EncryptedServer::certificate());
+        QSslConfiguration::setDefaultConfiguration(configuration);
+    }
+    // The same answer in the clear, for a redirect that would go there.
+    MisbehavingServer plain("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello");
+    answer.replace("PLAIN", QByteArray::number(plain.url().port()));
+    EncryptedServer server(answer);
+    HttpRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1/feed.xml").arg(server.serverPort())));
+    QSignalSpy faults(&request, &HttpRequest::fault);
+    QSignalSpy results(&request, &HttpRequest::result);
+    request.send();
+    QTRY_COMPARE(faults.size() + results.size(), 1);
+    QCOMPARE(results.size(), int(taken));
+    if (taken)
+        QCOMPARE(results.at(0).at(0).value<HttpResult>().text, u"hello");
+    // Nothing is asked of a server that is not trusted, nor of one in the clear.
+    QCOMPARE(server.requests, trusted ? 1 : 0);
+    QCOMPARE(plain.connections(), 0);
+}
 
 void TestNetworkAccess::redirects_data()
 {
