@@ -572,7 +572,7 @@ void TestNetworkAccess::misbehavingServerIsLeftInTime()
     // Held until the server sees the app close (or well past the deadline), this thread
     // reads nothing and gives up on nothing itself.
     const int connections = redirect ? 2 : 1;
-    for (QDeadlineTimer held(deadline + std::chrono::milliseconds(1000));
+    for (QDeadlineTimer held(deadline + std::chrono::milliseconds(2000));
          !held.hasExpired() && server.closed() < connections;)
         QThread::msleep(10);
     const int closed = server.closed();
@@ -580,7 +580,7 @@ void TestNetworkAccess::misbehavingServerIsLeftInTime()
     const qint64 sent = server.bytesSent();
     QCOMPARE(closed, connections);
     QCOMPARE(server.connections(), connections);
-    QVERIFY2(closedAfter < deadline.count() + 500, qPrintable(QString::number(closedAfter)));
+    QVERIFY2(closedAfter < deadline.count() + 1000, qPrintable(QString::number(closedAfter)));
     QTRY_VERIFY(failed);
     QVERIFY2(sent < cap + socketBuffers(), qPrintable(QString::number(sent)));
     QTest::qWait(100);

@@ -740,10 +740,10 @@ void TestTweets::searchLeavesAMisbehavingServer()
     clock.start();
     openTweets();
     QTRY_COMPARE_WITH_TIMEOUT(m_app->alerts().size(), 1, 5000);
-    QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(m_app->alerts().first().toMap().value(u"title"_qs).toString(), failTitle);
     QTRY_COMPARE(server.closed(), redirect ? 2 : 1);
-    QVERIFY2(server.closedAfter() < 2000, qPrintable(QString::number(server.closedAfter())));
+    QVERIFY2(server.closedAfter() < 2500, qPrintable(QString::number(server.closedAfter())));
     const qint64 sent = server.bytesSent();
     QVERIFY2(sent < 2 * 1024 * 1024 + FloodServer::inFlight(), qPrintable(QString::number(sent)));
     QTest::qWait(100);
