@@ -595,15 +595,19 @@ void TestNetworkAccess::misbehavingServerIsLeftInTime()
 void TestNetworkAccess::pictureGivenUpBeforeItsTurnSendsNothing_data()
 {
     QTest::addColumn<int>("before"); // pictures of the same host already on their way
-    QTest::newRow("given up at once") << 0;
-    QTest::newRow("given up while waiting for a connection") << 6;
+    QTest::addColumn<bool>("givenUp");
+    QTest::newRow("given up at once") << 0 << true;
+    QTest::newRow("given up while waiting for a connection") << 6 << true;
+    QTest::newRow("waiting, kept") << 6 << false;
 }
 
 // A picture given up on before its request goes out (its item went in the same event, or it
-// was still waiting behind others to the same host) never reaches the server.
+// was still waiting behind six others to the same host) never reaches the server; one kept
+// goes out as soon as one before it ends.
 void TestNetworkAccess::pictureGivenUpBeforeItsTurnSendsNothing()
 {
     QFETCH(int, before);
+    QFETCH(bool, givenUp);
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
     QStringList requested;
@@ -629,11 +633,18 @@ void TestNetworkAccess::pictureGivenUpBeforeItsTurnSendsNothing()
     late->setSource(url(QStringLiteral("late")));
     if (before > 0)
         QTest::qWait(200);
-    late.reset();
-    held.clear();
-    QTest::qWait(300);
-    QVERIFY2(!requested.contains(u"/late"), qPrintable(requested.join(u' ')));
     QCOMPARE(requested.size(), before);
+    if (givenUp)
+        late.reset();
+    // The pictures before it go, and make way.
+    held.clear();
+    if (givenUp) {
+        QTest::qWait(300);
+        QVERIFY2(!requested.contains(u"/late"), qPrintable(requested.join(u' ')));
+        QCOMPARE(requested.size(), before);
+    } else {
+        QTRY_VERIFY(requested.contains(u"/late"));
+    }
 }
 
 void TestNetworkAccess::pictureSizeCap_data()
