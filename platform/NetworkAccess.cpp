@@ -12,10 +12,11 @@
 #include <atomic>
 #include <deque>
 
-// Qt's own HTTP client reads a reply's status line and headers with no bound on their size
-// or time, one byte per call, on a thread that then hears nothing else, so a request cannot
-// be given up on while a server sends an endless header. Requests are therefore spoken here
-// on plain sockets, HTTP/1.1, one connection per request ("Connection: close").
+// Qt's own HTTP client puts no bound on a reply's status line, headers or interim answers,
+// and a reply aborted while they are still coming keeps its connection open: against a
+// server sending an endless header, the connection was still open and taking data seconds
+// after the abort. Requests are therefore spoken here on plain sockets, HTTP/1.1, one
+// connection per request ("Connection: close").
 
 struct NetworkAccess::Ticket::State
 {
