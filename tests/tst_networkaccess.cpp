@@ -378,7 +378,8 @@ void TestNetworkAccess::encryptedConnections()
     MisbehavingServer plain("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello");
     answer.replace("PLAIN", QByteArray::number(plain.url().port()));
     EncryptedServer server(answer);
-    HttpRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1/feed.xml").arg(server.serverPort())));
+    HttpRequest request(
+        QUrl(QStringLiteral("https://127.0.0.1:%1/feed.xml").arg(server.serverPort())));
     QSignalSpy faults(&request, &HttpRequest::fault);
     QSignalSpy results(&request, &HttpRequest::result);
     request.send();
@@ -450,7 +451,8 @@ void TestNetworkAccess::redirects()
             });
         }
     });
-    HttpRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(path)));
+    HttpRequest request(
+        QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(path)));
     QSignalSpy faults(&request, &HttpRequest::fault);
     QSignalSpy results(&request, &HttpRequest::result);
     request.send();
