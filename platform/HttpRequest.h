@@ -1,13 +1,13 @@
 #pragma once
 
+#include "NetworkAccess.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QUrl>
 
 #include <chrono>
-
-class QNetworkAccessManager;
-class QNetworkReply;
+#include <list>
 
 // What a successful request delivers: the body as received, and as text when asked.
 struct HttpResult
@@ -24,7 +24,8 @@ struct HttpFault
     int statusCode = 0;
 };
 
-// A GET request that can be sent again, with a result and a fault notification.
+// A GET request that can be sent again, with a result and a fault notification. It goes
+// through the app's one bounded gate (NetworkAccess); going away gives up what is on its way.
 class HttpRequest : public QObject
 {
     Q_OBJECT
@@ -44,11 +45,11 @@ public:
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
     std::chrono::milliseconds timeout() const { return m_timeout; }
     // A request not finished this long after it was sent ends as a fault, however
-    // steadily its reply trickles in; zero waits for as long as data keeps coming.
+    // steadily its reply trickles in, redirects and headers included.
     void setDeadline(std::chrono::milliseconds deadline) { m_deadline = deadline; }
     std::chrono::milliseconds deadline() const { return m_deadline; }
-    // A body larger than this, announced or as it arrives, ends the request as a fault
-    // before more of it is kept; 0 takes any size.
+    // A body larger than this, announced or as it arrives (counted after decompression as
+    // well), ends the request as a fault before more of it is kept.
     void setMaxBodySize(qint64 bytes) { m_maxBodySize = bytes; }
     qint64 maxBodySize() const { return m_maxBodySize; }
 
@@ -59,15 +60,12 @@ Q_SIGNALS:
     void fault(const HttpFault &fault);
 
 private:
-    void finish(QNetworkReply *reply, const QByteArray &body);
-    void fail(QNetworkReply *reply, const QString &message);
-    void release(QNetworkReply *reply);
-    bool tooLarge(qint64 bytes) const { return m_maxBodySize > 0 && bytes > m_maxBodySize; }
+    void answered(const NetworkAccess::Outcome &outcome);
 
     QUrl m_url;
     Format m_format;
     std::chrono::milliseconds m_timeout{30000};
-    std::chrono::milliseconds m_deadline{0};
-    qint64 m_maxBodySize = 0;
-    QNetworkAccessManager *m_network = nullptr;
+    std::chrono::milliseconds m_deadline{60000};
+    qint64 m_maxBodySize = 8 * 1024 * 1024;
+    std::list<NetworkAccess::Ticket> m_sent;
 };

@@ -1,339 +1,785 @@
 #include "NetworkAccess.h"
 
 #include <QCoreApplication>
-#include <QMutex>
-#include <QNetworkReply>
-#include <QPointer>
-#include <QQmlEngine>
-#include <QQmlNetworkAccessManagerFactory>
+#include <QHash>
+#include <QSslSocket>
+#include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
-#include <memory>
-#include <utility>
+#include <zlib.h>
 
-// The engine asks for managers from its own threads (pictures load off the user-interface
-// thread) and wants a new one each time, so it cannot be handed the shared manager itself.
-// It gets managers that relay each request to the shared one, on the shared one's thread,
-// and pass the answer back as a reply of their own thread.
+#include <atomic>
+#include <deque>
+
+// Qt's own HTTP client puts no bound on a reply's status line, headers or interim answers,
+// and a reply aborted while they are still coming keeps its connection open: against a
+// server sending an endless header, the connection was still open and taking data seconds
+// after the abort. Requests are therefore spoken here on plain sockets, HTTP/1.1, one
+// connection per request ("Connection: close").
+
+struct NetworkAccess::Ticket::State
+{
+    QUrl url;
+    Limits limits;
+    // Set on the user-interface thread; read on both.
+    std::atomic<bool> givenUp = false;
+    // User-interface thread only.
+    QPointer<QObject> context;
+    std::function<void(Outcome)> done;
+};
 
 namespace {
 
-class RelayedReply;
-class Relay;
+using State = NetworkAccess::Ticket::State;
+using Failure = NetworkAccess::Failure;
+using Outcome = NetworkAccess::Outcome;
 
-// What both ends of one relayed request know of each other. Each end clears its own
-// pointer as it goes; the other posts to it only under the lock, while it still exists.
-struct Link
+NetworkAccess *s_manager = nullptr;
+
+QString text(const char *source)
 {
-    QMutex mutex;
-    RelayedReply *reply = nullptr;
-    Relay *relay = nullptr;
-    bool aborted = false;
-};
+    return QCoreApplication::translate("NetworkAccess", source);
+}
 
-// The engine's end: a reply that fills up from what the relay posts.
-class RelayedReply : public QNetworkReply
-{
-public:
-    RelayedReply(const QNetworkRequest &request, std::shared_ptr<Link> link, QObject *parent)
-        : QNetworkReply(parent), m_link(std::move(link))
-    {
-        setRequest(request);
-        setUrl(request.url());
-        setOperation(QNetworkAccessManager::GetOperation);
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-        QMutexLocker lock(&m_link->mutex);
-        m_link->reply = this;
-    }
-
-    ~RelayedReply() override;
-
-    void abort() override;
-
-    qint64 bytesAvailable() const override
-    {
-        return m_buffer.size() + QNetworkReply::bytesAvailable();
-    }
-
-    void takeMetaData(const QVariant &status, const QVariant &reason,
-                      const QList<RawHeaderPair> &headers, const QUrl &url)
-    {
-        if (isFinished())
-            return;
-        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
-        setAttribute(QNetworkRequest::HttpReasonPhraseAttribute, reason);
-        for (const RawHeaderPair &header : headers)
-            setRawHeader(header.first, header.second);
-        setUrl(url);
-        Q_EMIT metaDataChanged();
-    }
-
-    void takeData(const QByteArray &data, qint64 total)
-    {
-        if (isFinished() || data.isEmpty())
-            return;
-        m_buffer.append(data);
-        m_received += data.size();
-        Q_EMIT downloadProgress(m_received, total);
-        Q_EMIT readyRead();
-    }
-
-    void takeEnd(NetworkError error, const QString &message)
-    {
-        if (isFinished())
-            return;
-        if (error != NoError) {
-            setError(error, message);
-            Q_EMIT errorOccurred(error);
-        }
-        setFinished(true);
-        Q_EMIT finished();
-    }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const qint64 n = qMin(maxSize, qint64(m_buffer.size()));
-        memcpy(data, m_buffer.constData(), size_t(n));
-        m_buffer.remove(0, n);
-        return n;
-    }
-
-private:
-    void stopRelay();
-
-    std::shared_ptr<Link> m_link;
-    QByteArray m_buffer;
-    qint64 m_received = 0;
-};
-
-// The shared manager's end: sends the request and posts what comes back.
-class Relay : public QObject
+// A body decoded as it comes: gzip (one member after another) or deflate (zlib-wrapped, or
+// raw as some servers send it).
+class Inflater
 {
 public:
-    static void start(NetworkAccess *shared, const std::shared_ptr<Link> &link,
-                      const QNetworkRequest &request)
+    enum class Kind { Gzip, Deflate };
+    explicit Inflater(Kind kind) : m_kind(kind) {}
+    ~Inflater()
     {
-        {
-            QMutexLocker lock(&link->mutex);
-            if (!link->reply || link->aborted)
-                return; // the engine gave up before it was sent
+        if (m_started)
+            inflateEnd(&m_stream);
+    }
+    Inflater(const Inflater &) = delete;
+    Inflater &operator=(const Inflater &) = delete;
+
+    // Hands each decoded piece to take, which returns false to stop. False when the bytes
+    // are not a compressed stream or take stopped.
+    template <typename Take> bool feed(const char *data, qsizetype size, Take take)
+    {
+        if (size == 0)
+            return true;
+        if (!m_started
+            && !start(static_cast<unsigned char>(data[0]),
+                      size > 1 ? static_cast<unsigned char>(data[1]) : 0))
+            return false;
+        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+        m_stream.avail_in = uInt(size);
+        char out[64 * 1024];
+        while (m_stream.avail_in > 0) {
+            if (m_ended) {
+                // Gzip allows members one after another; after a deflate stream, nothing.
+                if (m_kind != Kind::Gzip)
+                    return false;
+                inflateReset(&m_stream);
+                m_ended = false;
+            }
+            m_stream.next_out = reinterpret_cast<Bytef *>(out);
+            m_stream.avail_out = sizeof out;
+            const int status = inflate(&m_stream, Z_NO_FLUSH);
+            if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
+                return false;
+            const qsizetype produced = qsizetype(sizeof out - m_stream.avail_out);
+            if (produced > 0 && !take(out, produced))
+                return false;
+            if (status == Z_STREAM_END)
+                m_ended = true;
+            else if (produced == 0 && status == Z_BUF_ERROR)
+                break;
         }
-        auto *relay = new Relay(link, shared);
-        relay->m_reply = shared->get(request);
-        relay->m_reply->setParent(relay);
-        relay->m_reply->setReadBufferSize(NetworkAccess::readBufferSize);
-        connect(relay->m_reply, &QNetworkReply::metaDataChanged, relay, &Relay::passMetaData);
-        connect(relay->m_reply, &QNetworkReply::readyRead, relay, &Relay::passData);
-        connect(relay->m_reply, &QNetworkReply::finished, relay, &Relay::passEnd);
-        QMutexLocker lock(&link->mutex);
-        link->relay = relay;
-        if (link->aborted)
-            QMetaObject::invokeMethod(
-                relay, [relay] { relay->abort(); }, Qt::QueuedConnection);
+        return true;
     }
 
-    ~Relay() override
-    {
-        QMutexLocker lock(&m_link->mutex);
-        m_link->relay = nullptr;
-    }
-
-    // The engine gave up. It may do so more than once (abort, then destruction), and after
-    // the reply has ended. This always comes as an event of its own, never from within one
-    // of the shared reply's signals, so the reply can go at once.
-    void abort()
-    {
-        if (m_ended)
-            return;
-        drop();
-    }
+    // Whether the stream came to its end (a body cut short did not).
+    bool complete() const { return !m_started || m_ended; }
 
 private:
-    Relay(std::shared_ptr<Link> link, QObject *parent) : QObject(parent), m_link(std::move(link)) {}
-
-    // Nothing more of the shared reply is passed on, and its connection is closed now.
-    void drop()
+    bool start(unsigned char first, unsigned char second)
     {
-        m_ended = true;
-        disconnect(m_reply, nullptr, this, nullptr);
-        NetworkAccess::giveUp(std::exchange(m_reply, nullptr));
-        deleteLater();
-    }
-
-    template <typename F> void post(F &&f)
-    {
-        QMutexLocker lock(&m_link->mutex);
-        if (RelayedReply *reply = m_link->reply)
-            QMetaObject::invokeMethod(
-                reply, [reply, f] { f(reply); }, Qt::QueuedConnection);
-    }
-
-    void postEnd(QNetworkReply::NetworkError error, const QString &message)
-    {
-        post([error, message](RelayedReply *reply) { reply->takeEnd(error, message); });
-    }
-
-    void passMetaData()
-    {
-        const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const QVariant reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute);
-        const QList<QNetworkReply::RawHeaderPair> headers = m_reply->rawHeaderPairs();
-        const QUrl url = m_reply->url();
-        post([status, reason, headers, url](RelayedReply *reply) {
-            reply->takeMetaData(status, reason, headers, url);
-        });
-    }
-
-    void passData()
-    {
-        // A reply that Qt aborted itself (its transfer timed out) is closed: there is nothing
-        // left to read.
-        if (m_ended || !m_reply->isOpen())
-            return;
-        const QByteArray data = m_reply->readAll();
-        m_received += data.size();
-        if (m_received > NetworkAccess::maxRelayedBytes) {
-            drop();
-            postEnd(QNetworkReply::UnknownContentError,
-                    QCoreApplication::translate("NetworkAccess", "The reply is too large"));
-            return;
+        int windowBits = 15 + 16; // gzip
+        if (m_kind == Kind::Deflate) {
+            const bool wrapped = (first & 0x0f) == 8 && ((first << 8) | second) % 31 == 0;
+            windowBits = wrapped ? 15 : -15;
         }
-        const qint64 total = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        post([data, total](RelayedReply *reply) { reply->takeData(data, total > 0 ? total : -1); });
+        m_stream = {};
+        if (inflateInit2(&m_stream, windowBits) != Z_OK)
+            return false;
+        m_started = true;
+        return true;
     }
 
-    void passEnd()
-    {
-        passData();
-        if (m_ended)
-            return;
-        m_ended = true;
-        postEnd(m_reply->error(), m_reply->errorString());
-        deleteLater();
-    }
-
-    std::shared_ptr<Link> m_link;
-    QNetworkReply *m_reply = nullptr;
-    qint64 m_received = 0;
+    Kind m_kind;
+    z_stream m_stream{};
+    bool m_started = false;
     bool m_ended = false;
 };
 
-RelayedReply::~RelayedReply()
-{
-    QMutexLocker lock(&m_link->mutex);
-    m_link->reply = nullptr;
-    stopRelay();
-}
+class Dispatcher;
 
-// Called under the link's lock.
-void RelayedReply::stopRelay()
-{
-    m_link->aborted = true;
-    if (Relay *relay = m_link->relay)
-        QMetaObject::invokeMethod(
-            relay, [relay] { relay->abort(); }, Qt::QueuedConnection);
-}
-
-void RelayedReply::abort()
-{
-    {
-        QMutexLocker lock(&m_link->mutex);
-        stopRelay();
-    }
-    if (isFinished())
-        return;
-    setError(OperationCanceledError, tr("Operation canceled"));
-    Q_EMIT errorOccurred(OperationCanceledError);
-    setFinished(true);
-    Q_EMIT finished();
-}
-
-// One of the engine's managers: every GET goes to the shared manager.
-class RelayingAccess : public QNetworkAccessManager
+// One request, on the network thread, from its first connection to its end.
+class Fetch : public QObject
 {
 public:
-    RelayingAccess(NetworkAccess *shared, QObject *parent)
-        : QNetworkAccessManager(parent), m_shared(shared)
+    Fetch(std::shared_ptr<State> state, Dispatcher *dispatcher);
+    ~Fetch() override;
+
+    void begin();
+    // Given up on: the connection goes now and nothing is delivered.
+    void drop();
+    const std::shared_ptr<State> &state() const { return m_state; }
+
+private:
+    enum class Phase {
+        Status,
+        Headers,
+        Length,
+        ChunkSize,
+        ChunkData,
+        ChunkEnd,
+        Trailers,
+        UntilClose,
+        Ended
+    };
+
+    void connectHop(const QUrl &url);
+    void sendRequest();
+    void readSome();
+    void closed();
+    void socketError();
+    void consume(const char *data, qsizetype size);
+    bool headLine(const char *&data, qsizetype &size, bool countsAsHead);
+    void takeLine(const QByteArray &line);
+    void headersDone();
+    void takeBody(const char *data, qsizetype size);
+    void finish();
+    void fail(Failure failure, const QString &message);
+    void end();
+    void closeSocket();
+    QByteArray header(const QByteArray &name) const;
+
+    std::shared_ptr<State> m_state;
+    Dispatcher *m_dispatcher;
+    QUrl m_url;
+    QAbstractSocket *m_socket = nullptr;
+    QTimer m_idle;
+    QTimer m_deadline;
+    Phase m_phase = Phase::Status;
+    int m_redirects = 0;
+    int m_interim = 0;
+    qint64 m_headBytes = 0;
+    QByteArray m_line;
+    int m_status = 0;
+    QList<std::pair<QByteArray, QByteArray>> m_headers;
+    qint64 m_remaining = 0;
+    qint64 m_wireBytes = 0;
+    qint64 m_framingBytes = 0;
+    std::unique_ptr<Inflater> m_inflater;
+    QByteArray m_body;
+};
+
+// Owns the requests on the network thread and lets each host have a few at a time.
+class Dispatcher : public QObject
+{
+public:
+    void start(const std::shared_ptr<State> &state)
     {
+        const QString host = hostOf(state->url);
+        if (m_active.value(host) >= NetworkAccess::connectionsPerHost) {
+            m_waiting[host].push_back(state);
+            return;
+        }
+        run(state, host);
     }
 
-protected:
-    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request,
-                                 QIODevice *outgoingData) override
+    void giveUp(const std::shared_ptr<State> &state)
     {
-        // The app's QML only ever reads; anything else keeps to this manager.
-        if (op != GetOperation)
-            return QNetworkAccessManager::createRequest(op, request, outgoingData);
-        auto link = std::make_shared<Link>();
-        auto *reply = new RelayedReply(request, link, this);
-        NetworkAccess *shared = m_shared;
-        QMetaObject::invokeMethod(
-            shared, [shared, link, request] { Relay::start(shared, link, request); },
-            Qt::QueuedConnection);
-        return reply;
+        for (Fetch *fetch : findChildren<Fetch *>(Qt::FindDirectChildrenOnly)) {
+            if (fetch->state() == state)
+                fetch->drop();
+        }
+        // One still waiting is passed over when its turn comes.
+    }
+
+    void ended(Fetch *fetch)
+    {
+        const QString host = hostOf(fetch->state()->url);
+        fetch->deleteLater();
+        fetch->setParent(nullptr);
+        --m_active[host];
+        // One given up on while it waited ends as it begins, and makes way for the next.
+        std::deque<std::shared_ptr<State>> &waiting = m_waiting[host];
+        if (!waiting.empty()) {
+            run(waiting.front(), host);
+            waiting.pop_front();
+        }
+        if (waiting.empty())
+            m_waiting.remove(host);
+        if (m_active.value(host) == 0)
+            m_active.remove(host);
     }
 
 private:
-    NetworkAccess *m_shared;
-};
-
-class RelayingFactory : public QQmlNetworkAccessManagerFactory
-{
-public:
-    QNetworkAccessManager *create(QObject *parent) override
+    static QString hostOf(const QUrl &url)
     {
-        return new RelayingAccess(m_shared, parent);
+        return url.scheme() + QStringLiteral("://") + url.host() + u':'
+            + QString::number(url.port(-1));
     }
 
-    NetworkAccess *m_shared = nullptr;
+    void run(const std::shared_ptr<State> &state, const QString &host)
+    {
+        ++m_active[host];
+        (new Fetch(state, this))->begin();
+    }
+
+    QHash<QString, int> m_active;
+    QHash<QString, std::deque<std::shared_ptr<State>>> m_waiting;
 };
 
-QPointer<NetworkAccess> s_manager;
+Fetch::Fetch(std::shared_ptr<State> state, Dispatcher *dispatcher)
+    : QObject(dispatcher), m_state(std::move(state)), m_dispatcher(dispatcher)
+{
+    m_idle.setSingleShot(true);
+    m_deadline.setSingleShot(true);
+    connect(&m_idle, &QTimer::timeout, this, [this] {
+        fail(
+            Failure::Idle,
+            text("No answer within %1 seconds").arg(double(m_state->limits.idle.count()) / 1000.0));
+    });
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        fail(Failure::Deadline,
+             text("No complete answer within %1 seconds")
+                 .arg(double(m_state->limits.deadline.count()) / 1000.0));
+    });
+}
+
+Fetch::~Fetch()
+{
+    closeSocket();
+}
+
+void Fetch::begin()
+{
+    if (m_state->givenUp) {
+        m_phase = Phase::Ended;
+        QMetaObject::invokeMethod(
+            m_dispatcher, [d = m_dispatcher, f = this] { d->ended(f); }, Qt::QueuedConnection);
+        return;
+    }
+    if (m_state->limits.deadline.count() > 0)
+        m_deadline.start(m_state->limits.deadline);
+    connectHop(m_state->url);
+}
+
+void Fetch::connectHop(const QUrl &url)
+{
+    closeSocket();
+    m_url = url;
+    m_phase = Phase::Status;
+    m_headBytes = 0;
+    m_interim = 0;
+    m_line.clear();
+    m_headers.clear();
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https")) {
+        fail(Failure::Unreachable, text("Only http and https addresses are fetched"));
+        return;
+    }
+    QMetaObject::invokeMethod(
+        s_manager, [url] { Q_EMIT s_manager->requestStarted(url); }, Qt::QueuedConnection);
+    const bool secure = scheme == u"https";
+    if (secure) {
+        auto *socket = new QSslSocket(this);
+        m_socket = socket;
+        connect(socket, &QSslSocket::encrypted, this, &Fetch::sendRequest);
+        socket->setReadBufferSize(64 * 1024);
+        socket->connectToHostEncrypted(url.host(), quint16(url.port(443)));
+    } else {
+        m_socket = new QTcpSocket(this);
+        connect(m_socket, &QAbstractSocket::connected, this, &Fetch::sendRequest);
+        m_socket->setReadBufferSize(64 * 1024);
+        m_socket->connectToHost(url.host(), quint16(url.port(80)));
+    }
+    connect(m_socket, &QAbstractSocket::connected, this, [socket = m_socket] {
+        // The system's own buffer for the connection stays small too, so a server that
+        // sends faster than the app reads is held back by the connection itself.
+        socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 256 * 1024);
+    });
+    connect(m_socket, &QIODevice::readyRead, this, &Fetch::readSome);
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, &Fetch::socketError);
+    connect(m_socket, &QAbstractSocket::disconnected, this, &Fetch::closed);
+    if (m_state->limits.idle.count() > 0)
+        m_idle.start(m_state->limits.idle);
+}
+
+void Fetch::sendRequest()
+{
+    // Fully encoded, the path and query hold no blank, line break or other raw byte.
+    QByteArray target = m_url.path(QUrl::FullyEncoded).toLatin1();
+    if (target.isEmpty())
+        target = "/";
+    if (m_url.hasQuery())
+        target += '?' + m_url.query(QUrl::FullyEncoded).toLatin1();
+    QByteArray host = m_url.host(QUrl::FullyEncoded).toLatin1();
+    if (host.contains(':'))
+        host = '[' + host + ']';
+    if (m_url.port() != -1)
+        host += ':' + QByteArray::number(m_url.port());
+    m_socket->write("GET " + target + " HTTP/1.1\r\nHost: " + host
+                    + "\r\nAccept: */*\r\nAccept-Encoding: gzip, deflate\r\n"
+                      "Connection: close\r\nUser-Agent: Quorvex\r\n\r\n");
+}
+
+void Fetch::readSome()
+{
+    if (m_state->limits.idle.count() > 0 && m_phase != Phase::Ended)
+        m_idle.start(m_state->limits.idle);
+    char piece[16 * 1024];
+    while (m_socket && m_phase != Phase::Ended) {
+        const qint64 n = m_socket->read(piece, sizeof piece);
+        if (n <= 0)
+            break;
+        consume(piece, qsizetype(n));
+    }
+}
+
+void Fetch::closed()
+{
+    if (m_phase == Phase::Ended)
+        return;
+    readSome();
+    if (m_phase == Phase::UntilClose)
+        finish();
+    else if (m_phase != Phase::Ended)
+        fail(Failure::Broken, text("The connection closed before the answer was complete"));
+}
+
+void Fetch::socketError()
+{
+    if (m_phase == Phase::Ended || !m_socket)
+        return;
+    if (m_socket->error() == QAbstractSocket::RemoteHostClosedError) {
+        closed();
+        return;
+    }
+    const bool answered = m_phase != Phase::Status || m_headBytes > 0;
+    fail(answered ? Failure::Broken : Failure::Unreachable, m_socket->errorString());
+}
+
+// Takes a line of the status, headers, chunk sizes or trailers. False until the line is
+// whole; the bytes taken are dropped from data.
+bool Fetch::headLine(const char *&data, qsizetype &size, bool countsAsHead)
+{
+    const char *newline = static_cast<const char *>(memchr(data, '\n', size_t(size)));
+    const qsizetype taken = newline ? qsizetype(newline - data) + 1 : size;
+    if (countsAsHead) {
+        m_headBytes += taken;
+        if (m_headBytes > NetworkAccess::maxHeadBytes) {
+            fail(Failure::TooLarge,
+                 text("The reply's headers are larger than %1 bytes")
+                     .arg(NetworkAccess::maxHeadBytes));
+            return false;
+        }
+    } else {
+        // Chunk framing is held to the cap as well, so tiny chunks cannot stretch a reply.
+        m_framingBytes += taken;
+        if (m_line.size() + taken > 1024) {
+            fail(Failure::Broken, text("The reply's chunks are not well formed"));
+            return false;
+        }
+        const qint64 cap = m_state->limits.maxBodySize;
+        if (cap > 0 && m_framingBytes > cap) {
+            fail(Failure::TooLarge, text("The reply is larger than %1 bytes").arg(cap));
+            return false;
+        }
+    }
+    m_line.append(data, newline ? taken - 1 : taken);
+    data += taken;
+    size -= taken;
+    if (!newline)
+        return false;
+    if (m_line.endsWith('\r'))
+        m_line.chop(1);
+    return true;
+}
+
+void Fetch::consume(const char *data, qsizetype size)
+{
+    while (size > 0 && m_phase != Phase::Ended) {
+        switch (m_phase) {
+        case Phase::Status:
+        case Phase::Headers:
+        case Phase::Trailers:
+        case Phase::ChunkSize:
+        case Phase::ChunkEnd: {
+            const bool head = m_phase == Phase::Status || m_phase == Phase::Headers
+                || m_phase == Phase::Trailers;
+            if (!headLine(data, size, head))
+                break;
+            takeLine(std::exchange(m_line, {}));
+            break;
+        }
+        case Phase::Length:
+        case Phase::ChunkData: {
+            const qsizetype n = qsizetype(std::min<qint64>(m_remaining, size));
+            takeBody(data, n);
+            data += n;
+            size -= n;
+            m_remaining -= n;
+            if (m_phase == Phase::Ended || m_remaining > 0)
+                break;
+            if (m_phase == Phase::Length)
+                finish();
+            else
+                m_phase = Phase::ChunkEnd;
+            break;
+        }
+        case Phase::UntilClose:
+            takeBody(data, size);
+            size = 0;
+            break;
+        case Phase::Ended:
+            break;
+        }
+    }
+}
+
+void Fetch::takeLine(const QByteArray &line)
+{
+    switch (m_phase) {
+    case Phase::Status: {
+        // "HTTP/1.1 200 OK"; anything else is no HTTP answer.
+        const bool http = line.startsWith("HTTP/1.") && line.size() >= 12 && line.at(8) == ' ';
+        bool ok = false;
+        const int status = http ? line.mid(9, 3).toInt(&ok) : 0;
+        if (!ok || status < 100 || status > 599 || (line.size() > 12 && line.at(12) != ' ')) {
+            fail(Failure::Broken, text("The server's answer is not HTTP"));
+            return;
+        }
+        m_status = status;
+        m_headers.clear();
+        m_phase = Phase::Headers;
+        return;
+    }
+    case Phase::Headers:
+        if (line.isEmpty()) {
+            headersDone();
+        } else if ((line.at(0) == ' ' || line.at(0) == '\t') && !m_headers.isEmpty()) {
+            m_headers.last().second += ' ' + line.trimmed();
+        } else {
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0) {
+                fail(Failure::Broken, text("The server's answer is not HTTP"));
+                return;
+            }
+            m_headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
+        }
+        return;
+    case Phase::ChunkSize: {
+        const qsizetype extension = line.indexOf(';');
+        const QByteArray digits = (extension < 0 ? line : line.left(extension)).trimmed();
+        bool ok = false;
+        const qint64 size = digits.size() <= 15 ? digits.toLongLong(&ok, 16) : -1;
+        if (!ok || size < 0) {
+            fail(Failure::Broken, text("The reply's chunks are not well formed"));
+            return;
+        }
+        if (size == 0) {
+            m_phase = Phase::Trailers;
+        } else {
+            m_remaining = size;
+            m_phase = Phase::ChunkData;
+        }
+        return;
+    }
+    case Phase::ChunkEnd:
+        if (!line.isEmpty()) {
+            fail(Failure::Broken, text("The reply's chunks are not well formed"));
+            return;
+        }
+        m_phase = Phase::ChunkSize;
+        return;
+    case Phase::Trailers:
+        if (line.isEmpty())
+            finish();
+        return;
+    default:
+        return;
+    }
+}
+
+QByteArray Fetch::header(const QByteArray &name) const
+{
+    QByteArray value;
+    for (const auto &[key, v] : m_headers) {
+        if (key == name)
+            value = value.isEmpty() ? v : value + ", " + v;
+    }
+    return value;
+}
+
+void Fetch::headersDone()
+{
+    if (m_status < 200) {
+        // 101 would hand the connection to another protocol, which nothing here asked for.
+        if (m_status == 101 || ++m_interim > NetworkAccess::maxInterim) {
+            fail(Failure::Broken, text("Too many interim answers"));
+            return;
+        }
+        m_phase = Phase::Status;
+        return;
+    }
+    const QByteArray location = header("location");
+    if ((m_status == 301 || m_status == 302 || m_status == 303 || m_status == 307
+         || m_status == 308)
+        && !location.isEmpty()) {
+        if (++m_redirects > NetworkAccess::maxRedirects) {
+            fail(Failure::Broken, text("Too many redirects"));
+            return;
+        }
+        const QUrl next = m_url.resolved(QUrl::fromEncoded(location));
+        // What was asked for over an encrypted connection is not fetched in the clear.
+        if (m_url.scheme().toLower() == u"https" && next.scheme().toLower() == u"http") {
+            fail(Failure::Broken, text("A redirect from https to http is not followed"));
+            return;
+        }
+        // The body of a redirect is never read: the next hop starts on a new connection, on
+        // the same deadline and cap.
+        connectHop(next);
+        return;
+    }
+    if (m_status >= 300) {
+        fail(Failure::HttpError, text("The server answered %1").arg(m_status));
+        return;
+    }
+
+    const QByteArray encoding = header("content-encoding").toLower();
+    if (encoding == "gzip" || encoding == "x-gzip")
+        m_inflater = std::make_unique<Inflater>(Inflater::Kind::Gzip);
+    else if (encoding == "deflate")
+        m_inflater = std::make_unique<Inflater>(Inflater::Kind::Deflate);
+    else if (!encoding.isEmpty() && encoding != "identity") {
+        fail(Failure::Broken,
+             text("The reply is encoded as %1").arg(QString::fromLatin1(encoding)));
+        return;
+    }
+
+    const qint64 cap = m_state->limits.maxBodySize;
+    if (m_status == 204) {
+        finish();
+    } else if (header("transfer-encoding").toLower().endsWith("chunked")) {
+        m_phase = Phase::ChunkSize;
+    } else if (const QByteArray length = header("content-length"); !length.isEmpty()) {
+        bool ok = false;
+        const qint64 announced = length.size() <= 18 ? length.toLongLong(&ok) : -1;
+        if (ok && announced >= 0 && cap > 0 && announced > cap) {
+            fail(Failure::Announced,
+                 text("The reply announces %1 bytes, more than %2").arg(announced).arg(cap));
+            return;
+        }
+        if (!ok || announced < 0) {
+            fail(Failure::Broken, text("The reply announces no length it can have"));
+            return;
+        }
+        m_remaining = announced;
+        m_phase = Phase::Length;
+        if (announced == 0)
+            finish();
+    } else {
+        m_phase = Phase::UntilClose;
+    }
+}
+
+void Fetch::takeBody(const char *data, qsizetype size)
+{
+    const qint64 cap = m_state->limits.maxBodySize;
+    const QString tooLarge = text("The reply is larger than %1 bytes").arg(cap);
+    m_wireBytes += size;
+    if (cap > 0 && m_wireBytes > cap) {
+        fail(Failure::TooLarge, tooLarge);
+        return;
+    }
+    if (!m_inflater) {
+        m_body.append(data, size);
+        return;
+    }
+    bool overCap = false;
+    const bool decoded = m_inflater->feed(data, size, [&](const char *out, qsizetype n) {
+        if (cap > 0 && m_body.size() + n > cap) {
+            overCap = true;
+            return false;
+        }
+        m_body.append(out, n);
+        return true;
+    });
+    if (overCap)
+        fail(Failure::TooLarge, tooLarge);
+    else if (!decoded)
+        fail(Failure::Broken, text("The reply's compressed body is corrupt"));
+}
+
+void Fetch::finish()
+{
+    if (m_phase == Phase::Ended)
+        return;
+    if (m_inflater && !m_inflater->complete()) {
+        fail(Failure::Broken, text("The reply's compressed body is cut short"));
+        return;
+    }
+    Outcome outcome;
+    outcome.statusCode = m_status;
+    outcome.body = std::move(m_body);
+    end();
+    QMetaObject::invokeMethod(
+        s_manager,
+        [state = m_state, outcome = std::move(outcome)]() mutable {
+            if (state->givenUp.exchange(true) || !state->context)
+                return;
+            std::exchange(state->done, {})(std::move(outcome));
+        },
+        Qt::QueuedConnection);
+}
+
+void Fetch::fail(Failure failure, const QString &message)
+{
+    if (m_phase == Phase::Ended)
+        return;
+    Outcome outcome;
+    outcome.failure = failure;
+    outcome.statusCode = m_status;
+    outcome.message = message;
+    end();
+    QMetaObject::invokeMethod(
+        s_manager,
+        [state = m_state, outcome = std::move(outcome)]() mutable {
+            if (state->givenUp.exchange(true) || !state->context)
+                return;
+            std::exchange(state->done, {})(std::move(outcome));
+        },
+        Qt::QueuedConnection);
+}
+
+void Fetch::drop()
+{
+    if (m_phase != Phase::Ended)
+        end();
+}
+
+void Fetch::end()
+{
+    m_phase = Phase::Ended;
+    m_idle.stop();
+    m_deadline.stop();
+    closeSocket();
+    m_body = {};
+    m_inflater.reset();
+    // Not from within the socket's own signals: the socket went with closeSocket already,
+    // but the caller may still be on its way out of one.
+    QMetaObject::invokeMethod(
+        m_dispatcher, [d = m_dispatcher, f = this] { d->ended(f); }, Qt::QueuedConnection);
+}
+
+void Fetch::closeSocket()
+{
+    if (QAbstractSocket *socket = std::exchange(m_socket, nullptr)) {
+        socket->disconnect(this);
+        // Closed now, whatever it still had to read or write.
+        socket->abort();
+        socket->deleteLater();
+    }
+}
+
+// The thread every request runs on, and its dispatcher.
+class NetworkThread
+{
+public:
+    NetworkThread()
+    {
+        m_thread.setObjectName(QStringLiteral("Network"));
+        m_dispatcher = new Dispatcher;
+        m_dispatcher->moveToThread(&m_thread);
+        m_thread.start();
+    }
+    ~NetworkThread()
+    {
+        QMetaObject::invokeMethod(
+            m_dispatcher, [d = m_dispatcher] { delete d; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    Dispatcher *dispatcher() const { return m_dispatcher; }
+
+private:
+    QThread m_thread;
+    Dispatcher *m_dispatcher = nullptr;
+};
+
+std::unique_ptr<NetworkThread> s_thread;
 
 } // namespace
 
-NetworkAccess::NetworkAccess(QObject *parent) : QNetworkAccessManager(parent)
+NetworkAccess::NetworkAccess(QObject *parent) : QObject(parent)
 {
-    // A server that accepts a request and then says nothing ends it after this long.
-    setTransferTimeout(30000);
+    s_manager = this;
+    s_thread = std::make_unique<NetworkThread>();
+}
+
+NetworkAccess::~NetworkAccess()
+{
+    s_thread.reset();
+    s_manager = nullptr;
 }
 
 NetworkAccess *NetworkAccess::manager()
 {
     if (!s_manager) {
-        Q_ASSERT(!QCoreApplication::instance()
-                 || QThread::currentThread() == QCoreApplication::instance()->thread());
-        s_manager = new NetworkAccess(QCoreApplication::instance());
+        Q_ASSERT(QCoreApplication::instance()
+                 && QThread::currentThread() == QCoreApplication::instance()->thread());
+        new NetworkAccess(QCoreApplication::instance());
     }
     return s_manager;
 }
 
-void NetworkAccess::giveUp(QNetworkReply *reply)
+NetworkAccess::Ticket NetworkAccess::get(const QUrl &url, const Limits &limits, QObject *context,
+                                         std::function<void(Outcome)> done)
 {
-    // A reply that already carries an error has ended, or its end is on its way: aborting it
-    // would be a second ending, which Qt warns of.
-    if (reply->isRunning() && reply->error() == QNetworkReply::NoError)
-        reply->abort();
-    // What its connection posted before the abort (an error, its end) would reach the reply
-    // as a second ending as well; the reply is done with, so none of it is delivered.
-    QCoreApplication::removePostedEvents(reply);
-    reply->deleteLater();
+    auto state = std::make_shared<State>();
+    state->url = url;
+    state->limits = limits;
+    state->context = context;
+    state->done = std::move(done);
+    NetworkAccess *self = manager();
+    QMetaObject::invokeMethod(
+        self,
+        [state] {
+            if (!s_thread)
+                return;
+            Dispatcher *dispatcher = s_thread->dispatcher();
+            QMetaObject::invokeMethod(
+                dispatcher, [dispatcher, state] { dispatcher->start(state); },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    return Ticket(std::move(state));
 }
 
-void NetworkAccess::serve(QQmlEngine *engine)
+void NetworkAccess::Ticket::giveUp()
 {
-    // Engines keep a pointer to the factory, so it outlives them all.
-    static RelayingFactory factory;
-    if (!engine || engine->networkAccessManagerFactory() == &factory)
+    if (!m_state || m_state->givenUp.exchange(true))
         return;
-    factory.m_shared = manager();
-    engine->setNetworkAccessManagerFactory(&factory);
+    m_state->done = {};
+    if (s_thread) {
+        Dispatcher *dispatcher = s_thread->dispatcher();
+        QMetaObject::invokeMethod(
+            dispatcher, [dispatcher, state = m_state] { dispatcher->giveUp(state); },
+            Qt::QueuedConnection);
+    }
 }
 
-QNetworkReply *NetworkAccess::createRequest(Operation op, const QNetworkRequest &request,
-                                            QIODevice *outgoingData)
+bool NetworkAccess::Ticket::isActive() const
 {
-    Q_EMIT requestStarted(request.url());
-    return QNetworkAccessManager::createRequest(op, request, outgoingData);
+    return m_state && !m_state->givenUp;
 }

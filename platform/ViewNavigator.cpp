@@ -1,7 +1,6 @@
 #include "ViewNavigator.h"
 
 #include "MultiDensityImage.h"
-#include "NetworkAccess.h"
 #include "SharedStore.h"
 #include "View.h"
 
@@ -41,8 +40,6 @@ void ViewNavigator::setHost(QQuickItem *host)
     if (m_host == host)
         return;
     m_host = host;
-    // The window's pictures from web addresses go through the app's one manager.
-    NetworkAccess::serve(qmlEngine(host));
     Q_EMIT hostChanged();
     if (m_selected && !m_activeView)
         select();

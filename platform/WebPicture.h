@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QByteArray>
+#include "NetworkAccess.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-class QNetworkReply;
+#include <chrono>
 
-// A picture from a web address, fetched through the app's one manager and decoded away
+// A picture from a web address, fetched through the app's one bounded gate and decoded away
 // from the user-interface thread. An Image shows it from picture once it is there; a
 // picture that cannot be had (no answer, an error, too large, not a picture) leaves
 // picture empty and says nothing, so the look shows its stand-in.
@@ -35,6 +35,11 @@ public:
 
     // A picture is decoded no larger than this either way, whatever its file says.
     static constexpr int maximumSide = 512;
+    // The most a picture's file may take; a larger one cannot be had.
+    static constexpr qint64 maximumBytes = 8 * 1024 * 1024;
+
+    // How long a picture may take from request to last byte; for tests.
+    static void setRequestDeadline(std::chrono::milliseconds deadline);
 
 Q_SIGNALS:
     void sourceChanged();
@@ -42,13 +47,11 @@ Q_SIGNALS:
 
 private:
     void fetch();
-    void take();
-    void fetched();
+    void fetched(const NetworkAccess::Outcome &outcome);
     void setStatus(Status status);
     void drop();
 
     QUrl m_source;
     Status m_status = Null;
-    QPointer<QNetworkReply> m_reply;
-    QByteArray m_bytes;
+    NetworkAccess::Ticket m_fetching;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
 #include <QSemaphore>
@@ -12,6 +13,8 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+
+#include <zlib.h>
 
 // An HTTP server on 127.0.0.1 that answers every request the way a faulty or hostile
 // server would: a body as given (with or without its length), a length far larger than
@@ -226,4 +229,242 @@ private:
     std::atomic<int> m_closed = 0;
     mutable QMutex m_mutex;
     QList<qint64> m_perConnection;
+};
+
+// An HTTP server on 127.0.0.1, on a thread of its own, that misbehaves in one way on every
+// connection: an endless body, a drip, a compression bomb, an endless head in one of its
+// parts, or a storm of interim answers; with redirectFirst, a request for any path but
+// /next is sent there by a redirect first. It counts what each connection took and notes
+// when the client closed it.
+class MisbehavingServer
+{
+public:
+    enum class Case {
+        EndlessBody, // no length, never ends
+        Drip, // announces a megabyte, then one byte every 50 ms
+        GzipChunked, // gzip members of 16 MiB of zeros, chunked, one after another for ever
+        GzipAnnounced, // 1 GiB of zeros as one gzip stream, its (small) length announced
+        GzipAnnouncedHuge, // the same, announcing 10.4 MB it does not send
+        DeflateChunked, // 1 GiB of zeros as one deflate stream, chunked
+        DeflateAnnounced, // the same, its length announced
+        EndlessHeaders, // header after header, never the empty line
+        EndlessHeaderLine, // one header line that never ends
+        EndlessStatusLine, // a status line that never ends
+        InterimStorm, // "100 Continue" for ever
+        Given, // an answer of the test's own
+    };
+
+    MisbehavingServer(Case kind, bool redirectFirst) : m_case(kind), m_redirect(redirectFirst)
+    {
+        listen();
+    }
+    // Sends answer, whole, and keeps the connection up until the client closes it.
+    explicit MisbehavingServer(QByteArray answer)
+        : m_case(Case::Given), m_redirect(false), m_answer(std::move(answer))
+    {
+        listen();
+    }
+
+    ~MisbehavingServer()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    void listen()
+    {
+        QSemaphore listening;
+        m_thread = std::thread([this, &listening] {
+            QTcpServer server;
+            server.listen(QHostAddress::LocalHost, 0);
+            m_port = server.serverPort();
+            listening.release();
+            while (!m_stop) {
+                if (!server.waitForNewConnection(20))
+                    continue;
+                std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+                serve(*socket);
+            }
+        });
+        listening.acquire();
+    }
+
+public:
+    QUrl url() const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/%2")
+                        .arg(m_port)
+                        .arg(m_redirect ? "start" : "next"));
+    }
+    int connections() const { return m_connections; }
+    // Connections the client closed, all told.
+    int closed() const { return m_closed; }
+    qint64 bytesSent() const { return m_sent; }
+    // From the first request taken to the client's last close, in milliseconds.
+    qint64 closedAfter() const { return m_closedAfter; }
+
+    // count bytes of zeros, compressed as gzip (or as zlib's deflate).
+    static QByteArray zeros(qint64 count, bool gzip)
+    {
+        z_stream stream{};
+        deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 31 : 15, 9,
+                     Z_DEFAULT_STRATEGY);
+        const QByteArray block(1024 * 1024, '\0');
+        QByteArray out;
+        char buffer[64 * 1024];
+        for (qint64 left = count; left >= 0; left -= block.size()) {
+            const bool last = left <= block.size();
+            stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(block.constData()));
+            stream.avail_in = uInt(last ? left : block.size());
+            do {
+                stream.next_out = reinterpret_cast<Bytef *>(buffer);
+                stream.avail_out = sizeof buffer;
+                deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+                out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
+            } while (stream.avail_out == 0);
+            if (last)
+                break;
+        }
+        deflateEnd(&stream);
+        return out;
+    }
+
+    // 1 GiB of zeros, compressed, made once.
+    static const QByteArray &gigabyte(bool gzip)
+    {
+        static const QByteArray asGzip = zeros(qint64(1) << 30, true);
+        static const QByteArray asDeflate = zeros(qint64(1) << 30, false);
+        return gzip ? asGzip : asDeflate;
+    }
+
+private:
+    static QByteArray chunk(const QByteArray &data)
+    {
+        return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
+    }
+
+    void serve(QTcpSocket &socket)
+    {
+        QByteArray request;
+        while (!request.contains("\r\n\r\n") && !m_stop && socket.waitForReadyRead(1000))
+            request += socket.readAll();
+        if (!request.contains("\r\n\r\n"))
+            return;
+        if (m_connections++ == 0)
+            m_clock.start();
+        qint64 queued = 0;
+        const qint64 start = m_sent;
+        const auto send = [&](const QByteArray &bytes) {
+            queued += socket.write(bytes);
+            // What Qt still holds for the socket does not count as sent.
+            while (socket.bytesToWrite() > 64 * 1024 && !m_stop
+                   && socket.state() == QAbstractSocket::ConnectedState)
+                socket.waitForBytesWritten(20);
+            m_sent = start + queued - socket.bytesToWrite();
+            return socket.state() == QAbstractSocket::ConnectedState && !m_stop;
+        };
+        const auto hold = [&] {
+            while (!m_stop && socket.state() == QAbstractSocket::ConnectedState) {
+                socket.waitForReadyRead(20);
+                socket.readAll();
+            }
+        };
+        const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
+        if (m_redirect && !request.startsWith("GET /next ")) {
+            send("HTTP/1.1 302 Found\r\nLocation: /next\r\nContent-Length: 0\r\n\r\n");
+            hold();
+        } else {
+            switch (m_case) {
+            case Case::EndlessBody:
+                if (send(ok + "Connection: close\r\n\r\n")) {
+                    const QByteArray piece(64 * 1024, ' ');
+                    while (send(piece)) {}
+                }
+                break;
+            case Case::Drip:
+                if (send(ok + "Content-Length: 1000000\r\n\r\n")) {
+                    while (send(" "))
+                        socket.waitForReadyRead(50);
+                }
+                break;
+            case Case::GzipChunked:
+                if (send(ok + "Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n")) {
+                    static const QByteArray member = zeros(16 * 1024 * 1024, true);
+                    while (send(chunk(member))) {}
+                }
+                break;
+            case Case::GzipAnnounced:
+            case Case::GzipAnnouncedHuge:
+            case Case::DeflateAnnounced: {
+                const QByteArray &body = gigabyte(m_case != Case::DeflateAnnounced);
+                const QByteArray length = m_case == Case::GzipAnnouncedHuge
+                    ? "10400000"
+                    : QByteArray::number(body.size());
+                const QByteArray encoding = m_case == Case::DeflateAnnounced ? "deflate" : "gzip";
+                if (send(ok + "Content-Encoding: " + encoding + "\r\nContent-Length: " + length
+                         + "\r\n\r\n")) {
+                    for (qsizetype at = 0; at < body.size() && send(body.mid(at, 64 * 1024));)
+                        at += 64 * 1024;
+                    hold();
+                }
+                break;
+            }
+            case Case::DeflateChunked:
+                if (send(ok + "Content-Encoding: deflate\r\nTransfer-Encoding: chunked\r\n\r\n")) {
+                    const QByteArray &body = gigabyte(false);
+                    for (qsizetype at = 0;
+                         at < body.size() && send(chunk(body.mid(at, 64 * 1024)));)
+                        at += 64 * 1024;
+                    hold();
+                }
+                break;
+            case Case::EndlessHeaders:
+                if (send("HTTP/1.1 200 OK\r\n")) {
+                    const QByteArray line = "X-Padding: " + QByteArray(64, 'a') + "\r\n";
+                    while (send(line.repeated(256))) {}
+                }
+                break;
+            case Case::EndlessHeaderLine:
+                if (send("HTTP/1.1 200 OK\r\nX-Padding: ")) {
+                    const QByteArray piece(16 * 1024, 'a');
+                    while (send(piece)) {}
+                }
+                break;
+            case Case::EndlessStatusLine:
+                if (send("HTTP/1.1 200 ")) {
+                    const QByteArray piece(16 * 1024, 'O');
+                    while (send(piece)) {}
+                }
+                break;
+            case Case::Given:
+                for (qsizetype at = 0; at < m_answer.size() && send(m_answer.mid(at, 64 * 1024));)
+                    at += 64 * 1024;
+                hold();
+                break;
+            case Case::InterimStorm: {
+                const QByteArray interim
+                    = QByteArray("HTTP/1.1 100 Continue\r\n\r\n").repeated(512);
+                while (send(interim)) {}
+                break;
+            }
+            }
+        }
+        if (socket.state() != QAbstractSocket::ConnectedState) {
+            ++m_closed;
+            m_closedAfter = m_clock.elapsed();
+        }
+    }
+
+    Case m_case;
+    bool m_redirect;
+    QByteArray m_answer;
+    std::thread m_thread;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop = false;
+    std::atomic<qint64> m_sent = 0;
+    std::atomic<int> m_connections = 0;
+    std::atomic<int> m_closed = 0;
+    std::atomic<qint64> m_closedAfter = -1;
+    QElapsedTimer m_clock;
 };

@@ -41,8 +41,8 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Quorvex_BehaviourPlugin)
-Q_IMPORT_QML_PLUGIN(QuorvexPlugin)
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -1016,8 +1016,7 @@ void TestDetails::givenUpPhotoStopsAtOnce()
         QVERIFY2(sent - sentAtGiveUp < 4 * mib,
                  qPrintable(u"%1 bytes sent after giving up"_qs.arg(sent - sentAtGiveUp)));
         // Up to the cap, and what the connection held on the way.
-        QVERIFY2(sent < NetworkAccess::maxRelayedBytes + FloodServer::inFlight(),
-                 qPrintable(u"%1 bytes"_qs.arg(sent)));
+        QVERIFY2(sent < 8 * mib + FloodServer::inFlight(), qPrintable(u"%1 bytes"_qs.arg(sent)));
         QVERIFY(item(u"photoPlaceholder"_qs));
         back();
         QTRY_VERIFY(qobject_cast<ScheduleView *>(top()));
@@ -1078,11 +1077,20 @@ void TestDetails::photoOnlyFromTheWeb()
     picture.write(drawnPortrait());
     picture.close();
     address.replace(u"/PICTURE"_qs, picture.fileName());
+    // Any opening of the picture's file, by anyone, is noted.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const auto closeWatch = qScopeGuard([watch] { close(watch); });
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(picture.fileName()).constData(),
+                              IN_OPEN | IN_ACCESS)
+            >= 0);
 
     QSignalSpy requested(NetworkAccess::manager(), &NetworkAccess::requestStarted);
     load({{"PHOTO_ADA", QUrl(address)}});
     openSpeaker(u"Ada Mwangi"_qs);
     QTest::qWait(300);
+    char event[sizeof(inotify_event) + 256];
+    QCOMPARE(read(watch, event, sizeof event), -1); // the file was never opened
     QVERIFY(item(u"photoPlaceholder"_qs));
     QCOMPARE(item(u"photoImage"_qs)->property("source").toUrl(), QUrl());
     QVERIFY(item(u"photoImage"_qs)->property("status").toInt() != 1); // not Image.Ready

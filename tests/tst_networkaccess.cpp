@@ -1,12 +1,24 @@
+#include "FixedNetwork.h"
+#include "HostileServer.h"
 #include "HttpRequest.h"
 #include "NetworkAccess.h"
+#include "ProcessMemory.h"
+#include "TestApplication.h"
+#include "WebPicture.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QScopeGuard>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTemporaryFile>
+
+#include <QPainter>
+#include <cstdio>
+#include <unistd.h>
 
 #include <QDeadlineTimer>
-#include <QMutex>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QQmlEngine>
-#include <QQmlNetworkAccessManagerFactory>
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -103,67 +115,6 @@ private:
     bool m_goneAway = false;
 };
 
-// The engine's picture-loading thread, with one of the managers the engine gets.
-class PictureThread
-{
-public:
-    explicit PictureThread(QQmlEngine &engine)
-    {
-        m_context = new QObject;
-        m_context->moveToThread(&m_thread);
-        m_thread.start();
-        run([this, &engine] {
-            m_manager = engine.networkAccessManagerFactory()->create(m_context);
-        });
-    }
-
-    ~PictureThread()
-    {
-        run([this] { delete m_context; });
-        m_thread.quit();
-        m_thread.wait();
-    }
-
-    template <typename F> void run(F f)
-    {
-        QMetaObject::invokeMethod(m_context, f, Qt::BlockingQueuedConnection);
-    }
-
-    // Starts a request on the picture thread; what comes of it is noted there.
-    QNetworkReply *get(const QUrl &url)
-    {
-        QNetworkReply *reply = nullptr;
-        run([&] {
-            reply = m_manager->get(QNetworkRequest(url));
-            QObject::connect(reply, &QNetworkReply::finished, m_manager, [this, reply] {
-                QMutexLocker lock(&m_mutex);
-                m_ended.append(reply->error());
-            });
-        });
-        return reply;
-    }
-
-    // How each reply that ended did, in the order they ended.
-    QList<QNetworkReply::NetworkError> ended() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_ended;
-    }
-
-private:
-    QThread m_thread;
-    QObject *m_context = nullptr;
-    QNetworkAccessManager *m_manager = nullptr;
-    mutable QMutex m_mutex;
-    QList<QNetworkReply::NetworkError> m_ended;
-};
-
-// The shared manager's replies still alive: one for each request still relayed.
-int relayedReplies()
-{
-    return int(NetworkAccess::manager()->findChildren<QNetworkReply *>().size());
-}
-
 } // namespace
 
 class TestNetworkAccess : public QObject
@@ -171,86 +122,36 @@ class TestNetworkAccess : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
-    void endsAsTheServerGoesAway_data();
-    void endsAsTheServerGoesAway();
     void requestGivesUpAsTheServerGoesAway_data();
     void requestGivesUpAsTheServerGoesAway();
+    void encryptedConnections_data();
+    void encryptedConnections();
+    void redirects_data();
+    void redirects();
+    void interimAnswers_data();
+    void interimAnswers();
+    void misbehavingServerIsLeftInTime_data();
+    void misbehavingServerIsLeftInTime();
+    void pictureGivenUpBeforeItsTurnSendsNothing_data();
+    void pictureGivenUpBeforeItsTurnSendsNothing();
+    void pictureSizeCap_data();
+    void pictureSizeCap();
+    void brokenPictureSaysNothing_data();
+    void brokenPictureSaysNothing();
 };
+
+void TestNetworkAccess::initTestCase()
+{
+    // The bombs are made once, before any server has to send one.
+    MisbehavingServer::gigabyte(true);
+    MisbehavingServer::gigabyte(false);
+}
 
 void TestNetworkAccess::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-}
-
-enum class GiveUp { No, Abort, Destroy, AfterTheServer };
-
-void TestNetworkAccess::endsAsTheServerGoesAway_data()
-{
-    QTest::addColumn<GiveUp>("giveUp");
-    QTest::addColumn<qint64>("sent");
-    QTest::addColumn<QNetworkReply::NetworkError>("ended");
-    const auto none = QNetworkReply::NoError;
-    const auto canceled = QNetworkReply::OperationCanceledError;
-    const qint64 tooMuch = 9 * 1024 * 1024; // past the 8 MiB a picture may take
-    QTest::newRow("aborted, then the server goes") << GiveUp::Abort << 0ll << canceled;
-    QTest::newRow("destroyed, then the server goes") << GiveUp::Destroy << 0ll << none;
-    QTest::newRow("the server goes, then aborted") << GiveUp::AfterTheServer << 0ll << canceled;
-    // Whether the relay sees the picture grow too large before the broken connection ends
-    // it depends on how much the connection held when it broke; either way it ends once.
-    QTest::newRow("too large, and the connection breaks")
-        << GiveUp::No << tooMuch << QNetworkReply::UnknownContentError;
-}
-
-// Pictures end while their servers go away, and both reach the user-interface thread while
-// it is busy elsewhere, the connections' errors last: the engine gave up on the pictures (an
-// item went away), or a picture grew too large.
-void TestNetworkAccess::endsAsTheServerGoesAway()
-{
-    QFETCH(GiveUp, giveUp);
-    QFETCH(qint64, sent);
-    QFETCH(QNetworkReply::NetworkError, ended);
-    QQmlEngine engine;
-    NetworkAccess::serve(&engine);
-    const int pictures = 4;
-    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: "
-        + QByteArray::number(2 * sent) + "\r\n\r\n";
-    VanishingServers server(pictures, sent ? head + QByteArray(sent, 'x') : QByteArray());
-    auto pictureThread = std::make_unique<PictureThread>(engine);
-    QList<QNetworkReply *> replies;
-    for (int i = 0; i < pictures; ++i)
-        replies.append(pictureThread->get(server.url(i)));
-    QTRY_COMPARE(server.taken(), pictures);
-
-    const auto giveUpNow = [&] {
-        pictureThread->run([&] {
-            for (QNetworkReply *reply : std::as_const(replies)) {
-                if (giveUp == GiveUp::Destroy)
-                    delete reply;
-                else
-                    reply->abort();
-            }
-        });
-    };
-    if (giveUp == GiveUp::Abort || giveUp == GiveUp::Destroy)
-        giveUpNow();
-    server.goAway();
-    // The connections' data and errors are posted while this thread is held.
-    QThread::msleep(500);
-    if (giveUp == GiveUp::AfterTheServer)
-        giveUpNow();
-
-    // Every relay lets go of its reply, and nothing comes late for one that is gone.
-    QTRY_COMPARE(relayedReplies(), 0);
-    QTest::qWait(100);
-    const QList<QNetworkReply::NetworkError> endings = pictureThread->ended();
-    QCOMPARE(endings.size(), giveUp == GiveUp::Destroy ? 0 : pictures);
-    for (QNetworkReply::NetworkError error : endings) {
-        if (error != ended && sent > 0)
-            QCOMPARE(error, QNetworkReply::RemoteHostClosedError);
-        else
-            QCOMPARE(error, ended);
-    }
 }
 
 void TestNetworkAccess::requestGivesUpAsTheServerGoesAway_data()
@@ -290,9 +191,561 @@ void TestNetworkAccess::requestGivesUpAsTheServerGoesAway()
     QCOMPARE(results.size(), 0);
     QVERIFY2(faults.at(0).at(0).value<HttpFault>().message.startsWith(fault),
              qPrintable(faults.at(0).at(0).value<HttpFault>().message));
-    // The reply has gone, and its download with it.
-    QTRY_VERIFY(request.findChildren<QNetworkReply *>().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestNetworkAccess)
+namespace {
+
+enum class Consumer { Update, Search, Photo };
+
+// A picture of 300 x 200 as a PNG or JPEG file.
+QByteArray drawnPicture(const char *format)
+{
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QPainter painter(&image);
+    painter.setBrush(Qt::yellow);
+    painter.drawEllipse(60, 30, 180, 140);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// A valid PNG of exactly size bytes: the drawn picture with a chunk of padding that readers
+// skip.
+QByteArray pictureOfSize(qint64 size)
+{
+    const QByteArray png = drawnPicture("PNG");
+    const qsizetype end = png.size() - 12; // the IEND chunk
+    const auto chunk = [](qint64 length) {
+        QByteArray bytes;
+        const auto number = [&bytes](quint32 n) {
+            bytes.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+        };
+        number(quint32(length));
+        const QByteArray typeAndData = "paDd" + QByteArray(length, '\0');
+        bytes.append(typeAndData);
+        number(quint32(crc32(0, reinterpret_cast<const Bytef *>(typeAndData.constData()),
+                             uInt(typeAndData.size()))));
+        return bytes;
+    };
+    // Readers refuse a single chunk of megabytes, so the padding comes in pieces.
+    QByteArray padding;
+    for (qint64 left = size - png.size(); left > 0;) {
+        const qint64 length = std::min<qint64>(left - 12, 512 * 1024);
+        padding += chunk(length);
+        left -= length + 12;
+    }
+    return png.left(end) + padding + png.mid(end);
+}
+
+// A gray PNG of width x height, interlaced or not, written out by hand; with rowsOff rows
+// fewer (or, negative, more) than it says, or with filter as the last row's filter.
+QByteArray grayPng(int width, int height, bool interlaced, int rowsOff = 0, int filter = 0)
+{
+    QByteArray rows;
+    qsizetype lastFilter = 0;
+    const auto addRows = [&](int columns, int count) {
+        for (int r = 0; r < count; ++r) {
+            lastFilter = rows.size();
+            rows += char(0) + QByteArray(columns, char(0x40 + r * 8));
+        }
+    };
+    if (interlaced) {
+        static constexpr int steps[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                            {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+        for (const auto &[x, y, dx, dy] : steps) {
+            const int columns = (width - x + dx - 1) / dx, count = (height - y + dy - 1) / dy;
+            if (columns > 0 && count > 0)
+                addRows(columns, count);
+        }
+    } else {
+        addRows(width, height - rowsOff);
+    }
+    rows[lastFilter] = char(filter);
+    const auto chunk = [](const QByteArray &type, const QByteArray &data) {
+        QByteArray bytes;
+        const auto number = [&bytes](quint32 n) {
+            bytes.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+        };
+        number(quint32(data.size()));
+        bytes += type + data;
+        const QByteArray covered = type + data;
+        number(quint32(
+            crc32(0, reinterpret_cast<const Bytef *>(covered.constData()), uInt(covered.size()))));
+        return bytes;
+    };
+    QByteArray header;
+    for (int n : {width, height})
+        header.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+    header += QByteArray("\x08\x00\x00\x00", 4) + char(interlaced ? 1 : 0);
+    uLongf packedSize = compressBound(uLong(rows.size()));
+    QByteArray packed(qsizetype(packedSize), '\0');
+    compress(reinterpret_cast<Bytef *>(packed.data()), &packedSize,
+             reinterpret_cast<const Bytef *>(rows.constData()), uLong(rows.size()));
+    packed.truncate(qsizetype(packedSize));
+    return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", {});
+}
+
+// What the kernel may hold on the way: the server's send buffer at its largest, and a
+// little for the client's side.
+qint64 socketBuffers()
+{
+    QFile file(QStringLiteral("/proc/sys/net/ipv4/tcp_wmem"));
+    qint64 send = 16 * 1024 * 1024;
+    if (file.open(QIODevice::ReadOnly))
+        send = file.readAll().simplified().split(' ').last().toLongLong();
+    return send + 2 * 1024 * 1024;
+}
+
+} // namespace
+
+namespace {
+
+// An HTTPS server on 127.0.0.1 with a certificate of its own (made for these tests, for
+// 127.0.0.1), that answers every request with answer.
+class EncryptedServer : public QTcpServer
+{
+public:
+    explicit EncryptedServer(QByteArray answer) : m_answer(std::move(answer))
+    {
+        listen(QHostAddress::LocalHost, 0);
+    }
+    static QSslCertificate certificate()
+    {
+        QFile file(QStringLiteral(QUORVEX_TEST_DATA "/tls/localhost-cert.pem"));
+        file.open(QIODevice::ReadOnly);
+        return QSslCertificate(file.readAll());
+    }
+    int requests = 0;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QSslSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        QFile key(QStringLiteral(QUORVEX_TEST_DATA "/tls/localhost-key.pem"));
+        key.open(QIODevice::ReadOnly);
+        socket->setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa));
+        socket->setLocalCertificate(certificate());
+        connect(socket, &QSslSocket::readyRead, this, [this, socket] {
+            if (socket->readAll().contains("\r\n\r\n")) {
+                ++requests;
+                socket->write(m_answer);
+            }
+        });
+        // The client's refusal of the certificate is no fault of the test.
+        connect(socket, &QSslSocket::sslErrors, socket, [socket] { socket->ignoreSslErrors(); });
+        socket->startServerEncryption();
+    }
+
+private:
+    QByteArray m_answer;
+};
+
+} // namespace
+
+void TestNetworkAccess::encryptedConnections_data()
+{
+    QTest::addColumn<bool>("trusted"); // the phone trusts the server's certificate
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("taken");
+    const QByteArray hello = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello";
+    QTest::newRow("a trusted server") << true << hello << true;
+    QTest::newRow("a server the phone does not trust") << false << hello << false;
+    QTest::newRow("a redirect down to http")
+        << true << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:PLAIN/\r\n\r\n")
+        << false;
+}
+
+// An https address is fetched only from a server whose certificate checks out, and what
+// was asked for encrypted is never fetched in the clear.
+void TestNetworkAccess::encryptedConnections()
+{
+    QFETCH(bool, trusted);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, taken);
+    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    const auto restore = qScopeGuard([&] { QSslConfiguration::setDefaultConfiguration(before); });
+    if (trusted) {
+        QSslConfiguration configuration = before;
+        configuration.addCaCertificate(EncryptedServer::certificate());
+        QSslConfiguration::setDefaultConfiguration(configuration);
+    }
+    // The same answer in the clear, for a redirect that would go there.
+    MisbehavingServer plain("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello");
+    answer.replace("PLAIN", QByteArray::number(plain.url().port()));
+    EncryptedServer server(answer);
+    HttpRequest request(
+        QUrl(QStringLiteral("https://127.0.0.1:%1/feed.xml").arg(server.serverPort())));
+    QSignalSpy faults(&request, &HttpRequest::fault);
+    QSignalSpy results(&request, &HttpRequest::result);
+    request.send();
+    QTRY_COMPARE(faults.size() + results.size(), 1);
+    QCOMPARE(results.size(), int(taken));
+    if (taken)
+        QCOMPARE(results.at(0).at(0).value<HttpResult>().text, u"hello");
+    // Nothing is asked of a server that is not trusted, nor of one in the clear.
+    QCOMPARE(server.requests, trusted ? 1 : 0);
+    QCOMPARE(plain.connections(), 0);
+}
+
+void TestNetworkAccess::redirects_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("hops"); // connections the request makes
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("no redirect") << "/hop0" << 1 << true;
+    QTest::newRow("one redirect") << "/hop1" << 2 << true;
+    QTest::newRow("a relative address") << "/relative" << 2 << true;
+    QTest::newRow("ten redirects") << "/hop10" << 11 << true;
+    QTest::newRow("eleven redirects") << "/hop11" << 11 << false;
+    QTest::newRow("a loop") << "/loop" << 11 << false;
+    QTest::newRow("to a local file") << "/file" << 1 << false;
+    QTest::newRow("to a data address") << "/data" << 1 << false;
+    QTest::newRow("to the app's own files") << "/qrc" << 1 << false;
+    QTest::newRow("to another protocol") << "/ftp" << 1 << false;
+}
+
+// Redirects are followed up to ten times, to web addresses only.
+void TestNetworkAccess::redirects()
+{
+    QFETCH(QString, path);
+    QFETCH(int, hops);
+    QFETCH(bool, taken);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    int connections = 0;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
+            ++connections;
+            socket->setParent(&server);
+            connect(socket, &QTcpSocket::readyRead, this, [socket] {
+                const QByteArray asked = socket->readAll().split(' ').value(1);
+                const auto moved = [socket](const QByteArray &to) {
+                    socket->write("HTTP/1.1 302 Found\r\nLocation: " + to
+                                  + "\r\nContent-Length: 0\r\n\r\n");
+                };
+                if (asked == "/hop0") {
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello");
+                } else if (asked.startsWith("/hop")) {
+                    moved("http://" + socket->localAddress().toString().toLatin1() + ':'
+                          + QByteArray::number(socket->localPort()) + "/hop"
+                          + QByteArray::number(asked.mid(4).toInt() - 1));
+                } else if (asked == "/relative") {
+                    moved("hop0");
+                } else if (asked == "/loop") {
+                    moved("/loop");
+                } else if (asked == "/file") {
+                    moved("file:///etc/hostname");
+                } else if (asked == "/data") {
+                    moved("data:text/plain,hello");
+                } else if (asked == "/qrc") {
+                    moved("qrc:/qt/qml/Quorvex/Main.qml");
+                } else {
+                    // This very server, as if it spoke another protocol.
+                    moved("ftp://127.0.0.1:" + QByteArray::number(socket->localPort()) + "/hop0");
+                }
+            });
+        }
+    });
+    HttpRequest request(
+        QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(path)));
+    QSignalSpy faults(&request, &HttpRequest::fault);
+    QSignalSpy results(&request, &HttpRequest::result);
+    request.send();
+    QTRY_COMPARE(faults.size() + results.size(), 1);
+    QCOMPARE(results.size(), int(taken));
+    if (taken)
+        QCOMPARE(results.at(0).at(0).value<HttpResult>().text, u"hello");
+    QCOMPARE(connections, hops);
+}
+
+void TestNetworkAccess::interimAnswers_data()
+{
+    QTest::addColumn<int>("interim");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("none") << 0 << true;
+    QTest::newRow("two") << 2 << true;
+    QTest::newRow("eight") << 8 << true;
+    QTest::newRow("nine") << 9 << false;
+}
+
+// A few interim answers ("100 Continue", "102 Processing") before the answer are passed
+// over; more than eight end the request, however small they are.
+void TestNetworkAccess::interimAnswers()
+{
+    QFETCH(int, interim);
+    QFETCH(bool, taken);
+    QByteArray answer;
+    for (int i = 0; i < interim; ++i)
+        answer += i % 2 ? "HTTP/1.1 102 Processing\r\n\r\n" : "HTTP/1.1 100 Continue\r\n\r\n";
+    answer += "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello";
+    MisbehavingServer server(answer);
+    HttpRequest request(server.url());
+    QSignalSpy faults(&request, &HttpRequest::fault);
+    QSignalSpy results(&request, &HttpRequest::result);
+    request.send();
+    QTRY_COMPARE(faults.size() + results.size(), 1);
+    QCOMPARE(results.size(), int(taken));
+    if (taken)
+        QCOMPARE(results.at(0).at(0).value<HttpResult>().text, u"hello");
+}
+
+void TestNetworkAccess::misbehavingServerIsLeftInTime_data()
+{
+    QTest::addColumn<Consumer>("consumer");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("redirect");
+    QTest::addColumn<qint64>("cap"); // the most of the body each may take
+    using Case = MisbehavingServer::Case;
+    const QList<std::tuple<const char *, Case, bool>> cases = {
+        {"redirect to an endless body", Case::EndlessBody, true},
+        {"redirect to a drip", Case::Drip, true},
+        {"redirect to a gzip bomb", Case::GzipChunked, true},
+        {"endless headers", Case::EndlessHeaders, false},
+        {"endless header line", Case::EndlessHeaderLine, false},
+        {"endless status line", Case::EndlessStatusLine, false},
+        {"100 Continue storm", Case::InterimStorm, false},
+        {"gzip bomb, chunked", Case::GzipChunked, false},
+        {"gzip bomb, length announced", Case::GzipAnnounced, false},
+        {"gzip bomb announcing 10.4 MB", Case::GzipAnnouncedHuge, false},
+        {"deflate bomb, chunked", Case::DeflateChunked, false},
+        {"deflate bomb, length announced", Case::DeflateAnnounced, false},
+    };
+    const qint64 mib = 1024 * 1024;
+    const QList<std::tuple<const char *, Consumer, qint64>> consumers = {
+        {"update", Consumer::Update, 8 * mib},
+        {"tweet search", Consumer::Search, 2 * mib},
+        {"photo", Consumer::Photo, 8 * mib},
+    };
+    for (const auto &[consumer, which, cap] : consumers) {
+        for (const auto &[name, kind, redirect] : cases)
+            QTest::addRow("%s: %s", consumer, name) << which << int(kind) << redirect << cap;
+    }
+}
+
+// Whatever the server does, the request ends by itself within its deadline, on its own
+// thread: while the user-interface thread is held throughout, the connection is closed, the
+// server has sent little more than the cap, and memory has not grown by what came.
+void TestNetworkAccess::misbehavingServerIsLeftInTime()
+{
+    QFETCH(Consumer, consumer);
+    QFETCH(int, kind);
+    QFETCH(bool, redirect);
+    QFETCH(qint64, cap);
+    const auto deadline = std::chrono::milliseconds(1500);
+    MisbehavingServer server(MisbehavingServer::Case(kind), redirect);
+    const qint64 peakBefore = ProcessMemory::peak();
+
+    std::unique_ptr<TestApplication> app;
+    std::unique_ptr<HttpRequest> search;
+    std::unique_ptr<WebPicture> photo;
+    bool failed = false;
+    switch (consumer) {
+    case Consumer::Update:
+        FixedNetwork::online();
+        app = std::make_unique<TestApplication>(QStringLiteral("<programme version=\"1\"/>"),
+                                                server.url(), deadline);
+        app->newData()->setDeadline(deadline);
+        connect(app->newData(), &HttpRequest::fault, this, [&] { failed = true; });
+        app->start();
+        break;
+    case Consumer::Search:
+        search = std::make_unique<HttpRequest>(server.url(), HttpRequest::Format::Json);
+        search->setMaxBodySize(cap);
+        search->setTimeout(deadline);
+        search->setDeadline(deadline);
+        connect(search.get(), &HttpRequest::fault, this, [&] { failed = true; });
+        search->send();
+        break;
+    case Consumer::Photo:
+        WebPicture::setRequestDeadline(deadline);
+        photo = std::make_unique<WebPicture>();
+        connect(photo.get(), &WebPicture::statusChanged, this,
+                [&] { failed = photo->status() == WebPicture::Error; });
+        photo->setSource(server.url());
+        break;
+    }
+    QTRY_VERIFY(server.connections() > 0);
+
+    // Held until the server sees the app close (or well past the deadline), this thread
+    // reads nothing and gives up on nothing itself.
+    const int connections = redirect ? 2 : 1;
+    for (QDeadlineTimer held(deadline + std::chrono::milliseconds(2000));
+         !held.hasExpired() && server.closed() < connections;)
+        QThread::msleep(10);
+    const int closed = server.closed();
+    const qint64 closedAfter = server.closedAfter();
+    const qint64 sent = server.bytesSent();
+    QCOMPARE(closed, connections);
+    QCOMPARE(server.connections(), connections);
+    QVERIFY2(closedAfter < deadline.count() + 1000, qPrintable(QString::number(closedAfter)));
+    QTRY_VERIFY(failed);
+    QVERIFY2(sent < cap + socketBuffers(), qPrintable(QString::number(sent)));
+    QTest::qWait(100);
+    QCOMPARE(server.bytesSent(), sent);
+    const qint64 grown = ProcessMemory::peak() - peakBefore;
+    QVERIFY2(grown < cap + 32 * 1024 * 1024, qPrintable(QString::number(grown)));
+    qInfo("sent %lld bytes, closed after %lld ms, peak grew by %lld KiB", sent, closedAfter,
+          grown / 1024);
+    WebPicture::setRequestDeadline({});
+}
+
+void TestNetworkAccess::pictureGivenUpBeforeItsTurnSendsNothing_data()
+{
+    QTest::addColumn<int>("before"); // pictures of the same host already on their way
+    QTest::addColumn<bool>("givenUp");
+    QTest::newRow("given up at once") << 0 << true;
+    QTest::newRow("given up while waiting for a connection") << 6 << true;
+    QTest::newRow("waiting, kept") << 6 << false;
+}
+
+// A picture given up on before its request goes out (its item went in the same event, or it
+// was still waiting behind six others to the same host) never reaches the server; one kept
+// goes out as soon as one before it ends.
+void TestNetworkAccess::pictureGivenUpBeforeItsTurnSendsNothing()
+{
+    QFETCH(int, before);
+    QFETCH(bool, givenUp);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    QStringList requested;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
+            socket->setParent(&server);
+            connect(socket, &QTcpSocket::readyRead, this, [&, socket] {
+                requested.append(QString::fromLatin1(socket->readAll().split(' ').value(1)));
+            });
+        }
+    });
+    const auto url = [&](const QString &name) {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(server.serverPort()).arg(name));
+    };
+    std::vector<std::unique_ptr<WebPicture>> held;
+    for (int i = 0; i < before; ++i) {
+        held.push_back(std::make_unique<WebPicture>());
+        held.back()->setSource(url(QStringLiteral("held%1").arg(i)));
+    }
+    QTRY_COMPARE(requested.size(), before);
+
+    auto late = std::make_unique<WebPicture>();
+    late->setSource(url(QStringLiteral("late")));
+    if (before > 0)
+        QTest::qWait(200);
+    QCOMPARE(requested.size(), before);
+    if (givenUp)
+        late.reset();
+    // The pictures before it go, and make way.
+    held.clear();
+    if (givenUp) {
+        QTest::qWait(300);
+        QVERIFY2(!requested.contains(u"/late"), qPrintable(requested.join(u' ')));
+        QCOMPARE(requested.size(), before);
+    } else {
+        QTRY_VERIFY(requested.contains(u"/late"));
+    }
+}
+
+void TestNetworkAccess::pictureSizeCap_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("chunked");
+    QTest::addColumn<bool>("shown");
+    const qint64 mib = 1024 * 1024;
+    QTest::newRow("8 MiB, length announced") << 8 * mib << false << true;
+    QTest::newRow("8 MiB and a byte, length announced") << 8 * mib + 1 << false << false;
+    QTest::newRow("8 MiB, chunked") << 8 * mib << true << true;
+    QTest::newRow("8 MiB and a byte, chunked") << 8 * mib + 1 << true << false;
+}
+
+// A valid picture of up to 8 MiB is shown, one a byte larger is not, however it comes; the
+// connection stays up after the picture, so only its size can end it.
+void TestNetworkAccess::pictureSizeCap()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, chunked);
+    QFETCH(bool, shown);
+    const QByteArray picture = pictureOfSize(size);
+    QCOMPARE(picture.size(), size);
+    QVERIFY(!QImage::fromData(picture).isNull());
+    QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n";
+    if (chunked) {
+        answer += "Transfer-Encoding: chunked\r\n\r\n";
+        for (qsizetype at = 0; at < picture.size(); at += 1024 * 1024) {
+            const QByteArray piece = picture.mid(at, 1024 * 1024);
+            answer += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+        }
+        answer += "0\r\n\r\n";
+    } else {
+        answer += "Content-Length: " + QByteArray::number(size) + "\r\n\r\n" + picture;
+    }
+    MisbehavingServer server(answer);
+    WebPicture photo;
+    photo.setSource(server.url());
+    QTRY_VERIFY_WITH_TIMEOUT(photo.status() != WebPicture::Loading, 20000);
+    QCOMPARE(photo.status(), shown ? WebPicture::Ready : WebPicture::Error);
+    QCOMPARE(photo.picture().isEmpty(), !shown);
+}
+
+void TestNetworkAccess::brokenPictureSaysNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("shown"); // 1 shown, 0 not, -1 either
+    const QByteArray jpeg = drawnPicture("JPEG");
+    const QByteArray png = drawnPicture("PNG");
+    QTest::newRow("a sound JPEG") << jpeg << 1;
+    QTest::newRow("a sound PNG") << png << 1;
+    QTest::newRow("a sound interlaced PNG") << grayPng(13, 7, true) << 1;
+    QTest::newRow("a sound PNG, not interlaced") << grayPng(13, 7, false) << 1;
+    QTest::newRow("PNG with rows missing") << grayPng(13, 7, false, 1) << 0;
+    QTest::newRow("PNG with a row too many") << grayPng(13, 7, false, -1) << 0;
+    QTest::newRow("PNG with an unknown row filter") << grayPng(13, 7, true, 0, 9) << 0;
+    QByteArray badHuffman = jpeg;
+    // Past the headers, into the coded picture.
+    for (qsizetype at = jpeg.indexOf("\xff\xda") + 20; at < jpeg.size() - 200; at += 7)
+        badHuffman[at] = char(0xff - uchar(badHuffman[at]) + 1);
+    QTest::newRow("JPEG with bad codes") << badHuffman << -1;
+    QTest::newRow("JPEG cut short") << jpeg.left(jpeg.size() / 2) << -1;
+    QByteArray badCrc = png;
+    badCrc[40] = char(badCrc[40] ^ 0x5a);
+    QTest::newRow("PNG with a bad checksum") << badCrc << 0;
+    QTest::newRow("PNG cut short") << png.left(png.size() / 2) << 0;
+    QTest::newRow("GIF header, then nothing")
+        << QByteArray("GIF89a\x2c\x01\xc8\x00\xf7\x00\x00", 13) << 0;
+    QTest::newRow("an XPM picture")
+        << QByteArray("/* XPM */\nstatic char *x[] = {\n\"8 8 1 1\",\n\"a c #ffffff\",\n};\n") << 0;
+    QTest::newRow("not a picture") << QByteArray("<html>Moved</html>") << 0;
+}
+
+// A picture whose file is broken is shown as far as it can be, or not at all, and nothing is
+// printed about it (any warning fails the test).
+void TestNetworkAccess::brokenPictureSaysNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, shown);
+    MisbehavingServer server("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: "
+                             + QByteArray::number(bytes.size()) + "\r\n\r\n" + bytes);
+    // What is written to the error stream directly, past Qt's messages, is caught too.
+    QTemporaryFile errors;
+    QVERIFY(errors.open());
+    std::fflush(stderr);
+    const int savedErrors = dup(2);
+    dup2(errors.handle(), 2);
+    WebPicture photo;
+    photo.setSource(server.url());
+    QTRY_VERIFY(photo.status() != WebPicture::Loading);
+    QTest::qWait(50);
+    std::fflush(stderr);
+    dup2(savedErrors, 2);
+    close(savedErrors);
+    errors.seek(0);
+    QCOMPARE(errors.readAll(), QByteArray());
+    if (shown >= 0)
+        QCOMPARE(photo.status(), shown ? WebPicture::Ready : WebPicture::Error);
+}
+
+QTEST_MAIN(TestNetworkAccess)
 #include "tst_networkaccess.moc"

@@ -200,6 +200,8 @@ private Q_SLOTS:
     void failuresStackOneAlertPerTick();
     void givenUpSearchStopsAtOnce_data();
     void givenUpSearchStopsAtOnce();
+    void searchLeavesAMisbehavingServer_data();
+    void searchLeavesAMisbehavingServer();
     void failuresAfterTheScreenHasGoneStillAlert();
     void newFeedSearchesEveryMinute();
     void tapOnTweetOpensItsAuthorsFeed();
@@ -734,6 +736,43 @@ void TestTweets::givenUpSearchStopsAtOnce()
     const qint64 grown = ProcessMemory::peak() - peakBefore;
     QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
     QVERIFY(!feed()->tweets() || feed()->tweets()->length() == 0);
+}
+
+void TestTweets::searchLeavesAMisbehavingServer_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("redirect");
+    using Case = MisbehavingServer::Case;
+    QTest::newRow("redirect to an endless body") << int(Case::EndlessBody) << true;
+    QTest::newRow("redirect to a drip") << int(Case::Drip) << true;
+    QTest::newRow("redirect to a gzip bomb") << int(Case::GzipChunked) << true;
+    QTest::newRow("endless headers") << int(Case::EndlessHeaders) << false;
+    QTest::newRow("100 Continue storm") << int(Case::InterimStorm) << false;
+}
+
+// The Tweets tab's search against a server that misbehaves: the fail whale within the
+// deadline, the connections closed by then, and little more than the 2 MB a reply may take
+// sent.
+void TestTweets::searchLeavesAMisbehavingServer()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, redirect);
+    MisbehavingServer server(MisbehavingServer::Case(kind), redirect);
+    setServiceAddress(server.url().adjusted(QUrl::RemovePath));
+    setRequestDeadline(1500ms);
+    load();
+    QElapsedTimer clock;
+    clock.start();
+    openTweets();
+    QTRY_COMPARE_WITH_TIMEOUT(m_app->alerts().size(), 1, 5000);
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(m_app->alerts().first().toMap().value(u"title"_qs).toString(), failTitle);
+    QTRY_COMPARE(server.closed(), redirect ? 2 : 1);
+    QVERIFY2(server.closedAfter() < 2500, qPrintable(QString::number(server.closedAfter())));
+    const qint64 sent = server.bytesSent();
+    QVERIFY2(sent < 2 * 1024 * 1024 + FloodServer::inFlight(), qPrintable(QString::number(sent)));
+    QTest::qWait(100);
+    QCOMPARE(server.bytesSent(), sent);
 }
 
 // A search's failure is told over whatever is in front when it comes, though the screen
