@@ -26,4 +26,11 @@ inline qint64 peak()
     return status("VmHWM");
 }
 
+// Starts peak() again from what is resident now. False where the kernel does not allow it.
+inline bool resetPeak()
+{
+    QFile file(QStringLiteral("/proc/self/clear_refs"));
+    return file.open(QIODevice::WriteOnly) && file.write("5") == 1;
+}
+
 } // namespace ProcessMemory

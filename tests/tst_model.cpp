@@ -88,6 +88,8 @@ private Q_SLOTS:
     void deepNestingIsRead();
     void attributesPerStartTag_data();
     void attributesPerStartTag();
+    void slotsSpeakersAndDepthPerFeed_data();
+    void slotsSpeakersAndDepthPerFeed();
     void versionReadFromTheRootAlone_data();
     void versionReadFromTheRootAlone();
 };
@@ -600,6 +602,66 @@ void TestModel::attributesPerStartTag()
         QVERIFY(!names(*c.sessions, "title").contains(u"Kept"_qs));
     else
         QVERIFY2(error.contains(u"more than 1000 attributes"_qs), qPrintable(error));
+}
+
+void TestModel::slotsSpeakersAndDepthPerFeed_data()
+{
+    QTest::addColumn<QByteArray>("feed");
+    QTest::addColumn<QString>("refusal"); // empty: read
+    using namespace HostileFeeds;
+    const auto inSlot = [](const QByteArray &type, const QByteArray &inside) {
+        return slotFeed("2",
+                        "<scheduled sessionType=\"" + type + "\"><session title=\"T\">" + inside
+                            + "</session></scheduled>");
+    };
+    // The figures the README gives.
+    QTest::newRow("20,000 slots") << emptySlots("2", 20000) << QString();
+    QTest::newRow("20,001 slots") << emptySlots("2", 20001) << "more than 20000 slots";
+    QTest::newRow("20,000 speakers") << distinctSpeakers("2", 20000) << QString();
+    QTest::newRow("20,001 speakers") << distinctSpeakers("2", 20001) << "more than 20000 speakers";
+    // A name met again is the same record; a nameless speaker is a record each time, and so
+    // is one in a slot that is no talk.
+    QTest::newRow("one name 100,000 times")
+        << inSlot("session", {})
+               .replace("<session",
+                        QByteArray("<speaker name=\"Ada\"/>").repeated(100000) + "<session")
+        << QString();
+    QTest::newRow("20,001 nameless speakers in a break")
+        << inSlot("break", {})
+               .replace("<session", QByteArray("<speaker/>").repeated(20001) + "<session")
+        << "more than 20000 speakers";
+    // The root, the slot and the session are three levels of the depth.
+    QTest::newRow("250,000 deep") << deep("2", 250000 - 3) << QString();
+    QTest::newRow("250,001 deep") << deep("2", 250001 - 3) << "nested more than 250000 deep";
+    QTest::newRow("250,001 deep, never closed")
+        << unclosed("2", 250001 - 3) << "nested more than 250000 deep";
+    QTest::newRow("300,000 empty elements side by side")
+        << inSlot("session", QByteArray("<e/>").repeated(300000)) << QString();
+    QTest::newRow("300,000 closed elements side by side")
+        << inSlot("session", QByteArray("<e a='/'></e>").repeated(300000)) << QString();
+    QTest::newRow("300,000 open tags in a comment")
+        << inSlot("session", "<!--" + QByteArray("<e>").repeated(300000) + "-->") << QString();
+}
+
+// Every slot and speaker is records of kilobytes, and every open element a place on the
+// reader's stack, whatever few bytes they take: their numbers are bounded.
+void TestModel::slotsSpeakersAndDepthPerFeed()
+{
+    QFETCH(QByteArray, feed);
+    QFETCH(QString, refusal);
+    Converted c(
+        u"<p><scheduled sessionType=\"session\"><session title=\"Kept\"/></scheduled></p>"_qs);
+    QString error;
+    const bool read = Model::convertData(*quorvexConference(), feed, *c.sessions, *c.schedule,
+                                         *c.speakers, &error);
+    if (refusal.isEmpty()) {
+        QVERIFY2(read, qPrintable(error));
+        QVERIFY(!names(*c.sessions, "title").contains(u"Kept"_qs));
+    } else {
+        QVERIFY(!read);
+        QVERIFY2(error.contains(refusal), qPrintable(error));
+        QCOMPARE(names(*c.sessions, "title"), QStringList{u"Kept"_qs});
+    }
 }
 
 void TestModel::versionReadFromTheRootAlone_data()

@@ -9,6 +9,8 @@
 #include "SharedStore.h"
 #include "Speaker.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -111,6 +113,7 @@ bool Model::readFeed(const Days &days, FeedReader &reader, Programme &programme,
     // through them in order, without a scan per speaker element.
     QHash<QString, Speaker *> collected;
     QVariantList talks, slotItems, collectedItems;
+    int slotCount = 0, speakerCount = 0;
 
     auto readSlot = [&](const QXmlStreamAttributes &slotAttributes) {
         const bool isTalk = attribute(slotAttributes, "sessionType"_L1) == u"session";
@@ -133,6 +136,11 @@ bool Model::readFeed(const Days &days, FeedReader &reader, Programme &programme,
                 Speaker *speaker = named ? collected.value(attribute(a, "name"_L1)) : nullptr;
                 if (speaker) {
                     skipElement(reader);
+                } else if (++speakerCount > maxSpeakers) {
+                    reader.raiseError(
+                        QCoreApplication::translate("Model", "The feed has more than %1 speakers")
+                            .arg(maxSpeakers));
+                    break;
                 } else {
                     speaker = new Speaker(attribute(a, "name"_L1), attribute(a, "twitter"_L1),
                                           attribute(a, "email"_L1), HTML::stripTags(textOf(reader)),
@@ -191,10 +199,14 @@ bool Model::readFeed(const Days &days, FeedReader &reader, Programme &programme,
         const auto token = reader.readNext();
         if (token != QXmlStreamReader::StartElement)
             continue;
-        if (reader.qualifiedName() == u"scheduled")
-            readSlot(reader.attributes());
-        else
+        if (reader.qualifiedName() != u"scheduled")
             skipElement(reader);
+        else if (++slotCount > maxSlots)
+            reader.raiseError(
+                QCoreApplication::translate("Model", "The feed has more than %1 slots")
+                    .arg(maxSlots));
+        else
+            readSlot(reader.attributes());
     }
 
     if (reader.hasError()) {
