@@ -104,8 +104,10 @@ inline QByteArray distinctSpeakers(const QByteArray &version, int count, int bio
 {
     QByteArray speakers;
     const QByteArray bio(bioBytes, 'b');
-    for (int i = 0; i < count; ++i)
-        speakers += "<speaker name=\"" + QByteArray::number(i, 36) + "\">" + bio + "</speaker>";
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = "<speaker name=\"" + QByteArray::number(i, 36) + '"';
+        speakers += bio.isEmpty() ? name + "/>" : name + '>' + bio + "</speaker>";
+    }
     return slotFeed(version,
                     "<scheduled date=\"01/11/2012\" time=\"09:00 AM\" sessionType=\"session\">"
                     "<session title=\"Crowd\" stream=\"Flex\"/>"

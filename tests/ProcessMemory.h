@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 // This process's memory as the kernel counts it, in bytes.
 namespace ProcessMemory {
 
@@ -26,9 +30,13 @@ inline qint64 peak()
     return status("VmHWM");
 }
 
-// Starts peak() again from what is resident now. False where the kernel does not allow it.
+// Starts peak() again from what is resident now, free pages handed back first so that an
+// earlier peak's leftovers do not count. False where the kernel does not allow it.
 inline bool resetPeak()
 {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
     QFile file(QStringLiteral("/proc/self/clear_refs"));
     return file.open(QIODevice::WriteOnly) && file.write("5") == 1;
 }

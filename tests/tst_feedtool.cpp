@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+
 namespace {
 
 struct Run
@@ -106,6 +108,8 @@ private Q_SLOTS:
     void checkQuietOnIntendedVariations();
     void hostileFeedsEndInTime_data();
     void hostileFeedsEndInTime();
+    void feedsWithinTheSizeLimitFitInMemory_data();
+    void feedsWithinTheSizeLimitFitInMemory();
     void helpNamesModesAndExitCodes();
     void diffTellsWhatChanged_data();
     void diffTellsWhatChanged();
@@ -370,6 +374,49 @@ void TestFeedTool::hostileFeedsEndInTime()
     const QJsonObject talk = json.value(u"sessions"_qs).toArray().first().toObject();
     QCOMPARE(first.contains(field) ? first.value(field).toString() : talk.value(field).toString(),
              value);
+}
+
+void TestFeedTool::feedsWithinTheSizeLimitFitInMemory_data()
+{
+    QTest::addColumn<QByteArray>("feed");
+    QTest::addColumn<QString>("refusal"); // empty: converted
+
+    using namespace HostileFeeds;
+    const qint64 limit = 8 * 1024 * 1024; // the app's, which the README holds the tool to
+    QTest::newRow("690,000 empty slots") << emptySlots("2", 690000) << "more than 20000 slots";
+    QTest::newRow("20,000 talks in 8 MB") << fullSlots("2", 20000, limit - 4096) << QString();
+    QTest::newRow("one talk of 370,000 speakers")
+        << distinctSpeakers("2", 370000) << "more than 20000 speakers";
+    QTest::newRow("20,000 speakers in 8 MB")
+        << distinctSpeakers("2", 20000, int(limit / 20000) - 40) << QString();
+    QTest::newRow("2,700,000 elements never closed")
+        << unclosed("2", 2700000) << "nested more than 250000 deep";
+}
+
+void TestFeedTool::feedsWithinTheSizeLimitFitInMemory()
+{
+    QFETCH(QByteArray, feed);
+    QFETCH(QString, refusal);
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("feed.xml")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(feed), feed.size());
+    file.close();
+
+    const Run run = runTool({file.fileName()});
+    // The largest of the tool's runs so far, this one included: never less than this one's.
+    rusage usage{};
+    QCOMPARE(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    const qint64 peakMb = qint64(usage.ru_maxrss) * 1024 / (1000 * 1000);
+    QVERIFY2(peakMb < 300, qPrintable(u"%1 MB resident at the peak"_qs.arg(peakMb)));
+    if (refusal.isEmpty()) {
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(!readJson(run.out).value(u"schedule"_qs).toArray().isEmpty());
+    } else {
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(refusal.toUtf8()), run.err.constData());
+    }
 }
 
 void TestFeedTool::helpNamesModesAndExitCodes()
