@@ -94,6 +94,180 @@ QString errorText(const QXmlStreamReader &reader)
         .arg(reader.errorString());
 }
 
+// One feed read into records, step by step: the root, then each slot with its speakers and
+// its session, then the orders. Reading stops at the first error, which finish() reports.
+class FeedConversion
+{
+public:
+    FeedConversion(const Model::Days &days, FeedReader &reader, QList<Model::SlotNotes> *notes)
+        : m_days(days), m_reader(reader), m_notes(notes), m_store(SharedStore::create())
+    {
+        // Names are matched exactly as written, prefixes included, as a plain tree reads them.
+        m_reader.setNamespaceProcessing(false);
+    }
+
+    // Down to the root's start tag, for the feed's version.
+    void readRoot()
+    {
+        while (!m_reader.atEnd() && m_reader.readNext() != QXmlStreamReader::StartElement) {}
+        m_version = attribute(m_reader.attributes(), "version"_L1);
+    }
+
+    // The root's direct children; everything else is read past unseen.
+    void readSlots()
+    {
+        while (!m_reader.atEnd()) {
+            if (m_reader.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (m_reader.qualifiedName() != u"scheduled")
+                skipElement(m_reader);
+            else if (++m_slotCount > Model::maxSlots)
+                m_reader.raiseError(
+                    QCoreApplication::translate("Model", "The feed has more than %1 slots")
+                        .arg(Model::maxSlots));
+            else
+                readSlot(m_reader.attributes());
+        }
+    }
+
+    // Hands over the records with their orders, or, when the reading failed, leaves
+    // programme as it was.
+    bool finish(Model::Programme &programme)
+    {
+        if (m_reader.hasError()) {
+            m_reader.explainError();
+            if (m_notes)
+                m_notes->clear();
+            return false;
+        }
+        programme = {};
+        programme.store = m_store;
+        programme.sessions = std::move(m_talks);
+        programme.schedule = std::move(m_slots);
+        programme.speakers = std::move(m_collectedItems);
+        programme.version = m_version;
+        // Sorted here, so that a feed read away from the user-interface thread is handed
+        // over in order and the collections need not sort it there.
+        programme.sessionsOrder = ListCollection::presortByField(programme.sessions, u"title"_s);
+        programme.scheduleOrder = ListCollection::presortByKey(programme.schedule, &Model::slotKey);
+        programme.speakersOrder = ListCollection::presortByField(programme.speakers, u"name"_s);
+        return true;
+    }
+
+private:
+    // What a slot's children give, as they are read.
+    struct SlotContent
+    {
+        QVariantList speakers;
+        QString title, stream, description = HTML::stripTags(QString());
+        Model::SlotNotes note;
+    };
+
+    void readSlot(const QXmlStreamAttributes &slotAttributes)
+    {
+        const bool isTalk = attribute(slotAttributes, "sessionType"_L1) == u"session";
+        auto *slot = new Scheduled({}, {}, {}, nullptr, true, m_store.get());
+        SlotContent content;
+        while (!m_reader.atEnd()) {
+            const auto token = m_reader.readNext();
+            if (token == QXmlStreamReader::EndElement)
+                break;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            const QStringView name = m_reader.qualifiedName();
+            if (name == u"speaker") {
+                if (!readSpeaker(isTalk, content))
+                    break;
+            } else if (name == u"session" && !content.note.hasSession) {
+                readSession(content);
+            } else {
+                skipElement(m_reader);
+            }
+        }
+        placeSlot(slot, slotAttributes, isTalk, content);
+    }
+
+    // The speaker of that name already collected, or a new one. False when the feed has a
+    // speaker too many.
+    bool readSpeaker(bool isTalk, SlotContent &content)
+    {
+        const QXmlStreamAttributes a = m_reader.attributes();
+        const bool named = hasAttribute(a, "name"_L1);
+        content.note.speakerNamed.append(named);
+        Speaker *speaker = named ? m_collected.value(attribute(a, "name"_L1)) : nullptr;
+        if (speaker) {
+            skipElement(m_reader);
+        } else if (++m_speakerCount > Model::maxSpeakers) {
+            m_reader.raiseError(
+                QCoreApplication::translate("Model", "The feed has more than %1 speakers")
+                    .arg(Model::maxSpeakers));
+            return false;
+        } else {
+            speaker = new Speaker(attribute(a, "name"_L1), attribute(a, "twitter"_L1),
+                                  attribute(a, "email"_L1), HTML::stripTags(textOf(m_reader)),
+                                  attribute(a, "photoURL"_L1), new ListCollection, m_store.get());
+            if (isTalk) {
+                if (!m_collected.contains(speaker->name())) // nameless ones may repeat ""
+                    m_collected.insert(speaker->name(), speaker);
+                m_collectedItems.append(item(speaker));
+            }
+        }
+        content.speakers.append(item(speaker));
+        return true;
+    }
+
+    void readSession(SlotContent &content)
+    {
+        content.note.hasSession = true;
+        const QXmlStreamAttributes a = m_reader.attributes();
+        content.title = attribute(a, "title"_L1);
+        content.stream = attribute(a, "stream"_L1);
+        content.description = HTML::stripTags(textOf(m_reader));
+    }
+
+    // Gives the slot its day, time, room and session, and lists it with its speakers.
+    void placeSlot(Scheduled *slot, const QXmlStreamAttributes &slotAttributes, bool isTalk,
+                   SlotContent &content)
+    {
+        auto *session = new Session(content.title, new ListCollection(content.speakers),
+                                    content.description, content.stream, m_store.get());
+        // A slot without a date is on no day, whatever the conference's dates are.
+        if (hasAttribute(slotAttributes, "date"_L1)) {
+            content.note.date = attribute(slotAttributes, "date"_L1);
+            if (content.note.date == m_days.firstDate)
+                slot->setDay(m_days.firstDay);
+            else if (content.note.date == m_days.secondDate)
+                slot->setDay(m_days.secondDay);
+        }
+        slot->setTime(attribute(slotAttributes, "time"_L1));
+        slot->setRoom(attribute(slotAttributes, "room"_L1));
+        slot->setSession(session);
+
+        // Every item was made a Speaker just above: no checked cast per speaker element.
+        for (const QVariant &speaker : std::as_const(content.speakers))
+            static_cast<Speaker *>(speaker.value<QObject *>())->schedule()->addItem(item(slot));
+
+        if (isTalk)
+            m_talks.append(item(session));
+        else
+            slot->setLinked(false);
+        m_slots.append(item(slot));
+        if (m_notes)
+            m_notes->append(std::move(content.note));
+    }
+
+    const Model::Days &m_days;
+    FeedReader &m_reader;
+    QList<Model::SlotNotes> *m_notes;
+    const std::shared_ptr<SharedStore> m_store;
+    // Talk speakers by name, the first of each name only: the same answer as looking
+    // through them in order, without a scan per speaker element.
+    QHash<QString, Speaker *> m_collected;
+    QVariantList m_talks, m_slots, m_collectedItems;
+    QString m_version;
+    int m_slotCount = 0, m_speakerCount = 0;
+};
+
 } // namespace
 
 Model::Days Model::Days::of(const Conference &conference)
@@ -105,128 +279,10 @@ Model::Days Model::Days::of(const Conference &conference)
 bool Model::readFeed(const Days &days, FeedReader &reader, Programme &programme,
                      QList<SlotNotes> *notes)
 {
-    // Names are matched exactly as written, prefixes included, as a plain tree reads them.
-    reader.setNamespaceProcessing(false);
-    const auto store = SharedStore::create();
-
-    // Talk speakers by name, the first of each name only: the same answer as looking
-    // through them in order, without a scan per speaker element.
-    QHash<QString, Speaker *> collected;
-    QVariantList talks, slotItems, collectedItems;
-    int slotCount = 0, speakerCount = 0;
-
-    auto readSlot = [&](const QXmlStreamAttributes &slotAttributes) {
-        const bool isTalk = attribute(slotAttributes, "sessionType"_L1) == u"session";
-        auto *slot = new Scheduled({}, {}, {}, nullptr, true, store.get());
-        QVariantList slotSpeakers;
-        QString title, stream, description = HTML::stripTags(QString());
-        SlotNotes note;
-
-        while (!reader.atEnd()) {
-            const auto token = reader.readNext();
-            if (token == QXmlStreamReader::EndElement)
-                break;
-            if (token != QXmlStreamReader::StartElement)
-                continue;
-            const QStringView name = reader.qualifiedName();
-            if (name == u"speaker") {
-                const QXmlStreamAttributes a = reader.attributes();
-                const bool named = hasAttribute(a, "name"_L1);
-                note.speakerNamed.append(named);
-                Speaker *speaker = named ? collected.value(attribute(a, "name"_L1)) : nullptr;
-                if (speaker) {
-                    skipElement(reader);
-                } else if (++speakerCount > maxSpeakers) {
-                    reader.raiseError(
-                        QCoreApplication::translate("Model", "The feed has more than %1 speakers")
-                            .arg(maxSpeakers));
-                    break;
-                } else {
-                    speaker = new Speaker(attribute(a, "name"_L1), attribute(a, "twitter"_L1),
-                                          attribute(a, "email"_L1), HTML::stripTags(textOf(reader)),
-                                          attribute(a, "photoURL"_L1), new ListCollection,
-                                          store.get());
-                    if (isTalk) {
-                        if (!collected.contains(speaker->name())) // nameless ones may repeat ""
-                            collected.insert(speaker->name(), speaker);
-                        collectedItems.append(item(speaker));
-                    }
-                }
-                slotSpeakers.append(item(speaker));
-            } else if (name == u"session" && !note.hasSession) {
-                note.hasSession = true;
-                const QXmlStreamAttributes a = reader.attributes();
-                title = attribute(a, "title"_L1);
-                stream = attribute(a, "stream"_L1);
-                description = HTML::stripTags(textOf(reader));
-            } else {
-                skipElement(reader);
-            }
-        }
-
-        auto *session = new Session(title, new ListCollection(slotSpeakers), description, stream,
-                                    store.get());
-        // A slot without a date is on no day, whatever the conference's dates are.
-        if (hasAttribute(slotAttributes, "date"_L1)) {
-            note.date = attribute(slotAttributes, "date"_L1);
-            if (note.date == days.firstDate)
-                slot->setDay(days.firstDay);
-            else if (note.date == days.secondDate)
-                slot->setDay(days.secondDay);
-        }
-        slot->setTime(attribute(slotAttributes, "time"_L1));
-        slot->setRoom(attribute(slotAttributes, "room"_L1));
-        slot->setSession(session);
-
-        // Every item was made a Speaker just above: no checked cast per speaker element.
-        for (const QVariant &speaker : std::as_const(slotSpeakers))
-            static_cast<Speaker *>(speaker.value<QObject *>())->schedule()->addItem(item(slot));
-
-        if (isTalk)
-            talks.append(item(session));
-        else
-            slot->setLinked(false);
-        slotItems.append(item(slot));
-        if (notes)
-            notes->append(std::move(note));
-    };
-
-    // Down to the root, then its direct children; everything else is read past unseen.
-    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
-    }
-    const QString version = attribute(reader.attributes(), "version"_L1);
-    while (!reader.atEnd()) {
-        const auto token = reader.readNext();
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (reader.qualifiedName() != u"scheduled")
-            skipElement(reader);
-        else if (++slotCount > maxSlots)
-            reader.raiseError(
-                QCoreApplication::translate("Model", "The feed has more than %1 slots")
-                    .arg(maxSlots));
-        else
-            readSlot(reader.attributes());
-    }
-
-    if (reader.hasError()) {
-        reader.explainError();
-        if (notes)
-            notes->clear();
-        return false;
-    }
-    programme = {};
-    programme.store = store;
-    programme.sessions = std::move(talks);
-    programme.schedule = std::move(slotItems);
-    programme.speakers = std::move(collectedItems);
-    programme.version = version;
-    // Sorted here, so that a feed read away from the user-interface thread is handed over
-    // in order and the collections need not sort it there.
-    programme.sessionsOrder = ListCollection::presortByField(programme.sessions, u"title"_s);
-    programme.scheduleOrder = ListCollection::presortByKey(programme.schedule, &slotKey);
-    programme.speakersOrder = ListCollection::presortByField(programme.speakers, u"name"_s);
-    return true;
+    FeedConversion conversion(days, reader, notes);
+    conversion.readRoot();
+    conversion.readSlots();
+    return conversion.finish(programme);
 }
 
 void Model::install(Programme programme, ListCollection &sessions, ListCollection &schedule,
