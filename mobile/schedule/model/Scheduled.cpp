@@ -9,12 +9,10 @@ Scheduled::Scheduled(const QString &day, const QString &room, const QString &tim
     : Observable(parent), m_day(day), m_room(room), m_time(time), m_session(session),
       m_linked(linked)
 {
-    connect(this, &Scheduled::timeChanged, this, &Scheduled::timeAndLocationChanged);
-    connect(this, &Scheduled::roomChanged, this, &Scheduled::timeAndLocationChanged);
-    connect(this, &Scheduled::sessionChanged, this, &Scheduled::iconsChanged);
-    connect(this, &Scheduled::linkedChanged, this, &Scheduled::iconsChanged);
 }
 
+// The derived values' signals are sent from the setters rather than through connections of
+// each slot to itself: a connection costs more than the slot's own fields.
 void Scheduled::setDay(const QString &day)
 {
     assign(m_day, day, "day", &Scheduled::dayChanged);
@@ -22,22 +20,26 @@ void Scheduled::setDay(const QString &day)
 
 void Scheduled::setRoom(const QString &room)
 {
-    assign(m_room, room, "room", &Scheduled::roomChanged);
+    if (assign(m_room, room, "room", &Scheduled::roomChanged))
+        Q_EMIT timeAndLocationChanged();
 }
 
 void Scheduled::setTime(const QString &time)
 {
-    assign(m_time, time, "time", &Scheduled::timeChanged);
+    if (assign(m_time, time, "time", &Scheduled::timeChanged))
+        Q_EMIT timeAndLocationChanged();
 }
 
 void Scheduled::setSession(Session *session)
 {
-    assign(m_session, session, "session", &Scheduled::sessionChanged);
+    if (assign(m_session, session, "session", &Scheduled::sessionChanged))
+        Q_EMIT iconsChanged();
 }
 
 void Scheduled::setLinked(bool linked)
 {
-    assign(m_linked, linked, "linked", &Scheduled::linkedChanged);
+    if (assign(m_linked, linked, "linked", &Scheduled::linkedChanged))
+        Q_EMIT iconsChanged();
 }
 
 void Scheduled::setInProgress(bool inProgress)
