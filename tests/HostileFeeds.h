@@ -114,6 +114,22 @@ inline QByteArray distinctSpeakers(const QByteArray &version, int count, int bio
                         + speakers + "</scheduled>");
 }
 
+// As many slots and speakers as a feed may hold, padded with descriptions to about bytes:
+// a first talk with all the speakers, then talks that share one of them.
+inline QByteArray crowdedProgramme(const QByteArray &version, int slots, int speakers, qint64 bytes)
+{
+    QByteArray first = distinctSpeakers(version, speakers, 1);
+    first = first.mid(first.indexOf("<scheduled"));
+    first.chop(qsizetype(sizeof("</programme>") - 1));
+    const QByteArray slot
+        = "<scheduled date=\"01/11/2012\" time=\"09:00 AM\" sessionType=\"session\">"
+          "<speaker name=\"0\"/><session title=\"Crowd\" stream=\"Flex\">";
+    const QByteArray end = "</session></scheduled>";
+    const qint64 each = (bytes - first.size() - 64) / (slots - 1);
+    const QByteArray padding(std::max<qint64>(0, each - slot.size() - end.size()), 'W');
+    return slotFeed(version, first + (slot + padding + end).repeated(slots - 1));
+}
+
 // A description that opens depth elements and never closes them.
 inline QByteArray unclosed(const QByteArray &version, int depth)
 {

@@ -449,6 +449,8 @@ void TestApplicationShell::feedsWithinTheSizeLimitFitInMemory_data()
     QTest::newRow("one talk of 370,000 speakers") << distinctSpeakers("2", 370000) << QString();
     QTest::newRow("20,000 speakers in 8 MB")
         << distinctSpeakers("2", 20000, int(limit / 20000) - 40) << "Crowd";
+    QTest::newRow("20,000 slots and 20,000 speakers in 8 MB")
+        << crowdedProgramme("2", 20000, 20000, limit - 4096) << "Crowd";
     QTest::newRow("2,700,000 elements never closed") << unclosed("2", 2700000) << QString();
 }
 

@@ -389,6 +389,8 @@ void TestFeedTool::feedsWithinTheSizeLimitFitInMemory_data()
         << distinctSpeakers("2", 370000) << "more than 20000 speakers";
     QTest::newRow("20,000 speakers in 8 MB")
         << distinctSpeakers("2", 20000, int(limit / 20000) - 40) << QString();
+    QTest::newRow("20,000 slots and 20,000 speakers in 8 MB")
+        << crowdedProgramme("2", 20000, 20000, limit - 4096) << QString();
     QTest::newRow("2,700,000 elements never closed")
         << unclosed("2", 2700000) << "nested more than 250000 deep";
 }
