@@ -10,6 +10,20 @@
 // This process's memory as the kernel counts it, in bytes.
 namespace ProcessMemory {
 
+// AddressSanitizer keeps what is freed in a quarantine and pools of its own, so resident
+// memory says little about the app's there (nor about a child built the same way).
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool tellsTheAppsOwn = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool tellsTheAppsOwn = false;
+#else
+inline constexpr bool tellsTheAppsOwn = true;
+#endif
+#else
+inline constexpr bool tellsTheAppsOwn = true;
+#endif
+
 inline qint64 status(const char *field)
 {
     QFile file(QStringLiteral("/proc/self/status"));

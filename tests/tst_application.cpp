@@ -471,7 +471,8 @@ void TestApplicationShell::feedsWithinTheSizeLimitFitInMemory()
     const qint64 peak = ProcessMemory::peak();
 
     const qint64 mb = 1000 * 1000;
-    QVERIFY2(peak < 300 * mb, qPrintable(u"%1 MB resident at the peak"_qs.arg(peak / mb)));
+    if (ProcessMemory::tellsTheAppsOwn)
+        QVERIFY2(peak < 300 * mb, qPrintable(u"%1 MB resident at the peak"_qs.arg(peak / mb)));
     QCOMPARE(app.updates, taken.isEmpty() ? 0 : 1);
     QCOMPARE(firstTitle(app.schedule()), taken.isEmpty() ? u"Embedded"_qs : taken);
 }
