@@ -94,52 +94,113 @@ QString errorText(const QXmlStreamReader &reader)
         .arg(reader.errorString());
 }
 
-// One feed read into records, step by step: the root, then each slot with its speakers and
-// its session, then the orders. Reading stops at the first error, which finish() reports.
+// One feed made into records, step by step as a reader meets its elements: the root, each
+// slot with its speakers and its session, then the orders. Whichever reader drives it, the
+// same steps make the same records.
 class FeedConversion
 {
 public:
-    FeedConversion(const Model::Days &days, FeedReader &reader, QList<Model::SlotNotes> *notes)
-        : m_days(days), m_reader(reader), m_notes(notes), m_store(SharedStore::create())
+    enum class SpeakerStep { Known, New, OneTooMany };
+
+    FeedConversion(const Model::Days &days, QList<Model::SlotNotes> *notes)
+        : m_days(days), m_notes(notes), m_store(SharedStore::create())
     {
-        // Names are matched exactly as written, prefixes included, as a plain tree reads them.
-        m_reader.setNamespaceProcessing(false);
     }
 
-    // Down to the root's start tag, for the feed's version.
-    void readRoot()
+    void root(const QXmlStreamAttributes &attributes)
     {
-        while (!m_reader.atEnd() && m_reader.readNext() != QXmlStreamReader::StartElement) {}
-        m_version = attribute(m_reader.attributes(), "version"_L1);
+        m_version = attribute(attributes, "version"_L1);
     }
 
-    // The root's direct children; everything else is read past unseen.
-    void readSlots()
+    // False when the feed has a slot too many.
+    bool beginSlot(const QXmlStreamAttributes &attributes)
     {
-        while (!m_reader.atEnd()) {
-            if (m_reader.readNext() != QXmlStreamReader::StartElement)
-                continue;
-            if (m_reader.qualifiedName() != u"scheduled")
-                skipElement(m_reader);
-            else if (++m_slotCount > Model::maxSlots)
-                m_reader.raiseError(
-                    QCoreApplication::translate("Model", "The feed has more than %1 slots")
-                        .arg(Model::maxSlots));
-            else
-                readSlot(m_reader.attributes());
-        }
-    }
-
-    // Hands over the records with their orders, or, when the reading failed, leaves
-    // programme as it was.
-    bool finish(Model::Programme &programme)
-    {
-        if (m_reader.hasError()) {
-            m_reader.explainError();
-            if (m_notes)
-                m_notes->clear();
+        if (++m_slotCount > Model::maxSlots)
             return false;
+        m_slotAttributes = attributes;
+        m_isTalk = attribute(attributes, "sessionType"_L1) == u"session";
+        m_slot = new Scheduled({}, {}, {}, nullptr, true, m_store.get());
+        m_content = {};
+        return true;
+    }
+
+    // The speaker of that name already collected, or one to be made once its text is read
+    // (newSpeaker()).
+    SpeakerStep beginSpeaker(const QXmlStreamAttributes &attributes)
+    {
+        const bool named = hasAttribute(attributes, "name"_L1);
+        m_content.note.speakerNamed.append(named);
+        if (Speaker *known
+            = named ? m_collected.value(attribute(attributes, "name"_L1)) : nullptr) {
+            m_content.speakers.append(item(known));
+            return SpeakerStep::Known;
         }
+        if (++m_speakerCount > Model::maxSpeakers)
+            return SpeakerStep::OneTooMany;
+        m_speakerAttributes = attributes;
+        return SpeakerStep::New;
+    }
+
+    void newSpeaker(const QString &text)
+    {
+        const QXmlStreamAttributes &a = m_speakerAttributes;
+        auto *speaker = new Speaker(attribute(a, "name"_L1), attribute(a, "twitter"_L1),
+                                    attribute(a, "email"_L1), HTML::stripTags(text),
+                                    attribute(a, "photoURL"_L1), new ListCollection, m_store.get());
+        if (m_isTalk) {
+            if (!m_collected.contains(speaker->name())) // nameless ones may repeat ""
+                m_collected.insert(speaker->name(), speaker);
+            m_collectedItems.append(item(speaker));
+        }
+        m_content.speakers.append(item(speaker));
+    }
+
+    // Only a slot's first session element is read.
+    bool wantsSession() const { return !m_content.note.hasSession; }
+    void beginSession(const QXmlStreamAttributes &attributes)
+    {
+        m_content.note.hasSession = true;
+        m_content.title = attribute(attributes, "title"_L1);
+        m_content.stream = attribute(attributes, "stream"_L1);
+    }
+    void sessionText(const QString &text) { m_content.description = HTML::stripTags(text); }
+
+    // Gives the slot its day, time, room and session, and lists it with its speakers.
+    void endSlot()
+    {
+        Scheduled *slot = m_slot;
+        const QXmlStreamAttributes &slotAttributes = m_slotAttributes;
+        auto *session = new Session(m_content.title, new ListCollection(m_content.speakers),
+                                    m_content.description, m_content.stream, m_store.get());
+        // A slot without a date is on no day, whatever the conference's dates are.
+        if (hasAttribute(slotAttributes, "date"_L1)) {
+            m_content.note.date = attribute(slotAttributes, "date"_L1);
+            if (m_content.note.date == m_days.firstDate)
+                slot->setDay(m_days.firstDay);
+            else if (m_content.note.date == m_days.secondDate)
+                slot->setDay(m_days.secondDay);
+        }
+        slot->setTime(attribute(slotAttributes, "time"_L1));
+        slot->setRoom(attribute(slotAttributes, "room"_L1));
+        slot->setSession(session);
+
+        // Every item was made a Speaker above: no checked cast per speaker element.
+        for (const QVariant &speaker : std::as_const(m_content.speakers))
+            static_cast<Speaker *>(speaker.value<QObject *>())->schedule()->addItem(item(slot));
+
+        if (m_isTalk)
+            m_talks.append(item(session));
+        else
+            slot->setLinked(false);
+        m_slots.append(item(slot));
+        if (m_notes)
+            m_notes->append(std::move(m_content.note));
+        m_content = {};
+    }
+
+    // Hands over the records with their orders.
+    void finish(Model::Programme &programme)
+    {
         programme = {};
         programme.store = m_store;
         programme.sessions = std::move(m_talks);
@@ -151,7 +212,13 @@ public:
         programme.sessionsOrder = ListCollection::presortByField(programme.sessions, u"title"_s);
         programme.scheduleOrder = ListCollection::presortByKey(programme.schedule, &Model::slotKey);
         programme.speakersOrder = ListCollection::presortByField(programme.speakers, u"name"_s);
-        return true;
+    }
+
+    // For a reading that failed: no notes of it stay.
+    void drop()
+    {
+        if (m_notes)
+            m_notes->clear();
     }
 
 private:
@@ -163,101 +230,7 @@ private:
         Model::SlotNotes note;
     };
 
-    void readSlot(const QXmlStreamAttributes &slotAttributes)
-    {
-        const bool isTalk = attribute(slotAttributes, "sessionType"_L1) == u"session";
-        auto *slot = new Scheduled({}, {}, {}, nullptr, true, m_store.get());
-        SlotContent content;
-        while (!m_reader.atEnd()) {
-            const auto token = m_reader.readNext();
-            if (token == QXmlStreamReader::EndElement)
-                break;
-            if (token != QXmlStreamReader::StartElement)
-                continue;
-            const QStringView name = m_reader.qualifiedName();
-            if (name == u"speaker") {
-                if (!readSpeaker(isTalk, content))
-                    break;
-            } else if (name == u"session" && !content.note.hasSession) {
-                readSession(content);
-            } else {
-                skipElement(m_reader);
-            }
-        }
-        placeSlot(slot, slotAttributes, isTalk, content);
-    }
-
-    // The speaker of that name already collected, or a new one. False when the feed has a
-    // speaker too many.
-    bool readSpeaker(bool isTalk, SlotContent &content)
-    {
-        const QXmlStreamAttributes a = m_reader.attributes();
-        const bool named = hasAttribute(a, "name"_L1);
-        content.note.speakerNamed.append(named);
-        Speaker *speaker = named ? m_collected.value(attribute(a, "name"_L1)) : nullptr;
-        if (speaker) {
-            skipElement(m_reader);
-        } else if (++m_speakerCount > Model::maxSpeakers) {
-            m_reader.raiseError(
-                QCoreApplication::translate("Model", "The feed has more than %1 speakers")
-                    .arg(Model::maxSpeakers));
-            return false;
-        } else {
-            speaker = new Speaker(attribute(a, "name"_L1), attribute(a, "twitter"_L1),
-                                  attribute(a, "email"_L1), HTML::stripTags(textOf(m_reader)),
-                                  attribute(a, "photoURL"_L1), new ListCollection, m_store.get());
-            if (isTalk) {
-                if (!m_collected.contains(speaker->name())) // nameless ones may repeat ""
-                    m_collected.insert(speaker->name(), speaker);
-                m_collectedItems.append(item(speaker));
-            }
-        }
-        content.speakers.append(item(speaker));
-        return true;
-    }
-
-    void readSession(SlotContent &content)
-    {
-        content.note.hasSession = true;
-        const QXmlStreamAttributes a = m_reader.attributes();
-        content.title = attribute(a, "title"_L1);
-        content.stream = attribute(a, "stream"_L1);
-        content.description = HTML::stripTags(textOf(m_reader));
-    }
-
-    // Gives the slot its day, time, room and session, and lists it with its speakers.
-    void placeSlot(Scheduled *slot, const QXmlStreamAttributes &slotAttributes, bool isTalk,
-                   SlotContent &content)
-    {
-        auto *session = new Session(content.title, new ListCollection(content.speakers),
-                                    content.description, content.stream, m_store.get());
-        // A slot without a date is on no day, whatever the conference's dates are.
-        if (hasAttribute(slotAttributes, "date"_L1)) {
-            content.note.date = attribute(slotAttributes, "date"_L1);
-            if (content.note.date == m_days.firstDate)
-                slot->setDay(m_days.firstDay);
-            else if (content.note.date == m_days.secondDate)
-                slot->setDay(m_days.secondDay);
-        }
-        slot->setTime(attribute(slotAttributes, "time"_L1));
-        slot->setRoom(attribute(slotAttributes, "room"_L1));
-        slot->setSession(session);
-
-        // Every item was made a Speaker just above: no checked cast per speaker element.
-        for (const QVariant &speaker : std::as_const(content.speakers))
-            static_cast<Speaker *>(speaker.value<QObject *>())->schedule()->addItem(item(slot));
-
-        if (isTalk)
-            m_talks.append(item(session));
-        else
-            slot->setLinked(false);
-        m_slots.append(item(slot));
-        if (m_notes)
-            m_notes->append(std::move(content.note));
-    }
-
     const Model::Days &m_days;
-    FeedReader &m_reader;
     QList<Model::SlotNotes> *m_notes;
     const std::shared_ptr<SharedStore> m_store;
     // Talk speakers by name, the first of each name only: the same answer as looking
@@ -266,7 +239,74 @@ private:
     QVariantList m_talks, m_slots, m_collectedItems;
     QString m_version;
     int m_slotCount = 0, m_speakerCount = 0;
+    // The slot being read.
+    Scheduled *m_slot = nullptr;
+    QXmlStreamAttributes m_slotAttributes, m_speakerAttributes;
+    bool m_isTalk = false;
+    SlotContent m_content;
 };
+
+// A slot's children, up to its end tag.
+void readSlotWithQt(FeedReader &reader, FeedConversion &conversion)
+{
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.qualifiedName();
+        if (name == u"speaker") {
+            const auto step = conversion.beginSpeaker(reader.attributes());
+            if (step == FeedConversion::SpeakerStep::OneTooMany) {
+                reader.raiseError(
+                    QCoreApplication::translate("Model", "The feed has more than %1 speakers")
+                        .arg(Model::maxSpeakers));
+                break;
+            }
+            if (step == FeedConversion::SpeakerStep::New)
+                conversion.newSpeaker(textOf(reader));
+            else
+                skipElement(reader);
+        } else if (name == u"session" && conversion.wantsSession()) {
+            conversion.beginSession(reader.attributes());
+            conversion.sessionText(textOf(reader));
+        } else {
+            skipElement(reader);
+        }
+    }
+    conversion.endSlot();
+}
+
+// Drives a conversion with Qt's reader, which tells every fault of the document.
+bool readWithQt(FeedReader &reader, FeedConversion &conversion)
+{
+    // Names are matched exactly as written, prefixes included, as a plain tree reads them.
+    reader.setNamespaceProcessing(false);
+    // Down to the root's start tag, then its direct children; everything else is read past
+    // unseen.
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {}
+    conversion.root(reader.attributes());
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.qualifiedName() != u"scheduled") {
+            skipElement(reader);
+        } else if (!conversion.beginSlot(reader.attributes())) {
+            reader.raiseError(
+                QCoreApplication::translate("Model", "The feed has more than %1 slots")
+                    .arg(Model::maxSlots));
+        } else {
+            readSlotWithQt(reader, conversion);
+        }
+    }
+    if (reader.hasError()) {
+        reader.explainError();
+        conversion.drop();
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -279,10 +319,11 @@ Model::Days Model::Days::of(const Conference &conference)
 bool Model::readFeed(const Days &days, FeedReader &reader, Programme &programme,
                      QList<SlotNotes> *notes)
 {
-    FeedConversion conversion(days, reader, notes);
-    conversion.readRoot();
-    conversion.readSlots();
-    return conversion.finish(programme);
+    FeedConversion conversion(days, notes);
+    if (!readWithQt(reader, conversion))
+        return false;
+    conversion.finish(programme);
+    return true;
 }
 
 void Model::install(Programme programme, ListCollection &sessions, ListCollection &schedule,
