@@ -99,6 +99,8 @@ class TestFeedTool : public QObject
 private Q_SLOTS:
     void convertsAsGolden_data();
     void convertsAsGolden();
+    void sameOutputWhicheverReaderReads_data();
+    void sameOutputWhicheverReaderReads();
     void embeddedFeedConvertsAndIsClean();
     void searchListsWhatTheTabsList_data();
     void searchListsWhatTheTabsList();
@@ -143,6 +145,48 @@ void TestFeedTool::convertsAsGolden()
     QVERIFY(!expected.isEmpty());
     const QJsonObject actual = readJson(run.out);
     QCOMPARE(firstDifference(actual, expected, {}), QString());
+}
+
+// A plain feed is read by the fast reader; one with a document type, even an empty one, by
+// Qt's, which the app holds every feed to. Every test feed gives the same output both ways.
+void TestFeedTool::sameOutputWhicheverReaderReads_data()
+{
+    QTest::addColumn<QString>("feed");
+    QTest::addColumn<QStringList>("mode");
+    const QStringList folders{QStringLiteral(QUORVEX_TEST_DATA), fixture({})};
+    for (const QString &folder : folders) {
+        const QDir dir(folder);
+        for (const QString &name : dir.entryList({QStringLiteral("*.xml")}, QDir::Files)) {
+            QTest::addRow("%s", qPrintable(name)) << dir.filePath(name) << QStringList();
+            QTest::addRow("%s, --check", qPrintable(name))
+                << dir.filePath(name) << QStringList{QStringLiteral("--check")};
+        }
+    }
+    QTest::newRow("embedded programme") << QuorvexAndroidPhone::embeddedFeedPath() << QStringList();
+}
+
+void TestFeedTool::sameOutputWhicheverReaderReads()
+{
+    QFETCH(QString, feed);
+    QFETCH(QStringList, mode);
+    QFile file(feed);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray typed = file.readAll();
+    // After the declaration, if any: the document type comes before the root.
+    const qsizetype declared = typed.startsWith("<?xml") ? typed.indexOf("?>") + 2 : 0;
+    typed.insert(declared, "<!DOCTYPE feed>");
+    QTemporaryDir dir;
+    QFile copy(dir.filePath(QStringLiteral("typed.xml")));
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    QCOMPARE(copy.write(typed), typed.size());
+    copy.close();
+
+    const Run plain = runTool(mode + QStringList{feed});
+    const Run viaQt = runTool(mode + QStringList{copy.fileName()});
+    QCOMPARE(plain.exitCode, viaQt.exitCode);
+    QCOMPARE(plain.out, viaQt.out);
+    QCOMPARE(QString::fromUtf8(plain.err).replace(feed, u"FEED"_qs),
+             QString::fromUtf8(viaQt.err).replace(copy.fileName(), u"FEED"_qs));
 }
 
 void TestFeedTool::embeddedFeedConvertsAndIsClean()

@@ -202,11 +202,12 @@ FeedReader::FeedReader(const QByteArray &feed) : m_bytes()
 {
     m_bytes.setData(feed);
     m_bytes.open(QIODevice::ReadOnly);
+    m_source = &m_bytes;
     m_guard = std::make_unique<Guard>(&m_bytes);
     setDevice(m_guard.get());
 }
 
-FeedReader::FeedReader(QIODevice *feed) : m_guard(std::make_unique<Guard>(feed))
+FeedReader::FeedReader(QIODevice *feed) : m_source(feed), m_guard(std::make_unique<Guard>(feed))
 {
     setDevice(m_guard.get());
 }

@@ -21,6 +21,9 @@ public:
     explicit FeedReader(QIODevice *feed);
     ~FeedReader();
 
+    // Where the bytes come from, before they are looked over.
+    QIODevice *source() const { return m_source; }
+
     // Once the reader has stopped with an error: names the bound that ended the bytes, when
     // one did, in place of the reader's own account of a document cut short.
     void explainError();
@@ -29,5 +32,6 @@ private:
     enum class Refusal { None, Attributes, Depth };
     class Guard;
     QBuffer m_bytes;
+    QIODevice *m_source = nullptr;
     std::unique_ptr<Guard> m_guard;
 };

@@ -11,6 +11,11 @@
 
 #include <QCoreApplication>
 
+#include <expat.h>
+
+#include <cstring>
+#include <string>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -278,6 +283,219 @@ void readSlotWithQt(FeedReader &reader, FeedConversion &conversion)
     conversion.endSlot();
 }
 
+// Drives a conversion with expat, which reads a feed several times faster than Qt's reader.
+// It takes only documents that both read alike: UTF-8, XML 1.0, no document type, within
+// the bounds that FeedReader keeps. Anything else, and any fault, it gives up (false), and
+// Qt's reader, which the app holds every document to, reads the feed instead.
+class ExpatReading
+{
+public:
+    explicit ExpatReading(FeedConversion &conversion) : m_conversion(conversion) {}
+
+    bool read(QIODevice *source)
+    {
+        const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(
+            XML_ParserCreate("UTF-8"), &XML_ParserFree);
+        if (!parser)
+            return false;
+        m_parser = parser.get();
+        XML_SetUserData(m_parser, this);
+        XML_SetXmlDeclHandler(m_parser, &ExpatReading::onDeclaration);
+        XML_SetStartDoctypeDeclHandler(m_parser, &ExpatReading::onDocumentType);
+        XML_SetElementHandler(m_parser, &ExpatReading::onStart, &ExpatReading::onEnd);
+        XML_SetCharacterDataHandler(m_parser, &ExpatReading::onText);
+        XML_SetCdataSectionHandler(m_parser, &ExpatReading::onSectionStart,
+                                   &ExpatReading::onSectionEnd);
+        XML_SetCommentHandler(m_parser, &ExpatReading::onComment);
+        XML_SetProcessingInstructionHandler(m_parser, &ExpatReading::onInstruction);
+        XML_SetSkippedEntityHandler(m_parser, &ExpatReading::onSkippedEntity);
+
+        constexpr int chunk = 1 << 16;
+        for (bool last = false; !last;) {
+            void *buffer = XML_GetBuffer(m_parser, chunk);
+            if (!buffer)
+                return false;
+            const qint64 read = source->read(static_cast<char *>(buffer), chunk);
+            if (read < 0)
+                return false;
+            last = read == 0;
+            if (XML_ParseBuffer(m_parser, int(read), last) != XML_STATUS_OK || m_givenUp)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    enum class Text { None, Speaker, Session };
+
+    static ExpatReading &of(void *data) { return *static_cast<ExpatReading *>(data); }
+
+    void giveUp()
+    {
+        m_givenUp = true;
+        XML_StopParser(m_parser, XML_FALSE);
+    }
+
+    static QXmlStreamAttributes attributesOf(const XML_Char **attributes)
+    {
+        QXmlStreamAttributes result;
+        for (const XML_Char **a = attributes; *a; a += 2)
+            result.append(QString::fromUtf8(a[0]), QString::fromUtf8(a[1]));
+        return result;
+    }
+
+    static void XMLCALL onDeclaration(void *data, const XML_Char *version, const XML_Char *encoding,
+                                      int)
+    {
+        if ((version && std::strcmp(version, "1.0") != 0)
+            || (encoding && qstricmp(encoding, "UTF-8") != 0))
+            of(data).giveUp();
+    }
+
+    static void XMLCALL onDocumentType(void *data, const XML_Char *, const XML_Char *,
+                                       const XML_Char *, int)
+    {
+        of(data).giveUp();
+    }
+
+    static void XMLCALL onSkippedEntity(void *data, const XML_Char *, int) { of(data).giveUp(); }
+
+    static void XMLCALL onStart(void *data, const XML_Char *name, const XML_Char **attributes)
+    {
+        ExpatReading &r = of(data);
+        r.endTextNode();
+        int count = 0;
+        for (const XML_Char **a = attributes; *a; a += 2)
+            ++count;
+        if (++r.m_depth > FeedReader::maxDepth || count > FeedReader::maxAttributes)
+            return r.giveUp();
+        if (r.m_skipping > 0 || r.m_text != Text::None)
+            return;
+        if (r.m_depth == 1) {
+            r.m_conversion.root(attributesOf(attributes));
+        } else if (r.m_depth == 2) {
+            if (std::strcmp(name, "scheduled") != 0)
+                r.m_skipping = r.m_depth;
+            else if (!r.m_conversion.beginSlot(attributesOf(attributes)))
+                return r.giveUp();
+            else
+                r.m_inSlot = true;
+        } else if (r.m_depth == 3 && r.m_inSlot) {
+            if (std::strcmp(name, "speaker") == 0) {
+                switch (r.m_conversion.beginSpeaker(attributesOf(attributes))) {
+                case FeedConversion::SpeakerStep::Known:
+                    r.m_skipping = r.m_depth;
+                    break;
+                case FeedConversion::SpeakerStep::New:
+                    r.startText(Text::Speaker);
+                    break;
+                case FeedConversion::SpeakerStep::OneTooMany:
+                    return r.giveUp();
+                }
+            } else if (std::strcmp(name, "session") == 0 && r.m_conversion.wantsSession()) {
+                r.m_conversion.beginSession(attributesOf(attributes));
+                r.startText(Text::Session);
+            } else {
+                r.m_skipping = r.m_depth;
+            }
+        }
+    }
+
+    static void XMLCALL onEnd(void *data, const XML_Char *)
+    {
+        ExpatReading &r = of(data);
+        r.endTextNode();
+        if (r.m_depth == r.m_skipping) {
+            r.m_skipping = 0;
+        } else if (r.m_depth == r.m_textDepth && r.m_text != Text::None) {
+            if (r.m_text == Text::Speaker)
+                r.m_conversion.newSpeaker(r.m_collected);
+            else
+                r.m_conversion.sessionText(r.m_collected);
+            r.m_text = Text::None;
+        } else if (r.m_depth == 2 && r.m_inSlot) {
+            r.m_conversion.endSlot();
+            r.m_inSlot = false;
+        }
+        --r.m_depth;
+    }
+
+    // Qt's reader gives each run of text between two pieces of markup as one text, and a
+    // text of only blanks, written without references, is none of an element's text (as in
+    // a tree); a character data section is a text of its own, never taken for blanks.
+    static void XMLCALL onText(void *data, const XML_Char *text, int length)
+    {
+        ExpatReading &r = of(data);
+        if (r.m_text == Text::None)
+            return;
+        if (!r.m_nodeMatters) {
+            int offset = 0, size = 0;
+            // A reference is text the document wrote as "&...;": the raw bytes tell.
+            const char *context = XML_GetInputContext(r.m_parser, &offset, &size);
+            if (!context || offset >= size)
+                return r.giveUp();
+            if (r.m_inSection || context[offset] == '&')
+                r.m_nodeMatters = true;
+            for (int i = 0; i < length && !r.m_nodeMatters; ++i) {
+                const char c = text[i];
+                r.m_nodeMatters = c != ' ' && c != '\t' && c != '\n' && c != '\r';
+            }
+        }
+        r.m_node.append(text, size_t(length));
+    }
+
+    static void XMLCALL onSectionStart(void *data)
+    {
+        of(data).endTextNode();
+        of(data).m_inSection = true;
+    }
+
+    static void XMLCALL onSectionEnd(void *data)
+    {
+        of(data).endTextNode();
+        of(data).m_inSection = false;
+    }
+
+    static void XMLCALL onComment(void *data, const XML_Char *) { of(data).endTextNode(); }
+    static void XMLCALL onInstruction(void *data, const XML_Char *, const XML_Char *)
+    {
+        of(data).endTextNode();
+    }
+
+    void startText(Text text)
+    {
+        m_text = text;
+        m_textDepth = m_depth;
+        m_collected.clear();
+    }
+
+    void endTextNode()
+    {
+        if (m_nodeMatters && !m_node.empty()) {
+            const QString node = QString::fromUtf8(m_node.data(), qsizetype(m_node.size()));
+            if (m_collected.isEmpty())
+                m_collected = node;
+            else
+                m_collected += node;
+        }
+        m_node.clear();
+        m_nodeMatters = false;
+    }
+
+    FeedConversion &m_conversion;
+    XML_Parser m_parser = nullptr;
+    bool m_givenUp = false;
+    int m_depth = 0;
+    int m_skipping = 0; // the depth of the element read past, 0 for none
+    bool m_inSlot = false;
+    Text m_text = Text::None; // whose text is being collected
+    int m_textDepth = 0;
+    QString m_collected;
+    std::string m_node; // the text since the last piece of markup
+    bool m_nodeMatters = false;
+    bool m_inSection = false;
+};
+
 // Drives a conversion with Qt's reader, which tells every fault of the document.
 bool readWithQt(FeedReader &reader, FeedConversion &conversion)
 {
@@ -319,6 +537,19 @@ Model::Days Model::Days::of(const Conference &conference)
 bool Model::readFeed(const Days &days, FeedReader &reader, Programme &programme,
                      QList<SlotNotes> *notes)
 {
+    // The fast reader first, on a plain feed that can be read again; when it gives up, the
+    // feed is read afresh by Qt's.
+    if (QIODevice *source = reader.source();
+        source && !source->isSequential() && source->pos() == 0) {
+        FeedConversion fast(days, notes);
+        if (ExpatReading(fast).read(source)) {
+            fast.finish(programme);
+            return true;
+        }
+        fast.drop();
+        if (!source->seek(0))
+            return false;
+    }
     FeedConversion conversion(days, notes);
     if (!readWithQt(reader, conversion))
         return false;
