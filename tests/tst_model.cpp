@@ -464,6 +464,15 @@ void TestModel::sameAsTreeReading_data()
         << feed(u"<y:speaker name=\"No\"/><speaker name=\"Yes\" y:name=\"No\"/><session/>"_qs);
     QTest::newRow("declared entities") << uR"(<!DOCTYPE p [<!ENTITY who "Ada"><!ENTITY bio "<b>Builds</b> things">]>)"_qs
                                               + feed(u"<speaker name=\"&who;\">&bio;</speaker><session>&bio;</session>"_qs);
+    // Blank in Unicode's sense, or written as a reference, is still only blanks to a tree;
+    // with a document type the feed goes to the other reader.
+    const QString blanks
+        = u"<speaker name=\"A\">\u00A0\u3000</speaker><speaker name=\"B\"> &#32; </speaker>"
+          "<session>&#x2028;</session>"_qs;
+    QTest::newRow("blanks beyond ASCII and by reference") << feed(blanks);
+    QTest::newRow("the same, with a document type") << u"<!DOCTYPE p>"_qs + feed(blanks);
+    QTest::newRow("a leading U+FEFF is text")
+        << feed(u"<speaker name=\"&#xFEFF;A\">&#xFEFF;</speaker><session title=\"&#xFEFF;\"/>"_qs);
     QTest::newRow("attribute blanks normalised") << feed(u"<speaker name=\"A\tB\nC\"/><session title=\" spaced \"/>"_qs);
     QTest::newRow("speaker reused across slots") << u"<p>"_qs + slot.arg(u"<speaker name=\"A\">first</speaker>"_qs)
                                                         + slot.arg(u"<speaker name=\"A\">second</speaker><speaker>nameless</speaker>"_qs) + u"</p>"_qs;

@@ -13,6 +13,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -53,6 +54,22 @@ bool hasAttribute(const QXmlStreamAttributes &attributes, QLatin1StringView name
     return false;
 }
 
+// A tree keeps no text node that is only blanks, in Unicode's sense of blank, once its
+// references are read: a character data section is never taken for one.
+bool isBlank(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+// Expat's UTF-8 as text, a leading U+FEFF included: it was written as text (most often as
+// a reference), not as a byte order mark, which QString::fromUtf8() would drop.
+QString fromExpat(const char *text, qsizetype size)
+{
+    if (size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0)
+        return QChar(0xFEFF) + QString::fromUtf8(text + 3, size - 3);
+    return QString::fromUtf8(text, size);
+}
+
 // The element's text as a document tree would give it: the character data of every text
 // and character-data section inside it, at any depth, in order. Leaves the reader at the
 // element's end tag.
@@ -68,8 +85,7 @@ QString textOf(QXmlStreamReader &reader)
             --depth;
             break;
         case QXmlStreamReader::Characters:
-            // A tree keeps no text node that is only blanks.
-            if (!reader.isWhitespace())
+            if (reader.isCDATA() || !isBlank(reader.text()))
                 text += reader.text();
             break;
         default:
@@ -340,7 +356,8 @@ private:
     {
         QXmlStreamAttributes result;
         for (const XML_Char **a = attributes; *a; a += 2)
-            result.append(QString::fromUtf8(a[0]), QString::fromUtf8(a[1]));
+            result.append(fromExpat(a[0], qsizetype(std::strlen(a[0]))),
+                          fromExpat(a[1], qsizetype(std::strlen(a[1]))));
         return result;
     }
 
@@ -420,28 +437,13 @@ private:
         --r.m_depth;
     }
 
-    // Qt's reader gives each run of text between two pieces of markup as one text, and a
-    // text of only blanks, written without references, is none of an element's text (as in
-    // a tree); a character data section is a text of its own, never taken for blanks.
+    // Qt's reader, and a tree, take each run of text between two pieces of markup as one
+    // text node, references and all.
     static void XMLCALL onText(void *data, const XML_Char *text, int length)
     {
         ExpatReading &r = of(data);
-        if (r.m_text == Text::None)
-            return;
-        if (!r.m_nodeMatters) {
-            int offset = 0, size = 0;
-            // A reference is text the document wrote as "&...;": the raw bytes tell.
-            const char *context = XML_GetInputContext(r.m_parser, &offset, &size);
-            if (!context || offset >= size)
-                return r.giveUp();
-            if (r.m_inSection || context[offset] == '&')
-                r.m_nodeMatters = true;
-            for (int i = 0; i < length && !r.m_nodeMatters; ++i) {
-                const char c = text[i];
-                r.m_nodeMatters = c != ' ' && c != '\t' && c != '\n' && c != '\r';
-            }
-        }
-        r.m_node.append(text, size_t(length));
+        if (r.m_text != Text::None)
+            r.m_node.append(text, size_t(length));
     }
 
     static void XMLCALL onSectionStart(void *data)
@@ -471,15 +473,16 @@ private:
 
     void endTextNode()
     {
-        if (m_nodeMatters && !m_node.empty()) {
-            const QString node = QString::fromUtf8(m_node.data(), qsizetype(m_node.size()));
-            if (m_collected.isEmpty())
-                m_collected = node;
-            else
-                m_collected += node;
+        if (!m_node.empty()) {
+            const QString node = fromExpat(m_node.data(), qsizetype(m_node.size()));
+            if (m_inSection || !isBlank(node)) {
+                if (m_collected.isEmpty())
+                    m_collected = node;
+                else
+                    m_collected += node;
+            }
         }
         m_node.clear();
-        m_nodeMatters = false;
     }
 
     FeedConversion &m_conversion;
@@ -492,7 +495,6 @@ private:
     int m_textDepth = 0;
     QString m_collected;
     std::string m_node; // the text since the last piece of markup
-    bool m_nodeMatters = false;
     bool m_inSection = false;
 };
 
