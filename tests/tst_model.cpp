@@ -506,6 +506,11 @@ void TestModel::refusedDocumentsLeaveCollections_data()
     QTest::newRow("undeclared entity") << QByteArray("<p><scheduled><session>&nope;</session></scheduled></p>");
     QTest::newRow("entities past the expansion limit") << laughs;
     QTest::newRow("bad UTF-8") << QByteArray("<p><scheduled><session>\xC3\x28</session></scheduled></p>");
+    // Names that only a reader without namespace rules would take.
+    QTest::newRow("an attribute name starting with a colon")
+        << QByteArray("<p><scheduled><speaker :name=\"A\"/></scheduled></p>");
+    QTest::newRow("an element name ending with a colon")
+        << QByteArray("<p><scheduled><session:/></scheduled></p>");
 }
 
 void TestModel::refusedDocumentsLeaveCollections()

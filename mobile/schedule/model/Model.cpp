@@ -381,10 +381,15 @@ private:
     {
         ExpatReading &r = of(data);
         r.endTextNode();
+        // Qt's reader holds names with a colon to the namespace rules even when it does not
+        // resolve prefixes; expat, reading without namespaces, takes any name.
         int count = 0;
-        for (const XML_Char **a = attributes; *a; a += 2)
+        bool colon = std::strchr(name, ':') != nullptr;
+        for (const XML_Char **a = attributes; *a; a += 2) {
             ++count;
-        if (++r.m_depth > FeedReader::maxDepth || count > FeedReader::maxAttributes)
+            colon = colon || std::strchr(*a, ':') != nullptr;
+        }
+        if (++r.m_depth > FeedReader::maxDepth || count > FeedReader::maxAttributes || colon)
             return r.giveUp();
         if (r.m_skipping > 0 || r.m_text != Text::None)
             return;
@@ -459,8 +464,10 @@ private:
     }
 
     static void XMLCALL onComment(void *data, const XML_Char *) { of(data).endTextNode(); }
-    static void XMLCALL onInstruction(void *data, const XML_Char *, const XML_Char *)
+    static void XMLCALL onInstruction(void *data, const XML_Char *target, const XML_Char *)
     {
+        if (std::strchr(target, ':'))
+            return of(data).giveUp();
         of(data).endTextNode();
     }
 
