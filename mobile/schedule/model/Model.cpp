@@ -54,6 +54,34 @@ bool hasAttribute(const QXmlStreamAttributes &attributes, QLatin1StringView name
     return false;
 }
 
+// A start tag's attributes as expat gives them: names and values in turn, then null.
+struct ExpatAttributes
+{
+    const char *const *pairs;
+
+    const char *find(QLatin1StringView name) const
+    {
+        for (const char *const *a = pairs; *a; a += 2) {
+            if (QLatin1StringView(*a) == name)
+                return a[1];
+        }
+        return nullptr;
+    }
+};
+
+QString fromExpat(const char *text, qsizetype size);
+
+QString attribute(const ExpatAttributes &attributes, QLatin1StringView name)
+{
+    const char *value = attributes.find(name);
+    return value ? fromExpat(value, qsizetype(std::strlen(value))) : QString();
+}
+
+bool hasAttribute(const ExpatAttributes &attributes, QLatin1StringView name)
+{
+    return attributes.find(name) != nullptr;
+}
+
 // A tree keeps no text node that is only blanks, in Unicode's sense of blank, once its
 // references are read: a character data section is never taken for one.
 bool isBlank(QStringView text)
@@ -128,18 +156,23 @@ public:
     {
     }
 
-    void root(const QXmlStreamAttributes &attributes)
+    // Each step takes a start tag's attributes as its reader gives them (QXmlStreamAttributes
+    // or ExpatAttributes) and keeps only the values it reads.
+    template <typename Attributes> void root(const Attributes &attributes)
     {
         m_version = attribute(attributes, "version"_L1);
     }
 
     // False when the feed has a slot too many.
-    bool beginSlot(const QXmlStreamAttributes &attributes)
+    template <typename Attributes> bool beginSlot(const Attributes &attributes)
     {
         if (++m_slotCount > Model::maxSlots)
             return false;
-        m_slotAttributes = attributes;
         m_isTalk = attribute(attributes, "sessionType"_L1) == u"session";
+        m_slotHasDate = hasAttribute(attributes, "date"_L1);
+        m_slotDate = attribute(attributes, "date"_L1);
+        m_slotTime = attribute(attributes, "time"_L1);
+        m_slotRoom = attribute(attributes, "room"_L1);
         m_slot = new Scheduled({}, {}, {}, nullptr, true, m_store.get());
         m_content = {};
         return true;
@@ -147,27 +180,28 @@ public:
 
     // The speaker of that name already collected, or one to be made once its text is read
     // (newSpeaker()).
-    SpeakerStep beginSpeaker(const QXmlStreamAttributes &attributes)
+    template <typename Attributes> SpeakerStep beginSpeaker(const Attributes &attributes)
     {
         const bool named = hasAttribute(attributes, "name"_L1);
         m_content.note.speakerNamed.append(named);
-        if (Speaker *known
-            = named ? m_collected.value(attribute(attributes, "name"_L1)) : nullptr) {
+        m_speakerName = attribute(attributes, "name"_L1);
+        if (Speaker *known = named ? m_collected.value(m_speakerName) : nullptr) {
             m_content.speakers.append(item(known));
             return SpeakerStep::Known;
         }
         if (++m_speakerCount > Model::maxSpeakers)
             return SpeakerStep::OneTooMany;
-        m_speakerAttributes = attributes;
+        m_speakerTwitter = attribute(attributes, "twitter"_L1);
+        m_speakerEmail = attribute(attributes, "email"_L1);
+        m_speakerPhoto = attribute(attributes, "photoURL"_L1);
         return SpeakerStep::New;
     }
 
     void newSpeaker(const QString &text)
     {
-        const QXmlStreamAttributes &a = m_speakerAttributes;
-        auto *speaker = new Speaker(attribute(a, "name"_L1), attribute(a, "twitter"_L1),
-                                    attribute(a, "email"_L1), HTML::stripTags(text),
-                                    attribute(a, "photoURL"_L1), new ListCollection, m_store.get());
+        auto *speaker
+            = new Speaker(m_speakerName, m_speakerTwitter, m_speakerEmail, HTML::stripTags(text),
+                          m_speakerPhoto, new ListCollection, m_store.get());
         if (m_isTalk) {
             if (!m_collected.contains(speaker->name())) // nameless ones may repeat ""
                 m_collected.insert(speaker->name(), speaker);
@@ -178,7 +212,7 @@ public:
 
     // Only a slot's first session element is read.
     bool wantsSession() const { return !m_content.note.hasSession; }
-    void beginSession(const QXmlStreamAttributes &attributes)
+    template <typename Attributes> void beginSession(const Attributes &attributes)
     {
         m_content.note.hasSession = true;
         m_content.title = attribute(attributes, "title"_L1);
@@ -190,19 +224,18 @@ public:
     void endSlot()
     {
         Scheduled *slot = m_slot;
-        const QXmlStreamAttributes &slotAttributes = m_slotAttributes;
         auto *session = new Session(m_content.title, new ListCollection(m_content.speakers),
                                     m_content.description, m_content.stream, m_store.get());
         // A slot without a date is on no day, whatever the conference's dates are.
-        if (hasAttribute(slotAttributes, "date"_L1)) {
-            m_content.note.date = attribute(slotAttributes, "date"_L1);
+        if (m_slotHasDate) {
+            m_content.note.date = m_slotDate;
             if (m_content.note.date == m_days.firstDate)
                 slot->setDay(m_days.firstDay);
             else if (m_content.note.date == m_days.secondDate)
                 slot->setDay(m_days.secondDay);
         }
-        slot->setTime(attribute(slotAttributes, "time"_L1));
-        slot->setRoom(attribute(slotAttributes, "room"_L1));
+        slot->setTime(m_slotTime);
+        slot->setRoom(m_slotRoom);
         slot->setSession(session);
 
         // Every item was made a Speaker above: no checked cast per speaker element.
@@ -262,8 +295,9 @@ private:
     int m_slotCount = 0, m_speakerCount = 0;
     // The slot being read.
     Scheduled *m_slot = nullptr;
-    QXmlStreamAttributes m_slotAttributes, m_speakerAttributes;
-    bool m_isTalk = false;
+    bool m_isTalk = false, m_slotHasDate = false;
+    QString m_slotDate, m_slotTime, m_slotRoom;
+    QString m_speakerName, m_speakerTwitter, m_speakerEmail, m_speakerPhoto;
     SlotContent m_content;
 };
 
@@ -352,15 +386,6 @@ private:
         XML_StopParser(m_parser, XML_FALSE);
     }
 
-    static QXmlStreamAttributes attributesOf(const XML_Char **attributes)
-    {
-        QXmlStreamAttributes result;
-        for (const XML_Char **a = attributes; *a; a += 2)
-            result.append(fromExpat(a[0], qsizetype(std::strlen(a[0]))),
-                          fromExpat(a[1], qsizetype(std::strlen(a[1]))));
-        return result;
-    }
-
     static void XMLCALL onDeclaration(void *data, const XML_Char *version, const XML_Char *encoding,
                                       int)
     {
@@ -394,17 +419,17 @@ private:
         if (r.m_skipping > 0 || r.m_text != Text::None)
             return;
         if (r.m_depth == 1) {
-            r.m_conversion.root(attributesOf(attributes));
+            r.m_conversion.root(ExpatAttributes{attributes});
         } else if (r.m_depth == 2) {
             if (std::strcmp(name, "scheduled") != 0)
                 r.m_skipping = r.m_depth;
-            else if (!r.m_conversion.beginSlot(attributesOf(attributes)))
+            else if (!r.m_conversion.beginSlot(ExpatAttributes{attributes}))
                 return r.giveUp();
             else
                 r.m_inSlot = true;
         } else if (r.m_depth == 3 && r.m_inSlot) {
             if (std::strcmp(name, "speaker") == 0) {
-                switch (r.m_conversion.beginSpeaker(attributesOf(attributes))) {
+                switch (r.m_conversion.beginSpeaker(ExpatAttributes{attributes})) {
                 case FeedConversion::SpeakerStep::Known:
                     r.m_skipping = r.m_depth;
                     break;
@@ -415,7 +440,7 @@ private:
                     return r.giveUp();
                 }
             } else if (std::strcmp(name, "session") == 0 && r.m_conversion.wantsSession()) {
-                r.m_conversion.beginSession(attributesOf(attributes));
+                r.m_conversion.beginSession(ExpatAttributes{attributes});
                 r.startText(Text::Session);
             } else {
                 r.m_skipping = r.m_depth;
