@@ -28,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <malloc.h>
 #include <map>
 #include <memory>
 
@@ -117,18 +118,31 @@ void BM_InstallUpdate(benchmark::State &state)
     }
 }
 
+// Bytes of the heap in use, large blocks included.
+qint64 heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
+// What the records of the update's read hold on the heap, against the feed's own size.
+qint64 s_recordsHeap = 0;
+
 // The reader thread's read of a newer programme of 10,000 slots: the yardstick of the
-// comparison below.
+// comparison below. It also weighs the records it makes.
 void BM_ReadUpdate(benchmark::State &state)
 {
     const std::unique_ptr<Conference> conference(QuorvexAndroidPhone::makeConferenceInfo());
     const Model::Days days = Model::Days::of(*conference);
     for (auto _ : state) {
+        const qint64 before = heapInUse();
         FeedReader reader(updateFeed());
         Model::Programme programme;
         if (!Model::readFeed(days, reader, programme))
             state.SkipWithError("the generated feed is not well-formed");
         state.PauseTiming();
+        s_recordsHeap = heapInUse() - before;
+        state.counters["heapPerSlot"] = double(s_recordsHeap) / double(programme.schedule.size());
         programme = {};
         state.ResumeTiming();
     }
@@ -232,5 +246,9 @@ int main(int argc, char **argv)
     if (read > 0 && compare > 0)
         std::printf("comparison / read of the update: %.2fx (aim: within 0.25x)\n",
                     compare / read);
+    if (s_recordsHeap > 0)
+        std::printf("records' heap / update feed: %.1fx (%lld of %lld bytes)\n",
+                    double(s_recordsHeap) / double(updateFeed().size()), s_recordsHeap,
+                    qint64(updateFeed().size()));
     return 0;
 }

@@ -88,6 +88,8 @@ private Q_SLOTS:
     void hostileRepliesEndInTime_data();
     void hostileRepliesEndInTime();
     void givenUpUpdateStopsAtOnce();
+    void feedsWithinTheSizeLimitFitInMemory_data();
+    void feedsWithinTheSizeLimitFitInMemory();
     void updateRequestLimits();
     void offlineStartSendsNothing();
     void unlistableInterfacesCountAsConnected();
@@ -433,6 +435,46 @@ void TestApplicationShell::givenUpUpdateStopsAtOnce()
     }
     const qint64 grown = ProcessMemory::peak() - peakBefore;
     QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
+}
+
+void TestApplicationShell::feedsWithinTheSizeLimitFitInMemory_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("taken"); // the first slot's title once taken; empty: the alert
+
+    using namespace HostileFeeds;
+    const qint64 limit = 8 * 1024 * 1024; // the figures the README gives, 300 MB below
+    QTest::newRow("690,000 empty slots") << emptySlots("2", 690000) << QString();
+    QTest::newRow("20,000 talks in 8 MB") << fullSlots("2", 20000, limit - 4096) << "Full";
+    QTest::newRow("one talk of 370,000 speakers") << distinctSpeakers("2", 370000) << QString();
+    QTest::newRow("20,000 speakers in 8 MB")
+        << distinctSpeakers("2", 20000, int(limit / 20000) - 40) << "Crowd";
+    QTest::newRow("20,000 slots and 20,000 speakers in 8 MB")
+        << crowdedProgramme("2", 20000, 20000, limit - 4096) << "Crowd";
+    QTest::newRow("2,700,000 elements never closed") << unclosed("2", 2700000) << QString();
+}
+
+// However a feed the size limit lets in is made, taken or refused, the app stays within a
+// stated amount of memory.
+void TestApplicationShell::feedsWithinTheSizeLimitFitInMemory()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, taken);
+    QVERIFY(body.size() <= CommonApplication::updateSizeLimit);
+
+    HostileServer server(HostileServer::Reply::Body, body);
+    TestApplication app(feed(u"1"_qs, u"Embedded"_qs), server.url());
+    if (!ProcessMemory::resetPeak())
+        QSKIP("the kernel keeps the peak of resident memory from being started again");
+    app.start();
+    QTRY_VERIFY_WITH_TIMEOUT(app.updates == 1 || !app.alerts().isEmpty(), 20000);
+    const qint64 peak = ProcessMemory::peak();
+
+    const qint64 mb = 1000 * 1000;
+    if (ProcessMemory::tellsTheAppsOwn)
+        QVERIFY2(peak < 300 * mb, qPrintable(u"%1 MB resident at the peak"_qs.arg(peak / mb)));
+    QCOMPARE(app.updates, taken.isEmpty() ? 0 : 1);
+    QCOMPARE(firstTitle(app.schedule()), taken.isEmpty() ? u"Embedded"_qs : taken);
 }
 
 // The update the app itself sends, with the limits it is built with: the hostile replies

@@ -4,6 +4,7 @@
 #include "HttpRequest.h"
 #include "ListCollection.h"
 #include "Model.h"
+#include "ProcessMemory.h"
 #include "ProgrammeDiff.h"
 #include "QuorvexConference.h"
 #include "Scheduled.h"
@@ -25,6 +26,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -102,6 +105,8 @@ class TestFeedTool : public QObject
 private Q_SLOTS:
     void convertsAsGolden_data();
     void convertsAsGolden();
+    void sameOutputWhicheverReaderReads_data();
+    void sameOutputWhicheverReaderReads();
     void embeddedFeedConvertsAndIsClean();
     void searchListsWhatTheTabsList_data();
     void searchListsWhatTheTabsList();
@@ -112,6 +117,8 @@ private Q_SLOTS:
     void checkQuietOnIntendedVariations();
     void hostileFeedsEndInTime_data();
     void hostileFeedsEndInTime();
+    void feedsWithinTheSizeLimitFitInMemory_data();
+    void feedsWithinTheSizeLimitFitInMemory();
     void helpNamesModesAndExitCodes();
     void diffSaysWhatTheAppWouldShow_data();
     void diffSaysWhatTheAppWouldShow();
@@ -146,6 +153,48 @@ void TestFeedTool::convertsAsGolden()
     QVERIFY(!expected.isEmpty());
     const QJsonObject actual = readJson(run.out);
     QCOMPARE(firstDifference(actual, expected, {}), QString());
+}
+
+// A plain feed is read by the fast reader; one with a document type, even an empty one, by
+// Qt's, which the app holds every feed to. Every test feed gives the same output both ways.
+void TestFeedTool::sameOutputWhicheverReaderReads_data()
+{
+    QTest::addColumn<QString>("feed");
+    QTest::addColumn<QStringList>("mode");
+    const QStringList folders{QStringLiteral(QUORVEX_TEST_DATA), fixture({})};
+    for (const QString &folder : folders) {
+        const QDir dir(folder);
+        for (const QString &name : dir.entryList({QStringLiteral("*.xml")}, QDir::Files)) {
+            QTest::addRow("%s", qPrintable(name)) << dir.filePath(name) << QStringList();
+            QTest::addRow("%s, --check", qPrintable(name))
+                << dir.filePath(name) << QStringList{QStringLiteral("--check")};
+        }
+    }
+    QTest::newRow("embedded programme") << QuorvexAndroidPhone::embeddedFeedPath() << QStringList();
+}
+
+void TestFeedTool::sameOutputWhicheverReaderReads()
+{
+    QFETCH(QString, feed);
+    QFETCH(QStringList, mode);
+    QFile file(feed);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray typed = file.readAll();
+    // After the declaration, if any: the document type comes before the root.
+    const qsizetype declared = typed.startsWith("<?xml") ? typed.indexOf("?>") + 2 : 0;
+    typed.insert(declared, "<!DOCTYPE feed>");
+    QTemporaryDir dir;
+    QFile copy(dir.filePath(QStringLiteral("typed.xml")));
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    QCOMPARE(copy.write(typed), typed.size());
+    copy.close();
+
+    const Run plain = runTool(mode + QStringList{feed});
+    const Run viaQt = runTool(mode + QStringList{copy.fileName()});
+    QCOMPARE(plain.exitCode, viaQt.exitCode);
+    QCOMPARE(plain.out, viaQt.out);
+    QCOMPARE(QString::fromUtf8(plain.err).replace(feed, u"FEED"_qs),
+             QString::fromUtf8(viaQt.err).replace(copy.fileName(), u"FEED"_qs));
 }
 
 void TestFeedTool::embeddedFeedConvertsAndIsClean()
@@ -384,6 +433,52 @@ void TestFeedTool::hostileFeedsEndInTime()
     const QJsonObject talk = json.value(u"sessions"_qs).toArray().first().toObject();
     QCOMPARE(first.contains(field) ? first.value(field).toString() : talk.value(field).toString(),
              value);
+}
+
+void TestFeedTool::feedsWithinTheSizeLimitFitInMemory_data()
+{
+    QTest::addColumn<QByteArray>("feed");
+    QTest::addColumn<QString>("refusal"); // empty: converted
+
+    using namespace HostileFeeds;
+    const qint64 limit = 8 * 1024 * 1024; // the app's, which the README holds the tool to
+    QTest::newRow("690,000 empty slots") << emptySlots("2", 690000) << "more than 20000 slots";
+    QTest::newRow("20,000 talks in 8 MB") << fullSlots("2", 20000, limit - 4096) << QString();
+    QTest::newRow("one talk of 370,000 speakers")
+        << distinctSpeakers("2", 370000) << "more than 20000 speakers";
+    QTest::newRow("20,000 speakers in 8 MB")
+        << distinctSpeakers("2", 20000, int(limit / 20000) - 40) << QString();
+    QTest::newRow("20,000 slots and 20,000 speakers in 8 MB")
+        << crowdedProgramme("2", 20000, 20000, limit - 4096) << QString();
+    QTest::newRow("2,700,000 elements never closed")
+        << unclosed("2", 2700000) << "nested more than 250000 deep";
+}
+
+void TestFeedTool::feedsWithinTheSizeLimitFitInMemory()
+{
+    QFETCH(QByteArray, feed);
+    QFETCH(QString, refusal);
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("feed.xml")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(feed), feed.size());
+    file.close();
+
+    const Run run = runTool({file.fileName()});
+    // The largest of the tool's runs so far, this one included: never less than this one's.
+    rusage usage{};
+    QCOMPARE(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    const qint64 peakMb = qint64(usage.ru_maxrss) * 1024 / (1000 * 1000);
+    if (ProcessMemory::tellsTheAppsOwn)
+        QVERIFY2(peakMb < 300, qPrintable(u"%1 MB resident at the peak"_qs.arg(peakMb)));
+    if (refusal.isEmpty()) {
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(!readJson(run.out).value(u"schedule"_qs).toArray().isEmpty());
+    } else {
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(refusal.toUtf8()), run.err.constData());
+    }
 }
 
 void TestFeedTool::helpNamesModesAndExitCodes()

@@ -89,6 +89,8 @@ private Q_SLOTS:
     void deepNestingIsRead();
     void attributesPerStartTag_data();
     void attributesPerStartTag();
+    void slotsSpeakersAndDepthPerFeed_data();
+    void slotsSpeakersAndDepthPerFeed();
     void versionReadFromTheRootAlone_data();
     void versionReadFromTheRootAlone();
 };
@@ -463,6 +465,15 @@ void TestModel::sameAsTreeReading_data()
         << feed(u"<y:speaker name=\"No\"/><speaker name=\"Yes\" y:name=\"No\"/><session/>"_qs);
     QTest::newRow("declared entities") << uR"(<!DOCTYPE p [<!ENTITY who "Ada"><!ENTITY bio "<b>Builds</b> things">]>)"_qs
                                               + feed(u"<speaker name=\"&who;\">&bio;</speaker><session>&bio;</session>"_qs);
+    // Blank in Unicode's sense, or written as a reference, is still only blanks to a tree;
+    // with a document type the feed goes to the other reader.
+    const QString blanks
+        = u"<speaker name=\"A\">\u00A0\u3000</speaker><speaker name=\"B\"> &#32; </speaker>"
+          "<session>&#x2028;</session>"_qs;
+    QTest::newRow("blanks beyond ASCII and by reference") << feed(blanks);
+    QTest::newRow("the same, with a document type") << u"<!DOCTYPE p>"_qs + feed(blanks);
+    QTest::newRow("a leading U+FEFF is text")
+        << feed(u"<speaker name=\"&#xFEFF;A\">&#xFEFF;</speaker><session title=\"&#xFEFF;\"/>"_qs);
     QTest::newRow("attribute blanks normalised") << feed(u"<speaker name=\"A\tB\nC\"/><session title=\" spaced \"/>"_qs);
     QTest::newRow("speaker reused across slots") << u"<p>"_qs + slot.arg(u"<speaker name=\"A\">first</speaker>"_qs)
                                                         + slot.arg(u"<speaker name=\"A\">second</speaker><speaker>nameless</speaker>"_qs) + u"</p>"_qs;
@@ -496,6 +507,11 @@ void TestModel::refusedDocumentsLeaveCollections_data()
     QTest::newRow("undeclared entity") << QByteArray("<p><scheduled><session>&nope;</session></scheduled></p>");
     QTest::newRow("entities past the expansion limit") << laughs;
     QTest::newRow("bad UTF-8") << QByteArray("<p><scheduled><session>\xC3\x28</session></scheduled></p>");
+    // Names that only a reader without namespace rules would take.
+    QTest::newRow("an attribute name starting with a colon")
+        << QByteArray("<p><scheduled><speaker :name=\"A\"/></scheduled></p>");
+    QTest::newRow("an element name ending with a colon")
+        << QByteArray("<p><scheduled><session:/></scheduled></p>");
 }
 
 void TestModel::refusedDocumentsLeaveCollections()
@@ -601,6 +617,66 @@ void TestModel::attributesPerStartTag()
         QVERIFY(!names(*c.sessions, "title").contains(u"Kept"_qs));
     else
         QVERIFY2(error.contains(u"more than 1000 attributes"_qs), qPrintable(error));
+}
+
+void TestModel::slotsSpeakersAndDepthPerFeed_data()
+{
+    QTest::addColumn<QByteArray>("feed");
+    QTest::addColumn<QString>("refusal"); // empty: read
+    using namespace HostileFeeds;
+    const auto inSlot = [](const QByteArray &type, const QByteArray &inside) {
+        return slotFeed("2",
+                        "<scheduled sessionType=\"" + type + "\"><session title=\"T\">" + inside
+                            + "</session></scheduled>");
+    };
+    // The figures the README gives.
+    QTest::newRow("20,000 slots") << emptySlots("2", 20000) << QString();
+    QTest::newRow("20,001 slots") << emptySlots("2", 20001) << "more than 20000 slots";
+    QTest::newRow("20,000 speakers") << distinctSpeakers("2", 20000) << QString();
+    QTest::newRow("20,001 speakers") << distinctSpeakers("2", 20001) << "more than 20000 speakers";
+    // A name met again is the same record; a nameless speaker is a record each time, and so
+    // is one in a slot that is no talk.
+    QTest::newRow("one name 100,000 times")
+        << inSlot("session", {})
+               .replace("<session",
+                        QByteArray("<speaker name=\"Ada\"/>").repeated(100000) + "<session")
+        << QString();
+    QTest::newRow("20,001 nameless speakers in a break")
+        << inSlot("break", {})
+               .replace("<session", QByteArray("<speaker/>").repeated(20001) + "<session")
+        << "more than 20000 speakers";
+    // The root, the slot and the session are three levels of the depth.
+    QTest::newRow("250,000 deep") << deep("2", 250000 - 3) << QString();
+    QTest::newRow("250,001 deep") << deep("2", 250001 - 3) << "nested more than 250000 deep";
+    QTest::newRow("250,001 deep, never closed")
+        << unclosed("2", 250001 - 3) << "nested more than 250000 deep";
+    QTest::newRow("300,000 empty elements side by side")
+        << inSlot("session", QByteArray("<e/>").repeated(300000)) << QString();
+    QTest::newRow("300,000 closed elements side by side")
+        << inSlot("session", QByteArray("<e a='/'></e>").repeated(300000)) << QString();
+    QTest::newRow("300,000 open tags in a comment")
+        << inSlot("session", "<!--" + QByteArray("<e>").repeated(300000) + "-->") << QString();
+}
+
+// Every slot and speaker is records of kilobytes, and every open element a place on the
+// reader's stack, whatever few bytes they take: their numbers are bounded.
+void TestModel::slotsSpeakersAndDepthPerFeed()
+{
+    QFETCH(QByteArray, feed);
+    QFETCH(QString, refusal);
+    Converted c(
+        u"<p><scheduled sessionType=\"session\"><session title=\"Kept\"/></scheduled></p>"_qs);
+    QString error;
+    const bool read = Model::convertData(*quorvexConference(), feed, *c.sessions, *c.schedule,
+                                         *c.speakers, &error);
+    if (refusal.isEmpty()) {
+        QVERIFY2(read, qPrintable(error));
+        QVERIFY(!names(*c.sessions, "title").contains(u"Kept"_qs));
+    } else {
+        QVERIFY(!read);
+        QVERIFY2(error.contains(refusal), qPrintable(error));
+        QCOMPARE(names(*c.sessions, "title"), QStringList{u"Kept"_qs});
+    }
 }
 
 void TestModel::versionReadFromTheRootAlone_data()

@@ -6,7 +6,13 @@
 #include "TabbedApplication.h"
 
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <map>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
 
 class TestRecords : public QObject
 {
@@ -27,6 +33,8 @@ private Q_SLOTS:
     void streamImages();
     void listIconFollowsDensity();
     void unlinkedSlotHasNoListIcon();
+    void derivedValuesFollowTheirFields_data();
+    void derivedValuesFollowTheirFields();
     void streamImagesArePackaged();
 };
 
@@ -126,6 +134,51 @@ void TestRecords::unlinkedSlotHasNoListIcon()
     QCOMPARE(slot.viewIcon(), Session::FXIcon);
     slot.setLinked(true);
     QVERIFY(!slot.listIcon().isEmpty());
+}
+
+void TestRecords::derivedValuesFollowTheirFields_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("quiet"); // nothing derived may be told
+    QTest::newRow("time") << QByteArray("time") << QVariant(u"10:00 AM"_qs) << false;
+    QTest::newRow("room") << QByteArray("room") << QVariant(u"Room 2"_qs) << false;
+    QTest::newRow("session") << QByteArray("session")
+                             << QVariant::fromValue(static_cast<Session *>(nullptr)) << false;
+    QTest::newRow("linked") << QByteArray("linked") << QVariant(false) << false;
+    QTest::newRow("day") << QByteArray("day") << QVariant(u"Fri"_qs) << true;
+    QTest::newRow("the same time again") << QByteArray("time") << QVariant(u"09:30 AM"_qs) << true;
+}
+
+// What a list row binds to is told whenever a field it is made from changes its value.
+void TestRecords::derivedValuesFollowTheirFields()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QVariant, value);
+    QFETCH(bool, quiet);
+
+    Session session(u"Talk"_qs, nullptr, {}, u"Flex"_qs);
+    Scheduled slot(u"Thurs"_qs, u"Room 1"_qs, u"09:30 AM"_qs, &session, true);
+    const QMetaObject *meta = slot.metaObject();
+    std::map<QByteArray, std::pair<std::unique_ptr<QSignalSpy>, QVariant>> derived;
+    for (const char *name : {"timeAndLocation", "details", "listIcon", "viewIcon"}) {
+        const QMetaProperty property = meta->property(meta->indexOfProperty(name));
+        derived[name]
+            = {std::make_unique<QSignalSpy>(&slot, property.notifySignal()), property.read(&slot)};
+    }
+
+    QVERIFY(slot.setProperty(field.constData(), value));
+    int changes = 0;
+    for (const auto &[name, spyAndBefore] : derived) {
+        const bool told = !spyAndBefore.first->isEmpty();
+        if (slot.property(name.constData()) != spyAndBefore.second) {
+            ++changes;
+            QVERIFY2(told, name.constData());
+        }
+        if (quiet)
+            QVERIFY2(!told, name.constData());
+    }
+    QCOMPARE(changes > 0, !quiet);
 }
 
 void TestRecords::streamImagesArePackaged()

@@ -13,7 +13,7 @@ packages=(
   qml6-module-qtqml-models qml6-module-qttest qml6-module-qtquick-shapes
   qml6-module-qtqml
   qt6-qpa-plugins libgl-dev zlib1g-dev
-  libbenchmark-dev
+  libbenchmark-dev libexpat1-dev
   clang-14 libclang-rt-14-dev libxml2-utils
   python3
   nodejs

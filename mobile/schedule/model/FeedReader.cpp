@@ -5,22 +5,23 @@
 #include <cstring>
 
 // Passes the bytes on as they are read, following just enough of the markup to count the
-// attributes of each start tag: what is inside quotes, comments, processing instructions,
-// character data sections and the document type is not markup of an element. A document
-// that is well-formed is told apart exactly; one that is not fails in the reader anyway.
+// attributes of each start tag and the elements open at once: what is inside quotes,
+// comments, processing instructions, character data sections and the document type is not
+// markup of an element. A document that is well-formed is told apart exactly; one that is
+// not fails in the reader anyway.
 class FeedReader::Guard : public QIODevice
 {
 public:
     explicit Guard(QIODevice *source) : m_source(source) { open(ReadOnly | Unbuffered); }
 
     bool isSequential() const override { return true; }
-    bool atEnd() const override { return m_refused || m_source->atEnd(); }
-    bool refused() const { return m_refused; }
+    bool atEnd() const override { return m_refusal != Refusal::None || m_source->atEnd(); }
+    Refusal refusal() const { return m_refusal; }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        if (m_refused)
+        if (m_refusal != Refusal::None)
             return -1;
         const qint64 read = m_source->read(data, maxSize);
         for (qint64 i = 0; i < read; ++i) {
@@ -29,11 +30,13 @@ protected:
             i = skip(data, i, read);
             if (i == read)
                 break;
-            if (!take(data[i])) {
-                m_refused = true;
+            m_previous = i > 0 ? data[i - 1] : m_last;
+            m_refusal = take(data[i]);
+            if (m_refusal != Refusal::None)
                 return i; // the tag's bytes so far, and no more
-            }
         }
+        if (read > 0)
+            m_last = data[read - 1];
         return read;
     }
 
@@ -75,8 +78,8 @@ private:
         }
     }
 
-    // False when c makes one attribute too many.
-    bool take(char c)
+    // Whether c makes one attribute too many, or opens one element too many.
+    Refusal take(char c)
     {
         switch (m_state) {
         case State::Text:
@@ -93,6 +96,7 @@ private:
                 m_state = State::Declaration; // "<" starts a declaration in the subset
                 return take(c);
             } else if (c == '/') {
+                --m_depth;
                 until(">", State::Text);
             } else {
                 m_attributes = 0;
@@ -124,9 +128,12 @@ private:
                 m_state = State::Value;
             } else if (c == '=') {
                 if (++m_attributes > maxAttributes)
-                    return false;
+                    return Refusal::Attributes;
             } else if (c == '>') {
                 m_state = State::Text;
+                // Qt's reader keeps every open element on a stack of its own.
+                if (m_previous != '/' && ++m_depth > maxDepth)
+                    return Refusal::Depth;
             }
             break;
         case State::Value:
@@ -165,7 +172,7 @@ private:
                 m_state = State::Declaration;
             break;
         }
-        return true;
+        return Refusal::None;
     }
 
     void until(const char *terminator, State after)
@@ -177,7 +184,9 @@ private:
     }
 
     QIODevice *m_source;
-    bool m_refused = false;
+    Refusal m_refusal = Refusal::None;
+    char m_previous = 0; // the byte before the one take() is given
+    char m_last = 0; // the last byte of the bytes read before
     State m_state = State::Text;
     State m_after = State::Text;
     const char *m_terminator = "";
@@ -185,6 +194,7 @@ private:
     char m_quote = '"';
     int m_attributes = 0;
     int m_level = 0; // brackets open in the document type: inside its internal subset
+    int m_depth = 0; // elements open
     QByteArray m_bang;
 };
 
@@ -192,11 +202,12 @@ FeedReader::FeedReader(const QByteArray &feed) : m_bytes()
 {
     m_bytes.setData(feed);
     m_bytes.open(QIODevice::ReadOnly);
+    m_source = &m_bytes;
     m_guard = std::make_unique<Guard>(&m_bytes);
     setDevice(m_guard.get());
 }
 
-FeedReader::FeedReader(QIODevice *feed) : m_guard(std::make_unique<Guard>(feed))
+FeedReader::FeedReader(QIODevice *feed) : m_source(feed), m_guard(std::make_unique<Guard>(feed))
 {
     setDevice(m_guard.get());
 }
@@ -208,8 +219,20 @@ FeedReader::~FeedReader()
 
 void FeedReader::explainError()
 {
-    if (hasError() && m_guard->refused())
+    if (!hasError())
+        return;
+    switch (m_guard->refusal()) {
+    case Refusal::None:
+        break;
+    case Refusal::Attributes:
         raiseError(
             QCoreApplication::translate("FeedReader", "A start tag has more than %1 attributes")
                 .arg(maxAttributes));
+        break;
+    case Refusal::Depth:
+        raiseError(
+            QCoreApplication::translate("FeedReader", "Elements are nested more than %1 deep")
+                .arg(maxDepth));
+        break;
+    }
 }

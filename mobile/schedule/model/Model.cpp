@@ -9,10 +9,16 @@
 #include "SharedStore.h"
 #include "Speaker.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <expat.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -51,6 +57,50 @@ bool hasAttribute(const QXmlStreamAttributes &attributes, QLatin1StringView name
     return false;
 }
 
+// A start tag's attributes as expat gives them: names and values in turn, then null.
+struct ExpatAttributes
+{
+    const char *const *pairs;
+
+    const char *find(QLatin1StringView name) const
+    {
+        for (const char *const *a = pairs; *a; a += 2) {
+            if (QLatin1StringView(*a) == name)
+                return a[1];
+        }
+        return nullptr;
+    }
+};
+
+QString fromExpat(const char *text, qsizetype size);
+
+QString attribute(const ExpatAttributes &attributes, QLatin1StringView name)
+{
+    const char *value = attributes.find(name);
+    return value ? fromExpat(value, qsizetype(std::strlen(value))) : QString();
+}
+
+bool hasAttribute(const ExpatAttributes &attributes, QLatin1StringView name)
+{
+    return attributes.find(name) != nullptr;
+}
+
+// A tree keeps no text node that is only blanks, in Unicode's sense of blank, once its
+// references are read: a character data section is never taken for one.
+bool isBlank(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+// Expat's UTF-8 as text, a leading U+FEFF included: it was written as text (most often as
+// a reference), not as a byte order mark, which QString::fromUtf8() would drop.
+QString fromExpat(const char *text, qsizetype size)
+{
+    if (size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0)
+        return QChar(0xFEFF) + QString::fromUtf8(text + 3, size - 3);
+    return QString::fromUtf8(text, size);
+}
+
 // The element's text as a document tree would give it: the character data of every text
 // and character-data section inside it, at any depth, in order. Leaves the reader at the
 // element's end tag.
@@ -66,8 +116,7 @@ QString textOf(QXmlStreamReader &reader)
             --depth;
             break;
         case QXmlStreamReader::Characters:
-            // A tree keeps no text node that is only blanks.
-            if (!reader.isWhitespace())
+            if (reader.isCDATA() || !isBlank(reader.text()))
                 text += reader.text();
             break;
         default:
@@ -97,6 +146,423 @@ QString errorText(const QXmlStreamReader &reader)
         .arg(reader.errorString());
 }
 
+// One feed made into records, step by step as a reader meets its elements: the root, each
+// slot with its speakers and its session, then the orders. Whichever reader drives it, the
+// same steps make the same records.
+class FeedConversion
+{
+public:
+    enum class SpeakerStep { Known, New, OneTooMany };
+
+    FeedConversion(const Model::Days &days, QList<Model::SlotNotes> *notes)
+        : m_days(days), m_notes(notes), m_store(SharedStore::create())
+    {
+    }
+
+    // Each step takes a start tag's attributes as its reader gives them (QXmlStreamAttributes
+    // or ExpatAttributes) and keeps only the values it reads.
+    template <typename Attributes> void root(const Attributes &attributes)
+    {
+        m_version = attribute(attributes, "version"_L1);
+    }
+
+    // False when the feed has a slot too many.
+    template <typename Attributes> bool beginSlot(const Attributes &attributes)
+    {
+        if (++m_slotCount > Model::maxSlots)
+            return false;
+        m_isTalk = attribute(attributes, "sessionType"_L1) == u"session";
+        m_slotHasDate = hasAttribute(attributes, "date"_L1);
+        m_slotDate = attribute(attributes, "date"_L1);
+        m_slotTime = attribute(attributes, "time"_L1);
+        m_slotRoom = attribute(attributes, "room"_L1);
+        m_slot = new Scheduled({}, {}, {}, nullptr, true, m_store.get());
+        m_content = {};
+        return true;
+    }
+
+    // The speaker of that name already collected, or one to be made once its text is read
+    // (newSpeaker()).
+    template <typename Attributes> SpeakerStep beginSpeaker(const Attributes &attributes)
+    {
+        const bool named = hasAttribute(attributes, "name"_L1);
+        m_content.note.speakerNamed.append(named);
+        m_speakerName = attribute(attributes, "name"_L1);
+        if (Speaker *known = named ? m_collected.value(m_speakerName) : nullptr) {
+            m_content.speakers.append(item(known));
+            return SpeakerStep::Known;
+        }
+        if (++m_speakerCount > Model::maxSpeakers)
+            return SpeakerStep::OneTooMany;
+        m_speakerTwitter = attribute(attributes, "twitter"_L1);
+        m_speakerEmail = attribute(attributes, "email"_L1);
+        m_speakerPhoto = attribute(attributes, "photoURL"_L1);
+        return SpeakerStep::New;
+    }
+
+    void newSpeaker(const QString &text)
+    {
+        auto *speaker
+            = new Speaker(m_speakerName, m_speakerTwitter, m_speakerEmail, HTML::stripTags(text),
+                          m_speakerPhoto, new ListCollection, m_store.get());
+        if (m_isTalk) {
+            if (!m_collected.contains(speaker->name())) // nameless ones may repeat ""
+                m_collected.insert(speaker->name(), speaker);
+            m_collectedItems.append(item(speaker));
+        }
+        m_content.speakers.append(item(speaker));
+    }
+
+    // Only a slot's first session element is read.
+    bool wantsSession() const { return !m_content.note.hasSession; }
+    template <typename Attributes> void beginSession(const Attributes &attributes)
+    {
+        m_content.note.hasSession = true;
+        m_content.title = attribute(attributes, "title"_L1);
+        m_content.stream = attribute(attributes, "stream"_L1);
+    }
+    void sessionText(const QString &text) { m_content.description = HTML::stripTags(text); }
+
+    // Gives the slot its day, time, room and session, and lists it with its speakers.
+    void endSlot()
+    {
+        Scheduled *slot = m_slot;
+        auto *session = new Session(m_content.title, new ListCollection(m_content.speakers),
+                                    m_content.description, m_content.stream, m_store.get());
+        // A slot without a date is on no day, whatever the conference's dates are.
+        if (m_slotHasDate) {
+            m_content.note.date = m_slotDate;
+            if (m_content.note.date == m_days.firstDate)
+                slot->setDay(m_days.firstDay);
+            else if (m_content.note.date == m_days.secondDate)
+                slot->setDay(m_days.secondDay);
+        }
+        slot->setTime(m_slotTime);
+        slot->setRoom(m_slotRoom);
+        slot->setSession(session);
+
+        // Every item was made a Speaker above: no checked cast per speaker element.
+        for (const QVariant &speaker : std::as_const(m_content.speakers))
+            static_cast<Speaker *>(speaker.value<QObject *>())->schedule()->addItem(item(slot));
+
+        if (m_isTalk)
+            m_talks.append(item(session));
+        else
+            slot->setLinked(false);
+        m_slots.append(item(slot));
+        if (m_notes)
+            m_notes->append(std::move(m_content.note));
+        m_content = {};
+    }
+
+    // Hands over the records with their orders.
+    void finish(Model::Programme &programme)
+    {
+        programme = {};
+        programme.store = m_store;
+        programme.sessions = std::move(m_talks);
+        programme.schedule = std::move(m_slots);
+        programme.speakers = std::move(m_collectedItems);
+        programme.version = m_version;
+        // Sorted here, so that a feed read away from the user-interface thread is handed
+        // over in order and the collections need not sort it there.
+        programme.sessionsOrder = ListCollection::presortByField(programme.sessions, u"title"_s);
+        programme.scheduleOrder = ListCollection::presortByKey(programme.schedule, &Model::slotKey);
+        programme.speakersOrder = ListCollection::presortByField(programme.speakers, u"name"_s);
+    }
+
+    // For a reading that failed: no notes of it stay.
+    void drop()
+    {
+        if (m_notes)
+            m_notes->clear();
+    }
+
+private:
+    // What a slot's children give, as they are read.
+    struct SlotContent
+    {
+        QVariantList speakers;
+        QString title, stream, description = HTML::stripTags(QString());
+        Model::SlotNotes note;
+    };
+
+    const Model::Days &m_days;
+    QList<Model::SlotNotes> *m_notes;
+    const std::shared_ptr<SharedStore> m_store;
+    // Talk speakers by name, the first of each name only: the same answer as looking
+    // through them in order, without a scan per speaker element.
+    QHash<QString, Speaker *> m_collected;
+    QVariantList m_talks, m_slots, m_collectedItems;
+    QString m_version;
+    int m_slotCount = 0, m_speakerCount = 0;
+    // The slot being read.
+    Scheduled *m_slot = nullptr;
+    bool m_isTalk = false, m_slotHasDate = false;
+    QString m_slotDate, m_slotTime, m_slotRoom;
+    QString m_speakerName, m_speakerTwitter, m_speakerEmail, m_speakerPhoto;
+    SlotContent m_content;
+};
+
+// A slot's children, up to its end tag.
+void readSlotWithQt(FeedReader &reader, FeedConversion &conversion)
+{
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.qualifiedName();
+        if (name == u"speaker") {
+            const auto step = conversion.beginSpeaker(reader.attributes());
+            if (step == FeedConversion::SpeakerStep::OneTooMany) {
+                reader.raiseError(
+                    QCoreApplication::translate("Model", "The feed has more than %1 speakers")
+                        .arg(Model::maxSpeakers));
+                break;
+            }
+            if (step == FeedConversion::SpeakerStep::New)
+                conversion.newSpeaker(textOf(reader));
+            else
+                skipElement(reader);
+        } else if (name == u"session" && conversion.wantsSession()) {
+            conversion.beginSession(reader.attributes());
+            conversion.sessionText(textOf(reader));
+        } else {
+            skipElement(reader);
+        }
+    }
+    conversion.endSlot();
+}
+
+// Drives a conversion with expat, which reads a feed several times faster than Qt's reader.
+// It takes only documents that both read alike: UTF-8, XML 1.0, no document type, within
+// the bounds that FeedReader keeps. Anything else, and any fault, it gives up (false), and
+// Qt's reader, which the app holds every document to, reads the feed instead.
+class ExpatReading
+{
+public:
+    explicit ExpatReading(FeedConversion &conversion) : m_conversion(conversion) {}
+
+    bool read(QIODevice *source)
+    {
+        const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(
+            XML_ParserCreate("UTF-8"), &XML_ParserFree);
+        if (!parser)
+            return false;
+        m_parser = parser.get();
+        XML_SetUserData(m_parser, this);
+        XML_SetXmlDeclHandler(m_parser, &ExpatReading::onDeclaration);
+        XML_SetStartDoctypeDeclHandler(m_parser, &ExpatReading::onDocumentType);
+        XML_SetElementHandler(m_parser, &ExpatReading::onStart, &ExpatReading::onEnd);
+        XML_SetCharacterDataHandler(m_parser, &ExpatReading::onText);
+        XML_SetCdataSectionHandler(m_parser, &ExpatReading::onSectionStart,
+                                   &ExpatReading::onSectionEnd);
+        XML_SetCommentHandler(m_parser, &ExpatReading::onComment);
+        XML_SetProcessingInstructionHandler(m_parser, &ExpatReading::onInstruction);
+        XML_SetSkippedEntityHandler(m_parser, &ExpatReading::onSkippedEntity);
+
+        constexpr int chunk = 1 << 16;
+        for (bool last = false; !last;) {
+            void *buffer = XML_GetBuffer(m_parser, chunk);
+            if (!buffer)
+                return false;
+            const qint64 read = source->read(static_cast<char *>(buffer), chunk);
+            if (read < 0)
+                return false;
+            last = read == 0;
+            if (XML_ParseBuffer(m_parser, int(read), last) != XML_STATUS_OK || m_givenUp)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    enum class Text { None, Speaker, Session };
+
+    static ExpatReading &of(void *data) { return *static_cast<ExpatReading *>(data); }
+
+    void giveUp()
+    {
+        m_givenUp = true;
+        XML_StopParser(m_parser, XML_FALSE);
+    }
+
+    static void XMLCALL onDeclaration(void *data, const XML_Char *version, const XML_Char *encoding,
+                                      int)
+    {
+        if ((version && std::strcmp(version, "1.0") != 0)
+            || (encoding && qstricmp(encoding, "UTF-8") != 0))
+            of(data).giveUp();
+    }
+
+    static void XMLCALL onDocumentType(void *data, const XML_Char *, const XML_Char *,
+                                       const XML_Char *, int)
+    {
+        of(data).giveUp();
+    }
+
+    static void XMLCALL onSkippedEntity(void *data, const XML_Char *, int) { of(data).giveUp(); }
+
+    static void XMLCALL onStart(void *data, const XML_Char *name, const XML_Char **attributes)
+    {
+        ExpatReading &r = of(data);
+        r.endTextNode();
+        // Qt's reader holds names with a colon to the namespace rules even when it does not
+        // resolve prefixes; expat, reading without namespaces, takes any name.
+        int count = 0;
+        bool colon = std::strchr(name, ':') != nullptr;
+        for (const XML_Char **a = attributes; *a; a += 2) {
+            ++count;
+            colon = colon || std::strchr(*a, ':') != nullptr;
+        }
+        if (++r.m_depth > FeedReader::maxDepth || count > FeedReader::maxAttributes || colon)
+            return r.giveUp();
+        if (r.m_skipping > 0 || r.m_text != Text::None)
+            return;
+        if (r.m_depth == 1) {
+            r.m_conversion.root(ExpatAttributes{attributes});
+        } else if (r.m_depth == 2) {
+            if (std::strcmp(name, "scheduled") != 0)
+                r.m_skipping = r.m_depth;
+            else if (!r.m_conversion.beginSlot(ExpatAttributes{attributes}))
+                return r.giveUp();
+            else
+                r.m_inSlot = true;
+        } else if (r.m_depth == 3 && r.m_inSlot) {
+            if (std::strcmp(name, "speaker") == 0) {
+                switch (r.m_conversion.beginSpeaker(ExpatAttributes{attributes})) {
+                case FeedConversion::SpeakerStep::Known:
+                    r.m_skipping = r.m_depth;
+                    break;
+                case FeedConversion::SpeakerStep::New:
+                    r.startText(Text::Speaker);
+                    break;
+                case FeedConversion::SpeakerStep::OneTooMany:
+                    return r.giveUp();
+                }
+            } else if (std::strcmp(name, "session") == 0 && r.m_conversion.wantsSession()) {
+                r.m_conversion.beginSession(ExpatAttributes{attributes});
+                r.startText(Text::Session);
+            } else {
+                r.m_skipping = r.m_depth;
+            }
+        }
+    }
+
+    static void XMLCALL onEnd(void *data, const XML_Char *)
+    {
+        ExpatReading &r = of(data);
+        r.endTextNode();
+        if (r.m_depth == r.m_skipping) {
+            r.m_skipping = 0;
+        } else if (r.m_depth == r.m_textDepth && r.m_text != Text::None) {
+            if (r.m_text == Text::Speaker)
+                r.m_conversion.newSpeaker(r.m_collected);
+            else
+                r.m_conversion.sessionText(r.m_collected);
+            r.m_text = Text::None;
+        } else if (r.m_depth == 2 && r.m_inSlot) {
+            r.m_conversion.endSlot();
+            r.m_inSlot = false;
+        }
+        --r.m_depth;
+    }
+
+    // Qt's reader, and a tree, take each run of text between two pieces of markup as one
+    // text node, references and all.
+    static void XMLCALL onText(void *data, const XML_Char *text, int length)
+    {
+        ExpatReading &r = of(data);
+        if (r.m_text != Text::None)
+            r.m_node.append(text, size_t(length));
+    }
+
+    static void XMLCALL onSectionStart(void *data)
+    {
+        of(data).endTextNode();
+        of(data).m_inSection = true;
+    }
+
+    static void XMLCALL onSectionEnd(void *data)
+    {
+        of(data).endTextNode();
+        of(data).m_inSection = false;
+    }
+
+    static void XMLCALL onComment(void *data, const XML_Char *) { of(data).endTextNode(); }
+    static void XMLCALL onInstruction(void *data, const XML_Char *target, const XML_Char *)
+    {
+        if (std::strchr(target, ':'))
+            return of(data).giveUp();
+        of(data).endTextNode();
+    }
+
+    void startText(Text text)
+    {
+        m_text = text;
+        m_textDepth = m_depth;
+        m_collected.clear();
+    }
+
+    void endTextNode()
+    {
+        if (!m_node.empty()) {
+            const QString node = fromExpat(m_node.data(), qsizetype(m_node.size()));
+            if (m_inSection || !isBlank(node)) {
+                if (m_collected.isEmpty())
+                    m_collected = node;
+                else
+                    m_collected += node;
+            }
+        }
+        m_node.clear();
+    }
+
+    FeedConversion &m_conversion;
+    XML_Parser m_parser = nullptr;
+    bool m_givenUp = false;
+    int m_depth = 0;
+    int m_skipping = 0; // the depth of the element read past, 0 for none
+    bool m_inSlot = false;
+    Text m_text = Text::None; // whose text is being collected
+    int m_textDepth = 0;
+    QString m_collected;
+    std::string m_node; // the text since the last piece of markup
+    bool m_inSection = false;
+};
+
+// Drives a conversion with Qt's reader, which tells every fault of the document.
+bool readWithQt(FeedReader &reader, FeedConversion &conversion)
+{
+    // Names are matched exactly as written, prefixes included, as a plain tree reads them.
+    reader.setNamespaceProcessing(false);
+    // Down to the root's start tag, then its direct children; everything else is read past
+    // unseen.
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {}
+    conversion.root(reader.attributes());
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.qualifiedName() != u"scheduled") {
+            skipElement(reader);
+        } else if (!conversion.beginSlot(reader.attributes())) {
+            reader.raiseError(
+                QCoreApplication::translate("Model", "The feed has more than %1 slots")
+                    .arg(Model::maxSlots));
+        } else {
+            readSlotWithQt(reader, conversion);
+        }
+    }
+    if (reader.hasError()) {
+        reader.explainError();
+        conversion.drop();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Model::Days Model::Days::of(const Conference &conference)
@@ -108,117 +574,23 @@ Model::Days Model::Days::of(const Conference &conference)
 bool Model::readFeed(const Days &days, FeedReader &reader, Programme &programme,
                      QList<SlotNotes> *notes)
 {
-    // Names are matched exactly as written, prefixes included, as a plain tree reads them.
-    reader.setNamespaceProcessing(false);
-    const auto store = SharedStore::create();
-
-    // Talk speakers by name, the first of each name only: the same answer as looking
-    // through them in order, without a scan per speaker element.
-    QHash<QString, Speaker *> collected;
-    QVariantList talks, slotItems, collectedItems;
-
-    auto readSlot = [&](const QXmlStreamAttributes &slotAttributes) {
-        const bool isTalk = attribute(slotAttributes, "sessionType"_L1) == u"session";
-        auto *slot = new Scheduled({}, {}, {}, nullptr, true, store.get());
-        QVariantList slotSpeakers;
-        QString title, stream, description = HTML::stripTags(QString());
-        SlotNotes note;
-
-        while (!reader.atEnd()) {
-            const auto token = reader.readNext();
-            if (token == QXmlStreamReader::EndElement)
-                break;
-            if (token != QXmlStreamReader::StartElement)
-                continue;
-            const QStringView name = reader.qualifiedName();
-            if (name == u"speaker") {
-                const QXmlStreamAttributes a = reader.attributes();
-                const bool named = hasAttribute(a, "name"_L1);
-                note.speakerNamed.append(named);
-                Speaker *speaker = named ? collected.value(attribute(a, "name"_L1)) : nullptr;
-                if (speaker) {
-                    skipElement(reader);
-                } else {
-                    speaker = new Speaker(attribute(a, "name"_L1), attribute(a, "twitter"_L1),
-                                          attribute(a, "email"_L1), HTML::stripTags(textOf(reader)),
-                                          attribute(a, "photoURL"_L1), new ListCollection,
-                                          store.get());
-                    if (isTalk) {
-                        if (!collected.contains(speaker->name())) // nameless ones may repeat ""
-                            collected.insert(speaker->name(), speaker);
-                        collectedItems.append(item(speaker));
-                    }
-                }
-                slotSpeakers.append(item(speaker));
-            } else if (name == u"session" && !note.hasSession) {
-                note.hasSession = true;
-                const QXmlStreamAttributes a = reader.attributes();
-                title = attribute(a, "title"_L1);
-                stream = attribute(a, "stream"_L1);
-                description = HTML::stripTags(textOf(reader));
-            } else {
-                skipElement(reader);
-            }
+    // The fast reader first, on a plain feed that can be read again; when it gives up, the
+    // feed is read afresh by Qt's.
+    if (QIODevice *source = reader.source();
+        source && !source->isSequential() && source->pos() == 0) {
+        FeedConversion fast(days, notes);
+        if (ExpatReading(fast).read(source)) {
+            fast.finish(programme);
+            return true;
         }
-
-        auto *session = new Session(title, new ListCollection(slotSpeakers), description, stream,
-                                    store.get());
-        // A slot without a date is on no day, whatever the conference's dates are.
-        if (hasAttribute(slotAttributes, "date"_L1)) {
-            note.date = attribute(slotAttributes, "date"_L1);
-            if (note.date == days.firstDate)
-                slot->setDay(days.firstDay);
-            else if (note.date == days.secondDate)
-                slot->setDay(days.secondDay);
-        }
-        slot->setTime(attribute(slotAttributes, "time"_L1));
-        slot->setRoom(attribute(slotAttributes, "room"_L1));
-        slot->setSession(session);
-
-        // Every item was made a Speaker just above: no checked cast per speaker element.
-        for (const QVariant &speaker : std::as_const(slotSpeakers))
-            static_cast<Speaker *>(speaker.value<QObject *>())->schedule()->addItem(item(slot));
-
-        if (isTalk)
-            talks.append(item(session));
-        else
-            slot->setLinked(false);
-        slotItems.append(item(slot));
-        if (notes)
-            notes->append(std::move(note));
-    };
-
-    // Down to the root, then its direct children; everything else is read past unseen.
-    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement) {
+        fast.drop();
+        if (!source->seek(0))
+            return false;
     }
-    const QString version = attribute(reader.attributes(), "version"_L1);
-    while (!reader.atEnd()) {
-        const auto token = reader.readNext();
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (reader.qualifiedName() == u"scheduled")
-            readSlot(reader.attributes());
-        else
-            skipElement(reader);
-    }
-
-    if (reader.hasError()) {
-        reader.explainError();
-        if (notes)
-            notes->clear();
+    FeedConversion conversion(days, notes);
+    if (!readWithQt(reader, conversion))
         return false;
-    }
-    programme = {};
-    programme.store = store;
-    programme.sessions = std::move(talks);
-    programme.schedule = std::move(slotItems);
-    programme.speakers = std::move(collectedItems);
-    programme.version = version;
-    // Sorted here, so that a feed read away from the user-interface thread is handed over
-    // in order and the collections need not sort it there.
-    programme.sessionsOrder = ListCollection::presortByField(programme.sessions, u"title"_s);
-    programme.scheduleOrder = ListCollection::presortByKey(programme.schedule, &slotKey);
-    programme.speakersOrder = ListCollection::presortByField(programme.speakers, u"name"_s);
+    conversion.finish(programme);
     return true;
 }
 

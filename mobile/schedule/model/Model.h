@@ -50,9 +50,17 @@ public:
         QList<bool> speakerNamed; // per speaker element: whether it has a name attribute
     };
 
+    // Each slot and each speaker is a few records of some kilobytes, whatever the few bytes
+    // that make it: a feed holding more than these is refused, so that any feed the size
+    // limits let in converts within a known amount of memory. Both are far above any real
+    // programme's.
+    static constexpr int maxSlots = 20000;
+    static constexpr int maxSpeakers = 20000; // records made; a name met again makes none
+
     // Reads a whole feed in one pass over its bytes, in time and memory linear in its
-    // size whatever its depth. Fails only when the document is not well-formed XML; then
-    // programme is left as it was and the reader tells where and why.
+    // size whatever its depth. Fails when the document is not well-formed XML, or holds
+    // more than maxSlots slots or maxSpeakers speakers; then programme is left as it was
+    // and the reader tells where and why.
     static bool readFeed(const Days &days, FeedReader &feed, Programme &programme,
                          QList<SlotNotes> *notes = nullptr);
 

@@ -12,12 +12,6 @@ Scheduled::Scheduled(const QString &day, const QString &room, const QString &tim
 {
     if (m_session)
         m_session->setSlot(this);
-    connect(this, &Scheduled::timeChanged, this, &Scheduled::timeAndLocationChanged);
-    connect(this, &Scheduled::roomChanged, this, &Scheduled::timeAndLocationChanged);
-    connect(this, &Scheduled::timeAndLocationChanged, this, &Scheduled::placeChanged);
-    connect(this, &Scheduled::dayChanged, this, &Scheduled::placeChanged);
-    connect(this, &Scheduled::sessionChanged, this, &Scheduled::iconsChanged);
-    connect(this, &Scheduled::linkedChanged, this, &Scheduled::iconsChanged);
 }
 
 Scheduled::~Scheduled()
@@ -26,19 +20,28 @@ Scheduled::~Scheduled()
         m_session->setSlot(nullptr);
 }
 
+// The derived values' signals are sent from the setters rather than through connections of
+// each slot to itself: a connection costs more than the slot's own fields.
 void Scheduled::setDay(const QString &day)
 {
-    assign(m_day, day, "day", &Scheduled::dayChanged);
+    if (assign(m_day, day, "day", &Scheduled::dayChanged))
+        Q_EMIT placeChanged();
 }
 
 void Scheduled::setRoom(const QString &room)
 {
-    assign(m_room, room, "room", &Scheduled::roomChanged);
+    if (assign(m_room, room, "room", &Scheduled::roomChanged)) {
+        Q_EMIT timeAndLocationChanged();
+        Q_EMIT placeChanged();
+    }
 }
 
 void Scheduled::setTime(const QString &time)
 {
-    assign(m_time, time, "time", &Scheduled::timeChanged);
+    if (assign(m_time, time, "time", &Scheduled::timeChanged)) {
+        Q_EMIT timeAndLocationChanged();
+        Q_EMIT placeChanged();
+    }
 }
 
 void Scheduled::setSession(Session *session)
@@ -49,12 +52,14 @@ void Scheduled::setSession(Session *session)
         m_session->setSlot(nullptr);
     if (session)
         session->setSlot(this);
-    assign(m_session, session, "session", &Scheduled::sessionChanged);
+    if (assign(m_session, session, "session", &Scheduled::sessionChanged))
+        Q_EMIT iconsChanged();
 }
 
 void Scheduled::setLinked(bool linked)
 {
-    assign(m_linked, linked, "linked", &Scheduled::linkedChanged);
+    if (assign(m_linked, linked, "linked", &Scheduled::linkedChanged))
+        Q_EMIT iconsChanged();
 }
 
 void Scheduled::setInProgress(bool inProgress)

@@ -13,17 +13,43 @@ void SearchTexts::set(const QString &first, const QString &second, const QString
     noteChange();
 }
 
+namespace {
+
+// Lower-cases text onto the end of out when every character of it is ASCII, as most feed
+// texts are, without the case tables' lookup per character; false, and out as it was,
+// otherwise.
+bool appendAsciiLower(QString &out, const QString &text)
+{
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char16_t *to = reinterpret_cast<char16_t *>(out.data()) + start;
+    const char16_t *from = reinterpret_cast<const char16_t *>(text.constData());
+    char16_t seen = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = from[i];
+        seen |= c;
+        to[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    }
+    if (seen < 0x80)
+        return true;
+    out.truncate(start);
+    return false;
+}
+
+} // namespace
+
 void SearchTexts::make(const QString &first, const QString &second, const QString &third)
 {
     // Lower-cased one by one, as JavaScript lower-cases: a lower-case form may be longer
     // than its capital, and a sigma's depends on where it stands in its own field.
-    const QString lower[] = {jsLowerCase(first), jsLowerCase(second), jsLowerCase(third)};
+    const QString *fields[] = {&first, &second, &third};
     QString joined;
-    joined.reserve(lower[0].size() + lower[1].size() + lower[2].size() + count - 1);
+    joined.reserve(first.size() + second.size() + third.size() + count - 1);
     for (size_t i = 0; i < count; ++i) {
         if (i > 0)
             joined += separator;
-        joined += lower[i];
+        if (!appendAsciiLower(joined, *fields[i]))
+            joined += jsLowerCase(*fields[i]);
         m_ends[i] = joined.size();
     }
     m_joined = std::move(joined);
