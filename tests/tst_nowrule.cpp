@@ -41,26 +41,23 @@ void TestNowRule::slotsUnderWayAndNextChange_data()
     const QDate day(2012, 11, 1);
     const QList<int> programme = {minutes(9), minutes(10), minutes(10), minutes(11, 30)};
     const QByteArray plain = "UTC";
-    QTest::newRow("before the first start") << plain << day << programme
-                                            << utc("2012-11-01T08:30:00Z") << QList<int>()
-                                            << utc("2012-11-01T09:00:00Z");
+    QTest::newRow("before the first start")
+        << plain << day << programme << utc("2012-11-01T08:30:00Z") << QList<int>()
+        << utc("2012-11-01T09:00:00Z");
     QTest::newRow("at a start") << plain << day << programme << utc("2012-11-01T09:00:00Z")
                                 << QList<int>{0} << utc("2012-11-01T10:00:00Z");
     QTest::newRow("a moment before the next start")
         << plain << day << programme << utc("2012-11-01T09:59:59.999Z") << QList<int>{0}
         << utc("2012-11-01T10:00:00Z");
-    QTest::newRow("parallel slots") << plain << day << programme
-                                    << utc("2012-11-01T10:00:00Z") << QList<int>{1, 2}
-                                    << utc("2012-11-01T11:30:00Z");
+    QTest::newRow("parallel slots") << plain << day << programme << utc("2012-11-01T10:00:00Z")
+                                    << QList<int>{1, 2} << utc("2012-11-01T11:30:00Z");
     QTest::newRow("the last lasts an hour")
         << plain << day << programme << utc("2012-11-01T12:29:59Z") << QList<int>{3}
         << utc("2012-11-01T12:30:00Z");
-    QTest::newRow("the day is over") << plain << day << programme
-                                     << utc("2012-11-01T12:30:00Z") << QList<int>()
-                                     << QDateTime();
-    QTest::newRow("the evening before") << plain << day << programme
-                                        << utc("2012-10-31T23:00:00Z") << QList<int>()
-                                        << utc("2012-11-01T09:00:00Z");
+    QTest::newRow("the day is over")
+        << plain << day << programme << utc("2012-11-01T12:30:00Z") << QList<int>() << QDateTime();
+    QTest::newRow("the evening before") << plain << day << programme << utc("2012-10-31T23:00:00Z")
+                                        << QList<int>() << utc("2012-11-01T09:00:00Z");
     QTest::newRow("a week later, same hour")
         << plain << day << programme << utc("2012-11-08T10:15:00Z") << QList<int>() << QDateTime();
     QTest::newRow("starts in any order")
@@ -85,8 +82,8 @@ void TestNowRule::slotsUnderWayAndNextChange_data()
         << QByteArray("Asia/Amman") << QDate(2021, 3, 26) << QList<int>{0, minutes(9)}
         << utc("2021-03-25T22:00:00Z") << QList<int>{0} << utc("2021-03-26T06:00:00Z");
     QTest::newRow("Beirut, the night before a day without midnight")
-        << QByteArray("Asia/Beirut") << QDate(2021, 3, 28) << morning
-        << utc("2021-03-27T21:00:00Z") << QList<int>() << utc("2021-03-28T06:00:00Z");
+        << QByteArray("Asia/Beirut") << QDate(2021, 3, 28) << morning << utc("2021-03-27T21:00:00Z")
+        << QList<int>() << utc("2021-03-28T06:00:00Z");
     QTest::newRow("Santiago, a day without midnight")
         << QByteArray("America/Santiago") << QDate(2021, 9, 5) << QList<int>{0, minutes(9)}
         << utc("2021-09-05T03:30:00Z") /* 23:30 -04 */ << QList<int>()
@@ -113,7 +110,8 @@ void TestNowRule::slotsUnderWayAndNextChange_data()
         << utc("2021-03-28T00:30:00Z") /* 01:30 +01 */ << QList<int>{0}
         << utc("2021-03-28T01:00:00Z") /* 03:00 +02 */;
     QTest::newRow("Berlin, the first of an hour read twice")
-        << QByteArray("Europe/Berlin") << QDate(2021, 10, 31) << QList<int>{minutes(2, 30), minutes(4)}
+        << QByteArray("Europe/Berlin") << QDate(2021, 10, 31)
+        << QList<int>{minutes(2, 30), minutes(4)}
         << utc("2021-10-31T00:00:00Z") /* 02:00 +02 */ << QList<int>()
         << utc("2021-10-31T00:30:00Z") /* 02:30 +02 */;
     QTest::newRow("Berlin, a slot over the hour read twice")

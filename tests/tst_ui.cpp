@@ -957,8 +957,8 @@ void TestUi::marksTheSlotInProgress_data()
     QTest::newRow("the second conference day")
         << QDateTime(secondDay, QTime(10, 30)) << QStringList{"Friday talk"} << 30 * minute;
     // The same weekday and hour in another week: the day opens, but nothing is on.
-    QTest::newRow("a week later") << QDateTime(firstDay.addDays(7), QTime(10, 15))
-                                  << QStringList() << -1;
+    QTest::newRow("a week later") << QDateTime(firstDay.addDays(7), QTime(10, 15)) << QStringList()
+                                  << -1;
     QTest::newRow("a week before, the day still to come")
         << QDateTime(firstDay.addDays(-7), QTime(10, 15)) << QStringList()
         << 7 * 24 * 60 * minute - 75 * minute;
@@ -1068,8 +1068,8 @@ void TestUi::nowFollowsAWallClockJump_data()
         << QDateTime(firstDay, QTime(9, 15)) << QStringList{"Opening talk"} << true;
     QTest::newRow("forward an hour")
         << QDateTime(firstDay, QTime(11, 45)) << QStringList{"Last of the day"} << true;
-    QTest::newRow("forward to Monday") << QDateTime(QDate(2012, 11, 5), QTime(10, 30))
-                                       << QStringList() << false;
+    QTest::newRow("forward to Monday")
+        << QDateTime(QDate(2012, 11, 5), QTime(10, 30)) << QStringList() << false;
     QTest::newRow("to 1970") << QDateTime(QDate(1970, 1, 1), QTime(10, 30)) << QStringList()
                              << true;
     QTest::newRow("to 2100") << QDateTime(QDate(2100, 1, 1), QTime(10, 30)) << QStringList()

@@ -9,7 +9,8 @@ QDateTime NowRule::instant(QDate date, int minuteOfDay, const QTimeZone &zone)
         return {};
     // The wall-clock reading written as if it were UTC; each offset the zone has around
     // it gives a candidate moment, real when the zone has that offset at that moment.
-    const QDateTime reading = QDateTime(date, QTime(0, 0), Qt::UTC).addSecs(qint64(minuteOfDay) * 60);
+    const QDateTime reading
+        = QDateTime(date, QTime(0, 0), Qt::UTC).addSecs(qint64(minuteOfDay) * 60);
     const int before = zone.offsetFromUtc(reading.addDays(-1));
     const int after = zone.offsetFromUtc(reading.addDays(1));
     std::optional<QDateTime> first;
