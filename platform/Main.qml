@@ -123,10 +123,11 @@ ApplicationWindow {
                 Accessible.name: text
                 icon.source: modelData.icon ? modelData.icon.source : ""
                 font.pixelSize: Theme.captionSize
-                // Room for the label at large text sizes.
+                // Room for the label at large text sizes, with a clear gap between two
+                // labels that fill their tabs (or are elided to fit).
                 font.capitalization: Font.MixedCase
-                leftPadding: 2
-                rightPadding: 2
+                leftPadding: 6
+                rightPadding: 6
                 onClicked: window.application.selectedIndex = index // qmllint disable unqualified
             }
         }

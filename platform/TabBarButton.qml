@@ -35,6 +35,7 @@ T.TabButton {
             cache: false
         }
         Text {
+            objectName: "tabLabel"
             width: parent.width
             text: control.text
             font: control.font

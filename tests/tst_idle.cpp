@@ -111,7 +111,9 @@ void TestIdle::init()
     // The whole programme, opened scrolled to its talks under way, waits only for the
     // next slot's start (its boundary timer, "nowBoundaryTimer"), minutes away.
     const bool inProgress = QByteArray(QTest::currentDataTag()).contains("in progress");
-    Clock::setNow(QDateTime(QDate(2026, 12, 25), inProgress ? QTime(15, 50) : QTime(10, 0)));
+    // The conference's Friday, or a Friday of another year.
+    Clock::setNow(inProgress ? QDateTime(QDate(2012, 11, 2), QTime(15, 50))
+                             : QDateTime(QDate(2026, 12, 25), QTime(10, 0)));
     // A small programme without photos: a photo that cannot be fetched is a warning.
     QFile feed(inProgress ? QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml")
                           : QStringLiteral(QUORVEX_TEST_DATA "/two-days.xml"));

@@ -39,6 +39,9 @@ namespace {
 const QDateTime thursday(QDate(2026, 12, 24), QTime(10, 0));
 const QDateTime friday(QDate(2026, 12, 25), QTime(10, 0));
 const QDateTime sunday(QDate(2026, 12, 27), QTime(10, 0));
+// The conference's own days, where talks are under way.
+const QDate firstDay(2012, 11, 1);
+const QDate secondDay(2012, 11, 2);
 
 QStringList slotTitles(const ListCollection *schedule)
 {
@@ -86,6 +89,10 @@ private Q_SLOTS:
     void marksTheSlotInProgress_data();
     void marksTheSlotInProgress();
     void nowMovesAtTheBoundaryOnly();
+    void nowComesToTheSecondDayOvernight();
+    void nowFollowsAWallClockJump_data();
+    void nowFollowsAWallClockJump();
+    void marksGoWithTheScheduleScreen();
     void opensScrolledToTheSlotInProgress();
     void newerProgrammeMarksMovedAndNew();
     void demoOpensOnTheTalksInProgressWithTheirChanges();
@@ -1023,10 +1030,7 @@ void TestUi::marksTheSlotInProgress_data()
     QTest::addColumn<int>("wait"); // until the timer fires, in ms; -1 for no timer
 
     // now.xml: Thursday 09:00, two talks at 10:00, the day's last item at 11:30; Friday 10:00.
-    const QDate thursdayDate = thursday.date();
-    const auto at = [thursdayDate](int h, int m, int s = 0) {
-        return QDateTime(thursdayDate, QTime(h, m, s));
-    };
+    const auto at = [](int h, int m, int s = 0) { return QDateTime(firstDay, QTime(h, m, s)); };
     const int minute = 60 * 1000;
     QTest::newRow("before the first slot") << at(8, 30) << QStringList() << 30 * minute;
     QTest::newRow("exactly at a slot's start")
@@ -1041,7 +1045,13 @@ void TestUi::marksTheSlotInProgress_data()
     QTest::newRow("a day that is no conference day")
         << QDateTime(sunday.date(), QTime(10, 15)) << QStringList() << -1;
     QTest::newRow("the second conference day")
-        << QDateTime(friday.date(), QTime(10, 30)) << QStringList{"Friday talk"} << 30 * minute;
+        << QDateTime(secondDay, QTime(10, 30)) << QStringList{"Friday talk"} << 30 * minute;
+    // The same weekday and hour in another week: the day opens, but nothing is on.
+    QTest::newRow("a week later") << QDateTime(firstDay.addDays(7), QTime(10, 15)) << QStringList()
+                                  << -1;
+    QTest::newRow("a week before, the day still to come")
+        << QDateTime(firstDay.addDays(-7), QTime(10, 15)) << QStringList()
+        << 7 * 24 * 60 * minute - 75 * minute;
 }
 
 void TestUi::marksTheSlotInProgress()
@@ -1066,7 +1076,10 @@ void TestUi::marksTheSlotInProgress()
 
 void TestUi::nowMovesAtTheBoundaryOnly()
 {
-    loadFeed(QDateTime(thursday.date(), QTime(9, 59, 59)), fixture("now.xml"));
+    // A clock that runs: the timer itself brings the boundary, two seconds on.
+    Clock::setRunningFrom(QDateTime(firstDay, QTime(9, 59, 58)));
+    loadFeed(Clock::now(), fixture("now.xml"));
+    Clock::setRunningFrom(QDateTime(firstDay, QTime(9, 59, 58)));
     QTRY_VERIFY(item(u"slot0"_qs));
     QCOMPARE(rowsMarkedNow("nowBadge"), QStringList{"Opening talk"});
     // A screen reader hears it with the row.
@@ -1079,21 +1092,110 @@ void TestUi::nowMovesAtTheBoundaryOnly()
              qPrintable(spoken("slot0")));
     QVERIFY2(!spoken("slot1").contains(u"Now"_qs), qPrintable(spoken("slot1")));
 
-    // The timer, fired at its boundary, moves the mark and sets itself for the next one.
-    Clock::setNow(QDateTime(thursday.date(), QTime(10, 0)));
-    boundaryTimer()->start(0);
+    // The mark moves when the clock reads 10:00:00, within a quarter of a second, on the
+    // timer's one wake-up.
+    QSignalSpy fired(boundaryTimer(), &QTimer::timeout);
+    QDateTime movedAt;
+    const Scheduled *parallel = nullptr;
+    for (int i = 0; i < display()->schedule()->length(); ++i) {
+        if (display()->schedule()->objectAt<Scheduled>(i)->time() == u"10:00 AM")
+            parallel = display()->schedule()->objectAt<Scheduled>(i);
+    }
+    QVERIFY(parallel);
+    QObject watching; // the watch ends with the test
+    connect(parallel, &Scheduled::inProgressChanged, &watching, [&] {
+        if (parallel->inProgress() && !movedAt.isValid())
+            movedAt = Clock::now();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(movedAt.isValid(), 4000);
+    const QDateTime boundary(firstDay, QTime(10, 0));
+    QVERIFY2(movedAt >= boundary && movedAt < boundary.addMSecs(250),
+             qPrintable(movedAt.toString(u"HH:mm:ss.zzz")));
+    QCOMPARE(fired.count(), 1);
     QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList({"Parallel one", "Parallel two"}));
-    QCOMPARE(boundaryTimer()->interval(), 90 * 60 * 1000);
     QCOMPARE(rowsMarkedNow("nowBar"), QStringList({"Parallel one", "Parallel two"}));
+    // And the timer waits for the next one, an hour and a half away.
+    QVERIFY(std::abs(boundaryTimer()->remainingTime() - 90 * 60 * 1000) < 1000);
 
-    // Another day than today shows nothing in progress and waits for nothing.
+    // The next day shows nothing in progress yet; it waits for its first talk, tomorrow.
     tap(u"nextDay"_qs);
     QTRY_COMPARE(display()->dayno(), 1);
     QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList());
-    QVERIFY(!boundaryTimer()->isActive());
+    QVERIFY(boundaryTimer()->isActive());
+    QVERIFY(std::abs(boundaryTimer()->remainingTime() - 24 * 60 * 60 * 1000) < 1000);
     tap(u"previousDay"_qs);
     QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList({"Parallel one", "Parallel two"}));
     QVERIFY(boundaryTimer()->isActive());
+}
+
+void TestUi::nowComesToTheSecondDayOvernight()
+{
+    // Open late on the first day and page on to the second before midnight.
+    loadFeed(QDateTime(firstDay, QTime(23, 0)), fixture("now.xml"));
+    tap(u"nextDay"_qs);
+    QTRY_COMPARE(display()->dayno(), 1);
+    QTRY_VERIFY(item(u"slot0"_qs));
+    QCOMPARE(rowsMarkedNow("nowBadge"), QStringList());
+    // One timer for the second day's first talk, eleven hours on, over midnight.
+    QVERIFY(boundaryTimer()->isActive());
+    QCOMPARE(boundaryTimer()->interval(), 11 * 60 * 60 * 1000);
+
+    // Its time comes: the talk is marked.
+    Clock::setNow(QDateTime(secondDay, QTime(10, 10)));
+    Q_EMIT boundaryTimer()->timeout({});
+    QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList{"Friday talk"});
+    QCOMPARE(boundaryTimer()->interval(), 50 * 60 * 1000);
+}
+
+void TestUi::nowFollowsAWallClockJump_data()
+{
+    QTest::addColumn<QDateTime>("to");
+    QTest::addColumn<QStringList>("marked");
+    QTest::addColumn<bool>("waits"); // for a boundary yet to come
+
+    // From 10:30 on the first day, with the two parallel talks under way.
+    QTest::newRow("back 75 minutes")
+        << QDateTime(firstDay, QTime(9, 15)) << QStringList{"Opening talk"} << true;
+    QTest::newRow("forward an hour")
+        << QDateTime(firstDay, QTime(11, 45)) << QStringList{"Last of the day"} << true;
+    QTest::newRow("forward to Monday")
+        << QDateTime(QDate(2012, 11, 5), QTime(10, 30)) << QStringList() << false;
+    QTest::newRow("to 1970") << QDateTime(QDate(1970, 1, 1), QTime(10, 30)) << QStringList()
+                             << true;
+    QTest::newRow("to 2100") << QDateTime(QDate(2100, 1, 1), QTime(10, 30)) << QStringList()
+                             << false;
+}
+
+void TestUi::nowFollowsAWallClockJump()
+{
+    QFETCH(QDateTime, to);
+    QFETCH(QStringList, marked);
+    QFETCH(bool, waits);
+    Clock::setRunningFrom(QDateTime(firstDay, QTime(10, 30)));
+    loadFeed(Clock::now(), fixture("now.xml"));
+    Clock::setRunningFrom(QDateTime(firstDay, QTime(10, 30)));
+    QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList({"Parallel one", "Parallel two"}));
+
+    // The clock is set: the watch on the clock says so, as the kernel does.
+    Clock::setRunningFrom(to);
+    Q_EMIT Clock::changes()->changed();
+    QTRY_COMPARE_WITH_TIMEOUT(rowsMarkedNow("nowBadge"), marked, 1000);
+    QCOMPARE(boundaryTimer()->isActive(), waits);
+}
+
+void TestUi::marksGoWithTheScheduleScreen()
+{
+    loadFeed(QDateTime(firstDay, QTime(10, 0)), fixture("now.xml"));
+    QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList({"Parallel one", "Parallel two"}));
+    tap(u"infoButton"_qs);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+
+    // Back after the talks are over, the schedule screen made anew marks only what is on.
+    Clock::setNow(QDateTime(firstDay, QTime(11, 45)));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(display());
+    QTRY_VERIFY(item(u"slot3"_qs));
+    QCOMPARE(rowsMarkedNow("nowBadge"), QStringList{"Last of the day"});
 }
 
 void TestUi::opensScrolledToTheSlotInProgress()
@@ -1102,7 +1204,7 @@ void TestUi::opensScrolledToTheSlotInProgress()
     // 03:45 PM talks are on, the 20th row and after.
     QFile embedded(QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml"));
     QVERIFY(embedded.open(QIODevice::ReadOnly));
-    loadFeed(QDateTime(friday.date(), QTime(15, 50)), embedded.readAll());
+    loadFeed(QDateTime(secondDay, QTime(15, 50)), embedded.readAll());
     QQuickItem *list = item(u"scheduleList"_qs);
     int first = -1;
     for (int i = 0; i < display()->schedule()->length() && first < 0; ++i) {
@@ -1115,9 +1217,9 @@ void TestUi::opensScrolledToTheSlotInProgress()
     QQuickItem *above = item(u"slot"_qs + QString::number(first - 1));
     QVERIFY(above);
     QVERIFY(findItem(current, u"nowBadge"_qs));
-    const qreal top = list->property("contentY").toReal();
     // The row above it heads the list, and the slot in progress follows in full.
-    QCOMPARE(above->y(), top);
+    QTRY_COMPARE(above->y(), list->property("contentY").toReal());
+    const qreal top = list->property("contentY").toReal();
     QVERIFY(current->y() + current->height() <= top + list->height());
     screenshot(u"schedule-now-scrolled"_qs);
 }
@@ -1192,7 +1294,7 @@ void TestUi::demoOpensOnTheTalksInProgressWithTheirChanges()
     QFile newer(newerPath), embedded(QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml"));
     QVERIFY(newer.open(QIODevice::ReadOnly) && embedded.open(QIODevice::ReadOnly));
 
-    loadFeed(QDateTime(thursday.date(), QTime(16, 50)), embedded.readAll(), true);
+    loadFeed(QDateTime(firstDay, QTime(16, 50)), embedded.readAll(), true);
     QTRY_COMPARE(m_server->waiting(), 1);
     m_server->answer(newer.readAll());
     QTRY_COMPARE(m_app->updates, 1);

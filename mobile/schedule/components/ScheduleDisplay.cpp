@@ -6,10 +6,12 @@
 #include "ListCollection.h"
 #include "Model.h"
 #include "MultiDensityImage.h"
+#include "NowRule.h"
 #include "Scheduled.h"
 #include "SessionEvent.h"
 
 #include <QSet>
+#include <QTimeZone>
 #include <QTimer>
 
 #include <algorithm>
@@ -39,6 +41,9 @@ ScheduleDisplay::ScheduleDisplay(QQuickItem *parent)
     // slot starts.
     m_boundary->setTimerType(Qt::PreciseTimer);
     connect(m_boundary, &QTimer::timeout, this, &ScheduleDisplay::markNow);
+    // The clock set by hand, a new zone, or back from the background: the marks and the
+    // next boundary are worked out again.
+    connect(Clock::changes(), &ClockChanges::changed, this, &ScheduleDisplay::markNow);
 }
 
 ScheduleDisplay::~ScheduleDisplay()
@@ -125,40 +130,33 @@ void ScheduleDisplay::clearMarks()
     m_marked.clear();
 }
 
+QDate ScheduleDisplay::dateShown() const
+{
+    // The conference's dates are written as the feed writes them, day first.
+    return m_conference ? QDate::fromString(m_conference->dates().value(m_dayno), u"dd/MM/yyyy")
+                        : QDate();
+}
+
 void ScheduleDisplay::markNow()
 {
     m_boundary->stop();
-    QList<QPointer<Scheduled>> marked;
-    const QDateTime now = Clock::now();
-    int boundary = -1; // minutes after midnight of the next change; -1 for none today
-    if (m_setUp && m_schedule && m_dayno == todayIndex()) {
-        const int minute = now.time().hour() * 60 + now.time().minute();
-        // The day's slots in time order: a slot runs until the next later start, the day's
-        // last for an hour.
-        QList<Scheduled *> current;
-        int currentStart = -1;
+    QList<Scheduled *> slots;
+    QList<int> starts;
+    if (m_setUp && m_schedule) {
         for (const QVariant &item : *m_schedule) {
-            auto *slot = qobject_cast<Scheduled *>(item.value<QObject *>());
-            if (!slot)
-                continue;
-            const int start = Model::minuteOfDay(slot->time());
-            if (start > minute) {
-                boundary = start;
-                break;
+            if (auto *slot = qobject_cast<Scheduled *>(item.value<QObject *>())) {
+                slots.append(slot);
+                starts.append(Model::minuteOfDay(slot->time()));
             }
-            if (start != currentStart) {
-                current.clear();
-                currentStart = start;
-            }
-            current.append(slot);
-        }
-        if (boundary < 0 && currentStart >= 0 && minute < currentStart + 60)
-            boundary = currentStart + 60;
-        if (boundary >= 0) { // else the day is over
-            for (Scheduled *slot : std::as_const(current))
-                marked.append(slot);
         }
     }
+    const QDateTime now = Clock::now();
+    const NowRule::Answer answer
+        = NowRule::at(now, dateShown(), starts, QTimeZone::systemTimeZone());
+    QList<QPointer<Scheduled>> marked;
+    for (const int index : answer.inProgress)
+        marked.append(slots.at(index));
+
     // A set, as a feed may put any number of slots at one time.
     QSet<const Scheduled *> staying;
     for (const QPointer<Scheduled> &slot : std::as_const(marked))
@@ -170,10 +168,13 @@ void ScheduleDisplay::markNow()
     for (const QPointer<Scheduled> &slot : std::as_const(marked))
         slot->setInProgress(true);
     m_marked = std::move(marked);
-    if (boundary < 0)
+
+    if (!answer.next.isValid())
         return;
-    const QDateTime at = QDateTime(now.date(), QTime(0, 0)).addSecs(qint64(boundary) * 60);
-    const qint64 wait = std::clamp<qint64>(now.msecsTo(at), 0, std::numeric_limits<int>::max());
+    // A boundary beyond what one timer holds (a day shown weeks ahead) is looked at again
+    // when the timer runs out.
+    const qint64 wait
+        = std::clamp<qint64>(now.msecsTo(answer.next), 1, std::numeric_limits<int>::max());
     m_boundary->start(int(wait));
 }
 

@@ -47,8 +47,8 @@ public:
     MultiDensityImage *previousIcon() const { return m_previousIcon; }
     MultiDensityImage *nextIcon() const { return m_nextIcon; }
     int openingRow() const { return m_openingRow; }
-    // Armed, single-shot, for the next start or end of a slot on the day shown while it is
-    // today; stopped otherwise.
+    // Armed, single-shot, for the next start or end of a slot on the day shown, also when
+    // that day is still to come; stopped once it is over.
     QTimer *boundaryTimer() const { return m_boundary; }
 
     Q_INVOKABLE void filterDay();
@@ -79,6 +79,8 @@ private:
     // The conference day that today's weekday is, by the same rule that picks the day the
     // screen opens on; -1 on any other weekday.
     int todayIndex() const;
+    // The date of the day shown; invalid when the conference gives none.
+    QDate dateShown() const;
     // Marks the slots under way on the day shown and sets the timer for the next change.
     void markNow();
     void clearMarks();

@@ -83,20 +83,36 @@ B.ScheduleDisplay {
         model: scheduleDisplay.schedule
 
         // Rows grow to their text only once laid out, which moves the opening row down
-        // again: the list keeps it in place until the user moves the list.
+        // again: the list keeps it in place until the user moves the list, over a bounded
+        // number of placings. Near the end of a day the row cannot come to the top: asked
+        // to put it there, the list clamps to an end it only estimates, makes its rows anew
+        // and moves that end again, which at large text sizes never settled.
         property bool holdingOpening: false
         property bool placing: false
+        property int placings: 0
         function showOpeningRow() {
             holdingOpening = scheduleDisplay.openingRow >= 0
+            placings = 0
             placeOpeningRow()
         }
         function placeOpeningRow() {
             if (!holdingOpening || placing || width <= 0 || height <= 0)
                 return
+            const row = itemAtIndex(scheduleDisplay.openingRow)
+            if (row && row.y === contentY)
+                return
+            if (++placings > 12) {
+                holdingOpening = false
+                return
+            }
             placing = true
             positionViewAtIndex(scheduleDisplay.openingRow, ListView.Beginning)
             placing = false
         }
+        // While the opening is held the rows a screen below are made too: near the end of a
+        // day the list then knows where it ends, rather than estimating it from rows it has
+        // not made.
+        displayMarginEnd: holdingOpening ? height : 0
         onWidthChanged: placeOpeningRow()
         onHeightChanged: placeOpeningRow()
         onContentHeightChanged: placeOpeningRow()

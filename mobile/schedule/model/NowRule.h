@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QTimeZone>
+
+// What is on at a moment among the slots of one day: a slot runs from its start until the
+// day's next later start, parallel slots together, the day's last for an hour. Worked out
+// on absolute moments, so that a day whose clocks go forward or back, or that has no
+// midnight, changes exactly when its wall clock says.
+class NowRule
+{
+public:
+    NowRule() = delete;
+
+    struct Answer
+    {
+        // Positions in the starts given of the slots under way; none when nothing is.
+        QList<int> inProgress;
+        // The next moment the answer changes; invalid when it never will again.
+        QDateTime next;
+    };
+
+    // starts: each slot's start in minutes after midnight of date, as the zone's clocks
+    // read; in any order.
+    static Answer at(const QDateTime &now, QDate date, const QList<int> &starts,
+                     const QTimeZone &zone);
+    // The moment the zone's clocks read minuteOfDay on date. A time read twice (the clocks
+    // go back) is its first moment; a time the clocks skip is the moment they skip to.
+    static QDateTime instant(QDate date, int minuteOfDay, const QTimeZone &zone);
+};
