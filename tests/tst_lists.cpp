@@ -234,7 +234,7 @@ void TestLists::typingNarrowsAtEachKeystroke()
     }
     screenshot(list + u"-filtered"_qs);
     QTest::keyClick(m_window, Qt::Key_Backspace);
-    QCOMPARE(item(list)->property("count").toInt(), shown.at(typed.size() - 2).size());
+    QTRY_COMPARE(item(list)->property("count").toInt(), shown.at(typed.size() - 2).size());
 
     // The clear button brings every item back, in order.
     tap(u"clearSearch"_qs);
