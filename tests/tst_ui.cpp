@@ -1079,7 +1079,10 @@ void TestUi::nowMovesAtTheBoundaryOnly()
     // A clock that runs: the timer itself brings the boundary, two seconds on.
     Clock::setRunningFrom(QDateTime(firstDay, QTime(9, 59, 58)));
     loadFeed(Clock::now(), fixture("now.xml"));
+    // The clock set going again after the window opened is a change of the clock, as the
+    // phone would tell it.
     Clock::setRunningFrom(QDateTime(firstDay, QTime(9, 59, 58)));
+    Q_EMIT Clock::changes()->changed();
     QTRY_VERIFY(item(u"slot0"_qs));
     QCOMPARE(rowsMarkedNow("nowBadge"), QStringList{"Opening talk"});
     // A screen reader hears it with the row.
