@@ -172,10 +172,9 @@ void ScheduleDisplay::markNow()
     if (!answer.next.isValid())
         return;
     // A boundary beyond what one timer holds (a day shown weeks ahead) is looked at again
-    // when the timer runs out. The timer's clock and the wall clock round their milliseconds
-    // apart: one more makes the wake-up land just after the boundary, never just before it.
+    // when the timer runs out.
     const qint64 wait
-        = std::clamp<qint64>(now.msecsTo(answer.next) + 1, 1, std::numeric_limits<int>::max());
+        = std::clamp<qint64>(now.msecsTo(answer.next), 1, std::numeric_limits<int>::max());
     m_boundary->start(int(wait));
 }
 
