@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QPointer>
 
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -23,6 +24,8 @@
 #include <cmath>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(Quorvex_BehaviourPlugin)
 Q_IMPORT_QML_PLUGIN(QuorvexPlugin)
@@ -65,6 +68,10 @@ class TestTextSize : public QObject
 {
     Q_OBJECT
 
+public:
+    // Only the rows at this text size, when given: each size is run on its own by CTest.
+    explicit TestTextSize(std::optional<qreal> onlySize) : m_onlySize(onlySize) {}
+
 private Q_SLOTS:
     void initTestCase();
     void init();
@@ -76,6 +83,7 @@ private Q_SLOTS:
     void tabLabelsFit();
 
 private:
+    QList<qreal> sizesRun() const { return m_onlySize ? QList<qreal>{*m_onlySize} : textSizes; }
     void open(const QDateTime &now, qreal textSize);
     QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
     ScheduleDisplay *display() const
@@ -84,6 +92,7 @@ private:
         return view ? view->findChild<ScheduleDisplay *>() : nullptr;
     }
 
+    std::optional<qreal> m_onlySize;
     QByteArray m_feed;
     std::unique_ptr<TestApplication> m_app;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
@@ -168,7 +177,7 @@ void TestTextSize::scheduleOpensOnTheTalksInProgress_data()
         moments.append(QDateTime(date, QTime(23, 59, 59)));
     }
     std::sort(moments.begin(), moments.end());
-    for (qreal textSize : textSizes) {
+    for (qreal textSize : sizesRun()) {
         for (const QDateTime &moment : moments) {
             QTest::addRow("%s %s at %.1f", qPrintable(moment.date().toString(u"ddd d")),
                           qPrintable(moment.time().toString(u"HH:mm:ss")), textSize)
@@ -214,10 +223,6 @@ void TestTextSize::scheduleOpensOnTheTalksInProgress()
         // The first talk under way is on screen: at the top, under the row before it, or
         // as high as the end of the day lets it come.
         const QString name = u"slot"_qs + QString::number(firstMarked);
-        // Known: at the largest text size the list still settles a few rows short of the
-        // day's last talks.
-        if (textSize >= 2.0 && firstMarked >= slots->length() - 3)
-            QEXPECT_FAIL("", "at text size 2.0 the list stops short of the day's last rows", Abort);
         QTRY_VERIFY(item(name));
         const auto onScreen = [&] {
             QQuickItem *row = item(name);
@@ -243,7 +248,7 @@ void TestTextSize::scheduleOpensOnTheTalksInProgress()
 void TestTextSize::tabLabelsFit_data()
 {
     QTest::addColumn<qreal>("textSize");
-    for (qreal textSize : textSizes)
+    for (qreal textSize : sizesRun())
         QTest::addRow("%.1f", textSize) << textSize;
 }
 
@@ -284,5 +289,31 @@ void TestTextSize::tabLabelsFit()
     saveScreenshot(m_window, u"tabs-at-%1"_qs.arg(textSize));
 }
 
-QTEST_MAIN(TestTextSize)
+// As QTEST_MAIN, with one option of its own: --text-size F runs only the rows at text size F,
+// one of those the table holds.
+int main(int argc, char *argv[])
+{
+    std::optional<qreal> onlySize;
+    std::vector<char *> args;
+    for (int i = 0; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--text-size") == 0 && i + 1 < argc) {
+            bool ok = false;
+            const qreal size = QByteArray(argv[++i]).toDouble(&ok);
+            if (!ok || !textSizes.contains(size)) {
+                qCritical("--text-size: %s is none of the sizes tested", argv[i]);
+                return 2;
+            }
+            onlySize = size;
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    int count = int(args.size());
+    args.push_back(nullptr);
+    QGuiApplication app(count, args.data());
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestTextSize test(onlySize);
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, count, args.data());
+}
 #include "tst_textsize.moc"

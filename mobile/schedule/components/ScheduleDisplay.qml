@@ -82,11 +82,11 @@ B.ScheduleDisplay {
         anchors.bottom: parent.bottom
         model: scheduleDisplay.schedule
 
-        // Rows grow to their text only once laid out, which moves the opening row down
-        // again: the list keeps it in place until the user moves the list, over a bounded
-        // number of placings. Near the end of a day the row cannot come to the top: asked
-        // to put it there, the list clamps to an end it only estimates, makes its rows anew
-        // and moves that end again, which at large text sizes never settled.
+        // The list reckons its length from the rows it has made, so placing the opening row
+        // makes rows that move that reckoning: the list keeps the row in place until the
+        // user moves the list, over a bounded number of placings (two, as a row's height is
+        // known as soon as it is made). Near the end of a day the row cannot come to the
+        // top, and the list rests at its end, with the row on screen.
         property bool holdingOpening: false
         property bool placing: false
         property int placings: 0

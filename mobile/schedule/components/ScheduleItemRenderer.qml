@@ -3,7 +3,10 @@ import QtQuick.Templates as T
 import Quorvex.Behaviour as B
 
 // One slot: its stream icon, then time and room over the title and speakers. Built on the
-// bare delegate with positioners: a list makes many of these while the user waits.
+// bare delegate with anchors and plain bindings, not positioners: a positioner sizes itself
+// only when it is polished, after the list has placed the row, and a list of rows that grow
+// after they are placed keeps moving under the user. Here a row's height follows from its
+// texts as soon as it is made.
 T.ItemDelegate {
     id: row
 
@@ -22,7 +25,9 @@ T.ItemDelegate {
 
     objectName: "slot" + index
     implicitWidth: leftPadding + implicitContentWidth + rightPadding
-    implicitHeight: topPadding + implicitContentHeight + bottomPadding
+    // The icon's place or the texts, whichever is taller; the texts' heights are known as
+    // soon as they have their width.
+    implicitHeight: topPadding + Math.max(32, message.y + message.height - topPadding) + bottomPadding
     topPadding: 10
     bottomPadding: 10
     leftPadding: 12
@@ -58,72 +63,83 @@ T.ItemDelegate {
         }
     }
 
-    // A row rather than ids: ids inside the delegate's deferred content would make it
-    // immediate.
-    contentItem: Row {
-        spacing: 12
+    // Children of the row itself rather than its content item: ids inside the delegate's
+    // deferred content would make it immediate.
+    readonly property bool badged: item.inProgress || changeLabel !== ""
 
-        // Holds the badge's place also where a slot has none.
-        Item {
-            width: 32
-            height: 32
+    // Holds the badge's place also where a slot has none.
+    Item {
+        anchors.left: parent.left
+        anchors.leftMargin: row.leftPadding
+        y: row.topPadding
+        width: 32
+        height: 32
 
-            PackagedImage {
-                objectName: "slotIcon"
-                anchors.fill: parent
-                source: row.item.listIcon
-                visible: status !== Image.Null
-                sourceSize.width: 64
-                sourceSize.height: 64
-                fillMode: Image.PreserveAspectFit
-                smooth: true
-                Accessible.role: Accessible.Graphic
-                Accessible.name: row.streamName
-            }
+        PackagedImage {
+            objectName: "slotIcon"
+            anchors.fill: parent
+            source: row.item.listIcon
+            visible: status !== Image.Null
+            sourceSize.width: 64
+            sourceSize.height: 64
+            fillMode: Image.PreserveAspectFit
+            smooth: true
+            Accessible.role: Accessible.Graphic
+            Accessible.name: row.streamName
         }
-        Column {
-            width: parent.width - 32 - parent.spacing
-            spacing: 2
+    }
 
-            // Shown only when there is something to say: a row without badges keeps its height.
-            Row {
-                spacing: 6
-                visible: row.item.inProgress || row.changeLabel !== ""
+    // Shown only when there is something to say: a row without badges keeps its height.
+    Item {
+        id: badges
+        anchors.left: label.left
+        y: row.topPadding
+        width: changeBadge.x + changeBadge.width
+        height: row.badged ? Math.max(nowBadge.height, changeBadge.height) : 0
+        visible: row.badged
 
-                SlotBadge {
-                    objectName: "nowBadge"
-                    text: qsTr("Now")
-                    filled: true
-                    visible: row.item.inProgress
-                }
-                SlotBadge {
-                    objectName: "changeBadge"
-                    text: row.changeLabel
-                    visible: text !== ""
-                }
-            }
-            Text {
-                objectName: "slotLabel"
-                width: parent.width
-                text: row.when
-                font.pixelSize: Theme.smallSize
-                font.weight: Font.Medium
-                color: Theme.accent
-                elide: Text.ElideRight
-            }
-            // A row stays a few lines tall whatever the feed holds: a wrapped text taller
-            // than the list kept the window drawing frame after frame. The session screen
-            // shows everything.
-            Text {
-                objectName: "slotMessage"
-                width: parent.width
-                text: row.what
-                font.pixelSize: Theme.bodySize
-                color: row.item.linked ? Theme.text : Theme.secondaryText
-                wrapMode: Text.Wrap
-                maximumLineCount: 6
-                elide: Text.ElideRight
-            }
+        SlotBadge {
+            id: nowBadge
+            objectName: "nowBadge"
+            text: qsTr("Now")
+            filled: true
+            visible: row.item.inProgress
         }
+        SlotBadge {
+            id: changeBadge
+            objectName: "changeBadge"
+            x: row.item.inProgress ? nowBadge.width + 6 : 0
+            text: row.changeLabel
+            visible: text !== ""
+        }
+    }
+    Text {
+        id: label
+        objectName: "slotLabel"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: row.leftPadding + 32 + 12
+        anchors.rightMargin: row.rightPadding
+        y: row.badged ? badges.y + badges.height + 2 : row.topPadding
+        text: row.when
+        font.pixelSize: Theme.smallSize
+        font.weight: Font.Medium
+        color: Theme.accent
+        elide: Text.ElideRight
+    }
+    // A row stays a few lines tall whatever the feed holds: a wrapped text taller than the
+    // list kept the window drawing frame after frame. The session screen shows everything.
+    Text {
+        id: message
+        objectName: "slotMessage"
+        anchors.left: label.left
+        anchors.right: label.right
+        y: label.y + label.height + 2
+        text: row.what
+        font.pixelSize: Theme.bodySize
+        color: row.item.linked ? Theme.text : Theme.secondaryText
+        wrapMode: Text.Wrap
+        maximumLineCount: 6
+        elide: Text.ElideRight
     }
 }
