@@ -219,9 +219,41 @@ Q_ALWAYS_INLINE Machine::Step Machine::star(const Instruction &in, int &pc, int 
     return Step::Next;
 }
 
+// Whether a scanned look-ahead's body matches at pos. The last scans' answers stay good
+// for any later place up to them, so a search's starts do not scan the text again.
+bool Machine::scannedLookMatches(int index, int pos)
+{
+    const LookInfo &look = m_program->looks[size_t(index)];
+    LookScan &scan = m_scans[size_t(index)];
+    const char16_t *units = reinterpret_cast<const char16_t *>(m_text.utf16());
+    const int size = int(m_text.size());
+    if (scan.runFrom < 0 || pos < scan.runFrom || pos > scan.runEnd) {
+        const MatchSet &set = m_program->sets[size_t(look.runSet)];
+        int end = pos;
+        while (end < size && set.contains(units[end]))
+            ++end;
+        m_steps -= (end - pos) / 8;
+        scan.runFrom = pos;
+        scan.runEnd = end;
+    }
+    if (scan.literalFrom < 0 || pos < scan.literalFrom || pos > scan.literalAt) {
+        const qsizetype found = findLiteral(m_text.sliced(pos), look.literal);
+        scan.literalFrom = pos;
+        scan.literalAt = found < 0 ? size + 1 : pos + int(found);
+        m_steps -= ((found < 0 ? size : scan.literalAt) - pos) / 16;
+    }
+    return scan.literalAt <= scan.runEnd;
+}
+
 inline Machine::Step Machine::lookAround(const Instruction &in, int &pc, int pos, int depth)
 {
     const LookInfo &look = m_program->looks[size_t(in.a)];
+    if (look.runSet >= 0) {
+        if (scannedLookMatches(in.a, pos) == look.negative)
+            return Step::Fail;
+        pc = look.next;
+        return Step::Next;
+    }
     const size_t lookBase = m_stack.size();
     const Result inner = run(look.body, pos, depth + 1);
     if (inner == Result::OutOfSteps)
@@ -523,6 +555,23 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
             return finish(Result::Matched);
     }
 
+    if (!program.anyLiterals.empty()) {
+        bool holdsOne = false;
+        for (const QString &literal : program.anyLiterals) {
+            m_steps -= size / 16 + 1;
+            if (m_steps < 0)
+                return finish(Result::OutOfSteps);
+            if (findLiteral(text, literal) >= 0) {
+                holdsOne = true;
+                break;
+            }
+        }
+        if (!holdsOne)
+            return finish(Result::Failed);
+        if (program.pureAlternatives)
+            return finish(Result::Matched);
+    }
+
     // A text with no place a match can start at is ruled out before any memory is made ready.
     int from = 0;
     if (program.firstKnown && !program.anchored) {
@@ -550,6 +599,7 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
         if (program.hasLookArounds)
             m_succeeded.assign(words, 0);
     }
+    m_scans.assign(program.looks.size(), LookScan());
     m_registers.assign(size_t(program.registers), -1);
     m_stack.clear();
     m_trail.clear();
