@@ -507,6 +507,47 @@ void TestRegExp::answersLikeJavaScript_data()
                                                 uR"((?<\u{0000000061}>x)\k<a>)"_qs,
                                                 uR"((?<\u0061\u{62}>x)\k<ab>)"_qs}
                                  << QStringList();
+    // Patterns that need one of several words, ruled in or out by scanning for them.
+    QTest::newRow("one word of several")
+        << QStringList{"react|angular|vue",
+                       "react|",
+                       "|vue",
+                       "(react)|(?:angular)|v(?:u)e",
+                       "(?:react)+|vue",
+                       "re(?:a|e)ct",
+                       "(?:ab|cd){2}",
+                       "(?:ab|cd)?x|vue",
+                       "ab|c*",
+                       "(?:x|y){0}react|vue",
+                       "(?:js|vue)x|react",
+                       uR"(vue\b|react)"_qs,
+                       "(?:re|vu)(?:act|e)",
+                       "a(?:ng|ct)|vue!"}
+        << QStringList{u"react native"_qs, u"angular"_qs, u"vu e"_qs, u"vue"_qs,
+                       u"reect"_qs,        u"abcd"_qs,    u"vuex"_qs, u"jsx"_qs};
+    // Look-aheads of a run and a word, answered by scanning from each place tried.
+    QTest::newRow("look-ahead of a run and a word")
+        << QStringList{"^(?!.*async)",
+                       "^(?=.*async)",
+                       "(?!.*b)a",
+                       "(?=.*cd)",
+                       "(?=[a-c]*d)",
+                       uR"((?![^\n]*x))"_qs,
+                       "(?=.*?ab)c",
+                       uR"((?=.*\ncd))"_qs,
+                       "a*(?!.*b)",
+                       "a*(?!a*b)$",
+                       "a*(?=a*b)",
+                       "(?=a*ab)a",
+                       uR"(x(?!\w*a))"_qs,
+                       uR"((?=\w*ing)\w+ t)"_qs,
+                       uR"(^.*(?=[a-z]*b)\d)"_qs,
+                       "(?=a+b)",
+                       "(?!a{2,}b)a",
+                       "(?<=.*ab)c",
+                       "(?<!.*b)a"}
+        << QStringList{u"async things"_qs, u"no a-sync here"_qs, u"x\nasync"_qs, u"aab"_qs,
+                       u"abc\nab"_qs,      u"xa xb xaa"_qs,      u"acabx"_qs,    u"1ab"_qs};
 }
 
 void TestRegExp::answersLikeJavaScript()
