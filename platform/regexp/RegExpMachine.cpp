@@ -39,6 +39,41 @@ void clearBit(std::vector<uint64_t> &bits, size_t index)
     bits[index >> 6] &= ~(uint64_t(1) << (index & 63));
 }
 
+// The first set bit in [from, limit), or limit: a word at a time.
+size_t nextSetBit(const std::vector<uint64_t> &bits, size_t from, size_t limit)
+{
+    if (from >= limit)
+        return limit;
+    size_t word = from >> 6;
+    uint64_t current = bits[word] & (~uint64_t(0) << (from & 63));
+    const size_t lastWord = (limit - 1) >> 6;
+    while (!current) {
+        if (++word > lastWord)
+            return limit;
+        current = bits[word];
+    }
+    return std::min(limit, (word << 6) + size_t(__builtin_ctzll(current)));
+}
+
+// Sets the bits [from, to).
+void setBits(std::vector<uint64_t> &bits, size_t from, size_t to)
+{
+    if (from >= to)
+        return;
+    const size_t first = from >> 6;
+    const size_t last = (to - 1) >> 6;
+    const uint64_t head = ~uint64_t(0) << (from & 63);
+    const uint64_t tail = ~uint64_t(0) >> (63 - ((to - 1) & 63));
+    if (first == last) {
+        bits[first] |= head & tail;
+        return;
+    }
+    bits[first] |= head;
+    for (size_t word = first + 1; word < last; ++word)
+        bits[word] = ~uint64_t(0);
+    bits[last] |= tail;
+}
+
 // Where needle first stands in text, or -1. Places are tried eight at a time by their
 // first and last units, and only those that hold both are compared in full: several
 // times quicker than a skip table on the short needles and fields of a search.
@@ -161,7 +196,7 @@ Q_ALWAYS_INLINE Machine::Step Machine::remembered(int pc, int pos, const Bases &
     const int slot = m_memoIndex[pc];
     if (slot < 0 || size_t(slot) >= m_memoWidth)
         return Step::Next;
-    const size_t state = size_t(pos) * m_memoWidth + size_t(slot);
+    const size_t state = size_t(slot) * m_memoStates + size_t(pos);
     if (view.markSuccess && testBit(m_succeeded, state))
         return Step::Succeed;
     if (testBit(m_visited, state))
@@ -187,16 +222,18 @@ Q_ALWAYS_INLINE Machine::Step Machine::star(const Instruction &in, int &pc, int 
     bool seen = false;
     if (slot >= 0) {
         // Each position of the run is a state of this instruction: one reached before has
-        // been tried from already, with every exit below it.
-        while (end < size && set.contains(text[end])) {
+        // been tried from already, with every exit below it. The run goes no further than
+        // the first such; the states of one instruction are side by side in the memo.
+        const size_t base = size_t(slot) * m_memoStates;
+        const int known
+            = int(nextSetBit(m_visited, base + size_t(pos) + 1, base + size_t(size) + 1) - base);
+        while (end < size && end + 1 < known && set.contains(text[end]))
             ++end;
-            const size_t state = size_t(end) * m_memoWidth + size_t(slot);
-            if (testBit(m_visited, state)) {
-                seen = true;
-                break;
-            }
-            setBit(m_visited, state);
+        if (end + 1 == known && end < size && set.contains(text[end])) {
+            ++end;
+            seen = true;
         }
+        setBits(m_visited, base + size_t(pos) + 1, base + size_t(end) + 1);
     } else {
         while (end < size && set.contains(text[end]))
             ++end;
@@ -590,6 +627,7 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
             m_memo = true;
             m_memoIndex = program.memoSlot.data();
             m_memoWidth = width;
+            m_memoStates = states;
         }
     }
     if (m_memo) {

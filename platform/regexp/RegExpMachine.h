@@ -185,6 +185,7 @@ private:
     bool m_memo = false;
     const int *m_memoIndex = nullptr;
     size_t m_memoWidth = 0;
+    size_t m_memoStates = 0; // positions a text has: the memo holds them slot by slot
     std::vector<uint64_t> m_visited;
     std::vector<uint64_t> m_succeeded;
     // What the scans of each scanned look-ahead last found, from where.
