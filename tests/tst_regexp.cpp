@@ -197,6 +197,11 @@ void TestRegExp::answersLikeJavaScript_data()
                        uR"(9\b)"_qs,     uR"(^\b)"_qs,   uR"(\b$)"_qs, uR"(a\Bb)"_qs,
                        uR"(\b\w+\b)"_qs}
         << QStringList();
+    // Patterns that open with a boundary are tried only where it holds, up to the last unit.
+    QTest::newRow("opening with a word boundary")
+        << QStringList{uR"(\bx)"_qs,  uR"(\b\w{9,}\b)"_qs, uR"(\Bx)"_qs, uR"(\B\w+ing)"_qs,
+                       uR"(\b\W)"_qs, uR"(\B$)"_qs,        uR"(\b(?:y|x))"_qs}
+        << QStringList{u"x"_qs, u"go x"_qs, u"xylophones"_qs, u" y"_qs, u"-"_qs, u"axing"_qs};
     QTest::newRow("white space") << QStringList{uR"(\s)"_qs,
                                                 uR"(\s+)"_qs,
                                                 uR"(\S+)"_qs,

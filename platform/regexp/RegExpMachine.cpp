@@ -610,6 +610,9 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
     }
 
     // A text with no place a match can start at is ruled out before any memory is made ready.
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    if (program.anchored && program.firstKnown && (size == 0 || !program.first.contains(units[0])))
+        return finish(Result::Failed);
     int from = 0;
     if (program.firstKnown && !program.anchored) {
         from = nextStart(program, text, 0);
@@ -643,12 +646,11 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
     m_trail.clear();
     m_log.clear();
 
-    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
-    if (program.anchored) {
-        if (program.firstKnown && (size == 0 || !program.first.contains(units[0])))
-            return finish(Result::Failed);
+    if (program.anchored)
         return finish(run(0, 0, 0));
-    }
+    // A program that opens with a word boundary can only start where the boundary holds.
+    const Op opening = program.code.front().op;
+    const bool boundaryFirst = opening == Op::WordBoundary || opening == Op::NotWordBoundary;
     const MatchSet *leadingRun
         = program.leadingRun >= 0 ? &program.sets[size_t(program.leadingRun)] : nullptr;
     int skipped = from;
@@ -663,6 +665,14 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
         if (leadingRun && start > 0 && leadingRun->contains(units[start - 1])) {
             ++skipped;
             continue;
+        }
+        if (boundaryFirst) {
+            const bool before = start > 0 && isWordUnit(units[start - 1]);
+            const bool after = start < size && isWordUnit(units[start]);
+            if ((before != after) != (opening == Op::WordBoundary)) {
+                ++skipped;
+                continue;
+            }
         }
         const Result result = run(0, start, 0);
         if (result != Result::Failed)
