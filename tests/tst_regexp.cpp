@@ -530,6 +530,13 @@ void TestRegExp::answersLikeJavaScript_data()
                        "a(?:ng|ct)|vue!"}
         << QStringList{u"react native"_qs, u"angular"_qs, u"vu e"_qs, u"vue"_qs,
                        u"reect"_qs,        u"abcd"_qs,    u"vuex"_qs, u"jsx"_qs};
+    // Repeated literals join what comes before and after them in what a match must hold.
+    QTest::newRow("repeated literals")
+        << QStringList{"a{1,}b{1,}", "xa+b",       "(?:ab)+c",     "(ab){2}c",      "a{2}b",
+                       "a{0}b",      "(?:ab)+?ba", "x(?:ab){1,3}y", "(?:ab){2,}abc", "a{1}b{1}c",
+                       "(?:a|b)+ab", "ba+?b"}
+        << QStringList{u"ababc"_qs, u"xababy"_qs, u"xaby"_qs, u"xy"_qs,
+                       u"b"_qs,     u"abba"_qs,   u"bab"_qs,  u"ababababc"_qs};
     // Look-aheads of a run and a word, answered by scanning from each place tried.
     QTest::newRow("look-ahead of a run and a word")
         << QStringList{"^(?!.*async)",

@@ -468,6 +468,26 @@ void findJoins(Program &program)
         program.memoSlot[joins[i]] = program.memoAllCount++;
 }
 
+// The text a node matches when that is always one and the same literal, else empty.
+QString fixedText(const Syntax &syntax, int index)
+{
+    const Node &n = syntax.nodes[size_t(index)];
+    if (n.kind == Node::Kind::Char)
+        return QString(QChar(n.ch));
+    if (n.kind == Node::Kind::Group)
+        return fixedText(syntax, n.children.front());
+    if (n.kind != Node::Kind::Sequence)
+        return {};
+    QString text;
+    for (int child : n.children) {
+        const Node &unit = syntax.nodes[size_t(child)];
+        if (unit.kind != Node::Kind::Char)
+            return {};
+        text.append(QChar(unit.ch));
+    }
+    return text;
+}
+
 // Runs of literal code units that every match holds, each a separate needle.
 void requiredLiterals(const Syntax &syntax, int index, std::vector<QString> &runs, QString &run)
 {
@@ -488,13 +508,27 @@ void requiredLiterals(const Syntax &syntax, int index, std::vector<QString> &run
     case Node::Kind::Group:
         requiredLiterals(syntax, n.children.front(), runs, run);
         break;
-    case Node::Kind::Repeat:
+    case Node::Kind::Repeat: {
+        // A repeated literal: its first time follows what comes before, its last time
+        // leads into what comes after (a+b holds "ab"), and an exact count is all of it.
+        const QString fixed = n.min > 0 ? fixedText(syntax, n.children.front()) : QString();
+        if (!fixed.isEmpty()) {
+            if (n.min == n.max && fixed.size() * n.min <= 64) {
+                run.append(fixed.repeated(n.min));
+            } else {
+                run.append(fixed);
+                flush();
+                run = fixed;
+            }
+            break;
+        }
         flush();
         if (n.min > 0) {
             requiredLiterals(syntax, n.children.front(), runs, run);
             flush();
         }
         break;
+    }
     case Node::Kind::Empty:
         break;
     default:

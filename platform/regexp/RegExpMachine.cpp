@@ -138,7 +138,7 @@ inline int nextStart(const Program &program, QStringView text, int start)
 
 } // namespace
 
-bool Machine::setRegister(int index, int32_t value)
+Q_ALWAYS_INLINE bool Machine::setRegister(int index, int32_t value)
 {
     if (!push({-1, m_registers[size_t(index)], index}))
         return false;
@@ -146,11 +146,10 @@ bool Machine::setRegister(int index, int32_t value)
     return true;
 }
 
-bool Machine::push(Frame frame)
+Q_ALWAYS_INLINE bool Machine::push(Frame frame)
 {
-    if (m_stack.size() >= maximumFrames) {
+    if (Q_UNLIKELY(m_stack.size() >= maximumFrames))
         return false;
-    }
     m_stack.push_back(frame);
     return true;
 }
@@ -438,13 +437,13 @@ Q_ALWAYS_INLINE Machine::Step Machine::execute(int &pc, int &pos, int depth, con
         if (start >= 0 && end >= start) {
             const int length = end - start;
             m_steps -= length / 8;
-            const QStringView captured = m_text.mid(start, length);
+            const size_t bytes = size_t(length) * sizeof(char16_t);
             if (!in.backward) {
-                if (pos + length > size || m_text.mid(pos, length) != captured)
+                if (pos + length > size || std::memcmp(text + pos, text + start, bytes) != 0)
                     return Step::Fail;
                 pos += length;
             } else {
-                if (pos - length < 0 || m_text.mid(pos - length, length) != captured)
+                if (pos - length < 0 || std::memcmp(text + pos - length, text + start, bytes) != 0)
                     return Step::Fail;
                 pos -= length;
             }
@@ -503,7 +502,7 @@ Q_ALWAYS_INLINE bool Machine::backtrack(int &pc, int &pos, const Bases &bases, c
     return false;
 }
 
-Machine::Result Machine::failed(const Bases &bases)
+Q_ALWAYS_INLINE Machine::Result Machine::failed(const Bases &bases)
 {
     // Every state this run marked has failed for good.
     m_trail.resize(bases.trail);
