@@ -197,6 +197,11 @@ void TestRegExp::answersLikeJavaScript_data()
                        uR"(9\b)"_qs,     uR"(^\b)"_qs,   uR"(\b$)"_qs, uR"(a\Bb)"_qs,
                        uR"(\b\w+\b)"_qs}
         << QStringList();
+    // Patterns that open with a boundary are tried only where it holds, up to the last unit.
+    QTest::newRow("opening with a word boundary")
+        << QStringList{uR"(\bx)"_qs,  uR"(\b\w{9,}\b)"_qs, uR"(\Bx)"_qs, uR"(\B\w+ing)"_qs,
+                       uR"(\b\W)"_qs, uR"(\B$)"_qs,        uR"(\b(?:y|x))"_qs}
+        << QStringList{u"x"_qs, u"go x"_qs, u"xylophones"_qs, u" y"_qs, u"-"_qs, u"axing"_qs};
     QTest::newRow("white space") << QStringList{uR"(\s)"_qs,
                                                 uR"(\s+)"_qs,
                                                 uR"(\S+)"_qs,
@@ -507,6 +512,54 @@ void TestRegExp::answersLikeJavaScript_data()
                                                 uR"((?<\u{0000000061}>x)\k<a>)"_qs,
                                                 uR"((?<\u0061\u{62}>x)\k<ab>)"_qs}
                                  << QStringList();
+    // Patterns that need one of several words, ruled in or out by scanning for them.
+    QTest::newRow("one word of several")
+        << QStringList{"react|angular|vue",
+                       "react|",
+                       "|vue",
+                       "(react)|(?:angular)|v(?:u)e",
+                       "(?:react)+|vue",
+                       "re(?:a|e)ct",
+                       "(?:ab|cd){2}",
+                       "(?:ab|cd)?x|vue",
+                       "ab|c*",
+                       "(?:x|y){0}react|vue",
+                       "(?:js|vue)x|react",
+                       uR"(vue\b|react)"_qs,
+                       "(?:re|vu)(?:act|e)",
+                       "a(?:ng|ct)|vue!"}
+        << QStringList{u"react native"_qs, u"angular"_qs, u"vu e"_qs, u"vue"_qs,
+                       u"reect"_qs,        u"abcd"_qs,    u"vuex"_qs, u"jsx"_qs};
+    // Repeated literals join what comes before and after them in what a match must hold.
+    QTest::newRow("repeated literals")
+        << QStringList{"a{1,}b{1,}", "xa+b",       "(?:ab)+c",     "(ab){2}c",      "a{2}b",
+                       "a{0}b",      "(?:ab)+?ba", "x(?:ab){1,3}y", "(?:ab){2,}abc", "a{1}b{1}c",
+                       "(?:a|b)+ab", "ba+?b"}
+        << QStringList{u"ababc"_qs, u"xababy"_qs, u"xaby"_qs, u"xy"_qs,
+                       u"b"_qs,     u"abba"_qs,   u"bab"_qs,  u"ababababc"_qs};
+    // Look-aheads of a run and a word, answered by scanning from each place tried.
+    QTest::newRow("look-ahead of a run and a word")
+        << QStringList{"^(?!.*async)",
+                       "^(?=.*async)",
+                       "(?!.*b)a",
+                       "(?=.*cd)",
+                       "(?=[a-c]*d)",
+                       uR"((?![^\n]*x))"_qs,
+                       "(?=.*?ab)c",
+                       uR"((?=.*\ncd))"_qs,
+                       "a*(?!.*b)",
+                       "a*(?!a*b)$",
+                       "a*(?=a*b)",
+                       "(?=a*ab)a",
+                       uR"(x(?!\w*a))"_qs,
+                       uR"((?=\w*ing)\w+ t)"_qs,
+                       uR"(^.*(?=[a-z]*b)\d)"_qs,
+                       "(?=a+b)",
+                       "(?!a{2,}b)a",
+                       "(?<=.*ab)c",
+                       "(?<!.*b)a"}
+        << QStringList{u"async things"_qs, u"no a-sync here"_qs, u"x\nasync"_qs, u"aab"_qs,
+                       u"abc\nab"_qs,      u"xa xb xaa"_qs,      u"acabx"_qs,    u"1ab"_qs};
 }
 
 void TestRegExp::answersLikeJavaScript()

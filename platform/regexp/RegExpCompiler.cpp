@@ -1,6 +1,7 @@
 #include "RegExpMachine.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 // The compiler from the tree of a pattern to the machine's program, and the analyses of
@@ -233,6 +234,8 @@ private:
             append(Op::LookAround, look);
             m_program.looks[size_t(look)].body = here();
             m_program.looks[size_t(look)].negative = n.negative;
+            if (!n.behind)
+                scannedLook(n.children.front(), m_program.looks[size_t(look)]);
             ++m_lookDepth;
             node(n.children.front(), n.behind);
             --m_lookDepth;
@@ -244,6 +247,30 @@ private:
     }
 
     int newRegister() { return m_program.registers++; }
+
+    // A look-ahead of a run of one set and then a literal, as in (?!.*word): it holds
+    // where the literal's first place on is reached by the run, which a scan tells.
+    void scannedLook(int index, LookInfo &look)
+    {
+        const Node &body = m_syntax.nodes[size_t(index)];
+        if (body.kind != Node::Kind::Sequence || body.children.size() < 2)
+            return;
+        const Node &run = m_syntax.nodes[size_t(body.children.front())];
+        if (run.kind != Node::Kind::Repeat || run.min != 0 || run.max != unbounded)
+            return;
+        QString literal;
+        for (size_t i = 1; i < body.children.size(); ++i) {
+            const Node &unit = m_syntax.nodes[size_t(body.children[i])];
+            if (unit.kind != Node::Kind::Char)
+                return;
+            literal.append(QChar(unit.ch));
+        }
+        const int set = unitSet(run.children.front());
+        if (set < 0)
+            return;
+        look.runSet = set;
+        look.literal = literal;
+    }
 
     void iteration(const Node &n, bool backward)
     {
@@ -441,6 +468,26 @@ void findJoins(Program &program)
         program.memoSlot[joins[i]] = program.memoAllCount++;
 }
 
+// The text a node matches when that is always one and the same literal, else empty.
+QString fixedText(const Syntax &syntax, int index)
+{
+    const Node &n = syntax.nodes[size_t(index)];
+    if (n.kind == Node::Kind::Char)
+        return QString(QChar(n.ch));
+    if (n.kind == Node::Kind::Group)
+        return fixedText(syntax, n.children.front());
+    if (n.kind != Node::Kind::Sequence)
+        return {};
+    QString text;
+    for (int child : n.children) {
+        const Node &unit = syntax.nodes[size_t(child)];
+        if (unit.kind != Node::Kind::Char)
+            return {};
+        text.append(QChar(unit.ch));
+    }
+    return text;
+}
+
 // Runs of literal code units that every match holds, each a separate needle.
 void requiredLiterals(const Syntax &syntax, int index, std::vector<QString> &runs, QString &run)
 {
@@ -461,18 +508,110 @@ void requiredLiterals(const Syntax &syntax, int index, std::vector<QString> &run
     case Node::Kind::Group:
         requiredLiterals(syntax, n.children.front(), runs, run);
         break;
-    case Node::Kind::Repeat:
+    case Node::Kind::Repeat: {
+        // A repeated literal: its first time follows what comes before, its last time
+        // leads into what comes after (a+b holds "ab"), and an exact count is all of it.
+        const QString fixed = n.min > 0 ? fixedText(syntax, n.children.front()) : QString();
+        if (!fixed.isEmpty()) {
+            if (n.min == n.max && fixed.size() * n.min <= 64) {
+                run.append(fixed.repeated(n.min));
+            } else {
+                run.append(fixed);
+                flush();
+                run = fixed;
+            }
+            break;
+        }
         flush();
         if (n.min > 0) {
             requiredLiterals(syntax, n.children.front(), runs, run);
             flush();
         }
         break;
+    }
     case Node::Kind::Empty:
         break;
     default:
         flush();
         break;
+    }
+}
+
+// At most this many literals are scanned for where one of them is needed.
+constexpr size_t maximumAlternatives = 8;
+
+// Literals of which every match of the node holds one, false when there are none to
+// tell (a part that can match without a literal); pure when a match is exactly one of
+// them. Of a sequence's parts, the one whose shortest literal is the longest is kept.
+bool alternatives(const Syntax &syntax, int index, std::vector<QString> &out, bool &pure)
+{
+    const Node &n = syntax.nodes[size_t(index)];
+    auto shortest = [](const std::vector<QString> &literals) {
+        qsizetype length = std::numeric_limits<qsizetype>::max();
+        for (const QString &literal : literals)
+            length = std::min(length, literal.size());
+        return length;
+    };
+    switch (n.kind) {
+    case Node::Kind::Char:
+        out = {QString(QChar(n.ch))};
+        pure = true;
+        return true;
+    case Node::Kind::Group:
+        return alternatives(syntax, n.children.front(), out, pure);
+    case Node::Kind::Repeat:
+        if (n.min == 0 || !alternatives(syntax, n.children.front(), out, pure))
+            return false;
+        pure = pure && n.min == 1 && n.max == 1;
+        return true;
+    case Node::Kind::Alternation: {
+        std::vector<QString> all;
+        bool allPure = true;
+        for (int child : n.children) {
+            std::vector<QString> some;
+            bool somePure = false;
+            if (!alternatives(syntax, child, some, somePure))
+                return false;
+            allPure = allPure && somePure;
+            all.insert(all.end(), some.begin(), some.end());
+            if (all.size() > maximumAlternatives)
+                return false;
+        }
+        out = std::move(all);
+        pure = allPure;
+        return true;
+    }
+    case Node::Kind::Sequence: {
+        bool found = false;
+        bool allChars = true;
+        QString run;
+        auto consider = [&](std::vector<QString> literals) {
+            if (!found || shortest(literals) > shortest(out)) {
+                out = std::move(literals);
+                found = true;
+            }
+        };
+        for (int child : n.children) {
+            if (syntax.nodes[size_t(child)].kind == Node::Kind::Char) {
+                run.append(QChar(syntax.nodes[size_t(child)].ch));
+                continue;
+            }
+            allChars = false;
+            if (!run.isEmpty())
+                consider({run});
+            run.clear();
+            std::vector<QString> some;
+            bool somePure = false;
+            if (alternatives(syntax, child, some, somePure))
+                consider(std::move(some));
+        }
+        if (!run.isEmpty())
+            consider({run});
+        pure = found && allChars;
+        return found;
+    }
+    default:
+        return false;
     }
 }
 
@@ -621,6 +760,13 @@ void compile(const Syntax &syntax, Program &program)
     for (const QString &literal : kept)
         program.literals.emplace_back(literal);
     program.pureLiteral = isPureLiteral(syntax, syntax.root);
+    std::vector<QString> any;
+    bool pureAny = false;
+    // One literal is already among those required; several are scanned for each.
+    if (alternatives(syntax, syntax.root, any, pureAny) && any.size() > 1) {
+        program.anyLiterals = std::move(any);
+        program.pureAlternatives = pureAny;
+    }
     program.anchored = startsAnchored(syntax, syntax.root);
     program.firstKnown = firstUnits(program, program.first);
     const auto &firstRanges = program.first.set.ranges();

@@ -39,6 +39,41 @@ void clearBit(std::vector<uint64_t> &bits, size_t index)
     bits[index >> 6] &= ~(uint64_t(1) << (index & 63));
 }
 
+// The first set bit in [from, limit), or limit: a word at a time.
+size_t nextSetBit(const std::vector<uint64_t> &bits, size_t from, size_t limit)
+{
+    if (from >= limit)
+        return limit;
+    size_t word = from >> 6;
+    uint64_t current = bits[word] & (~uint64_t(0) << (from & 63));
+    const size_t lastWord = (limit - 1) >> 6;
+    while (!current) {
+        if (++word > lastWord)
+            return limit;
+        current = bits[word];
+    }
+    return std::min(limit, (word << 6) + size_t(__builtin_ctzll(current)));
+}
+
+// Sets the bits [from, to).
+void setBits(std::vector<uint64_t> &bits, size_t from, size_t to)
+{
+    if (from >= to)
+        return;
+    const size_t first = from >> 6;
+    const size_t last = (to - 1) >> 6;
+    const uint64_t head = ~uint64_t(0) << (from & 63);
+    const uint64_t tail = ~uint64_t(0) >> (63 - ((to - 1) & 63));
+    if (first == last) {
+        bits[first] |= head & tail;
+        return;
+    }
+    bits[first] |= head;
+    for (size_t word = first + 1; word < last; ++word)
+        bits[word] = ~uint64_t(0);
+    bits[last] |= tail;
+}
+
 // Where needle first stands in text, or -1. Places are tried eight at a time by their
 // first and last units, and only those that hold both are compared in full: several
 // times quicker than a skip table on the short needles and fields of a search.
@@ -103,7 +138,7 @@ inline int nextStart(const Program &program, QStringView text, int start)
 
 } // namespace
 
-bool Machine::setRegister(int index, int32_t value)
+Q_ALWAYS_INLINE bool Machine::setRegister(int index, int32_t value)
 {
     if (!push({-1, m_registers[size_t(index)], index}))
         return false;
@@ -111,11 +146,10 @@ bool Machine::setRegister(int index, int32_t value)
     return true;
 }
 
-bool Machine::push(Frame frame)
+Q_ALWAYS_INLINE bool Machine::push(Frame frame)
 {
-    if (m_stack.size() >= maximumFrames) {
+    if (Q_UNLIKELY(m_stack.size() >= maximumFrames))
         return false;
-    }
     m_stack.push_back(frame);
     return true;
 }
@@ -161,7 +195,7 @@ Q_ALWAYS_INLINE Machine::Step Machine::remembered(int pc, int pos, const Bases &
     const int slot = m_memoIndex[pc];
     if (slot < 0 || size_t(slot) >= m_memoWidth)
         return Step::Next;
-    const size_t state = size_t(pos) * m_memoWidth + size_t(slot);
+    const size_t state = size_t(slot) * m_memoStates + size_t(pos);
     if (view.markSuccess && testBit(m_succeeded, state))
         return Step::Succeed;
     if (testBit(m_visited, state))
@@ -187,16 +221,18 @@ Q_ALWAYS_INLINE Machine::Step Machine::star(const Instruction &in, int &pc, int 
     bool seen = false;
     if (slot >= 0) {
         // Each position of the run is a state of this instruction: one reached before has
-        // been tried from already, with every exit below it.
-        while (end < size && set.contains(text[end])) {
+        // been tried from already, with every exit below it. The run goes no further than
+        // the first such; the states of one instruction are side by side in the memo.
+        const size_t base = size_t(slot) * m_memoStates;
+        const int known
+            = int(nextSetBit(m_visited, base + size_t(pos) + 1, base + size_t(size) + 1) - base);
+        while (end < size && end + 1 < known && set.contains(text[end]))
             ++end;
-            const size_t state = size_t(end) * m_memoWidth + size_t(slot);
-            if (testBit(m_visited, state)) {
-                seen = true;
-                break;
-            }
-            setBit(m_visited, state);
+        if (end + 1 == known && end < size && set.contains(text[end])) {
+            ++end;
+            seen = true;
         }
+        setBits(m_visited, base + size_t(pos) + 1, base + size_t(end) + 1);
     } else {
         while (end < size && set.contains(text[end]))
             ++end;
@@ -219,9 +255,41 @@ Q_ALWAYS_INLINE Machine::Step Machine::star(const Instruction &in, int &pc, int 
     return Step::Next;
 }
 
+// Whether a scanned look-ahead's body matches at pos. The last scans' answers stay good
+// for any later place up to them, so a search's starts do not scan the text again.
+bool Machine::scannedLookMatches(int index, int pos)
+{
+    const LookInfo &look = m_program->looks[size_t(index)];
+    LookScan &scan = m_scans[size_t(index)];
+    const char16_t *units = reinterpret_cast<const char16_t *>(m_text.utf16());
+    const int size = int(m_text.size());
+    if (scan.runFrom < 0 || pos < scan.runFrom || pos > scan.runEnd) {
+        const MatchSet &set = m_program->sets[size_t(look.runSet)];
+        int end = pos;
+        while (end < size && set.contains(units[end]))
+            ++end;
+        m_steps -= (end - pos) / 8;
+        scan.runFrom = pos;
+        scan.runEnd = end;
+    }
+    if (scan.literalFrom < 0 || pos < scan.literalFrom || pos > scan.literalAt) {
+        const qsizetype found = findLiteral(m_text.sliced(pos), look.literal);
+        scan.literalFrom = pos;
+        scan.literalAt = found < 0 ? size + 1 : pos + int(found);
+        m_steps -= ((found < 0 ? size : scan.literalAt) - pos) / 16;
+    }
+    return scan.literalAt <= scan.runEnd;
+}
+
 inline Machine::Step Machine::lookAround(const Instruction &in, int &pc, int pos, int depth)
 {
     const LookInfo &look = m_program->looks[size_t(in.a)];
+    if (look.runSet >= 0) {
+        if (scannedLookMatches(in.a, pos) == look.negative)
+            return Step::Fail;
+        pc = look.next;
+        return Step::Next;
+    }
     const size_t lookBase = m_stack.size();
     const Result inner = run(look.body, pos, depth + 1);
     if (inner == Result::OutOfSteps)
@@ -369,13 +437,13 @@ Q_ALWAYS_INLINE Machine::Step Machine::execute(int &pc, int &pos, int depth, con
         if (start >= 0 && end >= start) {
             const int length = end - start;
             m_steps -= length / 8;
-            const QStringView captured = m_text.mid(start, length);
+            const size_t bytes = size_t(length) * sizeof(char16_t);
             if (!in.backward) {
-                if (pos + length > size || m_text.mid(pos, length) != captured)
+                if (pos + length > size || std::memcmp(text + pos, text + start, bytes) != 0)
                     return Step::Fail;
                 pos += length;
             } else {
-                if (pos - length < 0 || m_text.mid(pos - length, length) != captured)
+                if (pos - length < 0 || std::memcmp(text + pos - length, text + start, bytes) != 0)
                     return Step::Fail;
                 pos -= length;
             }
@@ -434,7 +502,7 @@ Q_ALWAYS_INLINE bool Machine::backtrack(int &pc, int &pos, const Bases &bases, c
     return false;
 }
 
-Machine::Result Machine::failed(const Bases &bases)
+Q_ALWAYS_INLINE Machine::Result Machine::failed(const Bases &bases)
 {
     // Every state this run marked has failed for good.
     m_trail.resize(bases.trail);
@@ -523,7 +591,27 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
             return finish(Result::Matched);
     }
 
+    if (!program.anyLiterals.empty()) {
+        bool holdsOne = false;
+        for (const QString &literal : program.anyLiterals) {
+            m_steps -= size / 16 + 1;
+            if (m_steps < 0)
+                return finish(Result::OutOfSteps);
+            if (findLiteral(text, literal) >= 0) {
+                holdsOne = true;
+                break;
+            }
+        }
+        if (!holdsOne)
+            return finish(Result::Failed);
+        if (program.pureAlternatives)
+            return finish(Result::Matched);
+    }
+
     // A text with no place a match can start at is ruled out before any memory is made ready.
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    if (program.anchored && program.firstKnown && (size == 0 || !program.first.contains(units[0])))
+        return finish(Result::Failed);
     int from = 0;
     if (program.firstKnown && !program.anchored) {
         from = nextStart(program, text, 0);
@@ -541,6 +629,7 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
             m_memo = true;
             m_memoIndex = program.memoSlot.data();
             m_memoWidth = width;
+            m_memoStates = states;
         }
     }
     if (m_memo) {
@@ -550,17 +639,17 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
         if (program.hasLookArounds)
             m_succeeded.assign(words, 0);
     }
+    m_scans.assign(program.looks.size(), LookScan());
     m_registers.assign(size_t(program.registers), -1);
     m_stack.clear();
     m_trail.clear();
     m_log.clear();
 
-    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
-    if (program.anchored) {
-        if (program.firstKnown && (size == 0 || !program.first.contains(units[0])))
-            return finish(Result::Failed);
+    if (program.anchored)
         return finish(run(0, 0, 0));
-    }
+    // A program that opens with a word boundary can only start where the boundary holds.
+    const Op opening = program.code.front().op;
+    const bool boundaryFirst = opening == Op::WordBoundary || opening == Op::NotWordBoundary;
     const MatchSet *leadingRun
         = program.leadingRun >= 0 ? &program.sets[size_t(program.leadingRun)] : nullptr;
     int skipped = from;
@@ -575,6 +664,14 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
         if (leadingRun && start > 0 && leadingRun->contains(units[start - 1])) {
             ++skipped;
             continue;
+        }
+        if (boundaryFirst) {
+            const bool before = start > 0 && isWordUnit(units[start - 1]);
+            const bool after = start < size && isWordUnit(units[start]);
+            if ((before != after) != (opening == Op::WordBoundary)) {
+                ++skipped;
+                continue;
+            }
         }
         const Result result = run(0, start, 0);
         if (result != Result::Failed)

@@ -69,6 +69,9 @@ struct LookInfo
     int body = 0;
     int next = 0;
     bool negative = false;
+    // A body of a run of this set and then literal, answered by scanning; -1 for others.
+    int runSet = -1;
+    QString literal;
 };
 
 struct CountInfo
@@ -106,6 +109,10 @@ struct Program
     // units a match can start with, and a start only at the text's start.
     std::vector<QString> literals;
     bool pureLiteral = false;
+    // Literals of which every match holds at least one (as in react|angular|vue), and
+    // whether holding one is a match.
+    std::vector<QString> anyLiterals;
+    bool pureAlternatives = false;
     bool anchored = false;
     bool firstKnown = false;
     MatchSet first;
@@ -159,6 +166,7 @@ private:
     Step execute(int &pc, int &pos, int depth, const View &view);
     Step star(const Instruction &in, int &pc, int &pos, const View &view);
     Step lookAround(const Instruction &in, int &pc, int pos, int depth);
+    bool scannedLookMatches(int index, int pos);
     bool backtrack(int &pc, int &pos, const Bases &bases, const View &view);
     Result failed(const Bases &bases);
     Result succeeded(const Bases &bases);
@@ -177,8 +185,18 @@ private:
     bool m_memo = false;
     const int *m_memoIndex = nullptr;
     size_t m_memoWidth = 0;
+    size_t m_memoStates = 0; // positions a text has: the memo holds them slot by slot
     std::vector<uint64_t> m_visited;
     std::vector<uint64_t> m_succeeded;
+    // What the scans of each scanned look-ahead last found, from where.
+    struct LookScan
+    {
+        int runFrom = -1;
+        int runEnd = 0; // the first unit from runFrom outside the run's set
+        int literalFrom = -1;
+        int literalAt = 0; // the literal's first place from literalFrom, past the end if none
+    };
+    std::vector<LookScan> m_scans;
     std::vector<Frame> m_stack;
     std::vector<int32_t> m_registers;
     std::vector<size_t> m_trail;
