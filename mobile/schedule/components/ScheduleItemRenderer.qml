@@ -85,21 +85,25 @@ T.ItemDelegate {
             width: parent.width - 32 - parent.spacing
             spacing: 2
 
-            // Shown only when there is something to say: a row without badges keeps its height.
-            Row {
-                spacing: 6
-                visible: row.item.inProgress || row.changeLabel !== ""
+            // Made only when there is something to say: most rows have no badge, and a row
+            // without badges keeps its height.
+            Loader {
+                active: row.item.inProgress || row.changeLabel !== ""
+                visible: active
+                sourceComponent: Row {
+                    spacing: 6
 
-                SlotBadge {
-                    objectName: "nowBadge"
-                    text: qsTr("Now")
-                    filled: true
-                    visible: row.item.inProgress
-                }
-                SlotBadge {
-                    objectName: "changeBadge"
-                    text: row.changeLabel
-                    visible: text !== ""
+                    SlotBadge {
+                        objectName: "nowBadge"
+                        text: qsTr("Now")
+                        filled: true
+                        visible: row.item.inProgress // qmllint disable unqualified
+                    }
+                    SlotBadge {
+                        objectName: "changeBadge"
+                        text: row.changeLabel // qmllint disable unqualified
+                        visible: text !== ""
+                    }
                 }
             }
             Text {
