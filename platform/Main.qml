@@ -79,17 +79,28 @@ ApplicationWindow {
     }
 
     // One tab's screens at a time. Plain anchors rather than a stack layout: nothing on the
-    // first screens needs Qt's layouts, so they are not read at start-up.
+    // first screens needs Qt's layouts, so they are not read at start-up. A tab's host is
+    // made when the tab is first shown and kept from then on, so a start builds only the
+    // shown tab's.
     Item {
         anchors.fill: parent
 
         Repeater {
             model: window.application.navigators
-            delegate: NavigatorHost {
+            delegate: Loader {
+                id: hostLoader
+                required property B.ViewNavigator modelData
                 required property int index
+                readonly property bool shown: index === window.application.selectedIndex // qmllint disable unqualified
                 anchors.fill: parent
-                sideWidth: window.sideWidth // qmllint disable unqualified
-                visible: index === window.application.selectedIndex // qmllint disable unqualified
+                visible: shown
+                active: false
+                onShownChanged: if (shown) active = true
+                Component.onCompleted: if (shown) active = true
+                sourceComponent: NavigatorHost {
+                    modelData: hostLoader.modelData // qmllint disable unqualified
+                    sideWidth: window.sideWidth // qmllint disable unqualified
+                }
             }
         }
     }

@@ -56,6 +56,7 @@ private Q_SLOTS:
 
     void backToAListKeepsThePlace_data();
     void backToAListKeepsThePlace();
+    void tabsAreBuiltWhenFirstShownAndKept();
 
 private:
     void load();
@@ -260,6 +261,46 @@ void TestNavigation::backToAListKeepsThePlace()
     QCOMPARE(again->property("item").value<QObject *>(), record);
     QCOMPARE(again->mapToScene(QPointF(0, 0)).y(), top);
     QCOMPARE(rowAt(rowPrefix, finger), again);
+}
+
+// A start makes the screens of the tab it shows and no other; a tab's first tap makes its
+// own, and leaving a tab keeps what it shows for the way back.
+void TestNavigation::tabsAreBuiltWhenFirstShownAndKept()
+{
+    load();
+    const QList<ViewNavigator *> navigators = m_app->navigators();
+    QVERIFY(navigators.size() > 2);
+    QTRY_VERIFY(item(u"slot0"_qs));
+    QVERIFY(navigators.at(0)->host());
+    for (int tab = 1; tab < navigators.size(); ++tab) {
+        QVERIFY2(!navigators.at(tab)->host(), qPrintable(QString::number(tab)));
+        QVERIFY(!navigators.at(tab)->activeView());
+    }
+
+    const auto tapTab = [this](int tab) {
+        QQuickItem *button = item(u"tab"_qs + QString::number(tab));
+        QVERIFY(button);
+        tapAt(button->mapToScene(QPointF(button->width() / 2, button->height() / 2)));
+        QTRY_COMPARE(m_app->selectedIndex(), tab);
+    };
+    tapTab(2);
+    QTRY_VERIFY(item(u"speaker0"_qs));
+    QVERIFY(item(u"speaker0"_qs)->isVisible());
+    QVERIFY(navigators.at(2)->host());
+    QVERIFY(!navigators.at(1)->host());
+    tapAt(item(u"speaker0"_qs)->mapToScene(QPointF(item(u"speaker0"_qs)->width() / 2, 10)));
+    QTRY_COMPARE(navigators.at(2)->length(), 2);
+    View *opened = navigators.at(2)->activeView();
+    QVERIFY(opened);
+
+    tapTab(0);
+    QTRY_VERIFY(item(u"slot0"_qs) && item(u"slot0"_qs)->isVisible());
+    tapTab(2);
+    QCOMPARE(navigators.at(2)->length(), 2);
+    QCOMPARE(navigators.at(2)->activeView(), opened);
+    QVERIFY(opened->isVisible());
+    QTRY_VERIFY(item(u"talkRow0"_qs) && item(u"talkRow0"_qs)->isVisible());
+    screenshot(u"speaker-kept-across-tabs"_qs);
 }
 
 QTEST_MAIN(TestNavigation)
