@@ -434,7 +434,8 @@ void TestApplicationShell::givenUpUpdateStopsAtOnce()
         QCOMPARE(app.updates, 0);
     }
     const qint64 grown = ProcessMemory::peak() - peakBefore;
-    QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
+    if (ProcessMemory::tellsTheAppsOwn)
+        QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
 }
 
 void TestApplicationShell::feedsWithinTheSizeLimitFitInMemory_data()

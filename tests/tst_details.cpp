@@ -1023,7 +1023,8 @@ void TestDetails::givenUpPhotoStopsAtOnce()
     }
     QCOMPARE(server.connections(), 3);
     const qint64 grown = ProcessMemory::peak() - peakBefore;
-    QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
+    if (ProcessMemory::tellsTheAppsOwn)
+        QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
 }
 
 void TestDetails::screensWithAPhoto()

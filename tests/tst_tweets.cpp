@@ -734,7 +734,8 @@ void TestTweets::givenUpSearchStopsAtOnce()
     }
     QCOMPARE(server.connections(), 3);
     const qint64 grown = ProcessMemory::peak() - peakBefore;
-    QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
+    if (ProcessMemory::tellsTheAppsOwn)
+        QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
     QVERIFY(!feed()->tweets() || feed()->tweets()->length() == 0);
 }
 
