@@ -207,8 +207,9 @@ public:
     void ended(Fetch *fetch)
     {
         const QString host = hostOf(fetch->state()->url);
+        // Still the dispatcher's until it goes, so one not yet gone when the dispatcher is
+        // deleted goes with it.
         fetch->deleteLater();
-        fetch->setParent(nullptr);
         --m_active[host];
         // One given up on while it waited ends as it begins, and makes way for the next.
         std::deque<std::shared_ptr<State>> &waiting = m_waiting[host];
@@ -705,6 +706,9 @@ public:
     }
     ~NetworkThread()
     {
+        // The dispatcher takes every request and connection with it. This has to run while
+        // the application object is still whole: once it is gone, Qt delivers no more events
+        // to other threads, so neither this call nor the thread's pending deletions would run.
         QMetaObject::invokeMethod(
             m_dispatcher, [d = m_dispatcher] { delete d; }, Qt::BlockingQueuedConnection);
         m_thread.quit();
@@ -719,16 +723,26 @@ private:
 
 std::unique_ptr<NetworkThread> s_thread;
 
+// The application object's children are deleted only after it has stopped delivering events
+// to other threads, so the network thread is stopped before that, among the routines it runs
+// first on its way out.
+void stopBeforeTheApplication()
+{
+    s_thread.reset();
+}
+
 } // namespace
 
 NetworkAccess::NetworkAccess(QObject *parent) : QObject(parent)
 {
     s_manager = this;
     s_thread = std::make_unique<NetworkThread>();
+    qAddPostRoutine(stopBeforeTheApplication);
 }
 
 NetworkAccess::~NetworkAccess()
 {
+    qRemovePostRoutine(stopBeforeTheApplication);
     s_thread.reset();
     s_manager = nullptr;
 }

@@ -10,6 +10,20 @@
 class HoldMeter
 {
 public:
+    // Under AddressSanitizer, in a debug build, everything runs several times slower, so a
+    // hold there says little about the app's own (as resident memory says little there).
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool tellsTheAppsOwn = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    static constexpr bool tellsTheAppsOwn = false;
+#else
+    static constexpr bool tellsTheAppsOwn = true;
+#endif
+#else
+    static constexpr bool tellsTheAppsOwn = true;
+#endif
+
     HoldMeter()
     {
         QObject::connect(&m_ticks, &QTimer::timeout,

@@ -400,7 +400,8 @@ void TestApplicationShell::hostileRepliesEndInTime()
         QCOMPARE(firstTitle(app.schedule()), taken);
     }
     QVERIFY2(took < within, qPrintable(u"%1 ms"_qs.arg(took)));
-    QVERIFY2(held.longest() < hold, qPrintable(u"held for %1 ms"_qs.arg(held.longest())));
+    if (HoldMeter::tellsTheAppsOwn)
+        QVERIFY2(held.longest() < hold, qPrintable(u"held for %1 ms"_qs.arg(held.longest())));
     // However long the body, no more than the limit was taken in.
     QVERIFY(server.bytesSent() < 64 * CommonApplication::updateSizeLimit);
 }
@@ -434,7 +435,8 @@ void TestApplicationShell::givenUpUpdateStopsAtOnce()
         QCOMPARE(app.updates, 0);
     }
     const qint64 grown = ProcessMemory::peak() - peakBefore;
-    QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
+    if (ProcessMemory::tellsTheAppsOwn)
+        QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
 }
 
 void TestApplicationShell::feedsWithinTheSizeLimitFitInMemory_data()

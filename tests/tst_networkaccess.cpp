@@ -588,7 +588,8 @@ void TestNetworkAccess::misbehavingServerIsLeftInTime()
     QTest::qWait(100);
     QCOMPARE(server.bytesSent(), sent);
     const qint64 grown = ProcessMemory::peak() - peakBefore;
-    QVERIFY2(grown < cap + 32 * 1024 * 1024, qPrintable(QString::number(grown)));
+    if (ProcessMemory::tellsTheAppsOwn)
+        QVERIFY2(grown < cap + 32 * 1024 * 1024, qPrintable(QString::number(grown)));
     qInfo("sent %lld bytes, closed after %lld ms, peak grew by %lld KiB", sent, closedAfter,
           grown / 1024);
     WebPicture::setRequestDeadline({});

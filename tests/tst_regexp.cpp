@@ -871,8 +871,9 @@ void TestRegExp::compilingGrowsWithThePattern()
                  found ? EcmaRegExp::Outcome::Match : EcmaRegExp::Outcome::NoMatch);
     }
     // The deepest of them took gigabytes when each level compiled its body twice over.
-    QVERIFY2(ProcessMemory::peak() - peakBefore < 64 << 20,
-             qPrintable(QString::number(ProcessMemory::peak() - peakBefore)));
+    if (ProcessMemory::tellsTheAppsOwn)
+        QVERIFY2(ProcessMemory::peak() - peakBefore < 64 << 20,
+                 qPrintable(QString::number(ProcessMemory::peak() - peakBefore)));
 }
 
 QTEST_GUILESS_MAIN(TestRegExp)

@@ -811,7 +811,8 @@ void TestSearch::typingFastOverALargeProgramme()
     QTest::qWait(100);
     held.stop();
     // A tick every 10 ms: a frame of 16 ms held up shows as a gap past 26 ms.
-    QVERIFY2(held.longest() <= 26, qPrintable(QString::number(held.longest())));
+    if (HoldMeter::tellsTheAppsOwn)
+        QVERIFY2(held.longest() <= 26, qPrintable(QString::number(held.longest())));
 
     ListCollection *sessions = window.app->sessions();
     QJsonArray records;

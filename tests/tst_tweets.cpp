@@ -734,7 +734,8 @@ void TestTweets::givenUpSearchStopsAtOnce()
     }
     QCOMPARE(server.connections(), 3);
     const qint64 grown = ProcessMemory::peak() - peakBefore;
-    QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
+    if (ProcessMemory::tellsTheAppsOwn)
+        QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
     QVERIFY(!feed()->tweets() || feed()->tweets()->length() == 0);
 }
 
@@ -1130,7 +1131,8 @@ void TestTweets::largeRepliesHoldNoWindow()
         QCOMPARE(text.size(), TwitterView::maxTextLength);
         QVERIFY(text.startsWith(u"café &amp; \"thé\" \n"_qs));
     }
-    QVERIFY2(held.longest() < 50, qPrintable(u"held for %1 ms"_qs.arg(held.longest())));
+    if (HoldMeter::tellsTheAppsOwn)
+        QVERIFY2(held.longest() < 50, qPrintable(u"held for %1 ms"_qs.arg(held.longest())));
 }
 
 void TestTweets::readingThatEndsLateShowsNothingStale_data()
