@@ -158,6 +158,8 @@ private:
     void finish();
     void fail(Failure failure, const QString &message);
     void end();
+    // Hands the outcome to the requester on its own thread, unless it was given up meanwhile.
+    void deliver(Outcome outcome);
     void closeSocket();
     QByteArray header(const QByteArray &name) const;
 
@@ -634,6 +636,11 @@ void Fetch::finish()
     outcome.statusCode = m_status;
     outcome.body = std::move(m_body);
     end();
+    deliver(std::move(outcome));
+}
+
+void Fetch::deliver(Outcome outcome)
+{
     QMetaObject::invokeMethod(
         s_manager,
         [state = m_state, outcome = std::move(outcome)]() mutable {
@@ -653,14 +660,7 @@ void Fetch::fail(Failure failure, const QString &message)
     outcome.statusCode = m_status;
     outcome.message = message;
     end();
-    QMetaObject::invokeMethod(
-        s_manager,
-        [state = m_state, outcome = std::move(outcome)]() mutable {
-            if (state->givenUp.exchange(true) || !state->context)
-                return;
-            std::exchange(state->done, {})(std::move(outcome));
-        },
-        Qt::QueuedConnection);
+    deliver(std::move(outcome));
 }
 
 void Fetch::drop()
