@@ -914,7 +914,9 @@ void TestTweets::aboutTwitterOnlyWhenNamed()
     feed()->showAboutTwitter(); // and nothing to open does no harm
     QCOMPARE(m_app->twitterView()->length(), 1);
 
+    // Named while the feed shows: the feed on screen offers it at once.
     m_app->setAboutTwitterView(u"AboutView"_qs);
+    QTRY_VERIFY(item(u"infoButton"_qs));
     m_app->twitterView()->pushView(u"TwitterView"_qs, u"@speaker"_qs);
     tap(u"infoButton"_qs);
     QTRY_COMPARE(m_app->twitterView()->length(), 3);
