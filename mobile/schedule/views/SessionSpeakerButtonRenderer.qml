@@ -42,6 +42,11 @@ Item {
                 Label {
                     objectName: "speakerInitials"
                     anchors.centerIn: parent
+                    // At a large text size the initials shrink to stay inside their circle.
+                    width: parent.width - 6
+                    horizontalAlignment: Text.AlignHCenter
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 8
                     text: renderer.holder ? renderer.holder.initials(renderer.modelData.name) : ""
                     font.pixelSize: Theme.captionSize
                     font.weight: Font.DemiBold
