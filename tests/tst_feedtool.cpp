@@ -1,6 +1,7 @@
 #include "Conference.h"
 #include "FixedNetwork.h"
 #include "HostileFeeds.h"
+#include "HTML.h"
 #include "HttpRequest.h"
 #include "ListCollection.h"
 #include "Model.h"
@@ -25,6 +26,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QTest>
 
 #include <sys/resource.h>
@@ -108,6 +110,7 @@ private Q_SLOTS:
     void sameOutputWhicheverReaderReads_data();
     void sameOutputWhicheverReaderReads();
     void embeddedFeedConvertsAndIsClean();
+    void embeddedTextsLoseNoCharacterToTheStripping();
     void searchListsWhatTheTabsList_data();
     void searchListsWhatTheTabsList();
     void refusesWithOneLine_data();
@@ -232,6 +235,38 @@ void TestFeedTool::embeddedFeedConvertsAndIsClean()
     const Run check = runTool({QStringLiteral("--check"), feed});
     QCOMPARE(QString::fromUtf8(check.out), QString());
     QCOMPARE(check.exitCode, 0);
+}
+
+// Each description and biography of the shipped programme, stripped as the app strips it,
+// holds every character that an HTML reader finds in it: only the markup goes.
+void TestFeedTool::embeddedTextsLoseNoCharacterToTheStripping()
+{
+    QFile file(QuorvexAndroidPhone::embeddedFeedPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QDomDocument document;
+    QVERIFY(bool(document.setContent(file.readAll())));
+    const auto visible = [](const QString &text) {
+        QString characters;
+        for (const QChar c : text) {
+            if (!c.isSpace())
+                characters.append(c);
+        }
+        return characters;
+    };
+    int texts = 0;
+    for (QDomElement slot = document.documentElement().firstChildElement(u"scheduled"_qs);
+         !slot.isNull(); slot = slot.nextSiblingElement(u"scheduled"_qs)) {
+        for (QDomElement text = slot.firstChildElement(); !text.isNull();
+             text = text.nextSiblingElement()) {
+            if (text.tagName() != u"speaker" && text.tagName() != u"session")
+                continue;
+            const QString written = text.text();
+            const QString read = QTextDocumentFragment::fromHtml(written).toPlainText();
+            QCOMPARE(visible(HTML::stripTags(written)), visible(read));
+            ++texts;
+        }
+    }
+    QVERIFY(texts > 0);
 }
 
 void TestFeedTool::searchListsWhatTheTabsList_data()
