@@ -231,6 +231,23 @@ void TestFeedTool::embeddedFeedConvertsAndIsClean()
         positions.insert(slot.toObject().value(QStringLiteral("position")).toInt(-1));
     QCOMPARE(positions, expectedPositions);
     QCOMPARE(json.value(QStringLiteral("sessions")).toArray().size(), talkCount);
+    // Parallel slots list in the feed's order, and the feed keeps one order of rooms
+    // across the days: no two rooms come one way at one time and the other way at another.
+    QSet<std::pair<QString, QString>> before;
+    for (qsizetype i = 0; i < schedule.size(); ++i) {
+        const QJsonObject a = schedule.at(i).toObject();
+        for (qsizetype j = i + 1; j < schedule.size(); ++j) {
+            const QJsonObject b = schedule.at(j).toObject();
+            if (a.value(u"day"_qs) != b.value(u"day"_qs) || a.value(u"time"_qs) != b.value(u"time"_qs))
+                break;
+            const QString first = a.value(u"room"_qs).toString();
+            const QString second = b.value(u"room"_qs).toString();
+            QVERIFY2(!before.contains({second, first}),
+                     qPrintable(first + u" before "_qs + second + u" at "_qs
+                                + b.value(u"time"_qs).toString()));
+            before.insert({first, second});
+        }
+    }
 
     const Run check = runTool({QStringLiteral("--check"), feed});
     QCOMPARE(QString::fromUtf8(check.out), QString());
