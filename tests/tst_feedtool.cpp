@@ -970,15 +970,15 @@ void TestFeedTool::diffJsonForScripts()
     const QJsonObject expected = readJson(
         R"({)"
         R"("taken": true, "refusal": null, "oldVersion": "1", "newVersion": "2",)"
-        R"("moved": [{"from": {"day": "Fri", "time": "09:00 AM", "room": "Main Hall"},)"
+        R"("moved": [{"from": {"day": "Friday", "time": "09:00 AM", "room": "Main Hall"},)"
         R"("to": {"day": null, "time": "09:30 AM", "room": "Main Hall"},)"
         R"("title": "Friday Talk", "speakers": ["Dee Okafor"], "badge": "Moved",)"
         R"("changes": []}],)"
         R"("new": [], "gone": [],)"
-        R"("changed": [{"day": "Thurs", "time": "10:00 AM", "room": "Room 1", "title": "Spark Skinning",)"
+        R"("changed": [{"day": "Thursday", "time": "10:00 AM", "room": "Room 1", "title": "Spark Skinning",)"
         R"("speakers": ["Eve Stone"], "badge": "New",)"
         R"("changes": [{"field": "speakers", "from": ["Ada Mwangi"], "to": ["Eve Stone"]}]},)"
-        R"({"day": "Thurs", "time": "11:00 AM", "room": "Room 2", "title": "Data pipelines",)"
+        R"({"day": "Thursday", "time": "11:00 AM", "room": "Room 2", "title": "Data pipelines",)"
         R"("speakers": ["Bo Lindqvist", "Cy Ortiz"], "badge": null,)"
         R"("changes": [{"field": "title", "from": "Data Pipelines", "to": "Data pipelines"}]}])"
         R"(})");

@@ -93,7 +93,8 @@ Converts a schedule feed exactly as the Quorvex app does.
          "gone": [{"day", "time", "room", "title", "speakers"}, ...],
          "changed": [{"day", "time", "room", "title", "speakers", "badge",
                       "changes": [{"field", "from", "to"}, ...]}, ...]}
-      "day" is the conference day's short name, null for a slot on neither day; "badge"
+      "day" is the conference day as the text form writes it ("Thursday"), null
+      for a slot on neither day; "badge"
       is "Moved", "New" or null; a change's "field" is title, speakers (its "from" and
       "to" are lists of names), stream, description, time or room.
 
