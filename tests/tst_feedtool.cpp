@@ -1,6 +1,7 @@
 #include "Conference.h"
 #include "FixedNetwork.h"
 #include "HostileFeeds.h"
+#include "HTML.h"
 #include "HttpRequest.h"
 #include "ListCollection.h"
 #include "Model.h"
@@ -25,6 +26,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QTest>
 
 #include <sys/resource.h>
@@ -108,6 +110,7 @@ private Q_SLOTS:
     void sameOutputWhicheverReaderReads_data();
     void sameOutputWhicheverReaderReads();
     void embeddedFeedConvertsAndIsClean();
+    void embeddedTextsLoseNoCharacterToTheStripping();
     void searchListsWhatTheTabsList_data();
     void searchListsWhatTheTabsList();
     void refusesWithOneLine_data();
@@ -115,6 +118,8 @@ private Q_SLOTS:
     void checkWarns_data();
     void checkWarns();
     void checkQuietOnIntendedVariations();
+    void checkWarnsOfTextTheStrippingCuts_data();
+    void checkWarnsOfTextTheStrippingCuts();
     void hostileFeedsEndInTime_data();
     void hostileFeedsEndInTime();
     void feedsWithinTheSizeLimitFitInMemory_data();
@@ -226,10 +231,59 @@ void TestFeedTool::embeddedFeedConvertsAndIsClean()
         positions.insert(slot.toObject().value(QStringLiteral("position")).toInt(-1));
     QCOMPARE(positions, expectedPositions);
     QCOMPARE(json.value(QStringLiteral("sessions")).toArray().size(), talkCount);
+    // Parallel slots list in the feed's order, and the feed keeps one order of rooms
+    // across the days: no two rooms come one way at one time and the other way at another.
+    QSet<std::pair<QString, QString>> before;
+    for (qsizetype i = 0; i < schedule.size(); ++i) {
+        const QJsonObject a = schedule.at(i).toObject();
+        for (qsizetype j = i + 1; j < schedule.size(); ++j) {
+            const QJsonObject b = schedule.at(j).toObject();
+            if (a.value(u"day"_qs) != b.value(u"day"_qs) || a.value(u"time"_qs) != b.value(u"time"_qs))
+                break;
+            const QString first = a.value(u"room"_qs).toString();
+            const QString second = b.value(u"room"_qs).toString();
+            QVERIFY2(!before.contains({second, first}),
+                     qPrintable(first + u" before "_qs + second + u" at "_qs
+                                + b.value(u"time"_qs).toString()));
+            before.insert({first, second});
+        }
+    }
 
     const Run check = runTool({QStringLiteral("--check"), feed});
     QCOMPARE(QString::fromUtf8(check.out), QString());
     QCOMPARE(check.exitCode, 0);
+}
+
+// Each description and biography of the shipped programme, stripped as the app strips it,
+// holds every character that an HTML reader finds in it: only the markup goes.
+void TestFeedTool::embeddedTextsLoseNoCharacterToTheStripping()
+{
+    QFile file(QuorvexAndroidPhone::embeddedFeedPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QDomDocument document;
+    QVERIFY(bool(document.setContent(file.readAll())));
+    const auto visible = [](const QString &text) {
+        QString characters;
+        for (const QChar c : text) {
+            if (!c.isSpace())
+                characters.append(c);
+        }
+        return characters;
+    };
+    int texts = 0;
+    for (QDomElement slot = document.documentElement().firstChildElement(u"scheduled"_qs);
+         !slot.isNull(); slot = slot.nextSiblingElement(u"scheduled"_qs)) {
+        for (QDomElement text = slot.firstChildElement(); !text.isNull();
+             text = text.nextSiblingElement()) {
+            if (text.tagName() != u"speaker" && text.tagName() != u"session")
+                continue;
+            const QString written = text.text();
+            const QString read = QTextDocumentFragment::fromHtml(written).toPlainText();
+            QCOMPARE(visible(HTML::stripTags(written)), visible(read));
+            ++texts;
+        }
+    }
+    QVERIFY(texts > 0);
 }
 
 void TestFeedTool::searchListsWhatTheTabsList_data()
@@ -375,6 +429,81 @@ void TestFeedTool::checkQuietOnIntendedVariations()
     const Run run = runTool({QStringLiteral("--check"), fixture(QStringLiteral("check-quiet.xml"))});
     QCOMPARE(QString::fromUtf8(run.out), QString());
     QCOMPARE(run.exitCode, 0);
+}
+
+void TestFeedTool::checkWarnsOfTextTheStrippingCuts_data()
+{
+    QTest::addColumn<bool>("inBio");      // the text is the speaker's, else the session's
+    QTest::addColumn<QString>("text");    // as written in the feed, inside CDATA
+    QTest::addColumn<QString>("lost");    // what the warning must quote; none: no warning
+    QTest::addColumn<QString>("advice");  // what it must tell the organiser to write
+
+    QTest::newRow("named entity") << false << "<p>don&rsquo;t</p>" << "\"&rsquo;\""
+                                  << u"write \u2019 itself"_qs;
+    QTest::newRow("numeric reference")
+        << false << "don&#8217;t" << "\"don&#8217;t\" reads \"dont\"" << u"write \u2019 itself"_qs;
+    QTest::newRow("hexadecimal reference") << false << "a &#x2014; b" << "\"&#x2014;\""
+                                           << u"write \u2014 itself"_qs;
+    QTest::newRow("accent in a biography") << true << "Ren&eacute; Roux" << "\"Ren&eacute;\""
+                                           << u"write \u00E9 itself"_qs;
+    QTest::newRow("name no one knows") << false << "a &zork; b" << "\"&zork;\""
+                                       << "write the character itself";
+    QTest::newRow("ampersand before a semicolon")
+        << false << "Q&A with the panel; bring questions" << "\"&A with the panel;\""
+        << "write \"&amp;\" for an ampersand";
+    QTest::newRow("ampersand and semicolon lines apart")
+        << true << "Tom & Jerry\nand more; the end" << "\"& Jerry\\nand more;\""
+        << "write \"&amp;\" for an ampersand";
+    QTest::newRow("less-than before a greater-than")
+        << false << "<p>when a < b and c > d</p>" << "\"< b and c >\"" << "\"less than\"";
+    QTest::newRow("less-than before a tag")
+        << false << "1 < 2 <b>x</b>" << "\"< 2 <b>\"" << "\"less than\"";
+
+    QTest::newRow("markup and the two kept entities")
+        << false << "<p>A &amp; B&nbsp;C</p><br /><a href=\"https://x.example\">x</a><!-- note -->"
+        << "" << "";
+    QTest::newRow("ampersand with no semicolon after") << true << "Tom & Jerry" << "" << "";
+    QTest::newRow("less-than with no greater-than after") << false << "1 < 2" << "" << "";
+    QTest::newRow("characters written as themselves")
+        << false << u"don\u2019t \u2014 \"quoted\" caf\u00E9"_qs << "" << "";
+}
+
+void TestFeedTool::checkWarnsOfTextTheStrippingCuts()
+{
+    QFETCH(bool, inBio);
+    QFETCH(QString, text);
+    QFETCH(QString, lost);
+    QFETCH(QString, advice);
+
+    const QString cdata = u"<![CDATA["_qs + text + u"]]>"_qs;
+    const QString feed = uR"(<?xml version="1.0" encoding="UTF-8"?>
+<programme version="1">
+  <scheduled date="01/11/2012" time="09:00 AM" room="Main Hall" sessionType="session">
+    <speaker name="Ada Lee" twitter="" email="" photoURL="">%1</speaker>
+    <session title="The Talk" stream="Flex">%2</session>
+  </scheduled>
+</programme>
+)"_qs.arg(inBio ? cdata : u"Ada."_qs, inBio ? u"Text."_qs : cdata);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("feed.xml")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(feed.toUtf8());
+    file.close();
+
+    const Run run = runTool({QStringLiteral("--check"), file.fileName()});
+    QCOMPARE(run.err, QByteArray());
+    const QStringList lines = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
+    if (lost.isEmpty()) {
+        QCOMPARE(lines, QStringList());
+        QCOMPARE(run.exitCode, 0);
+        return;
+    }
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(lines.size(), 1);
+    const QString field = inBio ? u"bio of \"Ada Lee\""_qs : u"description"_qs;
+    QVERIFY2(lines.first().startsWith(u"slot 0 \"The Talk\": "_qs + field), qPrintable(lines.first()));
+    QVERIFY2(lines.first().contains(lost), qPrintable(lines.first()));
+    QVERIFY2(lines.first().contains(advice), qPrintable(lines.first()));
 }
 
 // The feeds that once froze the app, through the tool: each read in a bounded time.
@@ -841,15 +970,15 @@ void TestFeedTool::diffJsonForScripts()
     const QJsonObject expected = readJson(
         R"({)"
         R"("taken": true, "refusal": null, "oldVersion": "1", "newVersion": "2",)"
-        R"("moved": [{"from": {"day": "Fri", "time": "09:00 AM", "room": "Main Hall"},)"
+        R"("moved": [{"from": {"day": "Friday", "time": "09:00 AM", "room": "Main Hall"},)"
         R"("to": {"day": null, "time": "09:30 AM", "room": "Main Hall"},)"
         R"("title": "Friday Talk", "speakers": ["Dee Okafor"], "badge": "Moved",)"
         R"("changes": []}],)"
         R"("new": [], "gone": [],)"
-        R"("changed": [{"day": "Thurs", "time": "10:00 AM", "room": "Room 1", "title": "Spark Skinning",)"
+        R"("changed": [{"day": "Thursday", "time": "10:00 AM", "room": "Room 1", "title": "Spark Skinning",)"
         R"("speakers": ["Eve Stone"], "badge": "New",)"
         R"("changes": [{"field": "speakers", "from": ["Ada Mwangi"], "to": ["Eve Stone"]}]},)"
-        R"({"day": "Thurs", "time": "11:00 AM", "room": "Room 2", "title": "Data pipelines",)"
+        R"({"day": "Thursday", "time": "11:00 AM", "room": "Room 2", "title": "Data pipelines",)"
         R"("speakers": ["Bo Lindqvist", "Cy Ortiz"], "badge": null,)"
         R"("changes": [{"field": "title", "from": "Data Pipelines", "to": "Data pipelines"}]}])"
         R"(})");

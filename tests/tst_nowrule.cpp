@@ -118,6 +118,40 @@ void TestNowRule::slotsUnderWayAndNextChange_data()
         << QByteArray("Europe/Berlin") << QDate(2021, 10, 31) << QList<int>{minutes(2), minutes(3)}
         << utc("2021-10-31T01:30:00Z") /* 02:30 +01 */ << QList<int>{0}
         << utc("2021-10-31T02:00:00Z") /* 03:00 +01 */;
+
+    // A conference morning with the clocks changed in the middle of it: 08:00, 09:00, two
+    // at 10:00, the break at 10:45, two at 11:15, lunch at 12:30.
+    const QList<int> morningOfTalks = {minutes(8),      minutes(9),      minutes(10),
+                                       minutes(10),     minutes(10, 45), minutes(11, 15),
+                                       minutes(11, 15), minutes(12, 30)};
+    // Forward at 10:00 on the Thursday: 10:00 to 11:00 never comes. The break, the last
+    // start the clocks jumped over, runs from the jump on.
+    const QByteArray forward = "XST3XDT,M11.1.4/10,M3.2.0";
+    QTest::newRow("forward at ten, a moment before the jump")
+        << forward << day << morningOfTalks << utc("2012-11-01T12:59:00Z") /* 09:59 -03 */
+        << QList<int>{1} << utc("2012-11-01T13:00:00Z") /* 11:00 -02 */;
+    QTest::newRow("forward at ten, at 11:00")
+        << forward << day << morningOfTalks << utc("2012-11-01T13:00:00Z") << QList<int>{4}
+        << utc("2012-11-01T13:15:00Z") /* 11:15 -02 */;
+    QTest::newRow("forward at ten, at 11:50")
+        << forward << day << morningOfTalks << utc("2012-11-01T13:50:00Z") << QList<int>{5, 6}
+        << utc("2012-11-01T14:30:00Z") /* 12:30 -02 */;
+    QTest::newRow("forward at ten, one slot jumped over")
+        << forward << day << QList<int>{minutes(9), minutes(10, 30), minutes(11, 30)}
+        << utc("2012-11-01T13:10:00Z") /* 11:10 -02 */ << QList<int>{1}
+        << utc("2012-11-01T13:30:00Z");
+    // Back at 11:00 on the Thursday: 10:00 to 11:00 comes twice, and a slot begins the
+    // first time.
+    const QByteArray back = "XST3XDT,M3.2.0,M11.1.4/11";
+    QTest::newRow("back at eleven, the first 10:50")
+        << back << day << morningOfTalks << utc("2012-11-01T12:50:00Z") /* 10:50 -02 */
+        << QList<int>{4} << utc("2012-11-01T14:15:00Z") /* 11:15 -03 */;
+    QTest::newRow("back at eleven, the second 10:15")
+        << back << day << morningOfTalks << utc("2012-11-01T13:15:00Z") /* 10:15 -03 */
+        << QList<int>{4} << utc("2012-11-01T14:15:00Z");
+    QTest::newRow("back at eleven, at 11:50")
+        << back << day << morningOfTalks << utc("2012-11-01T14:50:00Z") /* 11:50 -03 */
+        << QList<int>{5, 6} << utc("2012-11-01T15:30:00Z") /* 12:30 -03 */;
 }
 
 void TestNowRule::slotsUnderWayAndNextChange()

@@ -25,6 +25,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,6 +89,8 @@ private Q_SLOTS:
     void idleScheduleDrawsNothing();
     void marksTheSlotInProgress_data();
     void marksTheSlotInProgress();
+    void marksFollowTheClocksOnADayTheyChange_data();
+    void marksFollowTheClocksOnADayTheyChange();
     void nowMovesAtTheBoundaryOnly();
     void nowComesToTheSecondDayOvernight();
     void nowFollowsAWallClockJump_data();
@@ -1072,6 +1075,48 @@ void TestUi::marksTheSlotInProgress()
     }
     if (QTest::currentDataTag() == QByteArray("parallel slots"))
         screenshot(u"schedule-now"_qs);
+}
+
+void TestUi::marksFollowTheClocksOnADayTheyChange_data()
+{
+    QTest::addColumn<QByteArray>("zone"); // as TZ names it
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QStringList>("marked");
+
+    // clock-change.xml: Thursday 09:00, 10:00, the break at 10:45, 11:15, lunch at 12:30.
+    const auto utc = [](int h, int m) { return QDateTime(firstDay, QTime(h, m), Qt::UTC); };
+    // Forward from 10:00 to 11:00 on the Thursday, at UTC 13:00.
+    const QByteArray forward = "XST3XDT,M11.1.4/10,M3.2.0";
+    QTest::newRow("forward, 09:59") << forward << utc(12, 59) << QStringList{"Before the change"};
+    QTest::newRow("forward, 11:00") << forward << utc(13, 0) << QStringList{"Break"};
+    QTest::newRow("forward, 11:50") << forward << utc(13, 50) << QStringList{"After the change"};
+    // Back from 11:00 to 10:00, at UTC 13:00: the second 10:15 is still the break's.
+    const QByteArray back = "XST3XDT,M3.2.0,M11.1.4/11";
+    QTest::newRow("back, the first 10:15") << back << utc(12, 15) << QStringList{"At ten"};
+    QTest::newRow("back, the second 10:15") << back << utc(13, 15) << QStringList{"Break"};
+    QTest::newRow("back, 11:50") << back << utc(14, 50) << QStringList{"After the change"};
+}
+
+void TestUi::marksFollowTheClocksOnADayTheyChange()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, now);
+    QFETCH(QStringList, marked);
+    const QByteArray zoneBefore = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const auto restore = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", zoneBefore);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    qputenv("TZ", zone);
+    tzset();
+
+    loadFeed(now, fixture("clock-change.xml"));
+    QTRY_VERIFY(item(u"slot0"_qs));
+    QCOMPARE(rowsMarkedNow("nowBadge"), marked);
 }
 
 void TestUi::nowMovesAtTheBoundaryOnly()

@@ -8,7 +8,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
-#include <cstring>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(Quorvex_BehaviourPlugin)
 Q_IMPORT_QML_PLUGIN(QuorvexPlugin)
@@ -35,28 +35,57 @@ void describe(QCommandLineParser &parser)
     parser.addOption(fontScaleOption);
 }
 
-bool asksForHelp(int argc, char *argv[])
+// The options Qt's own application object takes out of the command line (-platform,
+// -style, ...): known here so that the line can be checked before there is a window.
+void acceptQtOptions(QCommandLineParser &parser)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")
-            || !std::strcmp(argv[i], "-?") || !std::strcmp(argv[i], "--help-all"))
-            return true;
+    for (const char *name : {"platform", "platformpluginpath", "platformtheme", "plugin",
+                             "qwindowgeometry", "geometry", "qwindowtitle", "title",
+                             "qwindowicon", "icon", "display", "style", "stylesheet", "session",
+                             "name", "qmljsdebugger"}) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
     }
-    return false;
+    for (const char *name : {"reverse", "nograb", "dograb", "sync", "widgetcount"}) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
 }
 
+// The command line read without a display: help, or the usage for an option the app does
+// not know or an argument it takes none of. Returns the exit code when the app is to end.
+std::optional<int> checkCommandLine(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    describe(parser);
+    acceptQtOptions(parser);
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    QString fault;
+    if (!parser.parse(app.arguments()))
+        fault = parser.errorText();
+    else if (!parser.positionalArguments().isEmpty())
+        fault = QStringLiteral("the app takes no arguments, not \"%1\"")
+                    .arg(parser.positionalArguments().first());
+    if (!fault.isEmpty()) {
+        std::fprintf(stderr, "quorvex: %s\n\n%s", qPrintable(fault), qPrintable(parser.helpText()));
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    return std::nullopt;
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    // Help needs no window, so it is given where there is no display too.
-    if (asksForHelp(argc, argv)) {
-        QCoreApplication app(argc, argv);
-        QCommandLineParser parser;
-        describe(parser);
-        parser.process(app);
-        return 0;
-    }
+    // Help and usage need no window, so they are given where there is no display too.
+    if (const std::optional<int> end = checkCommandLine(argc, argv))
+        return *end;
 
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;

@@ -251,8 +251,12 @@ QJsonValue orNull(const QString &text)
 
 QJsonObject placeJson(const Scheduled &slot)
 {
-    // A slot on neither conference day has no day, as in the conversion's JSON.
-    return {{QStringLiteral("day"), orNull(slot.day())},
+    // The day as the text form writes it ("Thursday"); a slot on neither conference day
+    // has none, as in the conversion's JSON.
+    QString day = slot.day().isNull() ? QString() : Conference::dayTitle(slot.day());
+    if (day.isEmpty())
+        day = slot.day();
+    return {{QStringLiteral("day"), orNull(day)},
             {QStringLiteral("time"), slot.time()},
             {QStringLiteral("room"), slot.room()}};
 }

@@ -42,6 +42,12 @@ Converts a schedule feed exactly as the Quorvex app does.
           whom the app then shows as two speakers;
         - a feed without a single slot, which the app takes for a broken export: it
           shows its "out of date" alert and keeps the programme it has.
+        - text in a description or biography that the app's markup stripping cuts,
+          quoting what goes and how the words then read: an entity or character
+          reference other than &amp; and &nbsp; (&rsquo;, &#8217;, &eacute; are
+          removed, not read: write the character itself, in UTF-8), a "&" followed
+          later by a ";" (all between goes: write "&amp;"), and a "<" that opens no
+          tag but is followed later by a ">" (all between goes).
 
   quorvex-feed --search TEXT FEED.xml
       Prints, as JSON {"sessions": [title, ...], "speakers": [name, ...]}, the rows
@@ -87,7 +93,8 @@ Converts a schedule feed exactly as the Quorvex app does.
          "gone": [{"day", "time", "room", "title", "speakers"}, ...],
          "changed": [{"day", "time", "room", "title", "speakers", "badge",
                       "changes": [{"field", "from", "to"}, ...]}, ...]}
-      "day" is the conference day's short name, null for a slot on neither day; "badge"
+      "day" is the conference day as the text form writes it ("Thursday"), null
+      for a slot on neither day; "badge"
       is "Moved", "New" or null; a change's "field" is title, speakers (its "from" and
       "to" are lists of names), stream, description, time or room.
 

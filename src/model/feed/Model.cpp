@@ -187,6 +187,8 @@ public:
     {
         const bool named = hasAttribute(attributes, "name"_L1);
         m_content.note.speakerNamed.append(named);
+        if (m_notes)
+            m_content.note.speakerTexts.append(QString());
         m_speakerName = attribute(attributes, "name"_L1);
         if (Speaker *known = named ? m_collected.value(m_speakerName) : nullptr) {
             m_content.speakers.append(item(known));
@@ -202,6 +204,8 @@ public:
 
     void newSpeaker(const QString &text)
     {
+        if (m_notes)
+            m_content.note.speakerTexts.last() = text;
         auto *speaker
             = new Speaker(m_speakerName, m_speakerTwitter, m_speakerEmail, HTML::stripTags(text),
                           m_speakerPhoto, new ListCollection, m_store.get());
@@ -221,7 +225,12 @@ public:
         m_content.title = attribute(attributes, "title"_L1);
         m_content.stream = attribute(attributes, "stream"_L1);
     }
-    void sessionText(const QString &text) { m_content.description = HTML::stripTags(text); }
+    void sessionText(const QString &text)
+    {
+        if (m_notes)
+            m_content.note.sessionText = text;
+        m_content.description = HTML::stripTags(text);
+    }
 
     // Gives the slot its day, time, room and session, and lists it with its speakers.
     void endSlot()

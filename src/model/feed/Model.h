@@ -48,6 +48,10 @@ public:
         QString date;
         bool hasSession = false;
         QList<bool> speakerNamed; // per speaker element: whether it has a name attribute
+        // The texts as written, before the markup is stripped: the session's, and per
+        // speaker element the biography of a speaker made there (null for one met again).
+        QString sessionText;
+        QStringList speakerTexts;
     };
 
     // Each slot and each speaker is a few records of some kilobytes, whatever the few bytes

@@ -19,37 +19,53 @@ QDateTime NowRule::instant(QDate date, int minuteOfDay, const QTimeZone &zone)
         if (zone.offsetFromUtc(moment) == offset && (!first || moment < *first))
             first = moment;
     }
-    // In the gap the clocks jump over: read with the offset from before the jump, which
-    // lands on the first moment after it.
-    return (first ? *first : reading.addSecs(-before)).toTimeZone(zone);
+    if (first)
+        return first->toTimeZone(zone);
+    // In the gap the clocks jump over: the moment of the jump, when the clocks first read
+    // later than this. The zone's offset is the later one from the jump on, so the jump
+    // lies after the reading taken with that offset and no later than with the one before.
+    if (zone.hasTransitions()) {
+        const QTimeZone::OffsetData jump = zone.nextTransition(reading.addSecs(-after));
+        if (jump.atUtc.isValid() && jump.atUtc <= reading.addSecs(-before))
+            return jump.atUtc.toTimeZone(zone);
+    }
+    return reading.addSecs(-before).toTimeZone(zone);
 }
 
 NowRule::Answer NowRule::at(const QDateTime &now, QDate date, const QList<int> &starts,
                             const QTimeZone &zone)
 {
     Answer answer;
+    // The day's start times in the order its clocks read them, each with its moment.
+    QList<int> readings = starts;
+    std::sort(readings.begin(), readings.end());
+    readings.erase(std::unique(readings.begin(), readings.end()), readings.end());
     QList<QDateTime> moments;
-    moments.reserve(starts.size());
-    for (const int start : starts)
-        moments.append(instant(date, start, zone));
+    moments.reserve(readings.size());
+    for (const int reading : std::as_const(readings)) {
+        QDateTime moment = instant(date, reading, zone);
+        // Later readings are never earlier moments, whatever the zone did: the times the
+        // clocks skip all fall on the jump, and a slot there yields to the one after it.
+        if (!moments.isEmpty() && moment.isValid() && moment < moments.constLast())
+            moment = moments.constLast();
+        moments.append(moment);
+    }
     if (moments.isEmpty() || !moments.constFirst().isValid() || !now.isValid())
         return answer;
-    QList<QDateTime> distinct = moments;
-    std::sort(distinct.begin(), distinct.end());
-    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
 
-    // The last start at or before now.
-    const auto later = std::upper_bound(distinct.cbegin(), distinct.cend(), now);
-    if (later == distinct.cbegin()) {
-        answer.next = distinct.constFirst();
+    // The latest reading whose moment has come.
+    const auto later = std::upper_bound(moments.cbegin(), moments.cend(), now);
+    if (later == moments.cbegin()) {
+        answer.next = moments.constFirst();
         return answer;
     }
-    const QDateTime started = *(later - 1);
-    const QDateTime end = later != distinct.cend() ? *later : started.addSecs(60 * 60);
+    const qsizetype current = later - moments.cbegin() - 1;
+    const QDateTime end
+        = later != moments.cend() ? *later : moments.at(current).addSecs(60 * 60);
     if (now >= end)
         return answer; // the day is over
-    for (int i = 0; i < moments.size(); ++i) {
-        if (moments.at(i) == started)
+    for (int i = 0; i < starts.size(); ++i) {
+        if (starts.at(i) == readings.at(current))
             answer.inProgress.append(i);
     }
     answer.next = end;

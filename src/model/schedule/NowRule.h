@@ -22,10 +22,11 @@ public:
     };
 
     // starts: each slot's start in minutes after midnight of date, as the zone's clocks
-    // read; in any order.
+    // read; in any order. Slots follow one another in the order of their readings: after
+    // the clocks jump over some starts, the last of them is under way.
     static Answer at(const QDateTime &now, QDate date, const QList<int> &starts,
                      const QTimeZone &zone);
     // The moment the zone's clocks read minuteOfDay on date. A time read twice (the clocks
-    // go back) is its first moment; a time the clocks skip is the moment they skip to.
+    // go back) is its first moment; a time the clocks skip is the moment of the jump.
     static QDateTime instant(QDate date, int minuteOfDay, const QTimeZone &zone);
 };
