@@ -266,6 +266,9 @@ private Q_SLOTS:
     void searchingLineShowsWhileASlowSearchRuns();
     void stoppedSearchGivesWay_data();
     void stoppedSearchGivesWay();
+    void supersededSearchNeverShows();
+    void compilingIsPartOfTheBudget_data();
+    void compilingIsPartOfTheBudget();
     void fieldsAreTriedInTheirOrder_data();
     void fieldsAreTriedInTheirOrder();
     void runawayPatternsEndOnLongFields_data();
@@ -607,6 +610,18 @@ void TestSearch::laterRefreshesKeepThePatternsVerdicts()
         QCOMPARE(listed(made.sessions, "title"), QStringList{"Short bb#"});
         made.sessions.refresh();
     }
+
+    // The same records as a new array of items (as when the collection's list is copied
+    // or grows) keep their verdicts; a record that came after the search is plain text.
+    QVariantList copied;
+    for (const QVariant &item : made.sessions.source())
+        copied.append(QVariant::fromValue(item.value<QObject *>()));
+    made.sessions.setSource(copied);
+    QCOMPARE(listed(made.sessions, "title"), QStringList{"Short bb#"});
+    made.add(QStringLiteral("Later bbb#"), QString());
+    made.add(QStringLiteral("Literally b{1,30000}(?!b)#"), QString());
+    QCOMPARE(listed(made.sessions, "title"),
+             QStringList({"Literally b{1,30000}(?!b)#", "Short bb#"}));
 }
 
 void TestSearch::searchingLineShowsWhileASlowSearchRuns()
@@ -692,6 +707,64 @@ void TestSearch::stoppedSearchGivesWay()
         const std::atomic<bool> stop = true;
         QVERIFY(!SearchFilter::run(search, *table, &stop));
     }
+}
+
+// A search that has finished, its verdicts on their way to the list, when the next edit
+// comes: they never show, not even for a moment.
+void TestSearch::supersededSearchNeverShows()
+{
+    Made made;
+    made.sessions.clearSort();
+    made.add(QStringLiteral("Apps b#"), QString());
+    made.add(QStringLiteral("Other"), QString());
+    SessionsDisplay display;
+    display.setSessions(&made.sessions);
+    QList<QStringList> shown;
+    QObject watching;
+    connect(&made.sessions, &ListCollection::refreshed, &watching,
+            [&] { shown.append(listed(made.sessions, "title")); });
+
+    display.filterSessions(QStringLiteral("b+#"));
+    QVERIFY(SearchDisplay::waitForSearchThread(waitForWork));
+    display.filterSessions(QStringLiteral("o.her"));
+    QVERIFY(settled(display));
+    QCOMPARE(listed(made.sessions, "title"), QStringList{"Other"});
+    QCOMPARE(shown, QList<QStringList>{QStringList{"Other"}});
+}
+
+void TestSearch::compilingIsPartOfTheBudget_data()
+{
+    QTest::addColumn<qint64>("shortBy"); // the budget less than what compiling and searching cost
+    QTest::addColumn<bool>("ranAway");
+    QTest::newRow("the whole cost") << qint64(0) << false;
+    QTest::newRow("a step short") << qint64(1) << true;
+}
+
+// A pattern that costs far more to make ready than to search: the edit's budget pays for
+// both, so the guard holds however large the pattern.
+void TestSearch::compilingIsPartOfTheBudget()
+{
+    QFETCH(qint64, shortBy);
+    QFETCH(bool, ranAway);
+
+    const QString text = QStringLiteral("(?:ab?){500}c");
+    Made made;
+    made.add(QStringLiteral("Title"), QStringLiteral("ab").repeated(500) + u'c');
+    const EcmaRegExp regExp(text);
+    QVERIFY2(regExp.compileSteps() > 1000, qPrintable(QString::number(regExp.compileSteps())));
+    const qint64 plenty = 1'000'000'000;
+    qint64 left = plenty;
+    for (const QString &field : fieldsOf(*made.sessions.objectAt<Session>(0))) {
+        if (regExp.search(field.toLower(), left) == EcmaRegExp::Outcome::Match)
+            break;
+    }
+    const qint64 cost = regExp.compileSteps() + plenty - left;
+
+    const auto verdicts = SearchFilter::apply(
+        made.sessions,
+        std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, text, cost - shortBy));
+    QCOMPARE(verdicts->ranAway(), ranAway);
+    QCOMPARE(made.sessions.length(), ranAway ? 0 : 1);
 }
 
 void TestSearch::fieldsAreTriedInTheirOrder_data()
