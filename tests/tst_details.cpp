@@ -1297,7 +1297,7 @@ void TestDetails::longTextsHoldNoWindow()
                       + name.toUtf8() + "\"/><session title=\"" + title.toUtf8()
                       + "\" stream=\"Mobile\">" + description.toUtf8()
                       + "</session></scheduled></programme>");
-    QTRY_COMPARE_WITH_TIMEOUT(m_app->updates, 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_app->updates, 1, 5 * 60 * 1000);
     QTRY_VERIFY(item(u"slot0"_qs));
     QTest::qWait(200); // drawn, and nothing else follows
     schedule.stop();

@@ -265,6 +265,7 @@ void TestRecords::piecesGiveTheWholeText_data()
     for (int i = 0; paragraphs.size() < 60000; ++i)
         paragraphs += u"Paragraph %1 says a little more. "_qs.arg(i).repeated(20) + u"\n\n"_qs;
     QTest::newRow("60,000 characters in paragraphs") << paragraphs << -1;
+    QTest::newRow("60,000 characters of words") << u"word "_qs.repeated(12000) << -1;
     QTest::newRow("one word of 60,000 letters") << QString(60000, u'x') << 30;
     QTest::newRow("letters beyond the first plane") << u"𝔄"_qs.repeated(3000) << 3;
 }
@@ -285,9 +286,12 @@ void TestRecords::piecesGiveTheWholeText()
         QVERIFY(!piece.front().isLowSurrogate() && !piece.back().isHighSurrogate());
         joined += piece;
     }
-    // No blank line before the text or after it.
+    // No blank line before the text or after it, and none at the start of a piece: the
+    // line end or blank a piece was cut at shows as the break between two.
+    for (const QString &piece : cut)
+        QVERIFY2(!piece.front().isSpace(), qPrintable(piece.left(20)));
     if (!cut.isEmpty())
-        QVERIFY(!cut.first().front().isSpace() && !cut.last().back().isSpace());
+        QVERIFY(!cut.last().back().isSpace());
     // Where a piece ends at a line end or a blank, that one character is the break.
     auto letters = [](QString text) { return text.remove(QRegularExpression(u"\\s"_qs)); };
     QCOMPARE(letters(joined), letters(text));

@@ -678,6 +678,12 @@ void TestRegExp::budgetIsSpentExactly_data()
 
     const QString as = QString(24, u'a');
     QTest::newRow("remembered states") << "(a+)+$" << as + u'b' << qint64(0);
+    // Anchored, the look-ahead's scan of the text the last of the cost: an answer that
+    // comes a step over the budget is still out of steps.
+    QTest::newRow("anchored look-ahead of a run")
+        << "^(?=.*async)" << u"mississippi"_qs << qint64(0);
+    QTest::newRow("anchored run, then a look-ahead")
+        << "^.*(?=[a-z]*b)\\d" << u"mississippi"_qs << qint64(0);
     QTest::newRow("back-references") << "(\\w)\\1{2}b" << as + u'b' << qint64(0);
     QTest::newRow("look-behind") << "(?<=(a+))b" << as + u'b' << qint64(0);
     QTest::newRow("look-ahead") << "(?=(a+)+c)" << as << qint64(0);

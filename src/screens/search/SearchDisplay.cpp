@@ -29,6 +29,11 @@ SearchDisplay::SearchDisplay(SearchFilter::Records records, QQuickItem *parent)
     connect(&m_slowSearch, &QTimer::timeout, this, &SearchDisplay::noteChanged);
 }
 
+bool SearchDisplay::waitForSearchThread(int msecs)
+{
+    return searchThreads().waitForDone(msecs);
+}
+
 SearchDisplay::~SearchDisplay()
 {
     stopSearch();
@@ -85,7 +90,7 @@ void SearchDisplay::search()
     const bool wasSearching = searching();
     const QString noteBefore = note();
     stopSearch();
-    auto filter = std::make_shared<const SearchFilter>(m_records, m_searchFor);
+    auto filter = std::make_shared<const SearchFilter>(m_records, m_searchFor, m_stepBudget);
     if (!m_collection || filter->method() == SearchFilter::Method::Everything) {
         // Nothing to search for: the whole list, at once.
         std::shared_ptr<const SearchFilter::Verdicts> verdicts;

@@ -49,6 +49,14 @@ public:
     // The filter's verdict on one record, for the current search text.
     bool filterList(const QVariant &item);
 
+    // What each edit's pattern may spend, in the engine's steps, before the list falls back
+    // to plain text; a test sets it small to see that happen without waiting for it.
+    qint64 stepBudget() const { return m_stepBudget; }
+    void setStepBudget(qint64 steps) { m_stepBudget = steps; }
+    // Blocks until the search under way, if any, has finished on its thread (its verdicts,
+    // if it has any, still come with the event loop); false if it had not after msecs.
+    static bool waitForSearchThread(int msecs);
+
 Q_SIGNALS:
     void searchForChanged();
     void patternTooSlowChanged();
@@ -87,5 +95,6 @@ private:
     QTimer m_slowSearch;
     bool m_setUp = false;
     bool m_patternTooSlow = false;
+    qint64 m_stepBudget = SearchFilter::budgetSteps;
     QMetaObject::Connection m_lengthChanges;
 };
