@@ -496,6 +496,12 @@ void TestModel::sameAsTreeReading_data()
               <!ENTITY section "<![CDATA[ ]]>">]>)"_qs
             + text(u"<speaker name=\"&who;&blank;\">&blank;&x;</speaker><speaker name=\"B\">&blank;</speaker>"
                    "<speaker name=\"C\">&section;</speaker><session title=\"&all;\"> &all; </session>"_qs)).toUtf8();
+    // Declared attributes take their defaults, and values of a type other than text have
+    // their blanks folded.
+    QTest::newRow("declared attributes")
+        << (u"<!DOCTYPE p [<!ATTLIST session title CDATA \"Given\" stream NMTOKEN #IMPLIED>"
+            "<!ATTLIST speaker name NMTOKENS #IMPLIED twitter CDATA #FIXED \"@q\">]>"_qs
+            + text(u"<speaker name=\"  A   B \"/><session stream=\"  Flex  \"/>"_qs)).toUtf8();
     QTest::newRow("a standalone declaration and a document type")
         << (u"<?xml version=\"1.0\" standalone=\"yes\"?><!DOCTYPE p [<!ENTITY e \"E\">]>"_qs + text(u"<session>&e;</session>"_qs)).toUtf8();
     // Blank in Unicode's sense, or written as a reference, is still only blanks to a tree;
@@ -572,9 +578,6 @@ void TestModel::decidedAsQtsReaderDecides_data()
         << "<!DOCTYPE p [<!ENTITY % pe '<!ENTITY e \"E\">'> %pe;]>" + slot("<session>&e;</session>");
     QTest::newRow("an external subset, and an unknown entity in a value")
         << "<!DOCTYPE p SYSTEM \"none.dtd\">" + slot("<session title=\"a&y;b\">c&y;d</session>");
-    QTest::newRow("declared attributes") << "<!DOCTYPE p [<!ATTLIST session title CDATA \"Given\" "
-                                              "stream NMTOKEN #IMPLIED>]>"
-            + slot("<session stream=\"  Flex  \"/>");
     QTest::newRow("an entity within the expansion limit")
         << "<!DOCTYPE p [<!ENTITY e \"" + QByteArray(4096, 'e') + "\">]>" + slot("<session>&e;</session>");
     QTest::newRow("an entity past the expansion limit through another")

@@ -342,10 +342,11 @@ void readSlotWithQt(FeedReader &reader, FeedConversion &conversion)
 // Drives a conversion with expat, which reads a feed several times faster than Qt's reader.
 // It takes what both read alike: XML 1.0 in UTF-8, UTF-16, ISO-8859-1 or US-ASCII, names
 // with a prefix, and a document type whose internal subset declares internal entities
-// (elements and notations may be declared too), within the bounds that FeedReader keeps. Anything else
-// (an external subset or entity, parameter entities, attribute lists, an entity past Qt's
-// expansion limit), and any fault, it gives up (false), and Qt's reader, which the app
-// holds every document to, reads the feed instead. Nothing outside the feed is ever read.
+// (elements, attributes and notations may be declared too), within the bounds that
+// FeedReader keeps. Anything else (an external subset or entity, parameter entities, an
+// entity past Qt's expansion limit), and any fault, it gives up (false), and Qt's reader,
+// which the app holds every document to, reads the feed instead. Nothing outside the feed
+// is ever read.
 class ExpatReading
 {
 public:
@@ -365,7 +366,6 @@ public:
                                   &ExpatReading::onDocumentTypeEnd);
         XML_SetEntityDeclHandler(m_parser, &ExpatReading::onEntity);
         XML_SetElementDeclHandler(m_parser, &ExpatReading::onElementDeclaration);
-        XML_SetAttlistDeclHandler(m_parser, &ExpatReading::onAttributeList);
         // Parameter entities are followed only so that a reference to one is seen (Qt's
         // reader takes them otherwise than expat): every one gives up, none is read.
         XML_SetParamEntityParsing(m_parser, XML_PARAM_ENTITY_PARSING_ALWAYS);
@@ -543,14 +543,6 @@ private:
                 return true;
         }
         return false;
-    }
-
-    // Declared attributes bring defaults and normalisation, which the two readers apply
-    // differently.
-    static void XMLCALL onAttributeList(void *data, const XML_Char *, const XML_Char *,
-                                        const XML_Char *, const XML_Char *, int)
-    {
-        of(data).giveUp();
     }
 
     // Never read: the external subset and external parameter entities give up here.
@@ -755,7 +747,6 @@ bool Model::readFeed(const Days &days, FeedReader &reader, Programme &programme,
         source && !source->isSequential() && source->pos() == 0) {
         FeedConversion fast(days, notes);
         if (ExpatReading(fast).read(source)) {
-           
             fast.finish(programme);
             return true;
         }
