@@ -4,6 +4,7 @@
 // slots and 4,000 speakers, about 35 MB.
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstdio>
 #include <random>
@@ -208,6 +209,84 @@ inline QByteArray makeFeed(Shape shape = Shape::CharacterData, int slotTotal = s
     }
     xml += "</programme>\n";
     return QByteArray(xml.data(), qsizetype(xml.size()));
+}
+
+// The ways a feed's bytes may be written beyond the markup of its HTML: each is a conforming
+// document with the same programme.
+enum class Writing {
+    Plain, // UTF-8, no document type, no prefixes
+    DocumentType, // an internal subset whose entities the texts and attributes name
+    Prefixed, // names with a namespace prefix beside the feed's own
+    Utf16, // UTF-16, little-endian, with a byte order mark
+    Latin1, // ISO-8859-1
+};
+
+inline const char *nameOf(Writing writing)
+{
+    switch (writing) {
+    case Writing::Plain:
+        return "plain";
+    case Writing::DocumentType:
+        return "doctype";
+    case Writing::Prefixed:
+        return "prefixed";
+    case Writing::Utf16:
+        return "utf16";
+    case Writing::Latin1:
+        return "latin1";
+    }
+    return "";
+}
+
+inline QByteArray replaced(QByteArray bytes, const char *from, const char *to)
+{
+    return bytes.replace(from, to);
+}
+
+// The feed written another way.
+inline QByteArray written(const QByteArray &feed, Writing writing)
+{
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    QByteArray body = feed.startsWith(declaration) ? feed.mid(declaration.size()) : feed;
+    switch (writing) {
+    case Writing::Plain:
+        return feed;
+    case Writing::DocumentType:
+        // HTML's entities passed through to the stripping, and the venue's names, as a
+        // hand-kept feed declares them.
+        body.replace("&amp;nbsp;", "&nbsp;");
+        body.replace("&amp;mdash;", "&mdash;");
+        body.replace("room=\"Room ", "room=\"&room; ");
+        body.replace("<![CDATA[<p>This session", "&venue;<![CDATA[<p>This session");
+        body.replace("&lt;p&gt;This session", "&venue;&lt;p&gt;This session");
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE programme [\n"
+               "  <!ELEMENT programme (scheduled*)>\n"
+               "  <!ENTITY nbsp \"&amp;nbsp;\">\n  <!ENTITY mdash \"&#8212;\">\n"
+               "  <!ENTITY room \"Room\">\n"
+               "  <!ENTITY venue \"&lt;p&gt;At the Quorvex centre, &room; and hall.&lt;/p&gt;\">\n"
+               "]>\n"
+            + body;
+    case Writing::Prefixed:
+        body.replace("<programme ", "<programme xmlns:q=\"urn:quorvex:feed\" ");
+        body.replace("<scheduled ", "<scheduled q:id=\"slot\" xml:lang=\"en\" ");
+        body.replace("    <session ", "    <q:track q:name=\"main\"/>\n    <session q:level=\"2\" ");
+        return declaration + body;
+    case Writing::Utf16: {
+        const QString text = QString::fromUtf8(
+            "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + body);
+        QByteArray bytes("\xFF\xFE", 2);
+        bytes.reserve(2 + text.size() * 2);
+        for (const QChar c : text) {
+            bytes += char(c.unicode() & 0xFF);
+            bytes += char(c.unicode() >> 8);
+        }
+        return bytes;
+    }
+    case Writing::Latin1:
+        return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+            + QString::fromUtf8(body).toLatin1();
+    }
+    return feed;
 }
 
 } // namespace FeedGenerator

@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# Whole-process time and peak memory of quorvex-feed on a generated 35 MB feed of 20,000
-# slots, against a bare `xmllint --noout` of the same file, measured side by side in one run;
-# for both shapes of feed: HTML in character-data sections, and HTML escaped into the text
-# with paragraphs, `&amp;` and `&nbsp;` throughout.
-#   bench/feedtool-vs-xmllint.sh [BUILD_DIR] [RUNS]
+# Whole-process time and peak resident memory of quorvex-feed against a bare
+# `xmllint --noout` of the same file, on every way a feed may be written: the generated
+# programme of 20,000 slots (35 MB) with its HTML in character-data sections or escaped into
+# the text, the first also with a document type whose entities its texts name, with prefixed
+# names, in UTF-16 and in ISO-8859-1; and, for memory at every size, the character-data feed
+# at 1,000 and 10,000 slots and the embedded programme (47 KB).
+#   bench/feedtool-vs-xmllint.sh [BUILD_DIR] [PAIRS]
 # BUILD_DIR (default build-release, built here with -DCMAKE_BUILD_TYPE=Release when missing)
-# must hold the feed tool and bench/make_feed. Each tool runs RUNS times (default 5), in
-# turns; the medians of the times and the largest peak sizes are compared. Aim: time within
-# 2x and peak memory within 1.5x of xmllint's, on either shape. Exits 1 when a ratio misses
-# its aim.
+# must hold the feed tool and bench/make_feed. Each feed is timed in PAIRS pairs (default
+# 11), xmllint and the tool one after the other, the order of the two swapped from pair to
+# pair; both run pinned to the cores in CPUS (default 0,1). Per feed it prints the median
+# times and, over the pairs, the tool's time and peak memory as a multiple of xmllint's in
+# the same pair: minimum, median, maximum. Aims (the median of the pairs): time within 1.5x
+# on the plain feeds, within 2x on every other shape; peak memory within 1.2x at every size.
+# Exits 1 when a feed misses an aim.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build-release}
-runs=${2:-5}
+pairs=${2:-11}
+cpus=${CPUS:-0,1}
 if [ ! -x "$build/tools/quorvex-feed" ] || [ ! -x "$build/bench/make_feed" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" --target quorvex-feed make_feed >/dev/null
@@ -22,40 +28,66 @@ command -v xmllint >/dev/null || { echo "xmllint missing: bash tools/install-dep
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-met=0
-for shape in cdata escaped; do
-"$build/bench/make_feed" $([ "$shape" = escaped ] && echo --escaped) "$work/feed.xml"
-size=$(stat -c %s "$work/feed.xml")
 
-# One run: "seconds kilobytes" of the command, its output thrown away.
+# One run: "microseconds kilobytes" of the command, its output thrown away.
 measure() {
-  /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>"$work/err" || {
+  local start end
+  start=${EPOCHREALTIME/./}
+  taskset -c "$cpus" /usr/bin/time -f "%M" -o "$work/rss" "$@" >/dev/null 2>"$work/err" || {
     cat "$work/err" >&2
     exit 2
   }
-  cat "$work/time"
+  end=${EPOCHREALTIME/./}
+  echo "$((end - start)) $(cat "$work/rss")"
 }
 
-: >"$work/xmllint"
-: >"$work/tool"
-for _ in $(seq "$runs"); do
-  measure xmllint --noout "$work/feed.xml" >>"$work/xmllint"
-  measure "$build/tools/quorvex-feed" "$work/feed.xml" >>"$work/tool"
-done
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-xt=$(cut -d' ' -f1 "$work/xmllint" | median)
-tt=$(cut -d' ' -f1 "$work/tool" | median)
-xm=$(cut -d' ' -f2 "$work/xmllint" | sort -n | tail -1)
-tm=$(cut -d' ' -f2 "$work/tool" | sort -n | tail -1)
-
-awk -v shape="$shape" -v size="$size" -v runs="$runs" -v xt="$xt" -v tt="$tt" -v xm="$xm" -v tm="$tm" 'BEGIN {
-  time = tt / xt; memory = tm / xm
-  printf "%s feed: %.1f MB, %d runs each\n", shape, size / 1048576, runs
-  printf "xmllint --noout: %.2f s, %.0f MB peak\n", xt, xm / 1024
-  printf "quorvex-feed:    %.2f s, %.0f MB peak\n", tt, tm / 1024
-  printf "time %.2fx (aim: within 2x), memory %.2fx (aim: within 1.5x)\n", time, memory
-  exit (time <= 2 && memory <= 1.5) ? 0 : 1
-}' || met=1
-done
+printf '%-28s %7s %9s %9s  %-20s %-20s %s\n' feed MB xmllint tool "time (min med max)" \
+  "memory (min med max)" "aims met"
+met=0
+# name, time aim, make_feed arguments (or a file to copy)
+while read -r name aim args; do
+  if [ -f "$args" ]; then
+    cp "$args" "$work/feed.xml"
+  else
+    # shellcheck disable=SC2086
+    "$build/bench/make_feed" $args "$work/feed.xml"
+  fi
+  size=$(stat -c %s "$work/feed.xml")
+  : >"$work/pairs"
+  for pair in $(seq "$pairs"); do
+    if [ $((pair % 2)) -eq 1 ]; then
+      x=$(measure xmllint --noout "$work/feed.xml")
+      t=$(measure "$build/tools/quorvex-feed" "$work/feed.xml")
+    else
+      t=$(measure "$build/tools/quorvex-feed" "$work/feed.xml")
+      x=$(measure xmllint --noout "$work/feed.xml")
+    fi
+    echo "$x $t" >>"$work/pairs"
+  done
+  awk -v name="$name" -v size="$size" -v aim="$aim" '
+    function sortv(a, n,   i, j, v) { for (i = 2; i <= n; ++i) { v = a[i]; for (j = i - 1; j >= 1 && a[j] > v; --j) a[j + 1] = a[j]; a[j + 1] = v } }
+    function median(a, n) { return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2 }
+    { ++n; xt[n] = $1; xm[n] = $2; tt[n] = $3; tm[n] = $4; rt[n] = $3 / $1; rm[n] = $4 / $2 }
+    END {
+      sortv(xt, n); sortv(tt, n); sortv(rt, n); sortv(rm, n)
+      time = median(rt, n); memory = median(rm, n)
+      ok = time <= aim && memory <= 1.2
+      printf "%-28s %7.2f %7.1fms %7.1fms  %.2f %.2f %.2fx     %.2f %.2f %.2fx     time <= %sx %s, memory <= 1.2x %s\n",
+        name, size / 1048576, median(xt, n) / 1000, median(tt, n) / 1000, rt[1], time, rt[n],
+        rm[1], memory, rm[n], aim, time <= aim ? "yes" : "NO", memory <= 1.2 ? "yes" : "NO"
+      exit ok ? 0 : 1
+    }' "$work/pairs" || met=1
+done <<EOF
+character-data 1.5 --slots 20000
+escaped 1.5 --escaped
+doctype,entities 2 --writing doctype
+doctype,entities,escaped 2 --escaped --writing doctype
+prefixed 2 --writing prefixed
+utf-16 2 --writing utf16
+iso-8859-1 2 --writing latin1
+character-data,10,000-slots 1.5 --slots 10000
+character-data,1,000-slots 1.5 --slots 1000
+embedded-programme 1.5 data/quorvex.xml
+EOF
+echo "$pairs pairs per feed, pinned to cores $cpus"
 exit $met

@@ -1,7 +1,9 @@
 #include "Conference.h"
+#include "FeedReader.h"
 #include "ListCollection.h"
 #include "HostileFeeds.h"
 #include "Model.h"
+#include "OnceThrough.h"
 #include "QuorvexConference.h"
 #include "ReferenceConversion.h"
 #include "Scheduled.h"
@@ -48,6 +50,20 @@ struct Converted
     }
 };
 
+// The records of a feed as Qt's reader gives them; empty when it is not well-formed.
+QString readByQt(const QByteArray &feed)
+{
+    OnceThrough bytes(feed);
+    FeedReader reader(&bytes);
+    Model::Programme programme;
+    if (!Model::readFeed(Model::Days::of(*quorvexConference()), reader, programme))
+        return {};
+    auto sessions = ListCollection::create(), schedule = ListCollection::create(),
+         speakers = ListCollection::create();
+    Model::install(std::move(programme), *sessions, *schedule, *speakers);
+    return Reference::describe(*sessions, *schedule, *speakers);
+}
+
 QStringList names(const ListCollection &collection, const char *field)
 {
     QStringList result;
@@ -83,6 +99,8 @@ private Q_SLOTS:
     void embeddedFeedIsAProgramme();
     void sameAsTreeReading_data();
     void sameAsTreeReading();
+    void decidedAsQtsReaderDecides_data();
+    void decidedAsQtsReaderDecides();
     void refusedDocumentsLeaveCollections_data();
     void refusedDocumentsLeaveCollections();
     void outsideEntitiesAreNeverRead();
@@ -445,12 +463,16 @@ void TestModel::embeddedFeedIsAProgramme()
 }
 
 // The same records as a reading over a document tree, for what a tree makes of blanks,
-// sections, nested markup, entities and prefixes.
+// sections, nested markup, entities, prefixes and encodings; and the same whichever reader
+// reads the bytes.
 void TestModel::sameAsTreeReading_data()
 {
-    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QByteArray>("feed");
     const QString slot = uR"(<scheduled date="01/11/2012" time="09:00 AM" sessionType="session">%1</scheduled>)"_qs;
-    auto feed = [&](const QString &inside) { return u"<p version=\"2\">"_qs + slot.arg(inside) + u"</p>"_qs; };
+    auto text = [&](const QString &inside) { return u"<p version=\"2\">"_qs + slot.arg(inside) + u"</p>"_qs; };
+    auto feed = [&](const QString &inside) { return text(inside).toUtf8(); };
+    const QString people = u"<speaker name=\"Zoë\" twitter=\"@zoë\">Zoë <b>writes</b> €, 😀</speaker>"
+                           "<session title=\"Ünïcode\">naïve &amp; “quoted”</session>"_qs;
 
     QTest::newRow("blank text between elements") << feed(u"  <speaker name=\"A\">  </speaker>\n <session title=\"T\">\n </session> "_qs);
     QTest::newRow("blank and filled sections") << feed(u"<session><![CDATA[ ]]> x <![CDATA[<p>a&amp;b</p>]]></session>"_qs);
@@ -460,34 +482,128 @@ void TestModel::sameAsTreeReading_data()
     QTest::newRow("session before speakers, second session ignored")
         << feed(u"<session title=\"First\">1</session><speaker name=\"A\"/><session title=\"Second\">2</session>"_qs);
     QTest::newRow("prefixed names are other names")
-        << u"<p xmlns:x=\"urn:x\"><x:scheduled sessionType=\"session\"/>"_qs + slot.arg(u"<x:session title=\"No\"/><session x:title=\"No\" title=\"Yes\"/>"_qs) + u"</p>"_qs;
+        << (u"<p xmlns:x=\"urn:x\"><x:scheduled sessionType=\"session\"/>"_qs + slot.arg(u"<x:session title=\"No\"/><session x:title=\"No\" title=\"Yes\"/>"_qs) + u"</p>"_qs).toUtf8();
     QTest::newRow("undeclared prefixes are plain names")
         << feed(u"<y:speaker name=\"No\"/><speaker name=\"Yes\" y:name=\"No\"/><session/>"_qs);
-    QTest::newRow("declared entities") << uR"(<!DOCTYPE p [<!ENTITY who "Ada"><!ENTITY bio "<b>Builds</b> things">]>)"_qs
-                                              + feed(u"<speaker name=\"&who;\">&bio;</speaker><session>&bio;</session>"_qs);
+    QTest::newRow("declared entities") << (uR"(<!DOCTYPE p [<!ENTITY who "Ada"><!ENTITY bio "<b>Builds</b> things">]>)"_qs
+                                              + text(u"<speaker name=\"&who;\">&bio;</speaker><session>&bio;</session>"_qs)).toUtf8();
+    // Entity text runs on into the text around it; entities may name entities declared
+    // after them, and a second declaration of a name changes nothing.
+    QTest::newRow("entities within text and within entities")
+        << (uR"(<!DOCTYPE p [<!ELEMENT p ANY><!-- the subset --><?pi x?>
+              <!ENTITY all "&who; &amp; &lt;i&gt;co&lt;/i&gt;&#38;amp;"><!ENTITY who "Ada">
+              <!ENTITY who "Not Ada"><!ENTITY blank " "><!ENTITY x "x">
+              <!ENTITY section "<![CDATA[ ]]>">]>)"_qs
+            + text(u"<speaker name=\"&who;&blank;\">&blank;&x;</speaker><speaker name=\"B\">&blank;</speaker>"
+                   "<speaker name=\"C\">&section;</speaker><session title=\"&all;\"> &all; </session>"_qs)).toUtf8();
+    // Declared attributes take their defaults, and values of a type other than text have
+    // their blanks folded.
+    QTest::newRow("declared attributes")
+        << (u"<!DOCTYPE p [<!ATTLIST session title CDATA \"Given\" stream NMTOKEN #IMPLIED>"
+            "<!ATTLIST speaker name NMTOKENS #IMPLIED twitter CDATA #FIXED \"@q\">]>"_qs
+            + text(u"<speaker name=\"  A   B \"/><session stream=\"  Flex  \"/>"_qs)).toUtf8();
+    QTest::newRow("a standalone declaration and a document type")
+        << (u"<?xml version=\"1.0\" standalone=\"yes\"?><!DOCTYPE p [<!ENTITY e \"E\">]>"_qs + text(u"<session>&e;</session>"_qs)).toUtf8();
     // Blank in Unicode's sense, or written as a reference, is still only blanks to a tree;
-    // with a document type the feed goes to the other reader.
+    // the same with a document type.
     const QString blanks
         = u"<speaker name=\"A\">\u00A0\u3000</speaker><speaker name=\"B\"> &#32; </speaker>"
           "<session>&#x2028;</session>"_qs;
     QTest::newRow("blanks beyond ASCII and by reference") << feed(blanks);
-    QTest::newRow("the same, with a document type") << u"<!DOCTYPE p>"_qs + feed(blanks);
+    QTest::newRow("the same, with a document type") << (u"<!DOCTYPE p>"_qs + text(blanks)).toUtf8();
     QTest::newRow("a leading U+FEFF is text")
         << feed(u"<speaker name=\"&#xFEFF;A\">&#xFEFF;</speaker><session title=\"&#xFEFF;\"/>"_qs);
     QTest::newRow("attribute blanks normalised") << feed(u"<speaker name=\"A\tB\nC\"/><session title=\" spaced \"/>"_qs);
-    QTest::newRow("speaker reused across slots") << u"<p>"_qs + slot.arg(u"<speaker name=\"A\">first</speaker>"_qs)
-                                                        + slot.arg(u"<speaker name=\"A\">second</speaker><speaker>nameless</speaker>"_qs) + u"</p>"_qs;
+    QTest::newRow("speaker reused across slots") << (u"<p>"_qs + slot.arg(u"<speaker name=\"A\">first</speaker>"_qs)
+                                                        + slot.arg(u"<speaker name=\"A\">second</speaker><speaker>nameless</speaker>"_qs) + u"</p>"_qs).toUtf8();
+    // Encodings: the declaration and the byte order mark as feeds write them.
+    const auto utf16 = [&](const QString &declaration, bool bigEndian, bool mark) {
+        const QString xml = declaration + text(people);
+        QByteArray bytes = mark ? QByteArray(bigEndian ? "\xFE\xFF" : "\xFF\xFE", 2) : QByteArray();
+        for (const QChar c : xml) {
+            const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+            bytes += bigEndian ? QByteArray{&high, 1} + low : QByteArray{&low, 1} + high;
+        }
+        return bytes;
+    };
+    const QString declared16 = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"_qs;
+    QTest::newRow("UTF-16, little-endian") << utf16(declared16, false, true);
+    QTest::newRow("UTF-16, big-endian") << utf16(declared16, true, true);
+    QTest::newRow("UTF-16 without a declaration") << utf16({}, false, true);
+    QTest::newRow("UTF-16 without a byte order mark") << utf16(declared16, false, false);
+    QTest::newRow("UTF-16, big-endian, without a byte order mark") << utf16({}, true, false);
+    QTest::newRow("UTF-8 with a byte order mark")
+        << "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>" + feed(people);
+    QTest::newRow("ISO-8859-1")
+        << (u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"_qs
+            + text(u"<speaker name=\"Zoë\">Ça va, \u00A0ÿ\u0085 &#8364;</speaker><session title=\"Ï\"/>"_qs)).toLatin1();
+    QTest::newRow("US-ASCII")
+        << "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>" + feed(u"<speaker name=\"Zo&#235;\">&#x1F600;</speaker><session/>"_qs);
 }
 
 void TestModel::sameAsTreeReading()
 {
-    QFETCH(QString, xml);
-    const Converted c(xml);
-    const Reference::Converted tree = Reference::convert(*quorvexConference(), xml.toUtf8());
+    QFETCH(QByteArray, feed);
+    const Converted c(feed);
+    const Reference::Converted tree = Reference::convert(*quorvexConference(), feed);
     QVERIFY(tree.wellFormed);
     QVERIFY(c.converted);
-    QCOMPARE(Reference::describe(*c.sessions, *c.schedule, *c.speakers),
-             Reference::describe(*tree.sessions, *tree.schedule, *tree.speakers));
+    const QString records = Reference::describe(*c.sessions, *c.schedule, *c.speakers);
+    QCOMPARE(records, Reference::describe(*tree.sessions, *tree.schedule, *tree.speakers));
+    QCOMPARE(readByQt(feed), records);
+}
+
+// What the fast reader leaves to Qt's, because the two would read it otherwise: taken or
+// refused, and read, as Qt's reader reads it.
+void TestModel::decidedAsQtsReaderDecides_data()
+{
+    QTest::addColumn<QByteArray>("feed");
+    const auto slot = [](const QByteArray &session) {
+        return "<p><scheduled sessionType=\"session\">" + session + "</scheduled></p>";
+    };
+    const QByteArray talk = slot("<session title=\"T\">x</session>");
+    const QByteArray latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
+    QTest::newRow("a byte order mark of UTF-8 declared ISO-8859-1")
+        << "\xEF\xBB\xBF" + latin1 + slot("<session title=\"\xC3\xA9\"/>");
+    const auto bigEndian = [](const QByteArray &ascii) {
+        QByteArray bytes;
+        for (const char c : ascii)
+            bytes += QByteArray(1, '\0') + c;
+        return bytes;
+    };
+    QTest::newRow("UTF-16 with its high bytes first, unmarked, declared UTF-16")
+        << bigEndian("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + talk);
+    QTest::newRow("an undeclared parameter entity") << "<!DOCTYPE p [ %pe; ]>" + talk;
+    QTest::newRow("a parameter entity declaring another")
+        << "<!DOCTYPE p [<!ENTITY % pe '<!ENTITY e \"E\">'> %pe;]>" + slot("<session>&e;</session>");
+    QTest::newRow("an external subset, and an unknown entity in a value")
+        << "<!DOCTYPE p SYSTEM \"none.dtd\">" + slot("<session title=\"a&y;b\">c&y;d</session>");
+    QTest::newRow("an entity within the expansion limit")
+        << "<!DOCTYPE p [<!ENTITY e \"" + QByteArray(4096, 'e') + "\">]>" + slot("<session>&e;</session>");
+    QTest::newRow("an entity past the expansion limit through another")
+        << "<!DOCTYPE p [<!ENTITY e \"" + QByteArray(2100, 'e') + "\"><!ENTITY f \"&e;&e;\">]>"
+            + slot("<session>&f;</session>");
+    QTest::newRow("a character reference made by an entity")
+        << "<!DOCTYPE p [<!ENTITY e \"&#38;#65;\">]>" + slot("<session title=\"&e;\">&e;</session>");
+    QTest::newRow("an entity that names itself") << "<!DOCTYPE p [<!ENTITY e \"&e;\">]>" + talk;
+    QTest::newRow("an unparsed entity") << "<!DOCTYPE p [<!NOTATION n SYSTEM \"n\">"
+                                           "<!ENTITY u SYSTEM \"u\" NDATA n>]>" + talk;
+    QTest::newRow("a prefixed entity name") << "<!DOCTYPE p [<!ENTITY a:b \"x\">]>" + talk;
+    QTest::newRow("a prefixed document type") << "<!DOCTYPE a:b:c>" + talk;
+    QTest::newRow("a prefixed element declaration") << "<!DOCTYPE p [<!ELEMENT a:b:c ANY>]>" + talk;
+    QTest::newRow("a local name opening with a digit") << slot("<speaker name=\"A\"><a:1/></speaker>");
+    QTest::newRow("an attribute's local name opening with a digit")
+        << slot("<speaker name=\"A\" a:1=\"x\"/>");
+    QTest::newRow("two colons in a name") << slot("<a:b:c/>");
+    QTest::newRow("a prefixed instruction target") << slot("<session><?a:b c?></session>");
+}
+
+void TestModel::decidedAsQtsReaderDecides()
+{
+    QFETCH(QByteArray, feed);
+    const Converted c(feed);
+    QCOMPARE(c.converted ? Reference::describe(*c.sessions, *c.schedule, *c.speakers) : QString(),
+             readByQt(feed));
 }
 
 void TestModel::refusedDocumentsLeaveCollections_data()

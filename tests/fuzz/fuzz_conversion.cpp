@@ -1,9 +1,12 @@
 // Any bytes as a feed: the conversion must neither crash nor leak, and must agree with the
-// reading over a document tree on whether the bytes are a document and on every record.
+// reading over a document tree on whether the bytes are a document and on every record,
+// and with itself when only Qt's reader may read them.
 
 #include "Conference.h"
+#include "FeedReader.h"
 #include "ListCollection.h"
 #include "Model.h"
+#include "OnceThrough.h"
 #include "QuorvexAndroidPhone.h"
 #include "ReferenceConversion.h"
 
@@ -29,6 +32,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             != Reference::describe(*tree.sessions, *tree.schedule, *tree.speakers)) {
         std::fprintf(stderr, "records differ from the tree reading\n");
         std::abort();
+    }
+    OnceThrough once(feed);
+    FeedReader reader(&once);
+    Model::Programme programme;
+    const bool read = Model::readFeed(Model::Days::of(*conference), reader, programme);
+    if (read != converted) {
+        std::fprintf(stderr, "well-formed: conversion says %d, Qt's reader alone %d\n",
+                     converted, read);
+        std::abort();
+    }
+    if (read) {
+        auto qtSessions = ListCollection::create(), qtSchedule = ListCollection::create(),
+             qtSpeakers = ListCollection::create();
+        Model::install(std::move(programme), *qtSessions, *qtSchedule, *qtSpeakers);
+        if (Reference::describe(*qtSessions, *qtSchedule, *qtSpeakers)
+            != Reference::describe(*sessions, *schedule, *speakers)) {
+            std::fprintf(stderr, "records differ from Qt's reader's\n");
+            std::abort();
+        }
     }
     return 0;
 }

@@ -205,11 +205,13 @@ FeedReader::FeedReader(const QByteArray &feed) : m_bytes()
     m_source = &m_bytes;
     m_guard = std::make_unique<Guard>(&m_bytes);
     setDevice(m_guard.get());
+    setEntityExpansionLimit(entityExpansionLimit);
 }
 
 FeedReader::FeedReader(QIODevice *feed) : m_source(feed), m_guard(std::make_unique<Guard>(feed))
 {
     setDevice(m_guard.get());
+    setEntityExpansionLimit(entityExpansionLimit);
 }
 
 FeedReader::~FeedReader()

@@ -15,6 +15,8 @@ class FeedReader : public QXmlStreamReader
 public:
     static constexpr int maxAttributes = 1000;
     static constexpr int maxDepth = 250000;
+    // Characters one entity reference may expand into; past it a feed is not well-formed.
+    static constexpr int entityExpansionLimit = 4096;
 
     explicit FeedReader(const QByteArray &feed);
     // Reads from feed, which must be open and outlive the reader.

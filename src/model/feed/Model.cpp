@@ -18,7 +18,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <map>
 #include <string>
+#include <string_view>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -346,9 +349,13 @@ void readSlotWithQt(FeedReader &reader, FeedConversion &conversion)
 }
 
 // Drives a conversion with expat, which reads a feed several times faster than Qt's reader.
-// It takes only documents that both read alike: UTF-8, XML 1.0, no document type, within
-// the bounds that FeedReader keeps. Anything else, and any fault, it gives up (false), and
-// Qt's reader, which the app holds every document to, reads the feed instead.
+// It takes what both read alike: XML 1.0 in UTF-8, UTF-16, ISO-8859-1 or US-ASCII, names
+// with a prefix, and a document type whose internal subset declares internal entities
+// (elements, attributes and notations may be declared too), within the bounds that
+// FeedReader keeps. Anything else (an external subset or entity, parameter entities, an
+// entity past Qt's expansion limit), and any fault, it gives up (false), and Qt's reader,
+// which the app holds every document to, reads the feed instead. Nothing outside the feed
+// is ever read.
 class ExpatReading
 {
 public:
@@ -356,14 +363,22 @@ public:
 
     bool read(QIODevice *source)
     {
+        // The encoding as the document itself declares it.
         const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(
-            XML_ParserCreate("UTF-8"), &XML_ParserFree);
+            XML_ParserCreate(nullptr), &XML_ParserFree);
         if (!parser)
             return false;
         m_parser = parser.get();
         XML_SetUserData(m_parser, this);
         XML_SetXmlDeclHandler(m_parser, &ExpatReading::onDeclaration);
-        XML_SetStartDoctypeDeclHandler(m_parser, &ExpatReading::onDocumentType);
+        XML_SetDoctypeDeclHandler(m_parser, &ExpatReading::onDocumentType,
+                                  &ExpatReading::onDocumentTypeEnd);
+        XML_SetEntityDeclHandler(m_parser, &ExpatReading::onEntity);
+        XML_SetElementDeclHandler(m_parser, &ExpatReading::onElementDeclaration);
+        // Parameter entities are followed only so that a reference to one is seen (Qt's
+        // reader takes them otherwise than expat): every one gives up, none is read.
+        XML_SetParamEntityParsing(m_parser, XML_PARAM_ENTITY_PARSING_ALWAYS);
+        XML_SetExternalEntityRefHandler(m_parser, &ExpatReading::onExternalEntity);
         XML_SetElementHandler(m_parser, &ExpatReading::onStart, &ExpatReading::onEnd);
         XML_SetCharacterDataHandler(m_parser, &ExpatReading::onText);
         XML_SetCdataSectionHandler(m_parser, &ExpatReading::onSectionStart,
@@ -373,12 +388,14 @@ public:
         XML_SetSkippedEntityHandler(m_parser, &ExpatReading::onSkippedEntity);
 
         constexpr int chunk = 1 << 16;
-        for (bool last = false; !last;) {
+        for (bool first = true, last = false; !last; first = false) {
             void *buffer = XML_GetBuffer(m_parser, chunk);
             if (!buffer)
                 return false;
             const qint64 read = source->read(static_cast<char *>(buffer), chunk);
             if (read < 0)
+                return false;
+            if (first && !takeOpening(static_cast<const char *>(buffer), read))
                 return false;
             last = read == 0;
             if (XML_ParseBuffer(m_parser, int(read), last) != XML_STATUS_OK || m_givenUp)
@@ -389,6 +406,8 @@ public:
 
 private:
     enum class Text { None, Speaker, Session };
+    // How the first bytes write the document, as both readers tell it.
+    enum class Opening { Bytes, Utf8Mark, Utf16Little, Utf16Big, Utf16BigUnmarked };
 
     static ExpatReading &of(void *data) { return *static_cast<ExpatReading *>(data); }
 
@@ -398,35 +417,180 @@ private:
         XML_StopParser(m_parser, XML_FALSE);
     }
 
+    // False for a start that only expat would read.
+    bool takeOpening(const char *bytes, qint64 size)
+    {
+        const auto starts = [&](const char *with, qint64 length) {
+            return size >= length && std::memcmp(bytes, with, size_t(length)) == 0;
+        };
+        if (starts("\xEF\xBB\xBF", 3))
+            m_opening = Opening::Utf8Mark;
+        else if (starts("\xFF\xFE", 2) || starts("<\0", 2))
+            m_opening = Opening::Utf16Little;
+        else if (starts("\xFE\xFF", 2))
+            m_opening = Opening::Utf16Big;
+        else if (starts("\0<", 2))
+            m_opening = Opening::Utf16BigUnmarked;
+        else if (size > 0 && bytes[0] == '\0')
+            return false;
+        return true;
+    }
+
     static void XMLCALL onDeclaration(void *data, const XML_Char *version, const XML_Char *encoding,
                                       int)
     {
+        ExpatReading &r = of(data);
         if ((version && std::strcmp(version, "1.0") != 0)
-            || (encoding && qstricmp(encoding, "UTF-8") != 0))
+            || (encoding && !r.declares(encoding)))
+            r.giveUp();
+    }
+
+    // Whether both readers read the bytes in the encoding declared: expat would take a
+    // byte order mark of UTF-8 with a declaration of ISO-8859-1, Qt's reader would not.
+    bool declares(const char *encoding) const
+    {
+        const auto is = [&](const char *name) { return qstricmp(encoding, name) == 0; };
+        switch (m_opening) {
+        case Opening::Bytes:
+            return is("UTF-8") || is("ISO-8859-1") || is("US-ASCII");
+        case Opening::Utf8Mark:
+            return is("UTF-8");
+        case Opening::Utf16Little:
+            return is("UTF-16") || is("UTF-16LE");
+        case Opening::Utf16Big:
+            return is("UTF-16") || is("UTF-16BE");
+        case Opening::Utf16BigUnmarked: // Qt's reader takes "UTF-16" for little-endian here
+            return is("UTF-16BE");
+        }
+        return false;
+    }
+
+    // Qt's reader refuses a prefix that is not a name of its own.
+    static bool isPrefixed(const char *name) { return std::strchr(name, ':') != nullptr; }
+
+    static void XMLCALL onDocumentType(void *data, const XML_Char *name, const XML_Char *systemId,
+                                       const XML_Char *publicId, int)
+    {
+        if (systemId || publicId || isPrefixed(name))
             of(data).giveUp();
     }
 
-    static void XMLCALL onDocumentType(void *data, const XML_Char *, const XML_Char *,
-                                       const XML_Char *, int)
+    // An internal entity is taken as both readers expand it: the same text, within Qt's
+    // limit on how far one reference may expand.
+    static void XMLCALL onEntity(void *data, const XML_Char *name, int isParameter,
+                                 const XML_Char *value, int length, const XML_Char *,
+                                 const XML_Char *, const XML_Char *, const XML_Char *)
     {
-        of(data).giveUp();
+        ExpatReading &r = of(data);
+        const std::string_view text = value ? std::string_view(value, size_t(length)) : "";
+        // No value: an external entity, never read. Qt's reader reads "&#" in a replacement
+        // text as the name of an entity, in an attribute's value.
+        if (isParameter || !value || isPrefixed(name) || text.find("&#") != std::string_view::npos)
+            return r.giveUp();
+        r.m_entities.emplace(name, text);
+    }
+
+    static void XMLCALL onDocumentTypeEnd(void *data)
+    {
+        ExpatReading &r = of(data);
+        std::map<std::string, qsizetype, std::less<>> sizes;
+        for (const auto &entity : r.m_entities) {
+            if (r.expandedSize(entity.first, sizes, 0) > FeedReader::entityExpansionLimit)
+                return r.giveUp();
+        }
+        r.m_entities.clear();
+    }
+
+    // The entity's text in UTF-16 units once every entity it names is expanded; more than
+    // any limit for one that names itself, however indirectly.
+    qsizetype expandedSize(std::string_view name, std::map<std::string, qsizetype, std::less<>> &sizes,
+                           int level) const
+    {
+        constexpr qsizetype tooLarge = std::numeric_limits<int>::max();
+        if (const auto known = sizes.find(name); known != sizes.end())
+            return known->second;
+        const auto entity = m_entities.find(name);
+        if (entity == m_entities.end())
+            return qsizetype(name.size()) + 2; // a predefined one, or a fault expat reports
+        if (level > 64)
+            return tooLarge;
+        sizes.emplace(std::string(name), tooLarge); // until it is known: a cycle is too large
+        const std::string_view text = entity->second;
+        qsizetype size = 0;
+        for (size_t i = 0; i < text.size() && size <= FeedReader::entityExpansionLimit;) {
+            const unsigned char c = text[i];
+            if (c == '&') {
+                const size_t end = text.find(';', i);
+                if (end == std::string_view::npos)
+                    break;
+                size += expandedSize(text.substr(i + 1, end - i - 1), sizes, level + 1);
+                i = end + 1;
+                continue;
+            }
+            // UTF-8 as UTF-16 units: a lead byte each, two for a character beyond 16 bits.
+            size += (c & 0xC0) == 0x80 ? 0 : (c >= 0xF0 ? 2 : 1);
+            ++i;
+        }
+        sizes[std::string(name)] = size;
+        return size;
+    }
+
+    static void XMLCALL onElementDeclaration(void *data, const XML_Char *name, XML_Content *model)
+    {
+        ExpatReading &r = of(data);
+        if (isPrefixed(name) || hasPrefixed(model))
+            r.giveUp();
+        XML_FreeContentModel(r.m_parser, model);
+    }
+
+    static bool hasPrefixed(const XML_Content *model)
+    {
+        if (model->name && isPrefixed(model->name))
+            return true;
+        for (unsigned i = 0; i < model->numchildren; ++i) {
+            if (hasPrefixed(&model->children[i]))
+                return true;
+        }
+        return false;
+    }
+
+    // Never read: the external subset and external parameter entities give up here.
+    static int XMLCALL onExternalEntity(XML_Parser parser, const XML_Char *, const XML_Char *,
+                                        const XML_Char *, const XML_Char *)
+    {
+        of(XML_GetUserData(parser)).giveUp();
+        return XML_STATUS_ERROR;
     }
 
     static void XMLCALL onSkippedEntity(void *data, const XML_Char *, int) { of(data).giveUp(); }
+
+    // As Qt's reader takes a qualified name: one colon at most, between two names. An
+    // element's local part must start as a name does; expat, reading without namespaces,
+    // takes any of these.
+    static bool isQualified(const char *name, bool element)
+    {
+        const char *colon = std::strchr(name, ':');
+        if (!colon)
+            return true;
+        if (colon == name || std::strchr(colon + 1, ':'))
+            return false;
+        const char next = colon[1];
+        if (!element)
+            return next != '\0';
+        return (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || next == '_';
+    }
 
     static void XMLCALL onStart(void *data, const XML_Char *name, const XML_Char **attributes)
     {
         ExpatReading &r = of(data);
         r.endTextNode();
-        // Qt's reader holds names with a colon to the namespace rules even when it does not
-        // resolve prefixes; expat, reading without namespaces, takes any name.
         int count = 0;
-        bool colon = std::strchr(name, ':') != nullptr;
+        bool qualified = isQualified(name, true);
         for (const XML_Char **a = attributes; *a; a += 2) {
             ++count;
-            colon = colon || std::strchr(*a, ':') != nullptr;
+            qualified = qualified && isQualified(*a, false);
         }
-        if (++r.m_depth > FeedReader::maxDepth || count > FeedReader::maxAttributes || colon)
+        if (++r.m_depth > FeedReader::maxDepth || count > FeedReader::maxAttributes || !qualified)
             return r.giveUp();
         if (r.m_skipping > 0 || r.m_text != Text::None)
             return;
@@ -540,6 +704,9 @@ private:
     QString m_collected;
     std::string m_node; // the text since the last piece of markup
     bool m_inSection = false;
+    Opening m_opening = Opening::Bytes;
+    // The internal subset's entities by name, until it ends.
+    std::map<std::string, std::string, std::less<>> m_entities;
 };
 
 // Drives a conversion with Qt's reader, which tells every fault of the document.
