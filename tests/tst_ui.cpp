@@ -1238,6 +1238,8 @@ void TestUi::newerProgrammeMarksMovedAndNew()
     QByteArray newer = fixture("two-days.xml");
     newer.replace("version=\"1\"", "version=\"2\"")
         .replace(R"(time="09:30 AM" room="Room 2")", R"(time="09:30 AM" room="Room 3")")
+        .replace(R"(<speaker name="Ada Mwangi"/><speaker name="Bo Lindqvist"/>)",
+                 R"(<speaker name="Ada Mwangi"/><speaker name="Eve Stone"/>)")
         .replace(
             "</programme>",
             R"(<scheduled date="01/11/2012" time="03:00 PM" room="Room 1" sessionType="session">
@@ -1256,7 +1258,7 @@ void TestUi::newerProgrammeMarksMovedAndNew()
     QCOMPARE(textOf(findItem(item(u"slot1"_qs), u"slotLabel"_qs)), u"09:30 AM in Room 3"_qs);
     QCOMPARE(badgeOf(0), QString());
     QCOMPARE(badgeOf(1), u"Moved"_qs);
-    QCOMPARE(badgeOf(2), QString());
+    QCOMPARE(badgeOf(2), u"Changed"_qs);
     QCOMPARE(textOf(findItem(item(u"slot3"_qs), u"slotMessage"_qs)),
              u"Late addition\nAda Mwangi"_qs);
     QCOMPARE(badgeOf(3), u"New"_qs);
@@ -1278,6 +1280,12 @@ void TestUi::newerProgrammeMarksMovedAndNew()
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_COMPARE(m_app->secheduleView()->length(), 1);
     tap(u"slot2"_qs);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+    QTRY_COMPARE(textOf(item(u"sessionWas"_qs)), u"Listed before: Ada Mwangi, Bo Lindqvist"_qs);
+    screenshot(u"session-changed"_qs);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 1);
+    tap(u"slot3"_qs);
     QTRY_COMPARE(m_app->secheduleView()->length(), 2);
     QTRY_VERIFY(item(u"sessionTitle"_qs));
     QVERIFY(!item(u"sessionWas"_qs));
@@ -1316,6 +1324,8 @@ void TestUi::demoOpensOnTheTalksInProgressWithTheirChanges()
     }
     marked.sort();
     QCOMPARE(marked.size(), 4);
+    QVERIFY2(marked.contains(u"Code Review as a Team Sport (Changed)"_qs),
+             qPrintable(marked.join(u", ")));
     QVERIFY2(marked.contains(u"ColdFusion 10 in the Real World: A Field Guide (Moved)"_qs),
              qPrintable(marked.join(u", ")));
     QVERIFY2(marked.contains(u"Lightning Talks: Ten Ideas in Fifty Minutes (New)"_qs),
