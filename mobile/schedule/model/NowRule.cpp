@@ -38,20 +38,36 @@ NowRule::Answer NowRule::at(const QDateTime &now, QDate date, const QList<int> &
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
 
+    const auto startingAt = [&moments](const QDateTime &moment) {
+        QList<int> slots;
+        for (int i = 0; i < moments.size(); ++i) {
+            if (moments.at(i) == moment)
+                slots.append(i);
+        }
+        return slots;
+    };
+
     // The last start at or before now.
     const auto later = std::upper_bound(distinct.cbegin(), distinct.cend(), now);
     if (later == distinct.cbegin()) {
-        answer.next = distinct.constFirst();
+        // The first slots are next from the day's first moment; until then the day's start
+        // is the next change.
+        const QDateTime dayStart = instant(date, 0, zone);
+        if (now < dayStart) {
+            answer.next = std::min(dayStart, distinct.constFirst());
+        } else {
+            answer.upNext = startingAt(distinct.constFirst());
+            answer.next = distinct.constFirst();
+        }
         return answer;
     }
     const QDateTime started = *(later - 1);
     const QDateTime end = later != distinct.cend() ? *later : started.addSecs(60 * 60);
     if (now >= end)
         return answer; // the day is over
-    for (int i = 0; i < moments.size(); ++i) {
-        if (moments.at(i) == started)
-            answer.inProgress.append(i);
-    }
+    answer.inProgress = startingAt(started);
+    if (later != distinct.cend())
+        answer.upNext = startingAt(*later);
     answer.next = end;
     return answer;
 }
