@@ -22,6 +22,7 @@
 #include "ViewNavigator.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QHttpServer>
@@ -91,6 +92,8 @@ private Q_SLOTS:
     void sessionSaysWhenAndWhere_data();
     void sessionSaysWhenAndWhere();
     void everyWayToASpeakerOpensTheSameRecord();
+    void shareCopiesTheTalk_data();
+    void shareCopiesTheTalk();
     void actionBarStaysReadableOnAPhone();
     void crowdedBarKeepsTheTitleWhole_data();
     void crowdedBarKeepsTheTitleWhole();
@@ -326,15 +329,60 @@ void TestDetails::sessionShowsItsSpeakers()
                  speakers.at(i));
     }
 
-    // The menu entry opens the first speaker; without one there is no entry, and no menu.
+    // The menu entry opens the first speaker; without one there is no entry, and the menu
+    // only shares the talk.
     if (speakers.isEmpty()) {
-        QVERIFY(!item(u"menuButton"_qs));
+        tap(u"menuButton"_qs);
+        QTRY_VERIFY(item(u"menuItem0"_qs));
+        QCOMPARE(textOf(item(u"menuItem0"_qs)), u"Share"_qs);
+        QVERIFY(!item(u"menuItem1"_qs));
         return;
     }
     openMenuEntry(0);
     QTRY_COMPARE(tab()->length(), 3);
     QVERIFY(qobject_cast<SpeakerView *>(top()));
     QCOMPARE(qobject_cast<Speaker *>(shown())->name(), speakers.first());
+}
+
+void TestDetails::shareCopiesTheTalk_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("three speakers")
+        << "Three-speaker panel"
+        << "Three-speaker panel\nAda Mwangi, Bo Lindqvist, Chidi Okafor\nThursday 10:00 AM in Room 1";
+    QTest::newRow("no speakers") << "Closing remarks"
+                                 << "Closing remarks\nFriday 04:00 PM in Main Hall";
+}
+
+// On a desktop the menu's last entry puts the talk on the clipboard and says so for a while.
+void TestDetails::shareCopiesTheTalk()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    load();
+    QGuiApplication::clipboard()->clear();
+    openSession(title);
+    QVERIFY(!item(u"shareConfirmation"_qs));
+    tap(u"menuButton"_qs);
+    QTRY_VERIFY(item(u"menuItem0"_qs));
+    int last = 0;
+    while (item(u"menuItem"_qs + QString::number(last + 1)))
+        ++last;
+    QCOMPARE(textOf(item(u"menuItem"_qs + QString::number(last))), u"Share"_qs);
+    tap(u"menuItem"_qs + QString::number(last));
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), text);
+    QTRY_VERIFY(item(u"shareConfirmation"_qs));
+    QCOMPARE(QQmlProperty(item(u"shareConfirmation"_qs), u"Accessible.name"_qs,
+                          qmlContext(item(u"shareConfirmation"_qs)))
+                 .read()
+                 .toString(),
+             u"Copied to the clipboard"_qs);
+    // Shared from the same screen, the talk is still the talk; nothing more is kept.
+    QCOMPARE(tab()->length(), 2);
+    if (QTest::currentDataTag() == QByteArray("three speakers"))
+        screenshot(u"session-shared"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(!item(u"shareConfirmation"_qs), 60000);
 }
 
 void TestDetails::everyWayToASpeakerOpensTheSameRecord()
@@ -416,9 +464,10 @@ void TestDetails::actionBarStaysReadableOnAPhone()
     QVERIFY(insideTheBar(u"backButton"_qs));
     QVERIFY(insideTheBar(u"speakerButton2"_qs));
     tap(u"menuButton"_qs);
-    QTRY_VERIFY(item(u"menuItem6"_qs));
-    QVERIFY(!item(u"menuItem7"_qs));
+    QTRY_VERIFY(item(u"menuItem7"_qs));
+    QVERIFY(!item(u"menuItem8"_qs));
     QCOMPARE(textOf(item(u"menuItem6"_qs)), u"Chidi Okafor"_qs);
+    QCOMPARE(textOf(item(u"menuItem7"_qs)), u"Share"_qs);
     tap(u"menuItem6"_qs);
     QTRY_COMPARE(tab()->length(), 3);
     QCOMPARE(shown(), speakers->at(2).value<QObject *>());
@@ -517,7 +566,7 @@ void TestDetails::crowdedBarKeepsTheTitleWhole()
     QStringList entries;
     for (int i = 0; item(u"menuItem"_qs + QString::number(i)); ++i)
         entries.append(textOf(item(u"menuItem"_qs + QString::number(i))));
-    QCOMPARE(entries, menu);
+    QCOMPARE(entries, menu + QStringList{u"Share"_qs});
     screenshot(u"session-four-speakers-menu-"_qs + QString::number(width));
     tap(u"menuItem"_qs + QString::number(menu.size() - 1));
     QTRY_COMPARE(tab()->length(), 3);

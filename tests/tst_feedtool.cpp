@@ -756,8 +756,33 @@ void TestFeedTool::diffSaysWhatTheAppWouldShow_data()
     QTest::newRow("speaker changed")
         << diffBase << edited({R"(<speaker name="Ada Mwangi"/>)", R"(<speaker name="Eve Stone"/>)"})
         << taken(u"1 change: 1 changed in place"_qs)
-        << QStringList{R"(changed: Thursday 10:00 AM, Room 1: "Spark Skinning" (Eve Stone): speakers were Ada Mwangi; the app marks it New)"}
-        << 1 << QStringList{"Spark Skinning: New"};
+        << QStringList{R"(changed: Thursday 10:00 AM, Room 1: "Spark Skinning" (Eve Stone): speakers were Ada Mwangi; the app marks it Changed)"}
+        << 1 << QStringList{"Spark Skinning: Changed, Listed before: Ada Mwangi"};
+    QTest::newRow("speaker added and moved")
+        << diffBase
+        << edited({R"(<speaker name="Bo Lindqvist"/><speaker name="Cy Ortiz"/>)",
+                   R"(<speaker name="Bo Lindqvist"/><speaker name="Cy Ortiz"/><speaker name="Eve Stone"/>)",
+                   R"(time="11:00 AM" room="Room 2")", R"(time="11:00 AM" room="Room 5")"})
+        << taken(u"1 change: 1 moved"_qs)
+        << QStringList{R"(moved: Thursday 11:00 AM, Room 2 -> Thursday 11:00 AM, Room 5: "Data Pipelines" (Bo Lindqvist, Cy Ortiz, Eve Stone); speakers were Bo Lindqvist, Cy Ortiz; the app marks it Changed)"}
+        << 1
+        << QStringList{"Data Pipelines: Changed, Was Thursday 11:00 AM in Room 2\nListed before: Bo Lindqvist, Cy Ortiz"};
+    // Two talks of one title, each recast in its own place: neither takes the other's.
+    QTest::newRow("one title twice, both recast in place")
+        << diffBase
+        << edited({spark, QString::fromUtf8(R"(<speaker name="Eve Stone"/>
+    <session title="Data Pipelines" stream="Flex"/>)"),
+                   R"(<speaker name="Bo Lindqvist"/><speaker name="Cy Ortiz"/>)",
+                   R"(<speaker name="Fay Wu"/>)"})
+        << taken(u"2 changes: 2 changed in place"_qs)
+        << QStringList{R"(changed: Thursday 10:00 AM, Room 1: "Data Pipelines" (Eve Stone): title was "Spark Skinning"; speakers were Ada Mwangi; the app marks it New)",
+                       R"(changed: Thursday 11:00 AM, Room 2: "Data Pipelines" (Fay Wu): speakers were Bo Lindqvist, Cy Ortiz; the app marks it Changed)"}
+        << 1 << QStringList{"Data Pipelines: New", "Data Pipelines: Changed, Listed before: Bo Lindqvist, Cy Ortiz"};
+    QTest::newRow("speakers dropped")
+        << diffBase << edited({R"(<speaker name="Ada Mwangi"/>)", ""})
+        << taken(u"1 change: 1 changed in place"_qs)
+        << QStringList{R"(changed: Thursday 10:00 AM, Room 1: "Spark Skinning": speakers were Ada Mwangi; the app marks it Changed)"}
+        << 1 << QStringList{"Spark Skinning: Changed, Listed before: Ada Mwangi"};
     QTest::newRow("renamed in its place")
         << diffBase << edited({R"(title="Spark Skinning")", R"(title="Spark Skinning Revisited")"})
         << taken(u"1 change: 1 changed in place"_qs)
@@ -976,7 +1001,7 @@ void TestFeedTool::diffJsonForScripts()
         R"("changes": []}],)"
         R"("new": [], "gone": [],)"
         R"("changed": [{"day": "Thursday", "time": "10:00 AM", "room": "Room 1", "title": "Spark Skinning",)"
-        R"("speakers": ["Eve Stone"], "badge": "New",)"
+        R"("speakers": ["Eve Stone"], "badge": "Changed",)"
         R"("changes": [{"field": "speakers", "from": ["Ada Mwangi"], "to": ["Eve Stone"]}]},)"
         R"({"day": "Thursday", "time": "11:00 AM", "room": "Room 2", "title": "Data pipelines",)"
         R"("speakers": ["Bo Lindqvist", "Cy Ortiz"], "badge": null,)"
@@ -999,7 +1024,7 @@ void TestFeedTool::diffJsonForScripts()
         QCOMPARE(json.value(QLatin1StringView(kind)).toArray().size(), 0);
 }
 
-// The dev server's newer programme, which the demo serves, shows both badges.
+// The dev server's newer programme, which the demo serves, shows every badge.
 void TestFeedTool::demoProgrammeMovesOneTalkAndAddsOne()
 {
     QTemporaryDir dir;
@@ -1015,16 +1040,19 @@ void TestFeedTool::demoProgrammeMovesOneTalkAndAddsOne()
     const Run run = runTool({QStringLiteral("--diff"), embedded, newer});
     QCOMPARE(run.exitCode, 1);
     const QStringList lines = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 3);
-    QVERIFY2(lines.at(0).startsWith(u"taken: NEW's version 2 is larger than OLD's 1; 2 changes"),
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines.at(0).startsWith(u"taken: NEW's version 2 is larger than OLD's 1; 3 changes"),
              qPrintable(lines.at(0)));
-    // Both at the same time on the first day, so that one screen shows them together.
+    // All at the same time on the first day, so that one screen shows them together.
     const QRegularExpression moved(QString::fromUtf8(
         R"(^moved: Thursday \d\d:\d\d [AP]M, [^,]+ -> Thursday 04:45 PM, Room 1: "[^"]+" \(.+\)$)"));
     QVERIFY2(moved.match(lines.at(1)).hasMatch(), qPrintable(lines.at(1)));
     const QString added = QString::fromUtf8(
         R"(new: Thursday 04:45 PM, Room 3: "Lightning Talks: Ten Ideas in Fifty Minutes" (Noor Haddad))");
     QCOMPARE(lines.at(2), added);
+    const QString recast = QString::fromUtf8(
+        R"(changed: Thursday 04:45 PM, Room 2: "Code Review as a Team Sport" (Sunniva Rask, Mateo Quispe): speakers were Sunniva Rask; the app marks it Changed)");
+    QCOMPARE(lines.at(3), recast);
 
     // Against itself the programme is no newer, which the exit code says.
     const Run itself = runTool({QStringLiteral("--diff"), embedded, embedded});

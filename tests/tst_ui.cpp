@@ -1030,43 +1030,50 @@ void TestUi::marksTheSlotInProgress_data()
 {
     QTest::addColumn<QDateTime>("now");
     QTest::addColumn<QStringList>("marked");
+    QTest::addColumn<QStringList>("next"); // the rows marked "Next"
     QTest::addColumn<int>("wait"); // until the timer fires, in ms; -1 for no timer
 
     // now.xml: Thursday 09:00, two talks at 10:00, the day's last item at 11:30; Friday 10:00.
     const auto at = [](int h, int m, int s = 0) { return QDateTime(firstDay, QTime(h, m, s)); };
     const int minute = 60 * 1000;
-    QTest::newRow("before the first slot") << at(8, 30) << QStringList() << 30 * minute;
+    const QStringList parallel{"Parallel one", "Parallel two"};
+    QTest::newRow("before the first slot")
+        << at(8, 30) << QStringList() << QStringList{"Opening talk"} << 30 * minute;
     QTest::newRow("exactly at a slot's start")
-        << at(9, 0) << QStringList{"Opening talk"} << 60 * minute;
+        << at(9, 0) << QStringList{"Opening talk"} << parallel << 60 * minute;
     QTest::newRow("between two slots, a second before the next")
-        << at(9, 59, 59) << QStringList{"Opening talk"} << 1000;
+        << at(9, 59, 59) << QStringList{"Opening talk"} << parallel << 1000;
     QTest::newRow("parallel slots")
-        << at(10, 0) << QStringList{"Parallel one", "Parallel two"} << 90 * minute;
+        << at(10, 0) << parallel << QStringList{"Last of the day"} << 90 * minute;
     QTest::newRow("the last slot lasts an hour")
-        << at(12, 0) << QStringList{"Last of the day"} << 30 * minute;
-    QTest::newRow("after the last slot") << at(12, 30) << QStringList() << -1;
+        << at(12, 0) << QStringList{"Last of the day"} << QStringList() << 30 * minute;
+    QTest::newRow("after the last slot") << at(12, 30) << QStringList() << QStringList() << -1;
     QTest::newRow("a day that is no conference day")
-        << QDateTime(sunday.date(), QTime(10, 15)) << QStringList() << -1;
+        << QDateTime(sunday.date(), QTime(10, 15)) << QStringList() << QStringList() << -1;
     QTest::newRow("the second conference day")
-        << QDateTime(secondDay, QTime(10, 30)) << QStringList{"Friday talk"} << 30 * minute;
+        << QDateTime(secondDay, QTime(10, 30)) << QStringList{"Friday talk"} << QStringList()
+        << 30 * minute;
     // The same weekday and hour in another week: the day opens, but nothing is on.
     QTest::newRow("a week later") << QDateTime(firstDay.addDays(7), QTime(10, 15)) << QStringList()
-                                  << -1;
+                                  << QStringList() << -1;
+    // Nothing is next before the day itself; the timer waits for its first moment.
     QTest::newRow("a week before, the day still to come")
-        << QDateTime(firstDay.addDays(-7), QTime(10, 15)) << QStringList()
-        << 7 * 24 * 60 * minute - 75 * minute;
+        << QDateTime(firstDay.addDays(-7), QTime(10, 15)) << QStringList() << QStringList()
+        << 7 * 24 * 60 * minute - (10 * 60 + 15) * minute;
 }
 
 void TestUi::marksTheSlotInProgress()
 {
     QFETCH(QDateTime, now);
     QFETCH(QStringList, marked);
+    QFETCH(QStringList, next);
     QFETCH(int, wait);
     loadFeed(now, fixture("now.xml"));
     QTRY_VERIFY(item(u"slot0"_qs));
 
     QCOMPARE(rowsMarkedNow("nowBadge"), marked);
     QCOMPARE(rowsMarkedNow("nowBar"), marked);
+    QCOMPARE(rowsMarkedNow("nextBadge"), next);
     QVERIFY(boundaryTimer());
     QCOMPARE(boundaryTimer()->isActive(), wait >= 0);
     if (wait >= 0) {
@@ -1130,6 +1137,7 @@ void TestUi::nowMovesAtTheBoundaryOnly()
     Q_EMIT Clock::changes()->changed();
     QTRY_VERIFY(item(u"slot0"_qs));
     QCOMPARE(rowsMarkedNow("nowBadge"), QStringList{"Opening talk"});
+    QCOMPARE(rowsMarkedNow("nextBadge"), QStringList({"Parallel one", "Parallel two"}));
     // A screen reader hears it with the row.
     const auto spoken = [this](const char *row) {
         QAccessibleInterface *node
@@ -1139,6 +1147,7 @@ void TestUi::nowMovesAtTheBoundaryOnly()
     QVERIFY2(spoken("slot0").startsWith(u"Now\n09:00 AM in Room 1"_qs),
              qPrintable(spoken("slot0")));
     QVERIFY2(!spoken("slot1").contains(u"Now"_qs), qPrintable(spoken("slot1")));
+    QVERIFY2(spoken("slot1").startsWith(u"Next\n10:00 AM in Room "_qs), qPrintable(spoken("slot1")));
 
     // The mark moves when the clock reads 10:00:00, within a quarter of a second, on the
     // timer's one wake-up.
@@ -1162,15 +1171,19 @@ void TestUi::nowMovesAtTheBoundaryOnly()
     QCOMPARE(fired.count(), 1);
     QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList({"Parallel one", "Parallel two"}));
     QCOMPARE(rowsMarkedNow("nowBar"), QStringList({"Parallel one", "Parallel two"}));
+    // Next moved on the same wake-up.
+    QCOMPARE(rowsMarkedNow("nextBadge"), QStringList{"Last of the day"});
     // And the timer waits for the next one, an hour and a half away.
     QVERIFY(std::abs(boundaryTimer()->remainingTime() - 90 * 60 * 1000) < 1000);
 
-    // The next day shows nothing in progress yet; it waits for its first talk, tomorrow.
+    // The next day shows nothing in progress or next yet; it waits for its first moment,
+    // tonight's midnight.
     tap(u"nextDay"_qs);
     QTRY_COMPARE(display()->dayno(), 1);
     QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList());
+    QCOMPARE(rowsMarkedNow("nextBadge"), QStringList());
     QVERIFY(boundaryTimer()->isActive());
-    QVERIFY(std::abs(boundaryTimer()->remainingTime() - 24 * 60 * 60 * 1000) < 1000);
+    QVERIFY(std::abs(boundaryTimer()->remainingTime() - 14 * 60 * 60 * 1000) < 1000);
     tap(u"previousDay"_qs);
     QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList({"Parallel one", "Parallel two"}));
     QVERIFY(boundaryTimer()->isActive());
@@ -1184,14 +1197,22 @@ void TestUi::nowComesToTheSecondDayOvernight()
     QTRY_COMPARE(display()->dayno(), 1);
     QTRY_VERIFY(item(u"slot0"_qs));
     QCOMPARE(rowsMarkedNow("nowBadge"), QStringList());
-    // One timer for the second day's first talk, eleven hours on, over midnight.
+    QCOMPARE(rowsMarkedNow("nextBadge"), QStringList());
+    // One timer for the second day's first moment, an hour on.
     QVERIFY(boundaryTimer()->isActive());
-    QCOMPARE(boundaryTimer()->interval(), 11 * 60 * 60 * 1000);
+    QCOMPARE(boundaryTimer()->interval(), 60 * 60 * 1000);
+
+    // Midnight: the day's first talk is next, and the timer waits for it.
+    Clock::setNow(QDateTime(secondDay, QTime(0, 0)));
+    Q_EMIT boundaryTimer()->timeout({});
+    QTRY_COMPARE(rowsMarkedNow("nextBadge"), QStringList{"Friday talk"});
+    QCOMPARE(boundaryTimer()->interval(), 10 * 60 * 60 * 1000);
 
     // Its time comes: the talk is marked.
     Clock::setNow(QDateTime(secondDay, QTime(10, 10)));
     Q_EMIT boundaryTimer()->timeout({});
     QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList{"Friday talk"});
+    QCOMPARE(rowsMarkedNow("nextBadge"), QStringList());
     QCOMPARE(boundaryTimer()->interval(), 50 * 60 * 1000);
 }
 
@@ -1283,6 +1304,8 @@ void TestUi::newerProgrammeMarksMovedAndNew()
     QByteArray newer = fixture("two-days.xml");
     newer.replace("version=\"1\"", "version=\"2\"")
         .replace(R"(time="09:30 AM" room="Room 2")", R"(time="09:30 AM" room="Room 3")")
+        .replace(R"(<speaker name="Ada Mwangi"/><speaker name="Bo Lindqvist"/>)",
+                 R"(<speaker name="Ada Mwangi"/><speaker name="Eve Stone"/>)")
         .replace(
             "</programme>",
             R"(<scheduled date="01/11/2012" time="03:00 PM" room="Room 1" sessionType="session">
@@ -1301,7 +1324,7 @@ void TestUi::newerProgrammeMarksMovedAndNew()
     QCOMPARE(textOf(findItem(item(u"slot1"_qs), u"slotLabel"_qs)), u"09:30 AM in Room 3"_qs);
     QCOMPARE(badgeOf(0), QString());
     QCOMPARE(badgeOf(1), u"Moved"_qs);
-    QCOMPARE(badgeOf(2), QString());
+    QCOMPARE(badgeOf(2), u"Changed"_qs);
     QCOMPARE(textOf(findItem(item(u"slot3"_qs), u"slotMessage"_qs)),
              u"Late addition\nAda Mwangi"_qs);
     QCOMPARE(badgeOf(3), u"New"_qs);
@@ -1323,6 +1346,12 @@ void TestUi::newerProgrammeMarksMovedAndNew()
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_COMPARE(m_app->secheduleView()->length(), 1);
     tap(u"slot2"_qs);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+    QTRY_COMPARE(textOf(item(u"sessionWas"_qs)), u"Listed before: Ada Mwangi, Bo Lindqvist"_qs);
+    screenshot(u"session-changed"_qs);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 1);
+    tap(u"slot3"_qs);
     QTRY_COMPARE(m_app->secheduleView()->length(), 2);
     QTRY_VERIFY(item(u"sessionTitle"_qs));
     QVERIFY(!item(u"sessionWas"_qs));
@@ -1361,6 +1390,8 @@ void TestUi::demoOpensOnTheTalksInProgressWithTheirChanges()
     }
     marked.sort();
     QCOMPARE(marked.size(), 4);
+    QVERIFY2(marked.contains(u"Code Review as a Team Sport (Changed)"_qs),
+             qPrintable(marked.join(u", ")));
     QVERIFY2(marked.contains(u"ColdFusion 10 in the Real World: A Field Guide (Moved)"_qs),
              qPrintable(marked.join(u", ")));
     QVERIFY2(marked.contains(u"Lightning Talks: Ten Ideas in Fifty Minutes (New)"_qs),

@@ -115,6 +115,7 @@ ProgrammeDiff ProgrammeDiff::compare(const QVariantList &older, const QVariantLi
         if (was >= 0)
             diff.kept.append(Kept{before.at(was), after.at(i)});
     }
+    QList<qsizetype> unmatched;
     for (qsizetype i = 0; i < after.size(); ++i) {
         if (stayed[size_t(i)])
             continue;
@@ -123,7 +124,41 @@ ProgrammeDiff ProgrammeDiff::compare(const QVariantList &older, const QVariantLi
         if (was >= 0)
             diff.moved.append({after.at(i), Place::of(*before.at(was)), before.at(was)});
         else
+            unmatched.append(i);
+    }
+
+    // What is left under a title the older programme had is that talk with another line-up:
+    // in its own place first, so that two talks of one title each keep theirs. A title
+    // alone says nothing when it is empty.
+    QHash<QString, Candidates> byTitle;
+    QHash<QString, Candidates> byTitleAndPlace;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const QString title = folded(before.at(i)->session()->title());
+        if (used[size_t(i)] || title.isEmpty())
+            continue;
+        byTitle[title].items.append(i);
+        byTitleAndPlace[title + QChar(0x1c) + placeKey(*before.at(i))].items.append(i);
+    }
+    std::vector<qsizetype> recastFrom(size_t(after.size()), -1);
+    for (qsizetype i : unmatched) {
+        const QString title = folded(after.at(i)->session()->title());
+        if (title.isEmpty())
+            continue;
+        const auto found = byTitleAndPlace.find(title + QChar(0x1c) + placeKey(*after.at(i)));
+        recastFrom[size_t(i)] = found == byTitleAndPlace.end() ? -1 : take(*found);
+    }
+    for (qsizetype i : unmatched) {
+        const QString title = folded(after.at(i)->session()->title());
+        if (recastFrom[size_t(i)] < 0 && !title.isEmpty()) {
+            const auto found = byTitle.find(title);
+            recastFrom[size_t(i)] = found == byTitle.end() ? -1 : take(*found);
+        }
+        if (const qsizetype was = recastFrom[size_t(i)]; was >= 0) {
+            diff.recast.append(
+                {after.at(i), before.at(was), placeKey(*before.at(was)) == placeKey(*after.at(i))});
+        } else {
             diff.added.append(after.at(i));
+        }
     }
     for (qsizetype i = 0; i < before.size(); ++i) {
         if (!used[size_t(i)])
@@ -140,6 +175,24 @@ void ProgrammeDiff::markSessions() const
         move.slot->session()->setChange(Session::Change::Moved, placeText(move.from));
     for (Scheduled *slot : added)
         slot->session()->setChange(Session::Change::New);
+    for (const Recast &recast : recast) {
+        recast.slot->session()->setChange(Session::Change::Changed,
+                                          recast.samePlace ? QString()
+                                                           : placeText(Place::of(*recast.was)),
+                                          speakerNames(*recast.was));
+    }
+}
+
+QStringList ProgrammeDiff::speakerNames(const Scheduled &slot)
+{
+    QStringList names;
+    if (const ListCollection *speakers = slot.session() ? slot.session()->speakers() : nullptr) {
+        for (const QVariant &item : speakers->source()) {
+            if (const auto *speaker = qobject_cast<const Speaker *>(item.value<QObject *>()))
+                names.append(speaker->name());
+        }
+    }
+    return names;
 }
 
 QString ProgrammeDiff::placeText(const Place &place)

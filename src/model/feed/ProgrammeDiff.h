@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 class Scheduled;
@@ -28,10 +29,18 @@ public:
     {
         Scheduled *was, *slot; // the older programme's slot and the newer one's
     };
+    // A talk under the same title with another line-up, in its place or elsewhere.
+    struct Recast
+    {
+        Scheduled *slot; // of the newer programme
+        Scheduled *was;
+        bool samePlace;
+    };
 
     // Slots of the newer programme, in its schedule order.
     QList<Move> moved;
     QList<Scheduled *> added;
+    QList<Recast> recast;
     // Slots of the older programme without a match, in its schedule order.
     QList<Scheduled *> gone;
     // Items in the same place in both, in the newer schedule order: their texts may differ
@@ -43,8 +52,9 @@ public:
     // size: items are looked up by hashed keys, never compared pairwise.
     static ProgrammeDiff compare(const QVariantList &older, const QVariantList &newer);
 
-    // Marks the newer programme's sessions "Moved", with where each was, or "New"; nothing
-    // when the older programme has no item, against which everything would read as new.
+    // Marks the newer programme's sessions "Moved", with where each was, "Changed", with who
+    // was listed before, or "New"; nothing when the older programme has no item, against
+    // which everything would read as new.
     void markSessions() const;
 
     // Day, time and room as the match compares them: time and room ignoring case and blanks.
@@ -53,4 +63,6 @@ public:
     // Where an item was, as the schedule screen names days and writes times and rooms:
     // "Thursday 10:00 AM in Room 3".
     static QString placeText(const Place &place);
+    // The speakers' names as the feed lists them.
+    static QStringList speakerNames(const Scheduled &slot);
 };

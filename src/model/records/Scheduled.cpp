@@ -67,6 +67,11 @@ void Scheduled::setInProgress(bool inProgress)
     assign(m_inProgress, inProgress, "inProgress", &Scheduled::inProgressChanged);
 }
 
+void Scheduled::setUpNext(bool upNext)
+{
+    assign(m_upNext, upNext, "upNext", &Scheduled::upNextChanged);
+}
+
 QString Scheduled::timeAndLocation() const
 {
     return m_room.isEmpty() ? m_time : m_time + QStringLiteral(" in ") + m_room;

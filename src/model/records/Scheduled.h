@@ -27,6 +27,8 @@ class Scheduled : public Observable
     Q_PROPERTY(QUrl viewIcon READ viewIcon NOTIFY iconsChanged FINAL)
     // Set by the schedule screen while the slot is under way; the feed never sets it.
     Q_PROPERTY(bool inProgress READ inProgress WRITE setInProgress NOTIFY inProgressChanged FINAL)
+    // Set by the schedule screen on the slots that start next after those under way.
+    Q_PROPERTY(bool upNext READ upNext WRITE setUpNext NOTIFY upNextChanged FINAL)
 
 public:
     explicit Scheduled(const QString &day = {}, const QString &room = {}, const QString &time = {},
@@ -45,6 +47,8 @@ public:
     void setLinked(bool linked);
     bool inProgress() const { return m_inProgress; }
     void setInProgress(bool inProgress);
+    bool upNext() const { return m_upNext; }
+    void setUpNext(bool upNext);
 
     // "09:30 AM in Room 1", or the time alone when there is no room.
     QString timeAndLocation() const;
@@ -67,6 +71,7 @@ Q_SIGNALS:
     void placeChanged();
     void iconsChanged();
     void inProgressChanged();
+    void upNextChanged();
 
 private:
     QString m_day;
@@ -75,4 +80,5 @@ private:
     Session *m_session = nullptr;
     bool m_linked = true;
     bool m_inProgress = false;
+    bool m_upNext = false;
 };

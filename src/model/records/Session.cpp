@@ -97,17 +97,26 @@ QString Session::changeLabel() const
         return tr("Moved");
     case Change::New:
         return tr("New");
+    case Change::Changed:
+        return tr("Changed");
     case Change::Unchanged:
         break;
     }
     return {};
 }
 
-void Session::setChange(Change change, const QString &was)
+void Session::setChange(Change change, const QString &was, const QStringList &wasSpeakers)
 {
     assign(m_change, change, "change", &Session::changeChanged);
-    assign(m_wasNote, change == Change::Moved && !was.isEmpty() ? tr("Was %1").arg(was) : QString(),
-           "wasNote", &Session::wasNoteChanged);
+    QStringList lines;
+    if ((change == Change::Moved || change == Change::Changed) && !was.isEmpty())
+        lines.append(tr("Was %1").arg(was));
+    if (change == Change::Changed) {
+        lines.append(wasSpeakers.isEmpty()
+                         ? tr("Listed before without speakers")
+                         : tr("Listed before: %1").arg(wasSpeakers.join(QStringLiteral(", "))));
+    }
+    assign(m_wasNote, lines.join(u'\n'), "wasNote", &Session::wasNoteChanged);
 }
 
 QUrl Session::viewIcon() const

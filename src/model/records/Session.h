@@ -22,8 +22,9 @@ class Session : public Observable
     Q_PROPERTY(QString stream READ stream WRITE setStream NOTIFY streamChanged FINAL)
     Q_PROPERTY(QUrl viewIcon READ viewIcon NOTIFY streamChanged FINAL)
     Q_PROPERTY(QUrl listIcon READ listIcon NOTIFY streamChanged FINAL)
-    // Against the programme in the app, once a newer one has been taken: "Moved", "New"
-    // or empty, and for a moved talk where it was ("Was Thursday 10:00 AM in Room 3").
+    // Against the programme in the app, once a newer one has been taken: "Moved",
+    // "Changed" (another line-up), "New" or empty; for a moved talk where it was ("Was
+    // Thursday 10:00 AM in Room 3"), for a changed one who was listed before, a line each.
     Q_PROPERTY(QString changeLabel READ changeLabel NOTIFY changeChanged FINAL)
     Q_PROPERTY(QString wasNote READ wasNote NOTIFY wasNoteChanged FINAL)
     // The slot that holds this item; the feed gives every item a slot of its own.
@@ -38,7 +39,7 @@ public:
     static const QUrl FRIcon, FRTinyIcon;
     static const QUrl OTIcon, OTTinyIcon;
 
-    enum class Change { Unchanged, Moved, New };
+    enum class Change { Unchanged, Moved, New, Changed };
     Q_ENUM(Change)
 
     // Takes ownership of a speakers collection that has no parent.
@@ -57,8 +58,9 @@ public:
     Change change() const { return m_change; }
     QString changeLabel() const;
     QString wasNote() const { return m_wasNote; }
-    // was: where a moved talk took place, as the schedule writes it.
-    void setChange(Change change, const QString &was = {});
+    // was: where a moved or changed talk took place, as the schedule writes it; wasSpeakers:
+    // whom a changed talk listed.
+    void setChange(Change change, const QString &was = {}, const QStringList &wasSpeakers = {});
 
     Scheduled *slot() const { return m_slot; }
     // Kept by the slot as it takes or lets go of the item.

@@ -53,10 +53,34 @@ NowRule::Answer NowRule::at(const QDateTime &now, QDate date, const QList<int> &
     if (moments.isEmpty() || !moments.constFirst().isValid() || !now.isValid())
         return answer;
 
+    // Positions in the starts given of the slots at one reading.
+    const auto startingAt = [&starts, &readings](qsizetype reading) {
+        QList<int> slots;
+        for (int i = 0; i < starts.size(); ++i) {
+            if (starts.at(i) == readings.at(reading))
+                slots.append(i);
+        }
+        return slots;
+    };
+
+    // What comes at a moment is the last reading that falls on it: of the starts the clocks
+    // jump over, the last.
+    const auto lastAt = [&moments](const QDateTime &moment) {
+        return std::upper_bound(moments.cbegin(), moments.cend(), moment) - moments.cbegin() - 1;
+    };
+
     // The latest reading whose moment has come.
     const auto later = std::upper_bound(moments.cbegin(), moments.cend(), now);
     if (later == moments.cbegin()) {
-        answer.next = moments.constFirst();
+        // The first slots are next from the day's first moment; until then the day's start
+        // is the next change.
+        const QDateTime dayStart = instant(date, 0, zone);
+        if (now < dayStart) {
+            answer.next = std::min(dayStart, moments.constFirst());
+        } else {
+            answer.upNext = startingAt(lastAt(moments.constFirst()));
+            answer.next = moments.constFirst();
+        }
         return answer;
     }
     const qsizetype current = later - moments.cbegin() - 1;
@@ -64,10 +88,9 @@ NowRule::Answer NowRule::at(const QDateTime &now, QDate date, const QList<int> &
         = later != moments.cend() ? *later : moments.at(current).addSecs(60 * 60);
     if (now >= end)
         return answer; // the day is over
-    for (int i = 0; i < starts.size(); ++i) {
-        if (starts.at(i) == readings.at(current))
-            answer.inProgress.append(i);
-    }
+    answer.inProgress = startingAt(current);
+    if (later != moments.cend())
+        answer.upNext = startingAt(lastAt(*later));
     answer.next = end;
     return answer;
 }

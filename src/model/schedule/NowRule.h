@@ -5,7 +5,8 @@
 #include <QTimeZone>
 
 // What is on at a moment among the slots of one day: a slot runs from its start until the
-// day's next later start, parallel slots together, the day's last for an hour. Worked out
+// day's next later start, parallel slots together, the day's last for an hour; what starts
+// next after it is coming, and on the day itself before its first start, the first. Worked out
 // on absolute moments, so that a day whose clocks go forward or back, or that has no
 // midnight, changes exactly when its wall clock says.
 class NowRule
@@ -17,6 +18,8 @@ public:
     {
         // Positions in the starts given of the slots under way; none when nothing is.
         QList<int> inProgress;
+        // Positions of the slots that start next, on the slots' own date only.
+        QList<int> upNext;
         // The next moment the answer changes; invalid when it never will again.
         QDateTime next;
     };

@@ -128,7 +128,34 @@ void ScheduleDisplay::clearMarks()
             slot->setInProgress(false);
     }
     m_marked.clear();
+    for (const QPointer<Scheduled> &slot : std::as_const(m_markedNext)) {
+        if (slot)
+            slot->setUpNext(false);
+    }
+    m_markedNext.clear();
 }
+
+namespace {
+
+// Takes the mark off the slots that lose it and puts it on the rest, each once: a slot that
+// keeps it notifies nobody.
+void remark(QList<QPointer<Scheduled>> &held, QList<QPointer<Scheduled>> marked,
+            void (Scheduled::*set)(bool))
+{
+    // A set, as a feed may put any number of slots at one time.
+    QSet<const Scheduled *> staying;
+    for (const QPointer<Scheduled> &slot : std::as_const(marked))
+        staying.insert(slot.data());
+    for (const QPointer<Scheduled> &slot : std::as_const(held)) {
+        if (slot && !staying.contains(slot.data()))
+            (slot->*set)(false);
+    }
+    for (const QPointer<Scheduled> &slot : std::as_const(marked))
+        (slot->*set)(true);
+    held = std::move(marked);
+}
+
+} // namespace
 
 QDate ScheduleDisplay::dateShown() const
 {
@@ -153,21 +180,14 @@ void ScheduleDisplay::markNow()
     const QDateTime now = Clock::now();
     const NowRule::Answer answer
         = NowRule::at(now, dateShown(), starts, QTimeZone::systemTimeZone());
-    QList<QPointer<Scheduled>> marked;
-    for (const int index : answer.inProgress)
-        marked.append(slots.at(index));
-
-    // A set, as a feed may put any number of slots at one time.
-    QSet<const Scheduled *> staying;
-    for (const QPointer<Scheduled> &slot : std::as_const(marked))
-        staying.insert(slot.data());
-    for (const QPointer<Scheduled> &slot : std::as_const(m_marked)) {
-        if (slot && !staying.contains(slot.data()))
-            slot->setInProgress(false);
-    }
-    for (const QPointer<Scheduled> &slot : std::as_const(marked))
-        slot->setInProgress(true);
-    m_marked = std::move(marked);
+    const auto slotsAt = [&slots](const QList<int> &indexes) {
+        QList<QPointer<Scheduled>> marked;
+        for (const int index : indexes)
+            marked.append(slots.at(index));
+        return marked;
+    };
+    remark(m_marked, slotsAt(answer.inProgress), &Scheduled::setInProgress);
+    remark(m_markedNext, slotsAt(answer.upNext), &Scheduled::setUpNext);
 
     if (!answer.next.isValid())
         return;

@@ -81,7 +81,8 @@ private:
     int todayIndex() const;
     // The date of the day shown; invalid when the conference gives none.
     QDate dateShown() const;
-    // Marks the slots under way on the day shown and sets the timer for the next change.
+    // Marks the slots under way on the day shown and those next, and sets the timer for the
+    // next change.
     void markNow();
     void clearMarks();
     void requestOpeningRow();
@@ -96,5 +97,6 @@ private:
     // when what is on changes.
     QTimer *m_boundary;
     QList<QPointer<Scheduled>> m_marked;
+    QList<QPointer<Scheduled>> m_markedNext;
     int m_openingRow = -1;
 };

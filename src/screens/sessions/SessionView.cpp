@@ -2,22 +2,29 @@
 
 #include "ListCollection.h"
 #include "MultiDensityImage.h"
+#include "Scheduled.h"
 #include "Session.h"
 #include "Speaker.h"
 #include "SpeakerEvent.h"
+#include "TextSharer.h"
 #include "ViewNavigator.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTimer>
 
 #include <cmath>
 
 SessionView::SessionView(QQuickItem *parent)
     : View(parent), m_speaker(new MultiDensityImage(
-                        QStringLiteral("qrc:/assets/icons/speakers%1x%1.png"), {24, 48}, this))
+                        QStringLiteral("qrc:/assets/icons/speakers%1x%1.png"), {24, 48}, this)),
+      m_confirmationTimer(new QTimer(this))
 {
     setTitle(tr("Session"));
+    m_confirmationTimer->setSingleShot(true);
+    m_confirmationTimer->setInterval(confirmationMs);
+    connect(m_confirmationTimer, &QTimer::timeout, this, [this] { setConfirmation({}); });
     addEventListener(SpeakerEvent::CHANGE, [this](const Event &event) {
         showSpeaker(static_cast<const SpeakerEvent &>(event).speaker());
     });
@@ -52,6 +59,23 @@ void SessionView::setSpeakerEntry(QQmlComponent *entry)
     m_speakerEntry = entry;
     Q_EMIT speakerEntryChanged();
     rebuildMenu();
+}
+
+void SessionView::setShareEntry(QObject *entry)
+{
+    if (m_shareEntry == entry)
+        return;
+    m_shareEntry = entry;
+    Q_EMIT shareEntryChanged();
+    rebuildMenu();
+}
+
+void SessionView::setConfirmation(const QString &text)
+{
+    if (m_confirmation == text)
+        return;
+    m_confirmation = text;
+    Q_EMIT confirmationChanged();
 }
 
 void SessionView::componentComplete()
@@ -122,6 +146,8 @@ void SessionView::rebuildMenu()
             entries.append(entry);
         }
     }
+    if (m_shareEntry)
+        entries.append(m_shareEntry);
     setMenuItems(entries);
     // An open menu lets go of the old entries when it hears of the new ones, above.
     for (QObject *entry : std::as_const(previous))
@@ -140,6 +166,41 @@ void SessionView::showFirstSpeaker()
     const Session *shown = session();
     if (shown && shown->speakers() && shown->speakers()->length() > 0)
         showSpeaker(shown->speakers()->objectAt<Speaker>(0));
+}
+
+QString SessionView::shareText() const
+{
+    const Session *shown = session();
+    if (!shown)
+        return {};
+    QStringList lines{shown->title().simplified()};
+    QStringList names;
+    if (const ListCollection *speakers = shown->speakers()) {
+        for (const QVariant &item : *speakers) {
+            if (const auto *speaker = qobject_cast<const Speaker *>(item.value<QObject *>()))
+                names.append(speaker->name().simplified());
+        }
+    }
+    names.removeAll(QString());
+    if (!names.isEmpty())
+        lines.append(names.join(QStringLiteral(", ")));
+    if (const Scheduled *slot = shown->slot(); slot && !slot->place().isEmpty())
+        lines.append(slot->place());
+    lines.removeAll(QString());
+    return lines.join(u'\n');
+}
+
+void SessionView::share()
+{
+    const Session *shown = session();
+    if (!shown)
+        return;
+    if (TextSharer::share(shown->title().simplified(), shareText())
+        == TextSharer::Outcome::Clipboard) {
+        // Said again when shared again, for as long again.
+        setConfirmation(tr("Copied to the clipboard"));
+        m_confirmationTimer->start();
+    }
 }
 
 QString SessionView::initials(const QString &name)

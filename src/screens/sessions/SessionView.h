@@ -6,6 +6,7 @@
 
 class ListCollection;
 class MultiDensityImage;
+class QTimer;
 class Session;
 class Speaker;
 
@@ -31,6 +32,10 @@ class SessionView : public View
     // The menu entry that opens the first speaker; shown only for a session with speakers.
     Q_PROPERTY(QObject *firstSpeakerEntry READ firstSpeakerEntry WRITE setFirstSpeakerEntry NOTIFY
                    firstSpeakerEntryChanged FINAL)
+    // The menu's last entry, which shares the talk.
+    Q_PROPERTY(QObject *shareEntry READ shareEntry WRITE setShareEntry NOTIFY shareEntryChanged FINAL)
+    // A short word after sharing put the talk on the clipboard; empty the rest of the time.
+    Q_PROPERTY(QString confirmation READ confirmation NOTIFY confirmationChanged FINAL)
     // Makes the menu entry of a speaker without a button; given the speaker as "speaker".
     Q_PROPERTY(QQmlComponent *speakerEntry READ speakerEntry WRITE setSpeakerEntry NOTIFY
                    speakerEntryChanged FINAL)
@@ -48,10 +53,19 @@ public:
     void setFirstSpeakerEntry(QObject *entry);
     QQmlComponent *speakerEntry() const { return m_speakerEntry; }
     void setSpeakerEntry(QQmlComponent *entry);
+    QObject *shareEntry() const { return m_shareEntry; }
+    void setShareEntry(QObject *entry);
+    QString confirmation() const { return m_confirmation; }
+    // How long the confirmation stays up.
+    static constexpr int confirmationMs = 3000;
 
     Q_INVOKABLE void showSpeaker(Speaker *speaker);
     // The menu entry: the first speaker, or nothing for a session without speakers.
     Q_INVOKABLE void showFirstSpeaker();
+    // The title, the speakers, the day, time and room, a line each, to the share sheet or
+    // the clipboard.
+    Q_INVOKABLE void share();
+    QString shareText() const;
     // What a speaker's button shows: the first letters of the first and the last name.
     Q_INVOKABLE static QString initials(const QString &name);
 
@@ -59,6 +73,8 @@ Q_SIGNALS:
     void speakersPlacedChanged();
     void firstSpeakerEntryChanged();
     void speakerEntryChanged();
+    void shareEntryChanged();
+    void confirmationChanged();
 
 protected:
     void componentComplete() override;
@@ -67,12 +83,16 @@ private:
     void followSession();
     void placeSpeakers();
     void rebuildMenu();
+    void setConfirmation(const QString &text);
 
     MultiDensityImage *m_speaker;
     QList<QObject *> m_barSpeakers;
     QList<QObject *> m_menuSpeakers;
     QPointer<QObject> m_firstSpeakerEntry;
     QPointer<QQmlComponent> m_speakerEntry;
+    QPointer<QObject> m_shareEntry;
+    QString m_confirmation;
+    QTimer *m_confirmationTimer;
     QList<QObject *> m_speakerEntries;
     QPointer<ListCollection> m_speakers;
     QMetaObject::Connection m_speakersChanges;

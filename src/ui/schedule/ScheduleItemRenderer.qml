@@ -35,7 +35,8 @@ T.ItemDelegate {
     onClicked: holder.changeSession(item)
 
     // Read as one: time and room, title and speakers, then the stream.
-    Accessible.name: (item.inProgress ? qsTr("Now") + "\n" : "") + (changeLabel ? changeLabel + "\n" : "")
+    Accessible.name: (item.inProgress ? qsTr("Now") + "\n" : "") + (item.upNext ? qsTr("Next") + "\n" : "")
+                     + (changeLabel ? changeLabel + "\n" : "")
                      + when + "\n" + what + (streamName ? "\n" + streamName : "")
 
     // A plain highlight while pressed: the style's ripple keeps a picture of every row.
@@ -65,7 +66,7 @@ T.ItemDelegate {
 
     // Children of the row itself rather than its content item: ids inside the delegate's
     // deferred content would make it immediate.
-    readonly property bool badged: item.inProgress || changeLabel !== ""
+    readonly property bool badged: item.inProgress || item.upNext || changeLabel !== ""
 
     // Holds the badge's place also where a slot has none.
     Item {
@@ -95,7 +96,7 @@ T.ItemDelegate {
         anchors.left: label.left
         y: row.topPadding
         width: changeBadge.x + changeBadge.width
-        height: row.badged ? Math.max(nowBadge.height, changeBadge.height) : 0
+        height: row.badged ? Math.max(nowBadge.height, nextBadge.height, changeBadge.height) : 0
         visible: row.badged
 
         SlotBadge {
@@ -105,10 +106,18 @@ T.ItemDelegate {
             filled: true
             visible: row.item.inProgress
         }
+        // Never on a row that is on now.
+        SlotBadge {
+            id: nextBadge
+            objectName: "nextBadge"
+            text: qsTr("Next")
+            tint: Theme.accent
+            visible: row.item.upNext
+        }
         SlotBadge {
             id: changeBadge
             objectName: "changeBadge"
-            x: row.item.inProgress ? nowBadge.width + 6 : 0
+            x: row.item.inProgress ? nowBadge.width + 6 : row.item.upNext ? nextBadge.width + 6 : 0
             text: row.changeLabel
             visible: text !== ""
         }

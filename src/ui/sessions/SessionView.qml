@@ -36,6 +36,12 @@ B.SessionView {
         icon.color: "transparent"
         onTriggered: view.showFirstSpeaker()
     }
+    shareEntry: Action {
+        objectName: "shareAction"
+        text: qsTr("Share")
+        icon.source: "qrc:/assets/icons/share48x48.png"
+        onTriggered: view.share()
+    }
     speakerEntry: Component {
         Action {
             id: entry
@@ -52,5 +58,34 @@ B.SessionView {
     SessionDisplay {
         anchors.fill: parent
         session: view.session
+    }
+
+    // A short word at the foot of the screen once the talk is on the clipboard; a screen
+    // reader announces it.
+    Rectangle {
+        objectName: "shareConfirmation"
+        visible: view.confirmation !== ""
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        width: Math.min(parent.width - 32, confirmationText.implicitWidth + 32)
+        height: confirmationText.implicitHeight + 16
+        radius: height / 2
+        color: Theme.bar
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: view.confirmation
+
+        Label {
+            id: confirmationText
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            verticalAlignment: Text.AlignVCenter
+            horizontalAlignment: Text.AlignHCenter
+            text: view.confirmation
+            wrapMode: Text.Wrap
+            font.pixelSize: Theme.bodySize
+            color: Theme.barText
+        }
     }
 }
