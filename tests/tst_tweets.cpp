@@ -10,6 +10,7 @@
 #include "TestApplication.h"
 #include "TwitterView.h"
 #include "ViewNavigator.h"
+#include "WebPicture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -269,6 +270,8 @@ void TestTweets::initTestCase()
 void TestTweets::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    // A test server may be given a port an earlier one had.
+    WebPicture::forgetFailures();
     m_clock.start();
     m_server = std::make_unique<SearchServer>(m_clock);
     m_search = {m_server->address()};
