@@ -325,8 +325,9 @@ void TestDetails::sessionShowsItsSpeakers()
         QCOMPARE(textOf(findItem(row, u"speakerName"_qs)), speakers.at(i));
         QCOMPARE(QQmlProperty(button, u"Accessible.name"_qs, qmlContext(button)).read().toString(),
                  speakers.at(i));
-        QCOMPARE(QQmlProperty(button, u"ToolTip.text"_qs, qmlContext(button)).read().toString(),
-                 speakers.at(i));
+        QObject *toolTip = button->findChild<QObject *>(u"speakerToolTip"_qs);
+        QVERIFY(toolTip);
+        QCOMPARE(toolTip->property("text").toString(), speakers.at(i));
     }
 
     // The menu entry opens the first speaker; without one there is no entry, and no menu.

@@ -15,6 +15,7 @@ Rectangle {
     border.color: Theme.primary
 
     Text {
+        textFormat: Text.PlainText
         id: label
         anchors.centerIn: parent
         font.pixelSize: Theme.captionSize
