@@ -20,6 +20,7 @@
 #include "TwitterView.h"
 #include "UrlOpener.h"
 #include "ViewNavigator.h"
+#include "WebPicture.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -160,6 +161,8 @@ void TestDetails::initTestCase()
 void TestDetails::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    // A test server may be given a port an earlier one had.
+    WebPicture::forgetFailures();
     m_updates = std::make_unique<HeldReply>();
     auto opener = std::make_unique<RecordingOpener>();
     m_opened = opener->opened;
@@ -325,8 +328,9 @@ void TestDetails::sessionShowsItsSpeakers()
         QCOMPARE(textOf(findItem(row, u"speakerName"_qs)), speakers.at(i));
         QCOMPARE(QQmlProperty(button, u"Accessible.name"_qs, qmlContext(button)).read().toString(),
                  speakers.at(i));
-        QCOMPARE(QQmlProperty(button, u"ToolTip.text"_qs, qmlContext(button)).read().toString(),
-                 speakers.at(i));
+        QObject *toolTip = button->findChild<QObject *>(u"speakerToolTip"_qs);
+        QVERIFY(toolTip);
+        QCOMPARE(toolTip->property("text").toString(), speakers.at(i));
     }
 
     // The menu entry opens the first speaker; without one there is no entry, and the menu
@@ -1045,9 +1049,10 @@ void TestDetails::photoThatCannotBeHad()
     QTRY_COMPARE(tab()->length(), 1);
 }
 
-// A photo that never ends, sent as fast as the connection takes it, shown three times: each
-// fails at the size cap and its connection is closed, so the server can send little more,
-// memory is not left holding what came, and the window goes on answering.
+// A photo that never ends, sent as fast as the connection takes it: it fails at the size
+// cap and its connection is closed, so the server can send little more, memory is not left
+// holding what came, and the window goes on answering. Shown twice more, it is not asked for
+// again.
 void TestDetails::givenUpPhotoStopsAtOnce()
 {
     const qint64 mib = 1024 * 1024;
@@ -1058,19 +1063,22 @@ void TestDetails::givenUpPhotoStopsAtOnce()
     for (int run = 0; run < 3; ++run) {
         openSpeaker(u"Ada Mwangi"_qs);
         QTRY_VERIFY_WITH_TIMEOUT(item(u"speakerPhoto"_qs)->property("failed").toBool(), 20000);
-        const qint64 sentAtGiveUp = server.bytesSent(run);
-        QTRY_COMPARE(server.closed(), run + 1);
-        QTest::qWait(100);
-        const qint64 sent = server.bytesSent(run);
-        QVERIFY2(sent - sentAtGiveUp < 4 * mib,
-                 qPrintable(u"%1 bytes sent after giving up"_qs.arg(sent - sentAtGiveUp)));
-        // Up to the cap, and what the connection held on the way.
-        QVERIFY2(sent < 8 * mib + FloodServer::inFlight(), qPrintable(u"%1 bytes"_qs.arg(sent)));
+        if (run == 0) {
+            const qint64 sentAtGiveUp = server.bytesSent(run);
+            QTRY_COMPARE(server.closed(), 1);
+            QTest::qWait(100);
+            const qint64 sent = server.bytesSent(run);
+            QVERIFY2(sent - sentAtGiveUp < 4 * mib,
+                     qPrintable(u"%1 bytes sent after giving up"_qs.arg(sent - sentAtGiveUp)));
+            // Up to the cap, and what the connection held on the way.
+            QVERIFY2(sent < 8 * mib + FloodServer::inFlight(),
+                     qPrintable(u"%1 bytes"_qs.arg(sent)));
+        }
         QVERIFY(item(u"photoPlaceholder"_qs));
         back();
         QTRY_VERIFY(qobject_cast<ScheduleView *>(top()));
     }
-    QCOMPARE(server.connections(), 3);
+    QCOMPARE(server.connections(), 1);
     const qint64 grown = ProcessMemory::peak() - peakBefore;
     if (ProcessMemory::tellsTheAppsOwn)
         QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));

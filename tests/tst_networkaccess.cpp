@@ -152,6 +152,8 @@ void TestNetworkAccess::initTestCase()
 void TestNetworkAccess::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    // A test server may be given a port an earlier one had.
+    WebPicture::forgetFailures();
 }
 
 void TestNetworkAccess::requestGivesUpAsTheServerGoesAway_data()

@@ -35,4 +35,16 @@ if literals=$(grep -nHE '"#[0-9A-Fa-f]{3,8}"' "${files[@]}" | grep -v '^src/ui/c
   echo "$literals" >&2
   exit 1
 fi
+# Every text the app draws is plain text unless a look says otherwise: Qt reads a text that
+# looks like markup as markup, and markup in a feed's title would load pictures from the
+# phone's files and from the web. The benchmarks' bare window is no part of the app.
+app_files=()
+for file in "${files[@]}"; do
+  [[ $file == bench/* ]] || app_files+=("$file")
+done
+if ! markup=$(awk -f tools/qml-plain-text.awk "${app_files[@]}"); then
+  echo "qmllint.sh: texts that could be drawn as markup (say textFormat: Text.PlainText):" >&2
+  echo "$markup" >&2
+  exit 1
+fi
 "$qt_bin/qmllint" "${args[@]}" "${files[@]}"

@@ -11,6 +11,13 @@ qsizetype cutBefore(QStringView text, qsizetype at)
     return at;
 }
 
+// Every character after which a text goes on on a new line when drawn.
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029)
+        || c == QChar(0x0085);
+}
+
 } // namespace
 
 QString ShownText::screenful(const QString &text)
@@ -19,7 +26,12 @@ QString ShownText::screenful(const QString &text)
     qsizetype end = std::min(shown.size(), screenfulLength);
     qsizetype lines = 1;
     for (qsizetype i = 0; i < end; ++i) {
-        if (shown.at(i) == u'\n' && ++lines > screenfulLines) {
+        if (!isLineBreak(shown.at(i)))
+            continue;
+        // A carriage return and line feed together end one line.
+        if (shown.at(i) == u'\r' && i + 1 < shown.size() && shown.at(i + 1) == u'\n')
+            continue;
+        if (++lines > screenfulLines) {
             end = i;
             break;
         }
@@ -42,7 +54,9 @@ QStringList ShownText::pieces(const QString &text)
         }
         // The last line end in the piece, else its last blank, else anywhere.
         const QStringView window = shown.mid(start, pieceLength);
-        qsizetype cut = window.lastIndexOf(u'\n');
+        qsizetype cut = window.size() - 1;
+        while (cut > 0 && !isLineBreak(window.at(cut)))
+            --cut;
         if (cut <= 0)
             cut = window.lastIndexOf(u' ');
         if (cut > 0) {

@@ -2,6 +2,8 @@
 
 #include "ListPlace.h"
 #include "SharedStore.h"
+#include "TabbedApplication.h"
+#include "ViewNavigator.h"
 
 View::View(QQuickItem *parent) : QQuickItem(parent)
 {
@@ -29,6 +31,21 @@ void View::setViewData(const QVariant &data)
     // Rows bound to the old records are let go of later, in the event loop; so are they.
     if (previous)
         SharedStore::releaseLater(std::move(previous));
+}
+
+ViewNavigator *View::navigator() const
+{
+    return m_navigator;
+}
+
+TabbedApplication *View::application() const
+{
+    return m_application;
+}
+
+void View::setApplication(TabbedApplication *application)
+{
+    m_application = application;
 }
 
 void View::setNavigator(ViewNavigator *navigator)

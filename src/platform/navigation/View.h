@@ -3,6 +3,7 @@
 #include "Event.h"
 
 #include <QQmlComponent>
+#include <QPointer>
 #include <QQmlListProperty>
 #include <QQuickItem>
 
@@ -38,11 +39,11 @@ public:
     void setTitle(const QString &title);
     QVariant viewData() const { return m_data; }
     void setViewData(const QVariant &data);
-    ViewNavigator *navigator() const { return m_navigator; }
+    ViewNavigator *navigator() const;
     void setNavigator(ViewNavigator *navigator);
     // The application object whose tab shows the screen, handed down by the navigator.
-    TabbedApplication *application() const { return m_application; }
-    void setApplication(TabbedApplication *application) { m_application = application; }
+    TabbedApplication *application() const;
+    void setApplication(TabbedApplication *application);
     QQmlComponent *navigationContent() const { return m_navigationContent; }
     void setNavigationContent(QQmlComponent *content);
     QQmlComponent *actionContent() const { return m_actionContent; }
@@ -101,8 +102,10 @@ private:
     QString m_title;
     QVariant m_data;
     std::shared_ptr<const void> m_dataHolder;
-    ViewNavigator *m_navigator = nullptr;
-    TabbedApplication *m_application = nullptr;
+    // A screen let go of may still take a reply before it is deleted, when its navigator
+    // or the application object has already gone.
+    QPointer<ViewNavigator> m_navigator;
+    QPointer<TabbedApplication> m_application;
     QQmlComponent *m_navigationContent = nullptr;
     QQmlComponent *m_actionContent = nullptr;
     QList<QObject *> m_menuItems;

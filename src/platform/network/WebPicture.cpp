@@ -1,6 +1,7 @@
 #include "WebPicture.h"
 
 #include "NetworkAccess.h"
+#include "View.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -8,19 +9,60 @@
 #include <QImageReader>
 #include <QLoggingCategory>
 #include <QMutex>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
 #include <QScopeGuard>
+#include <QSet>
 #include <QThreadPool>
 
 #include <zlib.h>
 
+#include <atomic>
+#include <limits>
 #include <mutex>
 
 namespace {
 
 constexpr std::chrono::milliseconds defaultDeadline{30000};
 std::chrono::milliseconds s_deadline = defaultDeadline;
+// Read by the decoding threads; set by tests only while nothing is decoded.
+std::atomic<qint64> s_maximumPixels = WebPicture::maximumPixels;
+qint64 s_screenBytes = WebPicture::screenBytes;
+// A fetch is started only with at least this much of its screen's budget left.
+constexpr qint64 smallestShare = 256 * 1024;
+
+// The addresses that could not be had, for the run (the oldest go past a bound); only the
+// user-interface thread reads them.
+class Failures
+{
+public:
+    static Failures &instance()
+    {
+        static Failures failures;
+        return failures;
+    }
+    bool contains(const QString &address) const { return m_addresses.contains(address); }
+    void insert(const QString &address)
+    {
+        if (m_addresses.contains(address))
+            return;
+        m_addresses.insert(address);
+        m_order.append(address);
+        if (m_order.size() > maximumCount)
+            m_addresses.remove(m_order.takeFirst());
+    }
+    void clear()
+    {
+        m_addresses.clear();
+        m_order.clear();
+    }
+
+private:
+    static constexpr qsizetype maximumCount = 4096;
+    QSet<QString> m_addresses;
+    QStringList m_order;
+};
 
 // The image readers say what they find wrong in a file (a corrupt JPEG, a bad PNG chunk) on
 // their logging categories; a picture that cannot be had says nothing, so those are off.
@@ -239,27 +281,202 @@ QByteArray pictureFormat(const QByteArray &bytes)
     return {};
 }
 
+// The width and height a file says it has, read from its header alone; invalid when the
+// header cannot be read. A PNG's header is read here rather than by Qt's reader, which
+// leaves a broken file's errors to libpng, and libpng prints them.
+QSize claimedSize(const QByteArray &bytes, const QByteArray &format, QImageReader &reader)
+{
+    if (format != "png")
+        return reader.size();
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    if (bytes.size() < 33 || QByteArrayView(bytes).sliced(12, 4) != "IHDR")
+        return {};
+    const quint32 width = bigEndian(data + 16);
+    const quint32 height = bigEndian(data + 20);
+    if (width > 0x7fffffffu || height > 0x7fffffffu)
+        return {};
+    return QSize(int(width), int(height));
+}
+
 QImage decode(const QByteArray &bytes)
 {
     const QByteArray format = pictureFormat(bytes);
-    if (format.isEmpty() || (format == "png" && !soundPng(bytes)))
+    if (format.isEmpty())
         return {};
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(false);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty())
+    // A small file may claim a vast picture: judged by its header, before a pixel is read.
+    const QSize size = claimedSize(bytes, format, reader);
+    if (!size.isValid() || size.isEmpty()
+        || qint64(size.width()) * size.height() > s_maximumPixels.load())
         return {};
-    // A small file may claim a vast picture; it is read at a size a phone shows.
+    if (format == "png" && !soundPng(bytes))
+        return {};
+    // A large picture is read at a size a phone shows.
     if (size.width() > WebPicture::maximumSide || size.height() > WebPicture::maximumSide)
         reader.setScaledSize(
             size.scaled(WebPicture::maximumSide, WebPicture::maximumSide, Qt::KeepAspectRatio));
     return reader.read();
 }
 
+// The screen a picture is shown on: the nearest screen among the objects whose files made it.
+View *screenOf(const QObject *picture)
+{
+    for (QQmlContext *context = qmlContext(picture); context; context = context->parentContext()) {
+        if (auto *view = qobject_cast<View *>(context->contextObject()))
+            return view;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+// The fetches of one screen (or of one picture shown on none): one per address, however
+// many pictures want it, each kept on its way while the screen lasts, so a row made again
+// finds its picture coming rather than asks again. A screen's fetches share its budget of
+// bytes: each reserves what it may take as it starts and gives back what it did not use.
+class WebPicture::Fetches : public QObject
+{
+public:
+    Fetches(QObject *owner, qint64 budget) : QObject(owner), m_left(budget) {}
+    ~Fetches() override { giveUpAll(); }
+
+    static Fetches *of(View *screen)
+    {
+        for (QObject *child : screen->children()) {
+            if (auto *found = dynamic_cast<Fetches *>(child))
+                return found;
+        }
+        return new Fetches(screen, s_screenBytes);
+    }
+
+    void want(const QString &address, WebPicture *picture)
+    {
+        if (const auto known = m_fetches.find(address); known != m_fetches.end()) {
+            known->waiting.append(picture);
+            return;
+        }
+        m_fetches[address].waiting.append(picture);
+        m_queue.append(address);
+        startWaiting();
+    }
+
+    void giveUpAll()
+    {
+        for (Fetch &fetch : m_fetches)
+            fetch.ticket.giveUp();
+        m_fetches.clear();
+        m_queue.clear();
+        m_inFlight = 0;
+    }
+
+private:
+    struct Fetch
+    {
+        QList<QPointer<WebPicture>> waiting;
+        NetworkAccess::Ticket ticket;
+        qint64 reserved = 0;
+    };
+
+    void startWaiting()
+    {
+        while (!m_queue.isEmpty() && m_left >= std::min(smallestShare, maximumBytes))
+            start(m_queue.takeFirst());
+        // Nothing on its way will give any of the budget back.
+        if (m_inFlight == 0) {
+            for (const QString &address : std::exchange(m_queue, {}))
+                finish(address, false);
+        }
+    }
+
+    void start(const QString &address)
+    {
+        Fetch &fetch = m_fetches[address];
+        fetch.reserved = std::min(maximumBytes, m_left);
+        m_left -= fetch.reserved;
+        ++m_inFlight;
+        NetworkAccess::Limits limits;
+        limits.maxBodySize = fetch.reserved;
+        limits.idle = s_deadline;
+        limits.deadline = s_deadline;
+        fetch.ticket = NetworkAccess::get(
+            QUrl(address), limits, this,
+            [this, address](const NetworkAccess::Outcome &outcome) { fetched(address, outcome); });
+    }
+
+    void fetched(const QString &address, const NetworkAccess::Outcome &outcome)
+    {
+        Fetch &fetch = m_fetches[address];
+        fetch.ticket = {};
+        --m_inFlight;
+        // What a failed request read is not told; all it may have read counts, unless it
+        // read no body at all.
+        using Failure = NetworkAccess::Failure;
+        const Failure failure = outcome.failure;
+        const qint64 spent = failure == Failure::None ? outcome.body.size()
+            : failure == Failure::Unreachable || failure == Failure::HttpError
+                || failure == Failure::Announced
+            ? 0
+            : fetch.reserved;
+        m_left += fetch.reserved - spent;
+        if (failure != Failure::None) {
+            // Too large for what the screen had left is no fault of the address.
+            const bool cutByBudget = (failure == Failure::TooLarge || failure == Failure::Announced)
+                && fetch.reserved < maximumBytes;
+            if (!cutByBudget)
+                Failures::instance().insert(address);
+            finish(address, false);
+            startWaiting();
+            return;
+        }
+        startWaiting();
+        static std::once_flag quiet;
+        std::call_once(quiet,
+                       [] { s_otherFilter = QLoggingCategory::installFilter(quietImageReaders); });
+        QPointer<Fetches> self = this;
+        QThreadPool::globalInstance()->start([bytes = outcome.body, address, self]() mutable {
+            const QImage picture = decode(bytes);
+            if (!picture.isNull())
+                PictureStore::instance().insert(address, picture);
+            const bool decoded = !picture.isNull();
+            QCoreApplication *app = QCoreApplication::instance();
+            if (!app)
+                return;
+            QMetaObject::invokeMethod(
+                app,
+                [self = std::move(self), address, decoded] {
+                    if (!decoded)
+                        Failures::instance().insert(address);
+                    if (self)
+                        self->finish(address, decoded);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+    void finish(const QString &address, bool ready)
+    {
+        const auto found = m_fetches.find(address);
+        if (found == m_fetches.end())
+            return;
+        const QList<QPointer<WebPicture>> waiting = std::move(found->waiting);
+        m_fetches.erase(found);
+        for (const QPointer<WebPicture> &picture : waiting) {
+            if (picture && picture->m_source.toString() == address
+                && picture->m_status == Loading)
+                picture->setStatus(ready ? Ready : Error);
+        }
+    }
+
+    QHash<QString, Fetch> m_fetches;
+    // Addresses waiting for their share of the budget, in the order they were asked for.
+    QStringList m_queue;
+    qint64 m_left;
+    int m_inFlight = 0;
+};
 
 WebPicture::WebPicture(QObject *parent) : QObject(parent) {}
 
@@ -290,6 +507,21 @@ void WebPicture::setRequestDeadline(std::chrono::milliseconds deadline)
     s_deadline = deadline.count() > 0 ? deadline : defaultDeadline;
 }
 
+void WebPicture::setMaximumPixels(qint64 pixels)
+{
+    s_maximumPixels = pixels > 0 ? pixels : maximumPixels;
+}
+
+void WebPicture::setScreenBytes(qint64 bytes)
+{
+    s_screenBytes = bytes > 0 ? bytes : screenBytes;
+}
+
+void WebPicture::forgetFailures()
+{
+    Failures::instance().clear();
+}
+
 void WebPicture::fetch()
 {
     drop();
@@ -300,50 +532,25 @@ void WebPicture::fetch()
     }
     if (QQmlEngine *engine = qmlEngine(this); engine && !engine->imageProvider(providerName))
         engine->addImageProvider(providerName, new PictureProvider);
-    if (PictureStore::instance().contains(m_source.toString())) {
+    const QString address = m_source.toString();
+    if (PictureStore::instance().contains(address)) {
         setStatus(Ready);
         return;
     }
-    setStatus(Loading);
-    NetworkAccess::Limits limits;
-    limits.maxBodySize = maximumBytes;
-    limits.idle = s_deadline;
-    limits.deadline = s_deadline;
-    m_fetching
-        = NetworkAccess::get(m_source, limits, this, [this](const NetworkAccess::Outcome &outcome) {
-              m_fetching = {};
-              fetched(outcome);
-          });
-}
-
-void WebPicture::fetched(const NetworkAccess::Outcome &outcome)
-{
-    if (outcome.failure != NetworkAccess::Failure::None) {
+    if (Failures::instance().contains(address)) {
         setStatus(Error);
         return;
     }
-    static std::once_flag quiet;
-    std::call_once(quiet,
-                   [] { s_otherFilter = QLoggingCategory::installFilter(quietImageReaders); });
-    const QByteArray bytes = outcome.body;
-    const QString address = m_source.toString();
-    QPointer<WebPicture> self = this;
-    QThreadPool::globalInstance()->start([bytes, address, self]() mutable {
-        const QImage picture = decode(bytes);
-        if (!picture.isNull())
-            PictureStore::instance().insert(address, picture);
-        const bool decoded = !picture.isNull();
-        QCoreApplication *app = QCoreApplication::instance();
-        if (!app)
-            return;
-        QMetaObject::invokeMethod(
-            app,
-            [self = std::move(self), address, decoded] {
-                if (self && self->m_source.toString() == address && self->m_status == Loading)
-                    self->setStatus(decoded ? Ready : Error);
-            },
-            Qt::QueuedConnection);
-    });
+    setStatus(Loading);
+    Fetches *fetches = nullptr;
+    if (View *screen = screenOf(this)) {
+        fetches = Fetches::of(screen);
+    } else {
+        if (!m_own)
+            m_own = new Fetches(this, std::numeric_limits<qint64>::max());
+        fetches = m_own;
+    }
+    fetches->want(address, this);
 }
 
 void WebPicture::setStatus(Status status)
@@ -356,6 +563,7 @@ void WebPicture::setStatus(Status status)
 
 void WebPicture::drop()
 {
-    // A picture given up on, or no longer shown, has its connection closed now.
-    std::exchange(m_fetching, {}).giveUp();
+    // A picture of no screen given up on, or no longer shown, has its connection closed now.
+    if (m_own)
+        m_own->giveUpAll();
 }

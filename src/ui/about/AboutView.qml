@@ -20,6 +20,7 @@ B.AboutView {
         Accessible.name: text
 
         contentItem: Label {
+            textFormat: Text.PlainText
             text: link.text
             font.pixelSize: Theme.bodySize
             font.weight: Font.Medium
@@ -36,6 +37,7 @@ B.AboutView {
     }
 
     component CreditText: Label {
+        textFormat: Text.PlainText
         font.pixelSize: Theme.bodySize
         color: Theme.brandText
         wrapMode: Label.Wrap

@@ -51,6 +51,7 @@ B.ScheduleDisplay {
             anchors.verticalCenter: parent.verticalCenter
             Accessible.role: Accessible.Heading
             Accessible.name: text
+            textFormat: Text.PlainText
             text: scheduleDisplay.dayTitle
             font.pixelSize: Theme.titleSize
             font.weight: Font.Medium

@@ -130,6 +130,7 @@ T.ItemDelegate {
         anchors.leftMargin: row.leftPadding + 32 + 12
         anchors.rightMargin: row.rightPadding
         y: row.badged ? badges.y + badges.height + 2 : row.topPadding
+        textFormat: Text.PlainText
         text: row.when
         font.pixelSize: Theme.smallSize
         font.weight: Font.Medium
@@ -144,6 +145,7 @@ T.ItemDelegate {
         anchors.left: label.left
         anchors.right: label.right
         y: label.y + label.height + 2
+        textFormat: Text.PlainText
         text: row.what
         font.pixelSize: Theme.bodySize
         color: row.item.linked ? Theme.text : Theme.secondaryText

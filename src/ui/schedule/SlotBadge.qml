@@ -17,6 +17,7 @@ Rectangle {
     border.color: tint
 
     Text {
+        textFormat: Text.PlainText
         id: label
         anchors.centerIn: parent
         font.pixelSize: Theme.captionSize

@@ -9,6 +9,7 @@ Label {
 
     objectName: "searchNote"
     visible: text !== ""
+    textFormat: Text.PlainText
     text: display.note
     wrapMode: Text.Wrap
     color: Theme.secondaryText

@@ -58,6 +58,7 @@ Item {
         width: list.width
         padding: Theme.margin
         topPadding: 32
+        textFormat: Text.PlainText
         text: searchList.display.emptyText
         visible: text !== ""
         horizontalAlignment: Text.AlignHCenter

@@ -70,6 +70,7 @@ B.SessionDisplay {
                         }
                         Label {
                             objectName: "sessionTitle"
+                            textFormat: Text.PlainText
                             text: display.title
                             font.pixelSize: Theme.headingSize
                             font.weight: Font.Medium
@@ -82,6 +83,7 @@ B.SessionDisplay {
                     }
                     Label {
                         objectName: "sessionStream"
+                        textFormat: Text.PlainText
                         text: display.session ? B.ShownText.screenful(display.session.stream) : ""
                         visible: text !== ""
                         font.pixelSize: Theme.smallSize
@@ -109,6 +111,7 @@ B.SessionDisplay {
 
                 Label {
                     objectName: "sessionPlace"
+                    textFormat: Text.PlainText
                     text: display.session && display.session.slot
                           ? B.ShownText.screenful(display.session.slot.place) : ""
                     visible: text !== ""
@@ -121,6 +124,7 @@ B.SessionDisplay {
                 }
                 Label {
                     objectName: "sessionWas"
+                    textFormat: Text.PlainText
                     text: display.session ? B.ShownText.screenful(display.session.wasNote) : ""
                     visible: text !== ""
                     font.pixelSize: Theme.smallSize
@@ -155,6 +159,7 @@ B.SessionDisplay {
             bottomPadding: 5
 
             Label {
+                textFormat: Text.PlainText
                 text: qsTr("Speakers")
                 visible: speakerRows.count > 0
                 font.pixelSize: Theme.smallSize

@@ -48,6 +48,7 @@ ItemDelegate {
 
             Label {
                 objectName: "sessionTitle"
+                textFormat: Text.PlainText
                 text: row.title
                 font.pixelSize: Theme.bodySize
                 color: Theme.text
@@ -56,6 +57,7 @@ ItemDelegate {
             }
             Label {
                 objectName: "sessionSpeakers"
+                textFormat: Text.PlainText
                 text: row.speakerNames
                 visible: text !== ""
                 font.pixelSize: Theme.smallSize

@@ -24,10 +24,21 @@ Item {
         padding: 6
         text: B.ShownText.screenful(renderer.modelData.name)
         Accessible.name: text
-        ToolTip.text: text
-        ToolTip.visible: pressed
-        ToolTip.delay: 400
         onClicked: renderer.holder.showSpeaker(renderer.modelData)
+
+        // A tool tip of its own: the style's shared one would read a name that looks like
+        // markup as markup.
+        ToolTip {
+            objectName: "speakerToolTip"
+            text: button.text
+            visible: button.pressed
+            delay: 400
+            contentItem: Label {
+                text: button.text
+                textFormat: Text.PlainText
+                wrapMode: Label.Wrap
+            }
+        }
 
         contentItem: Item {
             Rectangle {
@@ -47,6 +58,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 8
+                    textFormat: Text.PlainText
                     text: renderer.holder ? renderer.holder.initials(renderer.modelData.name) : ""
                     font.pixelSize: Theme.captionSize
                     font.weight: Font.DemiBold

@@ -33,6 +33,7 @@ MouseArea {
         Label {
             id: speakerName
             objectName: "speakerName"
+            textFormat: Text.PlainText
             text: B.ShownText.screenful(row.item.name)
             font.pixelSize: Theme.subheadingSize
             color: row.pressed ? Theme.primary : Theme.accent

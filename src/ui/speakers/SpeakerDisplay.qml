@@ -42,6 +42,7 @@ B.SpeakerDisplay {
 
             Label {
                 objectName: "speakerName"
+                textFormat: Text.PlainText
                 text: display.name
                 font.pixelSize: Theme.displaySize
                 font.weight: Font.Medium
@@ -60,6 +61,7 @@ B.SpeakerDisplay {
             }
             Label {
                 objectName: "talksHeading"
+                textFormat: Text.PlainText
                 text: display.talksHeading
                 font.pixelSize: Theme.smallSize
                 font.weight: Font.Medium
@@ -89,6 +91,7 @@ B.SpeakerDisplay {
             }
             Label {
                 objectName: "bioHeading"
+                textFormat: Text.PlainText
                 text: qsTr("About the speaker")
                 font.pixelSize: Theme.smallSize
                 font.weight: Font.Medium

@@ -26,6 +26,7 @@ ItemDelegate {
 
         Label {
             objectName: "speakerName"
+            textFormat: Text.PlainText
             text: row.name
             font.pixelSize: Theme.bodySize
             color: Theme.text
@@ -34,6 +35,7 @@ ItemDelegate {
         }
         Label {
             objectName: "speakerHandle"
+            textFormat: Text.PlainText
             text: row.handle
             visible: text !== ""
             font.pixelSize: Theme.smallSize

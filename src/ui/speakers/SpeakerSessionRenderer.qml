@@ -28,6 +28,7 @@ MouseArea {
         Label {
             id: talkTitle
             objectName: "talkTitle"
+            textFormat: Text.PlainText
             text: row.item.session ? B.ShownText.screenful(row.item.session.title) : ""
             font.pixelSize: Theme.bodyLargeSize
             color: row.pressed ? Theme.primary : Theme.accent
@@ -40,6 +41,7 @@ MouseArea {
         Label {
             id: talkWhen
             objectName: "talkWhen"
+            textFormat: Text.PlainText
             text: B.ShownText.screenful(row.item.place)
             font.pixelSize: Theme.smallSize
             color: Theme.inactive

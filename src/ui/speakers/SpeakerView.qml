@@ -28,7 +28,7 @@ B.SpeakerView {
                 text: qsTr("E-mail")
                 icon.source: view.email.source
                 icon.color: Theme.barText
-                ToolTip.text: text
+                ToolTip.text: qsTr("E-mail")
                 ToolTip.visible: hovered || pressed
                 ToolTip.delay: 400
                 onClicked: view.sendEmail(view.speaker.email)
@@ -40,7 +40,7 @@ B.SpeakerView {
                 text: qsTr("Tweets")
                 icon.source: view.twitter.source
                 icon.color: Theme.barText
-                ToolTip.text: text
+                ToolTip.text: qsTr("Tweets")
                 ToolTip.visible: hovered || pressed
                 ToolTip.delay: 400
                 onClicked: view.showTwitter(view.speaker.twitter)

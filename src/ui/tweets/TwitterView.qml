@@ -65,6 +65,7 @@ B.TwitterView {
         anchors.top: parent.top
         padding: Theme.margin
         topPadding: 32
+        textFormat: Text.PlainText
         text: view.emptyText
         visible: text !== ""
         horizontalAlignment: Text.AlignHCenter

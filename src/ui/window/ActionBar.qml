@@ -53,6 +53,7 @@ T.ToolBar {
             anchors.right: actions.visible ? actions.left : menuButton.visible ? menuButton.left : parent.right
             anchors.leftMargin: 12
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: bar.view ? bar.view.title : ""
             font.pixelSize: Theme.headingSize
             font.weight: Font.Medium

@@ -53,6 +53,7 @@ Item {
                 Label {
                     objectName: "alertTitle"
                     width: parent.width
+                    textFormat: Text.PlainText
                     text: alert.modelData.title
                     font.pixelSize: Theme.headingSize
                     font.weight: Font.Medium
@@ -61,6 +62,7 @@ Item {
                 Label {
                     objectName: "alertMessage"
                     width: parent.width
+                    textFormat: Text.PlainText
                     text: alert.modelData.message
                     wrapMode: Label.Wrap
                     color: Theme.secondaryText

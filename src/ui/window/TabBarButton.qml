@@ -37,6 +37,7 @@ T.TabButton {
         Text {
             objectName: "tabLabel"
             width: parent.width
+            textFormat: Text.PlainText
             text: control.text
             font: control.font
             color: control.checked ? Theme.accent : Theme.text
