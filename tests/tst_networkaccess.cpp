@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QNetworkProxy>
 #include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -136,6 +137,8 @@ private Q_SLOTS:
     void repliesReadStrictly();
     void redirectBodiesAreLeftUnread_data();
     void redirectBodiesAreLeftUnread();
+    void throughAProxy_data();
+    void throughAProxy();
     void misbehavingServerIsLeftInTime_data();
     void misbehavingServerIsLeftInTime();
     void pictureGivenUpBeforeItsTurnSendsNothing_data();
@@ -764,6 +767,85 @@ void TestNetworkAccess::redirectBodiesAreLeftUnread()
     QCOMPARE(results.at(0).at(0).value<HttpResult>().body, QByteArray("target"));
     QCOMPARE(asked.value("/start"), 1);
     QCOMPARE(asked.value("/target"), 1);
+}
+
+void TestNetworkAccess::throughAProxy_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("system"); // the proxy is the system's (http_proxy), or the app's
+    QTest::addColumn<QByteArray>("asked"); // the request line the proxy is sent
+    QTest::addColumn<bool>("taken");
+    // Loopback addresses are never proxied, so the address is a name only the proxy knows.
+    const QString plain = QStringLiteral("http://programme.quorvex.test/feed.xml?from=app");
+    const QByteArray get = "GET http://programme.quorvex.test/feed.xml?from=app HTTP/1.1";
+    QTest::newRow("http, the system's proxy") << plain << true << get << true;
+    QTest::newRow("http, the app's proxy") << plain << false << get << true;
+    QTest::newRow("http on a port of its own")
+        << QStringLiteral("http://programme.quorvex.test:8080/") << true
+        << QByteArray("GET http://programme.quorvex.test:8080/ HTTP/1.1") << true;
+    // The proxy opens no tunnel here, so the request goes no further.
+    QTest::newRow("https")
+        << QStringLiteral("https://programme.quorvex.test/feed.xml") << true
+        << QByteArray("CONNECT programme.quorvex.test:443 HTTP/1.1") << false;
+}
+
+// Through a web proxy, plain http is asked of the proxy naming the whole address, as curl
+// does, and https goes through a tunnel the proxy is asked to open.
+void TestNetworkAccess::throughAProxy()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, system);
+    QFETCH(QByteArray, asked);
+    QFETCH(bool, taken);
+    QTcpServer proxy;
+    QVERIFY(proxy.listen(QHostAddress::LocalHost, 0));
+    QByteArray request;
+    connect(&proxy, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket *socket = proxy.nextPendingConnection()) {
+            socket->setParent(&proxy);
+            connect(socket, &QTcpSocket::readyRead, this, [&, socket] {
+                request += socket->readAll();
+                if (!request.contains("\r\n\r\n"))
+                    return;
+                if (request.startsWith("GET ")) {
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello");
+                } else {
+                    socket->write("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
+                    socket->disconnectFromHost();
+                }
+            });
+        }
+    });
+    const bool systemBefore = QNetworkProxyFactory::usesSystemConfiguration();
+    const QNetworkProxy appBefore = QNetworkProxy::applicationProxy();
+    const auto restore = qScopeGuard([&] {
+        qunsetenv("http_proxy");
+        qunsetenv("https_proxy");
+        if (systemBefore)
+            QNetworkProxyFactory::setUseSystemConfiguration(true);
+        else
+            QNetworkProxy::setApplicationProxy(appBefore);
+    });
+    const QByteArray proxyAddress = "http://127.0.0.1:" + QByteArray::number(proxy.serverPort());
+    if (system) {
+        qputenv("http_proxy", proxyAddress);
+        qputenv("https_proxy", proxyAddress);
+        QNetworkProxyFactory::setUseSystemConfiguration(true);
+    } else {
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.serverPort()));
+    }
+    HttpRequest fetch((QUrl(address)));
+    QSignalSpy faults(&fetch, &HttpRequest::fault);
+    QSignalSpy results(&fetch, &HttpRequest::result);
+    fetch.send();
+    QTRY_COMPARE_WITH_TIMEOUT(faults.size() + results.size(), 1, 120000);
+    QCOMPARE(request.left(request.indexOf("\r\n")), asked);
+    QVERIFY2(request.contains("\r\nHost: " + QUrl(address).authority().toLatin1() + "\r\n"),
+             request.constData());
+    QCOMPARE(results.size(), int(taken));
+    if (taken)
+        QCOMPARE(results.at(0).at(0).value<HttpResult>().body, QByteArray("hello"));
 }
 
 void TestNetworkAccess::misbehavingServerIsLeftInTime_data()
