@@ -1,13 +1,18 @@
 #include "FixedNetwork.h"
 #include "HostileServer.h"
 #include "HttpRequest.h"
+#include "ListCollection.h"
 #include "NetworkAccess.h"
+#include "Nginx.h"
 #include "ProcessMemory.h"
+#include "Scheduled.h"
+#include "Session.h"
 #include "TestApplication.h"
 #include "WebPicture.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QProcess>
 #include <QNetworkProxy>
 #include <QScopeGuard>
 #include <QSslConfiguration>
@@ -139,6 +144,8 @@ private Q_SLOTS:
     void redirectBodiesAreLeftUnread();
     void throughAProxy_data();
     void throughAProxy();
+    void againstNginx_data();
+    void againstNginx();
     void misbehavingServerIsLeftInTime_data();
     void misbehavingServerIsLeftInTime();
     void pictureGivenUpBeforeItsTurnSendsNothing_data();
@@ -784,9 +791,8 @@ void TestNetworkAccess::throughAProxy_data()
         << QStringLiteral("http://programme.quorvex.test:8080/") << true
         << QByteArray("GET http://programme.quorvex.test:8080/ HTTP/1.1") << true;
     // The proxy opens no tunnel here, so the request goes no further.
-    QTest::newRow("https")
-        << QStringLiteral("https://programme.quorvex.test/feed.xml") << true
-        << QByteArray("CONNECT programme.quorvex.test:443 HTTP/1.1") << false;
+    QTest::newRow("https") << QStringLiteral("https://programme.quorvex.test/feed.xml") << true
+                           << QByteArray("CONNECT programme.quorvex.test:443 HTTP/1.1") << false;
 }
 
 // Through a web proxy, plain http is asked of the proxy naming the whole address, as curl
@@ -832,8 +838,8 @@ void TestNetworkAccess::throughAProxy()
         qputenv("https_proxy", proxyAddress);
         QNetworkProxyFactory::setUseSystemConfiguration(true);
     } else {
-        QNetworkProxy::setApplicationProxy(
-            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.serverPort()));
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(
+            QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.serverPort()));
     }
     HttpRequest fetch((QUrl(address)));
     QSignalSpy faults(&fetch, &HttpRequest::fault);
@@ -846,6 +852,155 @@ void TestNetworkAccess::throughAProxy()
     QCOMPARE(results.size(), int(taken));
     if (taken)
         QCOMPARE(results.at(0).at(0).value<HttpResult>().body, QByteArray("hello"));
+}
+
+namespace {
+
+// A programme of one slot, whose session is called title.
+QByteArray programme(const QString &version, const QString &title)
+{
+    return uR"(<programme version="%1"><scheduled date="01/11/2012" time="09:00 AM" sessionType="session">
+        <speaker name="Ada"/><session title="%2" stream="Flex"/></scheduled></programme>)"_qs
+        .arg(version, title)
+        .toUtf8();
+}
+
+// What curl fetches from url, following redirects and taking gzip as the app does: the body,
+// and the last answer's status.
+std::pair<QByteArray, int> curlFetch(const QUrl &url, const QString &folder)
+{
+    const QString out = folder + QStringLiteral("/curl.out");
+    QFile::remove(out);
+    QProcess curl;
+    curl.start(QStringLiteral("curl"),
+               {QStringLiteral("--silent"), QStringLiteral("--show-error"),
+                QStringLiteral("--location"), QStringLiteral("--compressed"),
+                QStringLiteral("--noproxy"), QStringLiteral("*"), QStringLiteral("--cacert"),
+                Nginx::certificatePath(), QStringLiteral("--output"), out,
+                QStringLiteral("--write-out"), QStringLiteral("%{http_code}"), url.toString()});
+    if (!curl.waitForFinished(120000) || curl.exitCode() != 0)
+        return {curl.readAllStandardError(), -1};
+    // No file when there was no body.
+    QFile body(out);
+    const QByteArray bytes = body.open(QIODevice::ReadOnly) ? body.readAll() : QByteArray();
+    return {bytes, curl.readAllStandardOutput().toInt()};
+}
+
+} // namespace
+
+void TestNetworkAccess::againstNginx_data()
+{
+    QTest::addColumn<bool>("https");
+    QTest::addColumn<QString>("path");
+    // The requests nginx answers, as "path status" (over the row's scheme) or
+    // "scheme path status".
+    QTest::addColumn<QStringList>("hops");
+    QTest::addColumn<bool>("taken"); // the app takes the newer programme
+    const QStringList feed = {QStringLiteral("/feed.xml 200")};
+    for (const bool https : {false, true}) {
+        const char *scheme = https ? "https" : "http";
+        const auto row = [&](const char *name, const char *path, QStringList hops, bool taken) {
+            QTest::addRow("%s: %s", scheme, name)
+                << https << QString::fromLatin1(path) << hops << taken;
+        };
+        row("gzip, chunked", "/feed.xml", feed, true);
+        row("length announced", "/plain.xml", {QStringLiteral("/plain.xml 200")}, true);
+        row("chunked, not compressed", "/chunked.xml", {QStringLiteral("/chunked.xml 200")}, true);
+        row("301, absolute", "/moved/301", QStringList{QStringLiteral("/moved/301 301")} + feed,
+            true);
+        // The move most sites make: nginx's own page with it, to a gzipped, chunked feed.
+        row("302, absolute, to gzip and chunked", "/moved/302",
+            QStringList{QStringLiteral("/moved/302 302")} + feed, true);
+        row("307, relative, with a query", "/moved/307?from=app",
+            {QStringLiteral("/moved/307?from=app 307"), QStringLiteral("/plain.xml?from=app 200")},
+            true);
+        row("308, relative", "/moved/308",
+            {QStringLiteral("/moved/308 308"), QStringLiteral("/chunked.xml 200")}, true);
+        row("302 then 301, the query carried", "/moved/twice?from=app",
+            QStringList{QStringLiteral("/moved/twice?from=app 302"),
+                        QStringLiteral("/moved/301?from=app 301")}
+                + feed,
+            true);
+        row("204", "/empty", {QStringLiteral("/empty 204")}, false);
+        row("304", "/unchanged", {QStringLiteral("/unchanged 304")}, false);
+        row("404", "/missing.xml", {QStringLiteral("/missing.xml 404")}, false);
+    }
+    QTest::newRow("http to https, 301") << false << QStringLiteral("/moved/secure")
+                                        << QStringList{QStringLiteral("http /moved/secure 301"),
+                                                       QStringLiteral("https /feed.xml 200")}
+                                        << true;
+}
+
+// Against nginx, the client gets what curl gets from the same address, asking each address
+// of the way once, as curl does; and the app's update, behind the same address, takes the
+// newer programme wherever there is one, with no alert.
+void TestNetworkAccess::againstNginx()
+{
+    QFETCH(bool, https);
+    QFETCH(QString, path);
+    QFETCH(QStringList, hops);
+    QFETCH(bool, taken);
+    if (Nginx::program().isEmpty())
+        QSKIP("nginx is not installed (tools/install-deps.sh installs it)");
+    // Rows that name no scheme ask for every hop over the row's own.
+    for (QString &hop : hops) {
+        if (!hop.startsWith(u"http"))
+            hop.prepend(https ? u"https "_qs : u"http "_qs);
+    }
+    Nginx nginx;
+    const QByteArray newer = programme(u"2"_qs, u"Fetched"_qs);
+    const QString failed = nginx.start(
+        {{QStringLiteral("feed.xml"), newer}},
+        "location = /plain.xml { gzip off; alias ROOT/feed.xml; }\n"
+        // A filter that leaves the length unknown, so the reply is chunked.
+        "location = /chunked.xml { gzip off; alias ROOT/feed.xml;\n"
+        "  sub_filter_types application/xml; sub_filter '</programme>' '</programme>'; }\n"
+        "location = /moved/301 { return 301 /feed.xml; }\n"
+        "location = /moved/302 { return 302 /feed.xml; }\n"
+        "location = /moved/307 { absolute_redirect off; return 307 /plain.xml?$args; }\n"
+        "location = /moved/308 { absolute_redirect off; return 308 /chunked.xml; }\n"
+        "location = /moved/twice { return 302 /moved/301?$args; }\n"
+        "location = /moved/secure { return 301 https://127.0.0.1:HTTPS_PORT/feed.xml; }\n"
+        "location = /empty { return 204; }\n"
+        "location = /unchanged { return 304; }\n");
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    const auto restore = qScopeGuard([&] { QSslConfiguration::setDefaultConfiguration(before); });
+    QSslConfiguration trusting = before;
+    trusting.addCaCertificate(EncryptedServer::certificate());
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    const QUrl url = nginx.url(https, path);
+
+    const auto [curlBody, curlStatus] = curlFetch(url, nginx.folder());
+    QVERIFY2(curlStatus > 0, curlBody.constData());
+    QTRY_COMPARE_WITH_TIMEOUT(nginx.requests(u"curl/"_qs), hops, 120000);
+
+    HttpRequest request(url);
+    QSignalSpy faults(&request, &HttpRequest::fault);
+    QSignalSpy results(&request, &HttpRequest::result);
+    request.send();
+    QTRY_COMPARE_WITH_TIMEOUT(faults.size() + results.size(), 1, 120000);
+    if (curlStatus < 300) {
+        QVERIFY2(faults.isEmpty(), qPrintable(faultOf(faults)));
+        QCOMPARE(results.at(0).at(0).value<HttpResult>().body, curlBody);
+        QCOMPARE(results.at(0).at(0).value<HttpResult>().statusCode, curlStatus);
+    } else {
+        QVERIFY(results.isEmpty());
+        QCOMPARE(faults.at(0).at(0).value<HttpFault>().statusCode, curlStatus);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(nginx.requests(u"Quorvex"_qs), hops, 120000);
+
+    FixedNetwork::online();
+    TestApplication app(QString::fromUtf8(programme(u"1"_qs, u"Embedded"_qs)), url,
+                        std::chrono::minutes(2));
+    app.start();
+    QTRY_VERIFY_WITH_TIMEOUT(app.updates == 1 || !app.alerts().isEmpty(), 120000);
+    QCOMPARE(app.updates, taken ? 1 : 0);
+    QCOMPARE(app.alerts().isEmpty(), taken);
+    QCOMPARE(app.schedule()->objectAt<Scheduled>(0)->session()->title(),
+             taken ? u"Fetched"_qs : u"Embedded"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(nginx.requests(u"Quorvex"_qs), hops + hops, 120000);
+    NetworkInfo::setCurrent(nullptr);
 }
 
 void TestNetworkAccess::misbehavingServerIsLeftInTime_data()
