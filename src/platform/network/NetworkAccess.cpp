@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QNetworkProxy>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QThread>
@@ -9,7 +10,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cstring>
 #include <deque>
 
 // Qt's own HTTP client puts no bound on a reply's status line, headers or interim answers,
@@ -63,13 +67,27 @@ public:
     {
         if (size == 0)
             return true;
-        if (!m_started
-            && !start(static_cast<unsigned char>(data[0]),
-                      size > 1 ? static_cast<unsigned char>(data[1]) : 0))
-            return false;
+        QByteArray joined;
+        if (!m_started) {
+            // Zlib's wrapping is told from raw deflate by the first two bytes: a first
+            // piece of one byte waits for the next.
+            if (m_kind == Kind::Deflate && m_held.size() + size < 2) {
+                m_held.append(data, size);
+                return true;
+            }
+            if (!m_held.isEmpty()) {
+                joined = std::exchange(m_held, {}) + QByteArray(data, size);
+                data = joined.constData();
+                size = joined.size();
+            }
+            if (!start(static_cast<unsigned char>(data[0]),
+                       size > 1 ? static_cast<unsigned char>(data[1]) : 0))
+                return false;
+        }
         m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
         m_stream.avail_in = uInt(size);
-        char out[64 * 1024];
+        // Small, as decoders may be stacked (a transfer coding over a content coding).
+        char out[16 * 1024];
         while (m_stream.avail_in > 0) {
             if (m_ended) {
                 // Gzip allows members one after another; after a deflate stream, nothing.
@@ -95,7 +113,7 @@ public:
     }
 
     // Whether the stream came to its end (a body cut short did not).
-    bool complete() const { return !m_started || m_ended; }
+    bool complete() const { return m_held.isEmpty() && (!m_started || m_ended); }
 
 private:
     bool start(unsigned char first, unsigned char second)
@@ -116,6 +134,8 @@ private:
     z_stream m_stream{};
     bool m_started = false;
     bool m_ended = false;
+    // The first byte of a deflate body, until the second comes.
+    QByteArray m_held;
 };
 
 class Dispatcher;
@@ -151,10 +171,16 @@ private:
     void closed();
     void socketError();
     void consume(const char *data, qsizetype size);
-    bool headLine(const char *&data, qsizetype &size, bool countsAsHead);
+    bool headLine(const char *&data, qsizetype &size);
+    bool countWire(qint64 bytes);
     void takeLine(const QByteArray &line);
+    void takeStatus(const QByteArray &line);
+    void takeHeader(const QByteArray &line);
+    void takeChunkSize(const QByteArray &line);
     void headersDone();
+    bool takeCodings(const QList<QByteArray> &codings, bool transfer);
     void takeBody(const char *data, qsizetype size);
+    bool decode(size_t stage, const char *data, qsizetype size, bool &overCap);
     void finish();
     void fail(Failure failure, const QString &message);
     void end();
@@ -162,10 +188,18 @@ private:
     void deliver(Outcome outcome);
     void closeSocket();
     QByteArray header(const QByteArray &name) const;
+    bool hasHeader(const QByteArray &name) const;
+    QString tooLarge() const;
 
     std::shared_ptr<State> m_state;
     Dispatcher *m_dispatcher;
     QUrl m_url;
+    // Counts the hops, so that what a hop's connection still held when the hop ended is
+    // never read as the next hop's.
+    int m_hop = 0;
+    // Plain http through a web proxy: the request names the whole address.
+    QNetworkProxy m_proxy;
+    bool m_absoluteForm = false;
     QAbstractSocket *m_socket = nullptr;
     QTimer m_idle;
     QTimer m_deadline;
@@ -177,9 +211,10 @@ private:
     int m_status = 0;
     QList<std::pair<QByteArray, QByteArray>> m_headers;
     qint64 m_remaining = 0;
+    // Every byte the body brought on the wire: data, chunk framing and trailers.
     qint64 m_wireBytes = 0;
-    qint64 m_framingBytes = 0;
-    std::unique_ptr<Inflater> m_inflater;
+    // The body's codings, in the order they are undone.
+    std::vector<std::unique_ptr<Inflater>> m_decoders;
     QByteArray m_body;
 };
 
@@ -277,9 +312,62 @@ void Fetch::begin()
     connectHop(m_state->url);
 }
 
+// The proxy the system (or the application) names for url: none, a web proxy, or SOCKS.
+QNetworkProxy proxyFor(const QUrl &url)
+{
+    const QList<QNetworkProxy> proxies
+        = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
+    for (const QNetworkProxy &proxy : proxies) {
+        switch (proxy.type()) {
+        case QNetworkProxy::HttpProxy:
+        case QNetworkProxy::HttpCachingProxy:
+        case QNetworkProxy::Socks5Proxy:
+            return proxy;
+        case QNetworkProxy::NoProxy:
+        case QNetworkProxy::DefaultProxy:
+            return QNetworkProxy::NoProxy;
+        case QNetworkProxy::FtpCachingProxy:
+            break;
+        }
+    }
+    return QNetworkProxy::NoProxy;
+}
+
+bool isToken(const QByteArray &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const char c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && !std::strchr("!#$%&'*+-.^_`|~", c))
+            return false;
+    }
+    return true;
+}
+
+bool isDigits(const QByteArray &text)
+{
+    return !text.isEmpty()
+        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The elements of a comma-separated header value, trimmed; empty ones kept.
+QList<QByteArray> elements(const QByteArray &value)
+{
+    QList<QByteArray> list = value.split(',');
+    for (QByteArray &element : list)
+        element = element.trimmed();
+    return list;
+}
+
+int hexValue(char c)
+{
+    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+}
+
 void Fetch::connectHop(const QUrl &url)
 {
     closeSocket();
+    ++m_hop;
     m_url = url;
     m_phase = Phase::Status;
     m_headBytes = 0;
@@ -294,17 +382,35 @@ void Fetch::connectHop(const QUrl &url)
     QMetaObject::invokeMethod(
         s_manager, [url] { Q_EMIT s_manager->requestStarted(url); }, Qt::QueuedConnection);
     const bool secure = scheme == u"https";
+    m_proxy = proxyFor(url);
+    const bool webProxy = m_proxy.type() == QNetworkProxy::HttpProxy
+        || m_proxy.type() == QNetworkProxy::HttpCachingProxy;
+    // Through a web proxy, plain http is asked of the proxy itself, naming the whole address
+    // ("GET http://host/path"), as browsers and curl do; https goes through a tunnel the
+    // proxy is asked to open ("CONNECT host:443"), so the proxy sees none of it.
+    m_absoluteForm = webProxy && !secure;
+    QNetworkProxy socketProxy = QNetworkProxy::NoProxy;
+    if (webProxy && secure)
+        socketProxy = QNetworkProxy(QNetworkProxy::HttpProxy, m_proxy.hostName(), m_proxy.port(),
+                                    m_proxy.user(), m_proxy.password());
+    else if (m_proxy.type() == QNetworkProxy::Socks5Proxy)
+        socketProxy = m_proxy;
     if (secure) {
         auto *socket = new QSslSocket(this);
         m_socket = socket;
         connect(socket, &QSslSocket::encrypted, this, &Fetch::sendRequest);
         socket->setReadBufferSize(64 * 1024);
+        socket->setProxy(socketProxy);
         socket->connectToHostEncrypted(url.host(), quint16(url.port(443)));
     } else {
         m_socket = new QTcpSocket(this);
         connect(m_socket, &QAbstractSocket::connected, this, &Fetch::sendRequest);
         m_socket->setReadBufferSize(64 * 1024);
-        m_socket->connectToHost(url.host(), quint16(url.port(80)));
+        m_socket->setProxy(socketProxy);
+        if (m_absoluteForm)
+            m_socket->connectToHost(m_proxy.hostName(), m_proxy.port());
+        else
+            m_socket->connectToHost(url.host(), quint16(url.port(80)));
     }
     connect(m_socket, &QAbstractSocket::connected, this, [socket = m_socket] {
         // The system's own buffer for the connection stays small too, so a server that
@@ -331,17 +437,26 @@ void Fetch::sendRequest()
         host = '[' + host + ']';
     if (m_url.port() != -1)
         host += ':' + QByteArray::number(m_url.port());
+    QByteArray proxyLines;
+    if (m_absoluteForm) {
+        target = "http://" + host + target;
+        if (!m_proxy.user().isEmpty())
+            proxyLines = "Proxy-Authorization: Basic "
+                + (m_proxy.user() + u':' + m_proxy.password()).toUtf8().toBase64() + "\r\n";
+    }
     m_socket->write("GET " + target + " HTTP/1.1\r\nHost: " + host
                     + "\r\nAccept: */*\r\nAccept-Encoding: gzip, deflate\r\n"
-                      "Connection: close\r\nUser-Agent: Quorvex\r\n\r\n");
+                      "Connection: close\r\nUser-Agent: Quorvex\r\n"
+                    + proxyLines + "\r\n");
 }
 
 void Fetch::readSome()
 {
     if (m_state->limits.idle.count() > 0 && m_phase != Phase::Ended)
         m_idle.start(m_state->limits.idle);
+    const int hop = m_hop;
     char piece[16 * 1024];
-    while (m_socket && m_phase != Phase::Ended) {
+    while (m_socket && m_phase != Phase::Ended && m_hop == hop) {
         const qint64 n = m_socket->read(piece, sizeof piece);
         if (n <= 0)
             break;
@@ -353,7 +468,11 @@ void Fetch::closed()
 {
     if (m_phase == Phase::Ended)
         return;
+    const int hop = m_hop;
     readSome();
+    // What was left to read may have been a redirect, whose next hop is on its way.
+    if (m_hop != hop)
+        return;
     if (m_phase == Phase::UntilClose)
         finish();
     else if (m_phase != Phase::Ended)
@@ -372,13 +491,33 @@ void Fetch::socketError()
     fail(answered ? Failure::Broken : Failure::Unreachable, m_socket->errorString());
 }
 
+QString Fetch::tooLarge() const
+{
+    return text("The reply is larger than %1 bytes").arg(m_state->limits.maxBodySize);
+}
+
+// Every byte of the body on the wire, chunk framing and trailers included, is held to the
+// cap, with a thirty-second more for the framing: a reply of the cap's size in chunks of a
+// few kilobytes is taken, and tiny chunks cannot stretch one much past the cap.
+bool Fetch::countWire(qint64 bytes)
+{
+    m_wireBytes += bytes;
+    const qint64 cap = m_state->limits.maxBodySize;
+    if (cap > 0 && m_wireBytes > cap + cap / 32) {
+        fail(Failure::TooLarge, tooLarge());
+        return false;
+    }
+    return true;
+}
+
 // Takes a line of the status, headers, chunk sizes or trailers. False until the line is
 // whole; the bytes taken are dropped from data.
-bool Fetch::headLine(const char *&data, qsizetype &size, bool countsAsHead)
+bool Fetch::headLine(const char *&data, qsizetype &size)
 {
     const char *newline = static_cast<const char *>(memchr(data, '\n', size_t(size)));
     const qsizetype taken = newline ? qsizetype(newline - data) + 1 : size;
-    if (countsAsHead) {
+    const bool head = m_phase == Phase::Status || m_phase == Phase::Headers;
+    if (head || m_phase == Phase::Trailers) {
         m_headBytes += taken;
         if (m_headBytes > NetworkAccess::maxHeadBytes) {
             fail(Failure::TooLarge,
@@ -386,19 +525,12 @@ bool Fetch::headLine(const char *&data, qsizetype &size, bool countsAsHead)
                      .arg(NetworkAccess::maxHeadBytes));
             return false;
         }
-    } else {
-        // Chunk framing is held to the cap as well, so tiny chunks cannot stretch a reply.
-        m_framingBytes += taken;
-        if (m_line.size() + taken > 1024) {
-            fail(Failure::Broken, text("The reply's chunks are not well formed"));
-            return false;
-        }
-        const qint64 cap = m_state->limits.maxBodySize;
-        if (cap > 0 && m_framingBytes > cap) {
-            fail(Failure::TooLarge, text("The reply is larger than %1 bytes").arg(cap));
-            return false;
-        }
+    } else if (m_line.size() + taken > 1024) {
+        fail(Failure::Broken, text("The reply's chunks are not well formed"));
+        return false;
     }
+    if (!head && !countWire(taken))
+        return false;
     m_line.append(data, newline ? taken - 1 : taken);
     data += taken;
     size -= taken;
@@ -406,25 +538,31 @@ bool Fetch::headLine(const char *&data, qsizetype &size, bool countsAsHead)
         return false;
     if (m_line.endsWith('\r'))
         m_line.chop(1);
+    // A NUL or a carriage return of its own is no part of any line of HTTP.
+    if (m_line.contains('\0') || m_line.contains('\r')) {
+        fail(Failure::Broken,
+             head ? text("The reply's headers are not well formed")
+                  : text("The reply's chunks are not well formed"));
+        return false;
+    }
     return true;
 }
 
 void Fetch::consume(const char *data, qsizetype size)
 {
-    while (size > 0 && m_phase != Phase::Ended) {
+    // A hop that ends (a redirect) leaves the rest of its bytes unread.
+    const int hop = m_hop;
+    while (size > 0 && m_phase != Phase::Ended && m_hop == hop) {
         switch (m_phase) {
         case Phase::Status:
         case Phase::Headers:
         case Phase::Trailers:
         case Phase::ChunkSize:
-        case Phase::ChunkEnd: {
-            const bool head = m_phase == Phase::Status || m_phase == Phase::Headers
-                || m_phase == Phase::Trailers;
-            if (!headLine(data, size, head))
+        case Phase::ChunkEnd:
+            if (!headLine(data, size))
                 break;
             takeLine(std::exchange(m_line, {}));
             break;
-        }
         case Phase::Length:
         case Phase::ChunkData: {
             const qsizetype n = qsizetype(std::min<qint64>(m_remaining, size));
@@ -453,51 +591,18 @@ void Fetch::consume(const char *data, qsizetype size)
 void Fetch::takeLine(const QByteArray &line)
 {
     switch (m_phase) {
-    case Phase::Status: {
-        // "HTTP/1.1 200 OK"; anything else is no HTTP answer.
-        const bool http = line.startsWith("HTTP/1.") && line.size() >= 12 && line.at(8) == ' ';
-        bool ok = false;
-        const int status = http ? line.mid(9, 3).toInt(&ok) : 0;
-        if (!ok || status < 100 || status > 599 || (line.size() > 12 && line.at(12) != ' ')) {
-            fail(Failure::Broken, text("The server's answer is not HTTP"));
-            return;
-        }
-        m_status = status;
-        m_headers.clear();
-        m_phase = Phase::Headers;
+    case Phase::Status:
+        takeStatus(line);
         return;
-    }
     case Phase::Headers:
-        if (line.isEmpty()) {
+        if (line.isEmpty())
             headersDone();
-        } else if ((line.at(0) == ' ' || line.at(0) == '\t') && !m_headers.isEmpty()) {
-            m_headers.last().second += ' ' + line.trimmed();
-        } else {
-            const qsizetype colon = line.indexOf(':');
-            if (colon <= 0) {
-                fail(Failure::Broken, text("The server's answer is not HTTP"));
-                return;
-            }
-            m_headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
-        }
+        else
+            takeHeader(line);
         return;
-    case Phase::ChunkSize: {
-        const qsizetype extension = line.indexOf(';');
-        const QByteArray digits = (extension < 0 ? line : line.left(extension)).trimmed();
-        bool ok = false;
-        const qint64 size = digits.size() <= 15 ? digits.toLongLong(&ok, 16) : -1;
-        if (!ok || size < 0) {
-            fail(Failure::Broken, text("The reply's chunks are not well formed"));
-            return;
-        }
-        if (size == 0) {
-            m_phase = Phase::Trailers;
-        } else {
-            m_remaining = size;
-            m_phase = Phase::ChunkData;
-        }
+    case Phase::ChunkSize:
+        takeChunkSize(line);
         return;
-    }
     case Phase::ChunkEnd:
         if (!line.isEmpty()) {
             fail(Failure::Broken, text("The reply's chunks are not well formed"));
@@ -514,21 +619,109 @@ void Fetch::takeLine(const QByteArray &line)
     }
 }
 
+// "HTTP/1.1 200 OK": HTTP/1.0 or 1.1, three digits, then a blank and a reason, or nothing.
+void Fetch::takeStatus(const QByteArray &line)
+{
+    const auto digit = [&line](qsizetype at) {
+        return at < line.size() && line.at(at) >= '0' && line.at(at) <= '9';
+    };
+    const bool http = line.startsWith("HTTP/") && digit(5) && line.size() > 6 && line.at(6) == '.'
+        && digit(7) && line.size() > 8 && line.at(8) == ' ' && digit(9) && digit(10) && digit(11)
+        && (line.size() == 12 || line.at(12) == ' ');
+    const int status = http ? line.mid(9, 3).toInt() : 0;
+    if (!http || status < 100 || status > 599) {
+        fail(Failure::Broken, text("The server's answer is not HTTP"));
+        return;
+    }
+    if (!line.startsWith("HTTP/1.1 ") && !line.startsWith("HTTP/1.0 ")) {
+        fail(Failure::Broken,
+             text("The server answers in %1, not HTTP/1.1").arg(QString::fromLatin1(line.left(8))));
+        return;
+    }
+    m_status = status;
+    m_headers.clear();
+    m_phase = Phase::Headers;
+}
+
+void Fetch::takeHeader(const QByteArray &line)
+{
+    if (line.at(0) == ' ' || line.at(0) == '\t') {
+        // A header folded over lines of its own goes on as one line; a fold before the
+        // first header has nothing to go on.
+        if (m_headers.isEmpty()) {
+            fail(Failure::Broken, text("The reply's headers are not well formed"));
+            return;
+        }
+        m_headers.last().second += ' ' + line.trimmed();
+        return;
+    }
+    const qsizetype colon = line.indexOf(':');
+    // No blank between a name and its colon, as RFC 9112 has it: a name read one way here
+    // and another way by a proxy on the way is how replies are smuggled.
+    const QByteArray name = colon > 0 ? line.left(colon) : QByteArray();
+    if (!isToken(name)) {
+        fail(Failure::Broken, text("The reply's headers are not well formed"));
+        return;
+    }
+    m_headers.append({name.toLower(), line.mid(colon + 1).trimmed()});
+}
+
+// A chunk's size in hexadecimal digits only (no sign, blank or "0x" before them), then
+// blanks and an extension after ";", if any.
+void Fetch::takeChunkSize(const QByteArray &line)
+{
+    qint64 size = 0;
+    qsizetype at = 0;
+    for (; at < line.size() && std::isxdigit(static_cast<unsigned char>(line.at(at))); ++at) {
+        if (size > (qint64(1) << 56)) {
+            fail(Failure::TooLarge, tooLarge());
+            return;
+        }
+        size = size * 16 + hexValue(line.at(at));
+    }
+    qsizetype rest = at;
+    while (rest < line.size() && (line.at(rest) == ' ' || line.at(rest) == '\t'))
+        ++rest;
+    if (at == 0 || (rest < line.size() && line.at(rest) != ';')) {
+        fail(Failure::Broken, text("The reply's chunks are not well formed"));
+        return;
+    }
+    if (size == 0) {
+        m_phase = Phase::Trailers;
+    } else {
+        m_remaining = size;
+        m_phase = Phase::ChunkData;
+    }
+}
+
 QByteArray Fetch::header(const QByteArray &name) const
 {
     QByteArray value;
+    bool found = false;
     for (const auto &[key, v] : m_headers) {
-        if (key == name)
-            value = value.isEmpty() ? v : value + ", " + v;
+        if (key == name) {
+            value = found ? value + ", " + v : v;
+            found = true;
+        }
     }
     return value;
+}
+
+bool Fetch::hasHeader(const QByteArray &name) const
+{
+    return std::any_of(m_headers.begin(), m_headers.end(),
+                       [&name](const auto &header) { return header.first == name; });
 }
 
 void Fetch::headersDone()
 {
     if (m_status < 200) {
         // 101 would hand the connection to another protocol, which nothing here asked for.
-        if (m_status == 101 || ++m_interim > NetworkAccess::maxInterim) {
+        if (m_status == 101) {
+            fail(Failure::Broken, text("The server switched to another protocol"));
+            return;
+        }
+        if (++m_interim > NetworkAccess::maxInterim) {
             fail(Failure::Broken, text("Too many interim answers"));
             return;
         }
@@ -549,42 +742,85 @@ void Fetch::headersDone()
             fail(Failure::Broken, text("A redirect from https to http is not followed"));
             return;
         }
-        // The body of a redirect is never read: the next hop starts on a new connection, on
+        // The hop ends at the redirect's headers: its body, and whatever else its connection
+        // holds or still sends, is never read. The next hop starts on a new connection, on
         // the same deadline and cap.
         connectHop(next);
         return;
     }
+    if (m_status == 304) {
+        fail(Failure::HttpError,
+             text("The server answered 304 (not modified) to a request for the whole reply"));
+        return;
+    }
+    if (m_status >= 500) {
+        fail(Failure::HttpError, text("The server failed to answer (%1)").arg(m_status));
+        return;
+    }
+    if (m_status >= 400) {
+        fail(Failure::HttpError, text("The server refused the request (%1)").arg(m_status));
+        return;
+    }
     if (m_status >= 300) {
-        fail(Failure::HttpError, text("The server answered %1").arg(m_status));
+        fail(Failure::HttpError,
+             text("The server answered %1 without an address to go on to").arg(m_status));
         return;
     }
-
-    const QByteArray encoding = header("content-encoding").toLower();
-    if (encoding == "gzip" || encoding == "x-gzip")
-        m_inflater = std::make_unique<Inflater>(Inflater::Kind::Gzip);
-    else if (encoding == "deflate")
-        m_inflater = std::make_unique<Inflater>(Inflater::Kind::Deflate);
-    else if (!encoding.isEmpty() && encoding != "identity") {
-        fail(Failure::Broken,
-             text("The reply is encoded as %1").arg(QString::fromLatin1(encoding)));
+    // Nothing here asks for a range, so part of a reply is not the reply.
+    if (m_status == 206) {
+        fail(Failure::HttpError, text("The server sent part of the reply only (206)"));
         return;
     }
-
-    const qint64 cap = m_state->limits.maxBodySize;
     if (m_status == 204) {
         finish();
-    } else if (header("transfer-encoding").toLower().endsWith("chunked")) {
+        return;
+    }
+
+    // The body as sent is the content with its content codings applied in the order named,
+    // then its transfer codings: chunked last, if at all. They are undone the other way
+    // round.
+    QList<QByteArray> transfer;
+    const bool transferCoded = hasHeader("transfer-encoding");
+    for (const QByteArray &coding : elements(header("transfer-encoding").toLower())) {
+        if (!coding.isEmpty())
+            transfer.append(coding);
+    }
+    const bool chunked = !transfer.isEmpty() && transfer.last() == "chunked";
+    if (chunked)
+        transfer.removeLast();
+    if (transferCoded && transfer.isEmpty() && !chunked) {
+        fail(Failure::Broken, text("The reply's transfer coding is not understood"));
+        return;
+    }
+    QList<QByteArray> content;
+    for (const QByteArray &coding : elements(header("content-encoding").toLower())) {
+        if (!coding.isEmpty())
+            content.append(coding);
+    }
+    if (!takeCodings(transfer, true) || !takeCodings(content, false))
+        return;
+
+    const qint64 cap = m_state->limits.maxBodySize;
+    if (chunked) {
         m_phase = Phase::ChunkSize;
-    } else if (const QByteArray length = header("content-length"); !length.isEmpty()) {
-        bool ok = false;
-        const qint64 announced = length.size() <= 18 ? length.toLongLong(&ok) : -1;
-        if (ok && announced >= 0 && cap > 0 && announced > cap) {
-            fail(Failure::Announced,
-                 text("The reply announces %1 bytes, more than %2").arg(announced).arg(cap));
+    } else if (transferCoded) {
+        // Coded for transfer but not chunked: the body ends with the connection.
+        m_phase = Phase::UntilClose;
+    } else if (hasHeader("content-length")) {
+        // Copies of one length, in one header or several, are one length; differing ones
+        // leave the body's end unknown.
+        const QList<QByteArray> lengths = elements(header("content-length"));
+        const bool valid = std::all_of(lengths.begin(), lengths.end(), [&](const QByteArray &l) {
+            return isDigits(l) && l.size() <= 18 && l.toLongLong() == lengths.first().toLongLong();
+        });
+        if (!valid) {
+            fail(Failure::Broken, text("The reply announces no length it can have"));
             return;
         }
-        if (!ok || announced < 0) {
-            fail(Failure::Broken, text("The reply announces no length it can have"));
+        const qint64 announced = lengths.first().toLongLong();
+        if (cap > 0 && announced > cap) {
+            fail(Failure::Announced,
+                 text("The reply announces %1 bytes, more than %2").arg(announced).arg(cap));
             return;
         }
         m_remaining = announced;
@@ -596,39 +832,72 @@ void Fetch::headersDone()
     }
 }
 
+// Sets up a decoder for each coding, last named first; false (and the request failed) for
+// one that cannot be undone.
+bool Fetch::takeCodings(const QList<QByteArray> &codings, bool transfer)
+{
+    for (auto coding = codings.rbegin(); coding != codings.rend(); ++coding) {
+        // A transfer coding may carry parameters; none of the ones read here has any.
+        const QByteArray name = transfer ? coding->split(';').first().trimmed() : *coding;
+        if (name == "identity")
+            continue;
+        if (transfer && name == "chunked") {
+            fail(Failure::Broken, text("The reply's chunked coding is not its last"));
+            return false;
+        }
+        if (name != "gzip" && name != "x-gzip" && name != "deflate") {
+            const QString shown = QString::fromLatin1(*coding);
+            fail(Failure::Broken,
+                 transfer ? text("The reply's transfer coding %1 is not understood").arg(shown)
+                          : text("The reply is encoded as %1").arg(shown));
+            return false;
+        }
+        if (m_decoders.size() == 4) {
+            fail(Failure::Broken, text("The reply is coded too many times over"));
+            return false;
+        }
+        m_decoders.push_back(std::make_unique<Inflater>(name == "deflate" ? Inflater::Kind::Deflate
+                                                                          : Inflater::Kind::Gzip));
+    }
+    return true;
+}
+
 void Fetch::takeBody(const char *data, qsizetype size)
 {
-    const qint64 cap = m_state->limits.maxBodySize;
-    const QString tooLarge = text("The reply is larger than %1 bytes").arg(cap);
-    m_wireBytes += size;
-    if (cap > 0 && m_wireBytes > cap) {
-        fail(Failure::TooLarge, tooLarge);
+    if (!countWire(size))
         return;
-    }
-    if (!m_inflater) {
-        m_body.append(data, size);
-        return;
-    }
     bool overCap = false;
-    const bool decoded = m_inflater->feed(data, size, [&](const char *out, qsizetype n) {
-        if (cap > 0 && m_body.size() + n > cap) {
+    const bool decoded = decode(0, data, size, overCap);
+    if (overCap)
+        fail(Failure::TooLarge, tooLarge());
+    else if (!decoded)
+        fail(Failure::Broken, text("The reply's compressed body is corrupt"));
+}
+
+// Hands bytes to the decoder of stage, and what comes out to the next, down to the body,
+// which is held to the cap.
+bool Fetch::decode(size_t stage, const char *data, qsizetype size, bool &overCap)
+{
+    if (stage == m_decoders.size()) {
+        const qint64 cap = m_state->limits.maxBodySize;
+        if (cap > 0 && m_body.size() + size > cap) {
             overCap = true;
             return false;
         }
-        m_body.append(out, n);
+        m_body.append(data, size);
         return true;
+    }
+    return m_decoders[stage]->feed(data, size, [&](const char *out, qsizetype n) {
+        return decode(stage + 1, out, n, overCap);
     });
-    if (overCap)
-        fail(Failure::TooLarge, tooLarge);
-    else if (!decoded)
-        fail(Failure::Broken, text("The reply's compressed body is corrupt"));
 }
 
 void Fetch::finish()
 {
     if (m_phase == Phase::Ended)
         return;
-    if (m_inflater && !m_inflater->complete()) {
+    if (std::any_of(m_decoders.begin(), m_decoders.end(),
+                    [](const auto &decoder) { return !decoder->complete(); })) {
         fail(Failure::Broken, text("The reply's compressed body is cut short"));
         return;
     }
@@ -676,7 +945,7 @@ void Fetch::end()
     m_deadline.stop();
     closeSocket();
     m_body = {};
-    m_inflater.reset();
+    m_decoders.clear();
     // Not from within the socket's own signals: the socket went with closeSocket already,
     // but the caller may still be on its way out of one.
     QMetaObject::invokeMethod(
