@@ -783,6 +783,11 @@ void TestRegExp::lowerCasesAsJavaScript_data()
     QTest::newRow("after an astral capital") << u"\U0001d400Σ"_qs;
     QTest::newRow("longer lower-case forms") << u"İSTANBUL ẞ ǅ Ω ﬀ"_qs;
     QTest::newRow("no capitals") << u"straße café"_qs;
+    QTest::newRow("lone low surrogate after a changed letter") << u"A"_qs + QChar(0xde00);
+    QTest::newRow("lone high surrogate between capitals")
+        << u"É"_qs + QChar(0xd83d) + u"X"_qs;
+    QTest::newRow("lone surrogate beside a sigma") << u"ΑΣ"_qs + QChar(0xdc00) + u"Σ"_qs;
+    QTest::newRow("pair after a lone half") << u"A"_qs + QChar(0xdc00) + u"\U0001d400B"_qs;
 }
 
 // The lists lower-case texts as String.prototype.toLowerCase does.
@@ -791,19 +796,21 @@ void TestRegExp::lowerCasesAsJavaScript()
     QFETCH(QString, text);
     if (nodeProgram().isEmpty())
         QSKIP("node is not installed (tools/install-deps.sh installs it)");
+    // Code units both ways, so that a surrogate without its other half survives.
     QProcess node;
     node.start(nodeProgram(),
                {QStringLiteral("-e"),
-                QStringLiteral("const t = JSON.parse(require('fs').readFileSync(0, 'utf8'));"
-                               "process.stdout.write(JSON.stringify(t.toLowerCase()));")});
+                QStringLiteral("const u = JSON.parse(require('fs').readFileSync(0, 'utf8'));"
+                               "const t = String.fromCharCode(...u).toLowerCase();"
+                               "process.stdout.write(JSON.stringify("
+                               "Array.from({length: t.length}, (_, i) => t.charCodeAt(i))));")});
     QVERIFY(node.waitForStarted(30'000));
-    node.write(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact).chopped(1).mid(1));
+    node.write(QJsonDocument(units(text)).toJson(QJsonDocument::Compact));
     node.closeWriteChannel();
     QVERIFY(node.waitForFinished(30'000));
-    const QString expected = QJsonDocument::fromJson('[' + node.readAllStandardOutput() + ']')
-                                 .array()
-                                 .at(0)
-                                 .toString();
+    QString expected;
+    for (const QJsonValue &unit : QJsonDocument::fromJson(node.readAllStandardOutput()).array())
+        expected += QChar(char16_t(unit.toInt()));
     QCOMPARE(shown(jsLowerCase(text)), shown(expected));
 }
 

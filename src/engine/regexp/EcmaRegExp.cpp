@@ -154,6 +154,43 @@ bool isFinalSigma(QStringView text, qsizetype at)
     return true;
 }
 
+bool isLoneSurrogate(QStringView text, qsizetype at)
+{
+    const char16_t unit = text[at].unicode();
+    if (QChar::isHighSurrogate(unit))
+        return at + 1 >= text.size() || !QChar::isLowSurrogate(text[at + 1].unicode());
+    if (QChar::isLowSurrogate(unit))
+        return at == 0 || !QChar::isHighSurrogate(text[at - 1].unicode());
+    return false;
+}
+
+bool hasLoneSurrogate(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (QChar::isSurrogate(text[i].unicode()) && isLoneSurrogate(text, i))
+            return true;
+    }
+    return false;
+}
+
+// Qt's lower-casing, but a surrogate without its other half stays as it is, as in
+// JavaScript: Qt turns it into U+FFFD once it has changed a character before it.
+void appendLower(QString &out, QStringView text)
+{
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!QChar::isSurrogate(text[i].unicode()) || !isLoneSurrogate(text, i))
+            continue;
+        out += text.sliced(from, i - from).toString().toLower();
+        out += text[i];
+        from = i + 1;
+    }
+    if (from == 0)
+        out += text.toString().toLower();
+    else
+        out += text.sliced(from).toString().toLower();
+}
+
 } // namespace
 
 QString jsLowerCase(QStringView text)
@@ -161,16 +198,16 @@ QString jsLowerCase(QStringView text)
     constexpr char16_t capitalSigma = 0x03a3;
     // Qt's lower-casing is JavaScript's but for the one mapping that depends on context.
     qsizetype sigma = text.indexOf(QChar(capitalSigma));
-    if (sigma < 0)
+    if (sigma < 0 && !hasLoneSurrogate(text))
         return text.toString().toLower();
     QString lower;
     lower.reserve(text.size());
     qsizetype from = 0;
     for (; sigma >= 0; sigma = text.indexOf(QChar(capitalSigma), from)) {
-        lower += text.sliced(from, sigma - from).toString().toLower();
+        appendLower(lower, text.sliced(from, sigma - from));
         lower += QChar(isFinalSigma(text, sigma) ? char16_t(0x03c2) : char16_t(0x03c3));
         from = sigma + 1;
     }
-    lower += text.sliced(from).toString().toLower();
+    appendLower(lower, text.sliced(from));
     return lower;
 }
