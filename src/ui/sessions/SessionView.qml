@@ -83,6 +83,7 @@ B.SessionView {
             verticalAlignment: Text.AlignVCenter
             horizontalAlignment: Text.AlignHCenter
             text: view.confirmation
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: Theme.bodySize
             color: Theme.barText
