@@ -5,6 +5,7 @@
 #include "Conference.h"
 #include "FixedNetwork.h"
 #include "HeldReply.h"
+#include "HoldMeter.h"
 #include "ListCollection.h"
 #include "QuietTeardown.h"
 #include "ScheduleDisplay.h"
@@ -1095,10 +1096,13 @@ void TestUi::nowMovesAtTheBoundaryOnly()
              qPrintable(spoken("slot0")));
     QVERIFY2(!spoken("slot1").contains(u"Now"_qs), qPrintable(spoken("slot1")));
 
-    // The mark moves when the clock reads 10:00:00, within a quarter of a second, on the
-    // timer's one wake-up.
+    // The mark moves when the clock reads 10:00:00, within a quarter of a second of the
+    // app's own time (what the machine kept it waiting for a core is added), on the timer's
+    // one wake-up.
     QSignalSpy fired(boundaryTimer(), &QTimer::timeout);
     QDateTime movedAt;
+    const qint64 waitedBefore = HoldMeter::waitedForACore();
+    qint64 waitedUntilMoved = 0;
     const Scheduled *parallel = nullptr;
     for (int i = 0; i < display()->schedule()->length(); ++i) {
         if (display()->schedule()->objectAt<Scheduled>(i)->time() == u"10:00 AM")
@@ -1107,25 +1111,35 @@ void TestUi::nowMovesAtTheBoundaryOnly()
     QVERIFY(parallel);
     QObject watching; // the watch ends with the test
     connect(parallel, &Scheduled::inProgressChanged, &watching, [&] {
-        if (parallel->inProgress() && !movedAt.isValid())
+        if (parallel->inProgress() && !movedAt.isValid()) {
             movedAt = Clock::now();
+            waitedUntilMoved = (HoldMeter::waitedForACore() - waitedBefore) / 1'000'000;
+        }
     });
-    QTRY_VERIFY_WITH_TIMEOUT(movedAt.isValid(), 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(movedAt.isValid(), 5 * 60 * 1000);
     const QDateTime boundary(firstDay, QTime(10, 0));
-    QVERIFY2(movedAt >= boundary && movedAt < boundary.addMSecs(250),
-             qPrintable(movedAt.toString(u"HH:mm:ss.zzz")));
+    QVERIFY2(movedAt >= boundary && movedAt < boundary.addMSecs(250 + waitedUntilMoved),
+             qPrintable(u"%1, %2 ms waiting for a core"_qs
+                            .arg(movedAt.toString(u"HH:mm:ss.zzz"))
+                            .arg(waitedUntilMoved)));
     QCOMPARE(fired.count(), 1);
     QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList({"Parallel one", "Parallel two"}));
     QCOMPARE(rowsMarkedNow("nowBar"), QStringList({"Parallel one", "Parallel two"}));
-    // And the timer waits for the next one, an hour and a half away.
-    QVERIFY(std::abs(boundaryTimer()->remainingTime() - 90 * 60 * 1000) < 1000);
+    // And the timer waits for the next one, an hour and a half after the boundary, on a
+    // timer that keeps to the millisecond: a coarse one may be off by a twentieth of the
+    // wait, minutes here.
+    const auto untilNext = [this](const QDateTime &next) {
+        return std::abs(Clock::now().msecsTo(next) - boundaryTimer()->remainingTime());
+    };
+    QVERIFY(untilNext(QDateTime(firstDay, QTime(11, 30))) < 1000);
+    QCOMPARE(boundaryTimer()->timerType(), Qt::PreciseTimer);
 
     // The next day shows nothing in progress yet; it waits for its first talk, tomorrow.
     tap(u"nextDay"_qs);
     QTRY_COMPARE(display()->dayno(), 1);
     QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList());
     QVERIFY(boundaryTimer()->isActive());
-    QVERIFY(std::abs(boundaryTimer()->remainingTime() - 24 * 60 * 60 * 1000) < 1000);
+    QVERIFY(untilNext(QDateTime(firstDay.addDays(1), QTime(10, 0))) < 1000);
     tap(u"previousDay"_qs);
     QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList({"Parallel one", "Parallel two"}));
     QVERIFY(boundaryTimer()->isActive());
