@@ -95,6 +95,8 @@ private Q_SLOTS:
     void nowFollowsAWallClockJump();
     void marksGoWithTheScheduleScreen();
     void opensScrolledToTheSlotInProgress();
+    void openingRowGivesWayToADrag();
+    void openingRowGivesWayToALayoutThatNeverSettles();
     void newerProgrammeMarksMovedAndNew();
     void demoOpensOnTheTalksInProgressWithTheirChanges();
     void rowFollowsItsSlotsRoom();
@@ -129,6 +131,9 @@ private:
     void swipeOver(const QString &name, int dx);
     void stroke(QPoint from, QPoint to);
     void answerWithNewerFeed();
+    // The embedded programme at 03:50 PM on the Friday, the row above the talks then in
+    // progress placed at the top of the list; that row's index.
+    int openOnTheFridayAfternoon();
 
     // Strokes come from a finger rather than the mouse.
     QPointingDevice *m_finger = nullptr;
@@ -1239,6 +1244,72 @@ void TestUi::opensScrolledToTheSlotInProgress()
     const qreal top = list->property("contentY").toReal();
     QVERIFY(current->y() + current->height() <= top + list->height());
     screenshot(u"schedule-now-scrolled"_qs);
+}
+
+int TestUi::openOnTheFridayAfternoon()
+{
+    QFile embedded(QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml"));
+    if (!embedded.open(QIODevice::ReadOnly))
+        return -1;
+    loadFeed(QDateTime(secondDay, QTime(15, 50)), embedded.readAll());
+    int opening = -1;
+    for (int i = 0; display() && i < display()->schedule()->length() && opening < 0; ++i) {
+        if (display()->schedule()->objectAt<Scheduled>(i)->inProgress())
+            opening = i - 1;
+    }
+    const QString row = u"slot"_qs + QString::number(opening);
+    QQuickItem *list = item(u"scheduleList"_qs);
+    const bool placed = opening > 10 && QTest::qWaitFor([&] {
+        return item(row) && item(row)->y() == list->property("contentY").toReal();
+    });
+    return placed ? opening : -1;
+}
+
+// Once the user moves the list, it is theirs: the rows made as it moves, and a change of
+// its size after, leave it where they took it.
+void TestUi::openingRowGivesWayToADrag()
+{
+    const int opening = openOnTheFridayAfternoon();
+    QVERIFY(opening > 0);
+    QQuickItem *list = item(u"scheduleList"_qs);
+    const qreal placedAt = list->property("contentY").toReal();
+    // A slow drag towards the day's start, by a little more than a screen.
+    const QPoint from = list->mapToScene(QPointF(list->width() / 2, 40)).toPoint();
+    QTest::mousePress(m_window, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 12; ++step)
+        QTest::mouseMove(m_window, from + QPoint(0, step * 40), 20);
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, from + QPoint(0, 480), 20);
+    QTRY_VERIFY(!list->property("moving").toBool());
+    const qreal left = list->property("contentY").toReal();
+    QVERIFY2(left < placedAt - 200, qPrintable(u"%1 from %2"_qs.arg(left).arg(placedAt)));
+
+    const qreal height = list->height();
+    m_window->resize(m_window->width(), m_window->height() - 40);
+    QTRY_COMPARE(list->height(), height - 40);
+    QCOMPARE(list->property("contentY").toReal(), left);
+}
+
+// A layout that keeps moving the row away (here the test moves the list to its start, not
+// the user, and then changes its size) is followed a dozen times at most; then the list
+// rests where it was taken.
+void TestUi::openingRowGivesWayToALayoutThatNeverSettles()
+{
+    const int opening = openOnTheFridayAfternoon();
+    QVERIFY(opening > 0);
+    QQuickItem *list = item(u"scheduleList"_qs);
+    const QString row = u"slot"_qs + QString::number(opening);
+    int placings = 0;
+    for (int change = 0; change < 30; ++change) {
+        QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtBeginning"));
+        const int by = change % 2 ? 40 : -40;
+        const qreal height = list->height();
+        m_window->resize(m_window->width(), m_window->height() + by);
+        QTRY_COMPARE(list->height(), height + by);
+        if (item(row) && item(row)->y() == list->property("contentY").toReal())
+            ++placings;
+    }
+    QVERIFY2(placings > 0 && placings <= 12, qPrintable(QString::number(placings)));
+    QCOMPARE(list->property("contentY").toReal(), list->property("originY").toReal());
 }
 
 void TestUi::newerProgrammeMarksMovedAndNew()
