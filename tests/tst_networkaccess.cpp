@@ -34,6 +34,7 @@
 #include <QThread>
 
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -121,7 +122,80 @@ private:
     bool m_goneAway = false;
 };
 
+// A server on a thread of its own that answers each request by its path: the steps for
+// that path in order, each sent after its pause, then the connection closed. Connections
+// are taken one after another, as the hops of a redirect come.
+class PacedServer
+{
+public:
+    struct Step
+    {
+        QByteArray path;
+        int pause = 0; // milliseconds before the bytes go
+        QByteArray bytes;
+    };
+
+    explicit PacedServer(QList<Step> steps) : m_steps(std::move(steps))
+    {
+        QSemaphore listening;
+        m_thread = std::thread([this, &listening] {
+            QTcpServer server;
+            server.listen(QHostAddress::LocalHost, 0);
+            m_port = server.serverPort();
+            listening.release();
+            while (!m_stop) {
+                if (server.waitForNewConnection(20))
+                    serve(*std::unique_ptr<QTcpSocket>(server.nextPendingConnection()));
+            }
+        });
+        listening.acquire();
+    }
+
+    ~PacedServer()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path));
+    }
+
+private:
+    void serve(QTcpSocket &socket)
+    {
+        QByteArray request;
+        while (!request.contains("\r\n\r\n") && !m_stop
+               && socket.state() == QAbstractSocket::ConnectedState) {
+            socket.waitForReadyRead(20);
+            request += socket.readAll();
+        }
+        const QByteArray path = request.mid(4, request.indexOf(' ', 4) - 4);
+        for (const Step &step : std::as_const(m_steps)) {
+            if (step.path != path)
+                continue;
+            for (QDeadlineTimer pause(step.pause); !pause.hasExpired() && !m_stop;)
+                QThread::msleep(5);
+            socket.write(step.bytes);
+            while (socket.bytesToWrite() > 0 && !m_stop
+                   && socket.state() == QAbstractSocket::ConnectedState)
+                socket.waitForBytesWritten(20);
+        }
+        socket.disconnectFromHost();
+        if (socket.state() != QAbstractSocket::UnconnectedState)
+            socket.waitForDisconnected(1000);
+    }
+
+    const QList<Step> m_steps;
+    std::thread m_thread;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop = false;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(QList<PacedServer::Step>)
 
 class TestNetworkAccess : public QObject
 {
@@ -152,6 +226,8 @@ private Q_SLOTS:
     void pictureGivenUpBeforeItsTurnSendsNothing();
     void pictureSizeCap_data();
     void pictureSizeCap();
+    void boundsOverTheWholeRequest_data();
+    void boundsOverTheWholeRequest();
     void brokenPictureSaysNothing_data();
     void brokenPictureSaysNothing();
 };
@@ -1200,6 +1276,76 @@ void TestNetworkAccess::pictureSizeCap()
     QTRY_VERIFY_WITH_TIMEOUT(photo.status() != WebPicture::Loading, 20000);
     QCOMPARE(photo.status(), shown ? WebPicture::Ready : WebPicture::Error);
     QCOMPARE(photo.picture().isEmpty(), !shown);
+}
+
+void TestNetworkAccess::boundsOverTheWholeRequest_data()
+{
+    using Step = PacedServer::Step;
+    using Failure = NetworkAccess::Failure;
+    QTest::addColumn<QList<Step>>("steps");
+    QTest::addColumn<int>("idle");
+    QTest::addColumn<int>("deadline");
+    QTest::addColumn<qint64>("cap");
+    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<QByteArray>("body");
+
+    const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n";
+    const auto redirect = [](int to) {
+        return "HTTP/1.1 302 Found\r\nLocation: /" + QByteArray::number(to)
+            + "\r\nContent-Length: 0\r\n\r\n";
+    };
+    // Each hop well within the deadline, all four together well past it.
+    QList<Step> hops;
+    for (int hop = 0; hop < 4; ++hop)
+        hops.append({"/" + QByteArray::number(hop), 400, redirect(hop + 1)});
+    hops.append({"/4", 400, ok + "Content-Length: 4\r\n\r\ndone"});
+    QTest::newRow("slow redirect hops share one deadline")
+        << hops << 30'000 << 1'000 << qint64(1024) << Failure::Deadline << QByteArray();
+
+    // A byte at a time, each well within the idle limit, all of them far past it.
+    QList<Step> drip{{"/0", 0, ok + "Content-Length: 8\r\n\r\n"}};
+    for (int i = 0; i < 8; ++i)
+        drip.append({"/0", 500, "x"});
+    QTest::newRow("a slow but steady body is not idle")
+        << drip << 3'000 << 5 * 60'000 << qint64(1024) << Failure::None << QByteArray(8, 'x');
+
+    // A hundred bytes of body in chunks whose size lines carry a kilobyte of extension.
+    QByteArray chunks = ok + "Transfer-Encoding: chunked\r\n\r\n";
+    for (int i = 0; i < 100; ++i)
+        chunks += "1;" + QByteArray(1000, 'e') + "\r\nx\r\n";
+    chunks += "0\r\n\r\n";
+    QTest::newRow("chunk framing counts towards the cap")
+        << QList<Step>{{"/0", 0, chunks}} << 30'000 << 5 * 60'000 << qint64(16 * 1024)
+        << Failure::TooLarge << QByteArray();
+    QTest::newRow("the same chunks under a cap that holds them")
+        << QList<Step>{{"/0", 0, chunks}} << 30'000 << 5 * 60'000 << qint64(1024 * 1024)
+        << Failure::None << QByteArray(100, 'x');
+}
+
+// The deadline runs from the request to the last byte of its last hop, the idle limit
+// from the last byte that came, and the cap counts every byte of the reply: each with its
+// limit set small here, and the outcome waited for.
+void TestNetworkAccess::boundsOverTheWholeRequest()
+{
+    QFETCH(QList<PacedServer::Step>, steps);
+    QFETCH(int, idle);
+    QFETCH(int, deadline);
+    QFETCH(qint64, cap);
+    QFETCH(NetworkAccess::Failure, failure);
+    QFETCH(QByteArray, body);
+
+    PacedServer server(steps);
+    NetworkAccess::Limits limits;
+    limits.maxBodySize = cap;
+    limits.idle = std::chrono::milliseconds(idle);
+    limits.deadline = std::chrono::milliseconds(deadline);
+    std::optional<NetworkAccess::Outcome> outcome;
+    QObject context;
+    NetworkAccess::get(server.url(u"/0"_qs), limits, &context,
+                       [&](NetworkAccess::Outcome result) { outcome = std::move(result); });
+    QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 5 * 60 * 1000);
+    QVERIFY2(outcome->failure == failure, qPrintable(outcome->message));
+    QCOMPARE(outcome->body, body);
 }
 
 void TestNetworkAccess::brokenPictureSaysNothing_data()

@@ -536,7 +536,7 @@ void TestTweets::offlineActivationOnlyAlerts()
 
 void TestTweets::tickCadenceAcrossDeactivation()
 {
-    setTickInterval(200ms);
+    setTickInterval(1000ms);
     load();
     const QPointer<TwitterView> first = [this] {
         openTweets();
@@ -550,24 +550,25 @@ void TestTweets::tickCadenceAcrossDeactivation()
         if (left > 0)
             QTest::qWait(int(left));
     };
-    // Left at 40 ms and shown again at 80 ms: a search at once, and the next tick on the
-    // first start's cadence, at 200 ms rather than 200 ms after the return.
-    waitUntil(40);
+    // Left at 200 ms and shown again at 400 ms: a search at once, and the next tick on the
+    // first start's cadence, at a second rather than a second after the return. (A tick
+    // that long leaves room for a busy machine's delays.)
+    waitUntil(200);
     m_app->setSelectedIndex(0);
-    waitUntil(80);
-    QVERIFY2(m_clock.elapsed() - started < 150, "the machine is too busy for this timing");
+    waitUntil(400);
+    QVERIFY2(m_clock.elapsed() - started < 750, "the machine is too busy for this timing");
     m_app->setSelectedIndex(tweetsTab);
     QCOMPARE(feed(), first.data()); // the tab kept it
     QTRY_COMPARE(m_server->requests.size(), 2);
-    QVERIFY(m_server->requests.at(1).at - m_server->requests.at(0).at < 150);
+    QVERIFY(m_server->requests.at(1).at - m_server->requests.at(0).at < 750);
     QTRY_COMPARE(m_server->requests.size(), 3);
     const qint64 tick = m_server->requests.at(2).at - m_server->requests.at(0).at;
-    QVERIFY2(tick >= 150 && tick < 250, qPrintable(u"tick after %1 ms"_qs.arg(tick)));
+    QVERIFY2(tick >= 750 && tick < 1250, qPrintable(u"tick after %1 ms"_qs.arg(tick)));
 
     // While another tab is shown, ticks do nothing, and the timer runs on.
     m_app->setSelectedIndex(0);
     const int sent = int(m_server->requests.size());
-    QTest::qWait(500);
+    QTest::qWait(2500);
     QCOMPARE(m_server->requests.size(), sent);
     QVERIFY(first->timer()->isActive());
 }

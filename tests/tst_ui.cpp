@@ -5,6 +5,7 @@
 #include "Conference.h"
 #include "FixedNetwork.h"
 #include "HeldReply.h"
+#include "HoldMeter.h"
 #include "ListCollection.h"
 #include "QuietTeardown.h"
 #include "ScheduleDisplay.h"
@@ -97,6 +98,8 @@ private Q_SLOTS:
     void nowFollowsAWallClockJump();
     void marksGoWithTheScheduleScreen();
     void opensScrolledToTheSlotInProgress();
+    void openingRowGivesWayToADrag();
+    void openingRowGivesWayToALayoutThatNeverSettles();
     void newerProgrammeMarksMovedAndNew();
     void demoOpensOnTheTalksInProgressWithTheirChanges();
     void rowFollowsItsSlotsRoom();
@@ -131,6 +134,9 @@ private:
     void swipeOver(const QString &name, int dx);
     void stroke(QPoint from, QPoint to);
     void answerWithNewerFeed();
+    // The embedded programme at 03:50 PM on the Friday, the row above the talks then in
+    // progress placed at the top of the list; that row's index.
+    int openOnTheFridayAfternoon();
 
     // Strokes come from a finger rather than the mouse.
     QPointingDevice *m_finger = nullptr;
@@ -1149,10 +1155,13 @@ void TestUi::nowMovesAtTheBoundaryOnly()
     QVERIFY2(!spoken("slot1").contains(u"Now"_qs), qPrintable(spoken("slot1")));
     QVERIFY2(spoken("slot1").startsWith(u"Next\n10:00 AM in Room "_qs), qPrintable(spoken("slot1")));
 
-    // The mark moves when the clock reads 10:00:00, within a quarter of a second, on the
-    // timer's one wake-up.
+    // The mark moves when the clock reads 10:00:00, within a quarter of a second of the
+    // app's own time (what the machine kept it waiting for a core is added), on the timer's
+    // one wake-up.
     QSignalSpy fired(boundaryTimer(), &QTimer::timeout);
     QDateTime movedAt;
+    const qint64 waitedBefore = HoldMeter::waitedForACore();
+    qint64 waitedUntilMoved = 0;
     const Scheduled *parallel = nullptr;
     for (int i = 0; i < display()->schedule()->length(); ++i) {
         if (display()->schedule()->objectAt<Scheduled>(i)->time() == u"10:00 AM")
@@ -1161,20 +1170,30 @@ void TestUi::nowMovesAtTheBoundaryOnly()
     QVERIFY(parallel);
     QObject watching; // the watch ends with the test
     connect(parallel, &Scheduled::inProgressChanged, &watching, [&] {
-        if (parallel->inProgress() && !movedAt.isValid())
+        if (parallel->inProgress() && !movedAt.isValid()) {
             movedAt = Clock::now();
+            waitedUntilMoved = (HoldMeter::waitedForACore() - waitedBefore) / 1'000'000;
+        }
     });
-    QTRY_VERIFY_WITH_TIMEOUT(movedAt.isValid(), 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(movedAt.isValid(), 5 * 60 * 1000);
     const QDateTime boundary(firstDay, QTime(10, 0));
-    QVERIFY2(movedAt >= boundary && movedAt < boundary.addMSecs(250),
-             qPrintable(movedAt.toString(u"HH:mm:ss.zzz")));
+    QVERIFY2(movedAt >= boundary && movedAt < boundary.addMSecs(250 + waitedUntilMoved),
+             qPrintable(u"%1, %2 ms waiting for a core"_qs
+                            .arg(movedAt.toString(u"HH:mm:ss.zzz"))
+                            .arg(waitedUntilMoved)));
     QCOMPARE(fired.count(), 1);
     QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList({"Parallel one", "Parallel two"}));
     QCOMPARE(rowsMarkedNow("nowBar"), QStringList({"Parallel one", "Parallel two"}));
     // Next moved on the same wake-up.
     QCOMPARE(rowsMarkedNow("nextBadge"), QStringList{"Last of the day"});
-    // And the timer waits for the next one, an hour and a half away.
-    QVERIFY(std::abs(boundaryTimer()->remainingTime() - 90 * 60 * 1000) < 1000);
+    // And the timer waits for the next one, an hour and a half after the boundary, on a
+    // timer that keeps to the millisecond: a coarse one may be off by a twentieth of the
+    // wait, minutes here.
+    const auto untilNext = [this](const QDateTime &next) {
+        return std::abs(Clock::now().msecsTo(next) - boundaryTimer()->remainingTime());
+    };
+    QVERIFY(untilNext(QDateTime(firstDay, QTime(11, 30))) < 1000);
+    QCOMPARE(boundaryTimer()->timerType(), Qt::PreciseTimer);
 
     // The next day shows nothing in progress or next yet; it waits for its first moment,
     // tonight's midnight.
@@ -1183,7 +1202,7 @@ void TestUi::nowMovesAtTheBoundaryOnly()
     QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList());
     QCOMPARE(rowsMarkedNow("nextBadge"), QStringList());
     QVERIFY(boundaryTimer()->isActive());
-    QVERIFY(std::abs(boundaryTimer()->remainingTime() - 14 * 60 * 60 * 1000) < 1000);
+    QVERIFY(untilNext(QDateTime(firstDay.addDays(1), QTime(0, 0))) < 1000);
     tap(u"previousDay"_qs);
     QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList({"Parallel one", "Parallel two"}));
     QVERIFY(boundaryTimer()->isActive());
@@ -1291,6 +1310,72 @@ void TestUi::opensScrolledToTheSlotInProgress()
     const qreal top = list->property("contentY").toReal();
     QVERIFY(current->y() + current->height() <= top + list->height());
     screenshot(u"schedule-now-scrolled"_qs);
+}
+
+int TestUi::openOnTheFridayAfternoon()
+{
+    QFile embedded(QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml"));
+    if (!embedded.open(QIODevice::ReadOnly))
+        return -1;
+    loadFeed(QDateTime(secondDay, QTime(15, 50)), embedded.readAll());
+    int opening = -1;
+    for (int i = 0; display() && i < display()->schedule()->length() && opening < 0; ++i) {
+        if (display()->schedule()->objectAt<Scheduled>(i)->inProgress())
+            opening = i - 1;
+    }
+    const QString row = u"slot"_qs + QString::number(opening);
+    QQuickItem *list = item(u"scheduleList"_qs);
+    const bool placed = opening > 10 && QTest::qWaitFor([&] {
+        return item(row) && item(row)->y() == list->property("contentY").toReal();
+    });
+    return placed ? opening : -1;
+}
+
+// Once the user moves the list, it is theirs: the rows made as it moves, and a change of
+// its size after, leave it where they took it.
+void TestUi::openingRowGivesWayToADrag()
+{
+    const int opening = openOnTheFridayAfternoon();
+    QVERIFY(opening > 0);
+    QQuickItem *list = item(u"scheduleList"_qs);
+    const qreal placedAt = list->property("contentY").toReal();
+    // A slow drag towards the day's start, by a little more than a screen.
+    const QPoint from = list->mapToScene(QPointF(list->width() / 2, 40)).toPoint();
+    QTest::mousePress(m_window, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 12; ++step)
+        QTest::mouseMove(m_window, from + QPoint(0, step * 40), 20);
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, from + QPoint(0, 480), 20);
+    QTRY_VERIFY(!list->property("moving").toBool());
+    const qreal left = list->property("contentY").toReal();
+    QVERIFY2(left < placedAt - 200, qPrintable(u"%1 from %2"_qs.arg(left).arg(placedAt)));
+
+    const qreal height = list->height();
+    m_window->resize(m_window->width(), m_window->height() - 40);
+    QTRY_COMPARE(list->height(), height - 40);
+    QCOMPARE(list->property("contentY").toReal(), left);
+}
+
+// A layout that keeps moving the row away (here the test moves the list to its start, not
+// the user, and then changes its size) is followed a dozen times at most; then the list
+// rests where it was taken.
+void TestUi::openingRowGivesWayToALayoutThatNeverSettles()
+{
+    const int opening = openOnTheFridayAfternoon();
+    QVERIFY(opening > 0);
+    QQuickItem *list = item(u"scheduleList"_qs);
+    const QString row = u"slot"_qs + QString::number(opening);
+    int placings = 0;
+    for (int change = 0; change < 30; ++change) {
+        QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtBeginning"));
+        const int by = change % 2 ? 40 : -40;
+        const qreal height = list->height();
+        m_window->resize(m_window->width(), m_window->height() + by);
+        QTRY_COMPARE(list->height(), height + by);
+        if (item(row) && item(row)->y() == list->property("contentY").toReal())
+            ++placings;
+    }
+    QVERIFY2(placings > 0 && placings <= 12, qPrintable(QString::number(placings)));
+    QCOMPARE(list->property("contentY").toReal(), list->property("originY").toReal());
 }
 
 void TestUi::newerProgrammeMarksMovedAndNew()

@@ -152,6 +152,7 @@ void TestWideLayout::aSessionOpensBesideTheSchedule_data()
     QTest::addColumn<bool>("sideBySide");
     QTest::newRow("tablet 1024x640") << QSize(1024, 640) << true;
     QTest::newRow("phone on its side 640x360") << QSize(640, 360) << true;
+    QTest::newRow("600 wide, the narrowest side by side") << QSize(600, 640) << true;
     QTest::newRow("599 wide, one screen at a time") << QSize(599, 640) << false;
 }
 
