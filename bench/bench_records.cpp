@@ -5,7 +5,7 @@
 //   bench_records [PAIRS]
 // Each reading runs in a fresh process of its own, the two sizes one after the other with
 // their order swapped from pair to pair (default 11 pairs); the generated feed is made
-// before the first figure is taken and freed before the second, as the update's reply is.
+// after the first figure is taken and freed before the second, as the update's reply is.
 // Prints per slot, over the pairs, the minimum, median and maximum of both, and whether the
 // resident figure meets its aim of 3 KB a slot.
 
@@ -63,9 +63,9 @@ Reading readProgramme(int slotTotal)
     const Model::Days days = Model::Days::of(*conference);
     auto sessions = ListCollection::create(), schedule = ListCollection::create(),
          speakers = ListCollection::create();
-    QByteArray feed = FeedGenerator::makeFeed(FeedGenerator::Shape::CharacterData, slotTotal);
     malloc_trim(0);
     const Reading before{residentBytes(), heapInUse()};
+    QByteArray feed = FeedGenerator::makeFeed(FeedGenerator::Shape::CharacterData, slotTotal);
     {
         FeedReader reader(feed);
         Model::Programme programme;
