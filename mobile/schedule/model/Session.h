@@ -68,8 +68,6 @@ public:
     // The large image on dense screens (240 dpi and up), the tiny one below; the density
     // is read anew on every call.
     QUrl listIcon() const;
-    // Title, description and stream, lower-cased; the speakers' names are their own.
-    const SearchTexts &searchTexts() const { return m_searchTexts; }
 
 Q_SIGNALS:
     void titleChanged();
@@ -88,5 +86,4 @@ private:
     Change m_change = Change::Unchanged;
     QString m_wasNote;
     Scheduled *m_slot = nullptr;
-    SearchTexts m_searchTexts;
 };

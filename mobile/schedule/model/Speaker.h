@@ -36,8 +36,6 @@ public:
     void setPhoto(const QString &photo);
     ListCollection *schedule() const { return m_schedule; }
     void setSchedule(ListCollection *schedule);
-    // Name, bio and Twitter handle, lower-cased.
-    const SearchTexts &searchTexts() const { return m_searchTexts; }
 
 Q_SIGNALS:
     void nameChanged();
@@ -54,5 +52,4 @@ private:
     QString m_bio;
     QString m_photo;
     ListCollection *m_schedule = nullptr;
-    SearchTexts m_searchTexts;
 };
