@@ -79,7 +79,7 @@ void Session::setSpeakers(ListCollection *speakers)
 
 void Session::setDescription(const QString &description)
 {
-    if (assign(m_description, description, "description", &Session::descriptionChanged))
+    if (assign(m_description, CompactText(description), "description", &Session::descriptionChanged))
         SearchTexts::noteChange(); // a field the lists search
 }
 

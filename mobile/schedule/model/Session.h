@@ -4,6 +4,7 @@
 
 #include <QUrl>
 
+#include "CompactText.h"
 #include "ListCollection.h"
 #include "SearchTexts.h"
 
@@ -49,7 +50,7 @@ public:
     void setTitle(const QString &title);
     ListCollection *speakers() const { return m_speakers; }
     void setSpeakers(ListCollection *speakers);
-    QString description() const { return m_description; }
+    QString description() const { return m_description.toString(); }
     void setDescription(const QString &description);
     QString stream() const { return m_stream; }
     void setStream(const QString &stream);
@@ -81,7 +82,7 @@ Q_SIGNALS:
 private:
     QString m_title;
     ListCollection *m_speakers = nullptr;
-    QString m_description;
+    CompactText m_description;
     QString m_stream;
     Change m_change = Change::Unchanged;
     QString m_wasNote;

@@ -30,7 +30,7 @@ void Speaker::setEmail(const QString &email)
 
 void Speaker::setBio(const QString &bio)
 {
-    if (assign(m_bio, bio, "bio", &Speaker::bioChanged))
+    if (assign(m_bio, CompactText(bio), "bio", &Speaker::bioChanged))
         SearchTexts::noteChange(); // a field the lists search
 }
 

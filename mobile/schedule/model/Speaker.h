@@ -2,6 +2,7 @@
 
 #include "Observable.h"
 
+#include "CompactText.h"
 #include "ListCollection.h"
 #include "SearchTexts.h"
 
@@ -30,7 +31,7 @@ public:
     void setTwitter(const QString &twitter);
     QString email() const { return m_email; }
     void setEmail(const QString &email);
-    QString bio() const { return m_bio; }
+    QString bio() const { return m_bio.toString(); }
     void setBio(const QString &bio);
     QString photo() const { return m_photo; }
     void setPhoto(const QString &photo);
@@ -49,7 +50,7 @@ private:
     QString m_name;
     QString m_twitter;
     QString m_email;
-    QString m_bio;
+    CompactText m_bio;
     QString m_photo;
     ListCollection *m_schedule = nullptr;
 };
