@@ -1,5 +1,6 @@
 #include "ListCollection.h"
 #include "Session.h"
+#include "Speaker.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void equalValueNotifiesNobody();
     void differentValueNotifiesOnceWithBothValues();
     void absentAndEmptyTextsDiffer();
+    void textsReadAsStored_data();
+    void textsReadAsStored();
     void viewIsSortedAndFiltered();
     void sortByFieldUsesCollation();
     void sortIsStableForEqualKeys();
@@ -82,6 +85,45 @@ void TestCollection::absentAndEmptyTextsDiffer()
     session.setTitle(QStringLiteral(""));
     QCOMPARE(changes.count(), 1);
     QVERIFY(!session.title().isNull());
+}
+
+// Every text field gives back what was stored, whatever its characters, and tells the
+// change with both texts.
+void TestCollection::textsReadAsStored_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    for (const char *field : {"title", "description", "bio", "name"}) {
+        QTest::addRow("%s: absent to empty", field) << QByteArray(field) << QString() << u""_qs;
+        QTest::addRow("%s: empty to absent", field) << QByteArray(field) << u""_qs << QString();
+        QTest::addRow("%s: ISO-8859-1", field) << QByteArray(field) << u"plain"_qs << u"Zoë, ÿ\u00A0ß"_qs;
+        QTest::addRow("%s: beyond it", field)
+            << QByteArray(field) << u"Zoë"_qs << u"€ “quoted” \U0001F600 Łódź"_qs;
+    }
+}
+
+void TestCollection::textsReadAsStored()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    Session session({}, nullptr, {}, {});
+    Speaker speaker({}, {}, {}, {}, {}, nullptr);
+    QObject *record = session.metaObject()->indexOfProperty(field) >= 0
+        ? static_cast<QObject *>(&session)
+        : &speaker;
+    record->setProperty(field, before);
+    QSignalSpy changes(record, SIGNAL(propertyChange(QString, QVariant, QVariant)));
+    record->setProperty(field, after);
+    const QString stored = record->property(field).toString();
+    QCOMPARE(stored, after);
+    QCOMPARE(stored.isNull(), after.isNull());
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.at(0).at(1).typeId(), QMetaType::QString);
+    QCOMPARE(changes.at(0).at(1).toString().isNull(), before.isNull());
+    QCOMPARE(changes.at(0).at(1).toString(), before);
+    QCOMPARE(changes.at(0).at(2).toString(), after);
 }
 
 void TestCollection::viewIsSortedAndFiltered()

@@ -2,9 +2,11 @@
 // reply to the first frame that shows the new schedule, the user-interface thread's
 // processor time meanwhile, and the resident memory a second later. With --embedded, the same
 // programme is the embedded one and nothing is fetched: the memory a fresh start with it
-// takes, for comparison. Prints "key value" lines; bench/update.sh runs both and compares.
+// takes, for comparison; --slots N makes the programme N slots long (bench/app-memory.sh
+// compares fresh starts of two lengths). Prints "key value" lines; bench/update.sh runs both
+// and compares.
 //
-//   update_frame [--embedded]
+//   update_frame [--embedded] [--slots N]
 
 #include "FeedGenerator.h"
 #include "HttpRequest.h"
@@ -136,9 +138,11 @@ int main(int argc, char *argv[])
     WarmUp::start();
     QQuickStyle::setStyle(QStringLiteral("Material"));
     const bool embeddedOnly = app.arguments().contains(QStringLiteral("--embedded"));
+    const qsizetype slotsOption = app.arguments().indexOf(QStringLiteral("--slots"));
+    const int slotTotal = slotsOption > 0 ? app.arguments().value(slotsOption + 1).toInt() : 10000;
 
     QByteArray newer
-        = trimmedTexts(FeedGenerator::makeFeed(FeedGenerator::Shape::CharacterData, 10000));
+        = trimmedTexts(FeedGenerator::makeFeed(FeedGenerator::Shape::CharacterData, slotTotal));
     QByteArray embedded = newer;
     if (!embeddedOnly) {
         QFile shipped(QuorvexAndroidPhone::embeddedFeedPath());

@@ -10,14 +10,15 @@
 #include "Speaker.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
+// Every item of the collections that the conversion made is the record its collection
+// holds: no checked cast per item.
 template<typename T>
 T *objectOf(const QVariant &item)
 {
-    return qobject_cast<T *>(item.value<QObject *>());
+    return static_cast<T *>(item.value<QObject *>());
 }
 
 // JSON written straight into a buffer that goes out in large pieces: a feed's conversion
@@ -31,20 +32,35 @@ public:
     void raw(const char *text) { m_buffer.append(text); }
     void number(qint64 value) { m_buffer.append(QByteArray::number(value)); }
     void boolean(bool value) { raw(value ? "true" : "false"); }
-    void string(const QString &text)
+    void string(QStringView text)
     {
         m_buffer.append('"');
-        const QByteArray utf8 = text.toUtf8();
-        const char *run = utf8.constData();
-        const char *const end = run + utf8.size();
-        for (const char *at = run; at != end; ++at) {
-            const auto u = static_cast<unsigned char>(*at);
-            if (u >= 0x20 && u != '"' && u != '\\')
+        // Written into the buffer as it is read: ASCII as it is, the rest through UTF-8 a
+        // run at a time, with no copy of the whole text on the way.
+        const char16_t *run = text.utf16();
+        const char16_t *const end = run + text.size();
+        const auto flushRun = [&](const char16_t *upTo) {
+            const qsizetype start = m_buffer.size(), length = upTo - run;
+            m_buffer.resize(start + length);
+            char *to = m_buffer.data() + start;
+            for (qsizetype i = 0; i < length; ++i)
+                to[i] = char(run[i]);
+        };
+        for (const char16_t *at = run; at != end; ++at) {
+            const char16_t u = *at;
+            if (u >= 0x20 && u < 0x80 && u != '"' && u != '\\')
                 continue;
-            m_buffer.append(run, at - run);
+            flushRun(at);
             run = at + 1;
-            if (u == '"' || u == '\\') {
-                m_buffer.append('\\').append(*at);
+            if (u >= 0x80) {
+                const char16_t *wide = at + 1;
+                while (wide != end && *wide >= 0x80)
+                    ++wide;
+                m_buffer.append(QStringView(at, wide).toUtf8());
+                at = wide - 1;
+                run = wide;
+            } else if (u == '"' || u == '\\') {
+                m_buffer.append('\\').append(char(u));
             } else if (u == '\n') {
                 m_buffer.append("\\n");
             } else if (u == '\t') {
@@ -57,7 +73,7 @@ public:
                 m_buffer.append(escape);
             }
         }
-        m_buffer.append(run, end - run);
+        flushRun(end);
         m_buffer.append('"');
         if (m_buffer.size() > bufferSize)
             flush();
@@ -98,7 +114,7 @@ void speakerNames(JsonWriter &json, const Session *session)
 // "FXIcon.png" → "FX": the group is what the icon table chose, not a guess from the stream.
 QString streamGroup(const Scheduled &slot)
 {
-    return QFileInfo(slot.viewIcon().path()).fileName().left(2);
+    return slot.viewIcon().fileName().left(2);
 }
 
 void slotJson(JsonWriter &json, const ConvertedFeed &feed, const Scheduled &slot)

@@ -34,16 +34,26 @@ protected:
     {
         if (same(field, value))
             return false;
-        const QVariant oldValue = QVariant::fromValue(field);
+        const QVariant oldValue = variantOf(field);
         field = value;
         s_fieldChanges.fetch_add(1, std::memory_order_relaxed);
         Q_EMIT(static_cast<Owner *>(this)->*notify)();
-        Q_EMIT propertyChange(QString::fromLatin1(name), oldValue, QVariant::fromValue(value));
+        Q_EMIT propertyChange(QString::fromLatin1(name), oldValue, variantOf(value));
         return true;
     }
 
 private:
     static inline std::atomic<quint64> s_fieldChanges = 0;
+
+    // A field held in a form of its own (CompactText) is told as the text it holds.
+    template<typename T>
+    static QVariant variantOf(const T &value)
+    {
+        if constexpr (requires { value.toString(); })
+            return QVariant(value.toString());
+        else
+            return QVariant::fromValue(value);
+    }
 
     template<typename T>
     static bool same(const T &a, const T &b)

@@ -48,8 +48,7 @@ const QUrl Session::OTTinyIcon = streamImage("OTTinyIcon");
 
 Session::Session(const QString &title, ListCollection *speakers, const QString &description,
                  const QString &stream, QObject *parent)
-    : Observable(parent), m_title(title), m_description(description), m_stream(stream),
-      m_searchTexts(m_title, m_description, m_stream)
+    : Observable(parent), m_title(title), m_description(description), m_stream(stream)
 {
     if (speakers && !speakers->parent())
         speakers->setParent(this);
@@ -67,7 +66,7 @@ void Session::setSlot(Scheduled *slot)
 void Session::setTitle(const QString &title)
 {
     if (assign(m_title, title, "title", &Session::titleChanged))
-        m_searchTexts.set(m_title, m_description, m_stream);
+        SearchTexts::noteChange(); // a field the lists search
 }
 
 void Session::setSpeakers(ListCollection *speakers)
@@ -80,14 +79,14 @@ void Session::setSpeakers(ListCollection *speakers)
 
 void Session::setDescription(const QString &description)
 {
-    if (assign(m_description, description, "description", &Session::descriptionChanged))
-        m_searchTexts.set(m_title, m_description, m_stream);
+    if (assign(m_description, CompactText(description), "description", &Session::descriptionChanged))
+        SearchTexts::noteChange(); // a field the lists search
 }
 
 void Session::setStream(const QString &stream)
 {
     if (assign(m_stream, stream, "stream", &Session::streamChanged))
-        m_searchTexts.set(m_title, m_description, m_stream);
+        SearchTexts::noteChange(); // a field the lists search
 }
 
 QString Session::changeLabel() const

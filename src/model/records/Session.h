@@ -4,6 +4,7 @@
 
 #include <QUrl>
 
+#include "CompactText.h"
 #include "ListCollection.h"
 #include "SearchTexts.h"
 
@@ -50,7 +51,7 @@ public:
     void setTitle(const QString &title);
     ListCollection *speakers() const { return m_speakers; }
     void setSpeakers(ListCollection *speakers);
-    QString description() const { return m_description; }
+    QString description() const { return m_description.toString(); }
     void setDescription(const QString &description);
     QString stream() const { return m_stream; }
     void setStream(const QString &stream);
@@ -70,8 +71,6 @@ public:
     // The large image on dense screens (240 dpi and up), the tiny one below; the density
     // is read anew on every call.
     QUrl listIcon() const;
-    // Title, description and stream, lower-cased; the speakers' names are their own.
-    const SearchTexts &searchTexts() const { return m_searchTexts; }
 
 Q_SIGNALS:
     void titleChanged();
@@ -85,10 +84,9 @@ Q_SIGNALS:
 private:
     QString m_title;
     ListCollection *m_speakers = nullptr;
-    QString m_description;
+    CompactText m_description;
     QString m_stream;
     Change m_change = Change::Unchanged;
     QString m_wasNote;
     Scheduled *m_slot = nullptr;
-    SearchTexts m_searchTexts;
 };

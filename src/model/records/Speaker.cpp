@@ -6,7 +6,7 @@ Speaker::Speaker(const QString &name, const QString &twitter, const QString &ema
                  const QString &bio, const QString &photo, ListCollection *schedule,
                  QObject *parent)
     : Observable(parent), m_name(name), m_twitter(twitter), m_email(email), m_bio(bio),
-      m_photo(photo), m_searchTexts(m_name, m_bio, m_twitter)
+      m_photo(photo)
 {
     setSchedule(schedule);
 }
@@ -14,13 +14,13 @@ Speaker::Speaker(const QString &name, const QString &twitter, const QString &ema
 void Speaker::setName(const QString &name)
 {
     if (assign(m_name, name, "name", &Speaker::nameChanged))
-        m_searchTexts.set(m_name, m_bio, m_twitter);
+        SearchTexts::noteChange(); // a field the lists search
 }
 
 void Speaker::setTwitter(const QString &twitter)
 {
     if (assign(m_twitter, twitter, "twitter", &Speaker::twitterChanged))
-        m_searchTexts.set(m_name, m_bio, m_twitter);
+        SearchTexts::noteChange(); // a field the lists search
 }
 
 void Speaker::setEmail(const QString &email)
@@ -30,8 +30,8 @@ void Speaker::setEmail(const QString &email)
 
 void Speaker::setBio(const QString &bio)
 {
-    if (assign(m_bio, bio, "bio", &Speaker::bioChanged))
-        m_searchTexts.set(m_name, m_bio, m_twitter);
+    if (assign(m_bio, CompactText(bio), "bio", &Speaker::bioChanged))
+        SearchTexts::noteChange(); // a field the lists search
 }
 
 void Speaker::setPhoto(const QString &photo)

@@ -2,6 +2,7 @@
 
 #include "Observable.h"
 
+#include "CompactText.h"
 #include "ListCollection.h"
 #include "SearchTexts.h"
 
@@ -30,14 +31,12 @@ public:
     void setTwitter(const QString &twitter);
     QString email() const { return m_email; }
     void setEmail(const QString &email);
-    QString bio() const { return m_bio; }
+    QString bio() const { return m_bio.toString(); }
     void setBio(const QString &bio);
     QString photo() const { return m_photo; }
     void setPhoto(const QString &photo);
     ListCollection *schedule() const { return m_schedule; }
     void setSchedule(ListCollection *schedule);
-    // Name, bio and Twitter handle, lower-cased.
-    const SearchTexts &searchTexts() const { return m_searchTexts; }
 
 Q_SIGNALS:
     void nameChanged();
@@ -51,8 +50,7 @@ private:
     QString m_name;
     QString m_twitter;
     QString m_email;
-    QString m_bio;
+    CompactText m_bio;
     QString m_photo;
     ListCollection *m_schedule = nullptr;
-    SearchTexts m_searchTexts;
 };

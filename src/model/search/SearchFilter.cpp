@@ -21,11 +21,12 @@ bool isPlainText(const QString &text)
     return true;
 }
 
-void append(SearchFilter::Fields &fields, QStringView field)
+// The field lower-cased, as the next of the record's fields.
+void appendLowered(SearchFilter::Fields &fields, const QString &field)
 {
     if (!fields.ends.isEmpty())
         fields.joined += SearchTexts::separator;
-    fields.joined += field;
+    SearchTexts::appendLowered(fields.joined, field);
     fields.ends.append(fields.joined.size());
 }
 
@@ -34,20 +35,20 @@ void append(SearchFilter::Fields &fields, QStringView field)
 SearchFilter::Fields SearchFilter::fieldsOf(Records records, const QObject *record)
 {
     Fields fields;
-    const auto own = [&](const SearchTexts &texts) {
-        fields.joined.reserve(texts.joined().size() + 64);
-        for (int i = 0; i < SearchTexts::count; ++i)
-            append(fields, texts.field(i));
+    const auto own = [&](const QString &first, const QString &second, const QString &third) {
+        fields.joined.reserve(first.size() + second.size() + third.size() + 64);
+        for (const QString *field : {&first, &second, &third})
+            appendLowered(fields, *field);
     };
     if (records == Records::Speakers) {
         if (const auto *speaker = qobject_cast<const Speaker *>(record))
-            own(speaker->searchTexts());
+            own(speaker->name(), speaker->bio(), speaker->twitter());
     } else if (const auto *session = qobject_cast<const Session *>(record)) {
-        own(session->searchTexts());
+        own(session->title(), session->description(), session->stream());
         if (const ListCollection *speakers = session->speakers()) {
             for (const QVariant &item : *speakers) {
                 if (const auto *speaker = qobject_cast<const Speaker *>(item.value<QObject *>()))
-                    append(fields, speaker->searchTexts().field(0));
+                    appendLowered(fields, speaker->name());
             }
         }
     }

@@ -2,17 +2,6 @@
 
 #include "EcmaRegExp.h"
 
-SearchTexts::SearchTexts(const QString &first, const QString &second, const QString &third)
-{
-    make(first, second, third);
-}
-
-void SearchTexts::set(const QString &first, const QString &second, const QString &third)
-{
-    make(first, second, third);
-    noteChange();
-}
-
 namespace {
 
 // Lower-cases text onto the end of out when every character of it is ASCII, as most feed
@@ -38,19 +27,10 @@ bool appendAsciiLower(QString &out, const QString &text)
 
 } // namespace
 
-void SearchTexts::make(const QString &first, const QString &second, const QString &third)
+void SearchTexts::appendLowered(QString &out, const QString &field)
 {
-    // Lower-cased one by one, as JavaScript lower-cases: a lower-case form may be longer
-    // than its capital, and a sigma's depends on where it stands in its own field.
-    const QString *fields[] = {&first, &second, &third};
-    QString joined;
-    joined.reserve(first.size() + second.size() + third.size() + count - 1);
-    for (size_t i = 0; i < count; ++i) {
-        if (i > 0)
-            joined += separator;
-        if (!appendAsciiLower(joined, *fields[i]))
-            joined += jsLowerCase(*fields[i]);
-        m_ends[i] = joined.size();
-    }
-    m_joined = std::move(joined);
+    // Field by field, as JavaScript lower-cases: a lower-case form may be longer than its
+    // capital, and a sigma's depends on where it stands in its own field.
+    if (!appendAsciiLower(out, field))
+        out += jsLowerCase(field);
 }
