@@ -230,6 +230,8 @@ private Q_SLOTS:
     void boundsOverTheWholeRequest();
     void brokenPictureSaysNothing_data();
     void brokenPictureSaysNothing();
+    void pictureJudgedByTheSizeItClaims_data();
+    void pictureJudgedByTheSizeItClaims();
 };
 
 void TestNetworkAccess::initTestCase()
@@ -378,6 +380,47 @@ QByteArray grayPng(int width, int height, bool interlaced, int rowsOff = 0, int 
     compress(reinterpret_cast<Bytef *>(packed.data()), &packedSize,
              reinterpret_cast<const Bytef *>(rows.constData()), uLong(rows.size()));
     packed.truncate(qsizetype(packedSize));
+    return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", {});
+}
+
+// A sound black and white PNG of width x height, its rows packed as they are made: a file of
+// a few kilobytes for a picture of hundreds of megapixels.
+QByteArray vastPng(int width, int height)
+{
+    const QByteArray row = QByteArray(1 + (width + 7) / 8, '\0');
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_SPEED);
+    QByteArray packed;
+    char out[64 * 1024];
+    for (int r = 0; r <= height; ++r) {
+        const bool last = r == height;
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(row.constData()));
+        stream.avail_in = last ? 0 : uInt(row.size());
+        int status = Z_OK;
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(out);
+            stream.avail_out = sizeof out;
+            status = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            packed.append(out, qsizetype(sizeof out - stream.avail_out));
+        } while (stream.avail_out == 0 || (last && status != Z_STREAM_END));
+    }
+    deflateEnd(&stream);
+    const auto chunk = [](const QByteArray &type, const QByteArray &data) {
+        QByteArray bytes;
+        const auto number = [&bytes](quint32 n) {
+            bytes.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+        };
+        number(quint32(data.size()));
+        const QByteArray covered = type + data;
+        bytes += covered;
+        number(quint32(
+            crc32(0, reinterpret_cast<const Bytef *>(covered.constData()), uInt(covered.size()))));
+        return bytes;
+    };
+    QByteArray header;
+    for (int n : {width, height})
+        header.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+    header += QByteArray("\x01\x00\x00\x00\x00", 5);
     return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", {});
 }
 
@@ -1403,6 +1446,39 @@ void TestNetworkAccess::brokenPictureSaysNothing()
     QCOMPARE(errors.readAll(), QByteArray());
     if (shown >= 0)
         QCOMPARE(photo.status(), shown ? WebPicture::Ready : WebPicture::Error);
+}
+
+void TestNetworkAccess::pictureJudgedByTheSizeItClaims_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("limit"); // pixels; 0 for the app's own
+    QTest::addColumn<bool>("shown");
+    const QByteArray png = grayPng(13, 7, false);
+    const QByteArray jpeg = drawnPicture("JPEG"); // 300 x 200
+    QTest::newRow("a PNG at the limit") << png << qint64(13 * 7) << true;
+    QTest::newRow("a PNG a pixel over it") << png << qint64(13 * 7 - 1) << false;
+    QTest::newRow("a JPEG at the limit") << jpeg << qint64(300 * 200) << true;
+    QTest::newRow("a JPEG a pixel over it") << jpeg << qint64(300 * 200 - 1) << false;
+    const QByteArray vast = vastPng(20000, 20000);
+    QVERIFY(vast.size() < 512 * 1024);
+    QTest::newRow("a small PNG of 20000 by 20000") << vast << qint64(0) << false;
+}
+
+// A picture whose header claims more pixels than the limit is turned away as it is, before
+// any of its rows are unpacked; one within the limit is shown.
+void TestNetworkAccess::pictureJudgedByTheSizeItClaims()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, limit);
+    QFETCH(bool, shown);
+    WebPicture::setMaximumPixels(limit);
+    const auto restore = qScopeGuard([] { WebPicture::setMaximumPixels(0); });
+    MisbehavingServer server("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: "
+                             + QByteArray::number(bytes.size()) + "\r\n\r\n" + bytes);
+    WebPicture photo;
+    photo.setSource(server.url());
+    QTRY_VERIFY_WITH_TIMEOUT(photo.status() != WebPicture::Loading, 60000);
+    QCOMPARE(photo.status(), shown ? WebPicture::Ready : WebPicture::Error);
 }
 
 QTEST_MAIN(TestNetworkAccess)

@@ -2,6 +2,7 @@
 #include "FixedNetwork.h"
 #include "HoldMeter.h"
 #include "HostileServer.h"
+#include "HttpRequest.h"
 #include "ListCollection.h"
 #include "NetworkAccess.h"
 #include "ProcessMemory.h"
@@ -306,6 +307,8 @@ private Q_SLOTS:
     void failedPicturesAreFetchedOnce_data();
     void failedPicturesAreFetchedOnce();
     void picturesOfAScreenShareOneBudget();
+    void replyAfterItsScreenOrApplicationHasGone_data();
+    void replyAfterItsScreenOrApplicationHasGone();
 
 private:
     void load();
@@ -1340,6 +1343,57 @@ void TestTweets::picturesOfAScreenShareOneBudget()
         buffers = wmem.readAll().simplified().split(' ').last().toLongLong() + 2 * 1024 * 1024;
     QVERIFY2(pictures.sent < budget + buffers,
              qPrintable(u"%1 bytes to %2 connections"_qs.arg(pictures.sent).arg(pictures.paths.size())));
+}
+
+void TestTweets::replyAfterItsScreenOrApplicationHasGone_data()
+{
+    QTest::addColumn<bool>("screenGoes");
+    QTest::addColumn<bool>("applicationGoes");
+    QTest::addColumn<bool>("answered"); // or failed
+    for (const bool answered : {true, false}) {
+        const char *outcome = answered ? "tweets" : "a failure";
+        QTest::addRow("%s after the screen has gone", outcome) << true << false << answered;
+        QTest::addRow("%s after the application has gone", outcome) << false << true << answered;
+        QTest::addRow("%s after both have gone", outcome) << true << true << answered;
+    }
+}
+
+// A search's outcome that arrives once its screen, or the application the screen belonged
+// to, has gone (a screen let go of is deleted later; an application goes at the end of the
+// run) reaches only what is still there. Under the sanitizers a delivery to what has gone
+// is a failure.
+void TestTweets::replyAfterItsScreenOrApplicationHasGone()
+{
+    QFETCH(bool, screenGoes);
+    QFETCH(bool, applicationGoes);
+    QFETCH(bool, answered);
+    FixedNetwork::online();
+    auto app = std::make_unique<TestApplication>(QString::fromUtf8(fixture("two-days.xml")),
+                                                 QUrl(u"http://127.0.0.1:9/feed.xml"_qs));
+    app->setTweetSearch(m_search);
+    auto view = std::make_unique<TwitterView>();
+    view->setApplication(app.get());
+    view->setViewData(u"qvxlive"_qs);
+    m_server->hold();
+    view->searchTweet();
+    QTRY_COMPARE(m_server->held(), 1);
+
+    if (screenGoes)
+        view.reset();
+    if (applicationGoes)
+        app.reset();
+    if (answered)
+        m_server->answer(0, results({"ada"}));
+    else
+        m_server->fail(0);
+    // The request goes once it has told its outcome; the reading of tweets ends after it.
+    QTRY_VERIFY(QCoreApplication::instance()->findChildren<HttpRequest *>().isEmpty());
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    if (view && answered)
+        QTRY_COMPARE(authors(view.get()), QStringList({"ada"}));
+    if (app)
+        QTRY_COMPARE(app->alerts().size(), answered ? 0 : 1);
 }
 
 QTEST_MAIN(TestTweets)

@@ -1,6 +1,6 @@
 # Prints every place in the QML files given where a text could be drawn as markup, one
 # "file:line: what" each:
-# - a Text or Label that does not say its textFormat. Qt's default reads a text that looks
+# - a Text, Label, TextEdit or TextArea that does not say its textFormat. Qt's default reads a text that looks
 #   like markup as markup, and markup can load pictures from files and the web;
 # - a style's control (Button, MenuItem, ItemDelegate, ...) that draws a text given by a
 #   binding (text: or action:) through the style's own label, which also reads markup, and
@@ -63,7 +63,7 @@ FNR == 1 { depth = 0; inString = "" }
         if (c == "}") {
             if (depth > 0) {
                 t = types[depth]
-                if ((t == "Text" || t == "Label") && !hasFormat[depth])
+                if (t ~ /^(Text|Label|TextEdit|TextArea)$/ && !hasFormat[depth])
                     report(opened[depth], t " without textFormat")
                 if (isStyledControl(t) && qualified[depth] !~ /^T\./ && boundText[depth] && !hasContent[depth])
                     report(opened[depth], t " draws a bound text through the style's label")
