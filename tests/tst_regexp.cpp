@@ -735,9 +735,11 @@ void TestRegExp::stoppedSearchEndsAtOnce_data()
 
     QTest::newRow("a counted loop's body")
         << "b{1,30000}(?!b)!" << QString(80'000, u'b') + u" !"_qs;
-    QTest::newRow("back-references") << "((\\w|\\s)*)*\\1\\d" << u"kenji indexes everything."_qs;
+    // The digits let the searches past the scan for one, into the runaway.
+    QTest::newRow("back-references")
+        << "((\\w|\\s)*)*\\1\\d" << u"1kenji indexes everything."_qs;
     QTest::newRow("inside a look-ahead")
-        << "(?=((\\w|\\s)*)*\\1\\d)" << u"kenji indexes everything."_qs;
+        << "(?=((\\w|\\s)*)*\\1\\d)" << u"1kenji indexes everything."_qs;
 }
 
 // A search told to stop ends within about a millisecond of work (100,000 steps), however
