@@ -238,6 +238,52 @@ QJsonArray askNode(const QStringList &patterns, const QJsonArray &records)
     return QJsonDocument::fromJson(node.readAllStandardOutput()).array();
 }
 
+// The patterns for which the Sessions list of sessions, searched over records (their
+// fields as JSON), is not what JavaScript lists, each with both counts.
+QStringList differencesFromJavaScript(ListCollection &sessions, const QJsonArray &records,
+                                      const QStringList &patterns)
+{
+    const QJsonArray answers = askNode(patterns, records);
+    if (answers.size() != patterns.size())
+        return {QStringLiteral("node gave no answers")};
+    QStringList differences;
+    const QVariantList all = sessions.source();
+    for (qsizetype p = 0; p < patterns.size(); ++p) {
+        if (answers[p].isNull())
+            continue;
+        QSet<const QObject *> expected;
+        for (const QJsonValue &at : answers[p].toArray())
+            expected.insert(all.at(at.toInt()).value<QObject *>());
+        const auto verdicts = SearchFilter::apply(
+            sessions, std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, patterns[p]));
+        QSet<const QObject *> shown;
+        for (const QVariant &item : sessions)
+            shown.insert(item.value<QObject *>());
+        const bool asText = verdicts->ranAway() || verdicts->fieldsAsText() > 0;
+        if (asText || shown != expected)
+            differences += QStringLiteral("/%1/: %2 listed%3, %4 in JavaScript")
+                               .arg(patterns[p].size() > 80 ? patterns[p].left(80) + u"…"_qs
+                                                            : patterns[p])
+                               .arg(shown.size())
+                               .arg(asText ? " partly as plain text" : "")
+                               .arg(expected.size());
+    }
+    return differences;
+}
+
+// Patterns that JavaScript answers in well under a second on any programme, where the
+// work of an engine that goes branch by branch or start by start grows with the pattern.
+QStringList longPatterns()
+{
+    return {u"qz|"_qs.repeated(999) + u"mobile"_qs,
+            u"(?:[^x]*x){0,3}"_qs.repeated(666),
+            u"(?:"_qs.repeated(401) + u"e"_qs + u")"_qs.repeated(401),
+            u"(?:"_qs.repeated(1000) + u"e"_qs + u")"_qs.repeated(1000),
+            u"("_qs.repeated(1000) + u"mob"_qs + u")"_qs.repeated(1000) + u"ile"_qs,
+            u"(?=(?:"_qs.repeated(1000) + u"app"_qs + u"))"_qs.repeated(1000),
+            u"(?:ux|"_qs.repeated(1000) + u"data"_qs + u")"_qs.repeated(1000)};
+}
+
 QStringList sortedTitles(QStringList titles)
 {
     std::sort(titles.begin(), titles.end());
@@ -261,6 +307,9 @@ private Q_SLOTS:
     void plainTextFindsWhatThePatternFinds();
     void editedRecordIsSearchedAsItIsNow();
     void largeProgrammeListsWhatJavaScriptLists();
+    void longFieldListsWhatJavaScriptLists();
+    void costlyFieldIsJudgedAlone_data();
+    void costlyFieldIsJudgedAlone();
     void runawayEditIsFinishedAsText();
     void laterRefreshesKeepThePatternsVerdicts();
     void searchingLineShowsWhileASlowSearchRuns();
@@ -537,31 +586,83 @@ void TestSearch::largeProgrammeListsWhatJavaScriptLists()
                                   "(?<name>ko)\\k<name>",
                                   "s{2,}"};
     LargeProgramme programme;
-    const QJsonArray answers = askNode(patterns, programme.records());
-    QCOMPARE(answers.size(), patterns.size());
-
-    QStringList differences;
-    const QVariantList all = programme.made.sessions.source();
-    for (qsizetype p = 0; p < patterns.size(); ++p) {
-        if (answers[p].isNull())
-            continue;
-        QSet<const QObject *> expected;
-        for (const QJsonValue &at : answers[p].toArray())
-            expected.insert(all.at(at.toInt()).value<QObject *>());
-        const auto verdicts = SearchFilter::apply(
-            programme.made.sessions,
-            std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, patterns[p]));
-        QSet<const QObject *> shown;
-        for (const QVariant &item : programme.made.sessions)
-            shown.insert(item.value<QObject *>());
-        if (verdicts->ranAway() || shown != expected)
-            differences += QStringLiteral("/%1/: %2 listed%3, %4 in JavaScript")
-                               .arg(patterns[p])
-                               .arg(shown.size())
-                               .arg(verdicts->ranAway() ? " as plain text" : "")
-                               .arg(expected.size());
-    }
+    const QStringList differences = differencesFromJavaScript(
+        programme.made.sessions, programme.records(), patterns + longPatterns());
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u"; ")));
+}
+
+void TestSearch::longFieldListsWhatJavaScriptLists()
+{
+    if (nodeProgram().isEmpty())
+        QSKIP("node is not installed (tools/install-deps.sh installs it)");
+    // A field of 30,000 letters, on which a back-reference tries every start of every
+    // word, beside everyday talks.
+    Made made;
+    QString letters;
+    std::mt19937 random(41);
+    for (int i = 0; i < 30'000; ++i)
+        letters += QChar(u'a' + std::uniform_int_distribution<int>(0, 25)(random));
+    made.add(QStringLiteral("Alarms"), QStringLiteral("Apps that wake you up"), "Mobile");
+    made.add(QStringLiteral("Long Read"), letters, "Data");
+    made.add(QStringLiteral("Keynote"), QStringLiteral("Welcome, and the the week ahead"));
+    made.add(QStringLiteral("Tables"), QStringLiteral("Rows of 12 and 12 cells"), "Data");
+    QJsonArray records;
+    for (const QVariant &item : made.sessions.source())
+        records.append(QJsonArray::fromStringList(fieldsOf(*item.value<Session *>())));
+    // On fields without an x, node itself tries each start through all the optional
+    // groups: only this programme has x often enough for it to answer quickly.
+    const QStringList patterns = QStringList{uR"((\w+)\s\1)"_qs,
+                                             uR"((\w+) \1)"_qs,
+                                             uR"((\d+)\D+\1)"_qs,
+                                             u"(?:the )?"_qs.repeated(1111) + u"x"_qs,
+                                             u"(?:the )?"_qs.repeated(1111) + u"wake"_qs}
+        + longPatterns();
+    const QStringList differences
+        = differencesFromJavaScript(made.sessions, records, patterns);
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u"; ")));
+}
+
+void TestSearch::costlyFieldIsJudgedAlone_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<int>("asText");
+
+    // Every start in the run of b costs a pass over the run: more than a field's share.
+    QTest::newRow("found with what the other records left")
+        << "B{1,30000}(?!B)#" << QString(2000, u'b') + u"!b#"_qs
+        << QStringList{"Long", "Short b#!"} << 0;
+    QTest::newRow("past what was left, as plain text: not holding it")
+        << "B{1,30000}(?!B)(?!$)" << QString(80'000, u'b')
+        << QStringList{"Short b#!"} << 1;
+    QTest::newRow("past what was left, as plain text: holding it")
+        << "B{1,30000}(?!B)(?!$)" << QString(80'000, u'b') + u" b{1,30000}(?!b)(?!$)"_qs
+        << QStringList{"Long", "Short b#!"} << 1;
+}
+
+// A field that needs more than its share of the edit's steps waits for the other
+// records, which keep the pattern's own verdicts, and is searched as plain text only
+// when what they left is not enough.
+void TestSearch::costlyFieldIsJudgedAlone()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, description);
+    QFETCH(QStringList, listed);
+    QFETCH(int, asText);
+
+    Made made;
+    made.add(QStringLiteral("Long"), description);
+    made.add(QStringLiteral("Short b#!"), QString());
+    const auto verdicts = SearchFilter::apply(
+        made.sessions, std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, pattern,
+                                                      20'000'000, 200'000));
+    QVERIFY(!verdicts->ranAway());
+    QCOMPARE(verdicts->fieldsAsText(), asText);
+    QCOMPARE(::listed(made.sessions, "title"), listed);
+    // The same verdict for one record on its own.
+    const SearchFilter alone(SearchFilter::Records::Sessions, pattern, 20'000'000, 200'000);
+    QCOMPARE(alone.accepts(made.sessions.source().at(0)), listed.contains(u"Long"_qs));
 }
 
 void TestSearch::runawayEditIsFinishedAsText()
@@ -633,7 +734,7 @@ void TestSearch::searchingLineShowsWhileASlowSearchRuns()
     Made made;
     made.sessions.clearSort();
     for (int i = 0; i < 4'000; ++i)
-        made.add(QStringLiteral("Session %1").arg(i), QStringLiteral("rosa makes."));
+        made.add(QStringLiteral("Session %1").arg(i), QStringLiteral("1 rosa makes."));
     SessionsDisplay display;
     display.setSessions(&made.sessions);
     display.setStepBudget(40'000'000);
@@ -685,7 +786,7 @@ void TestSearch::stoppedSearchGivesWay_data()
     QTest::addColumn<QString>("description");
 
     // Each search quicker than the engine's own look at whether to stop, or one long one.
-    QTest::newRow("many short searches") << 2'000 << "rosa makes.";
+    QTest::newRow("many short searches") << 2'000 << "1 rosa makes.";
     QTest::newRow("one long search") << 1 << QString(80'000, u'b') + u" !"_qs;
 }
 
@@ -927,7 +1028,7 @@ void TestSearch::noteShowsWhileTheListIsPlainText_data()
     QTest::newRow("sessions") << "tab1"
                               << "(b+)+\\1$";
     QTest::newRow("speakers") << "tab2"
-                              << "((\\w|\\s)*)*\\1\\d";
+                              << "((\\w|\\s)*)*\\1(?!.)\\w";
 }
 
 void TestSearch::noteShowsWhileTheListIsPlainText()

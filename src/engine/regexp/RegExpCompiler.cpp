@@ -1,7 +1,10 @@
 #include "RegExpMachine.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 
 // The compiler from the tree of a pattern to the machine's program, and the analyses of
@@ -13,6 +16,8 @@ namespace {
 // Counted repetitions are written out in full up to this many instructions; past it they
 // loop on a counter, which is as exact but keeps the memo out of the loop's body.
 constexpr size_t maximumProgram = 20'000;
+// An alternation of at least this many literals is tried as a set.
+constexpr size_t minimumLiteralSet = 4;
 
 MatchSet matchSet(const CharSet &set)
 {
@@ -25,39 +30,73 @@ MatchSet matchSet(const CharSet &set)
     return result;
 }
 
-// Whether a node can only ever match the empty text (assertions, empty groups).
-bool zeroWidth(const Syntax &syntax, int index)
+// For each node, whether it can only ever match the empty text (assertions, empty
+// groups). A node's children come before it, so one pass in order sees them first.
+std::vector<bool> zeroWidthNodes(const Syntax &syntax)
 {
-    const Node &n = syntax.nodes[size_t(index)];
-    switch (n.kind) {
-    case Node::Kind::Empty:
-    case Node::Kind::LineStart:
-    case Node::Kind::LineEnd:
-    case Node::Kind::WordBoundary:
-    case Node::Kind::NotWordBoundary:
-    case Node::Kind::LookAround:
-        return true;
-    case Node::Kind::Char:
-    case Node::Kind::Set:
-    case Node::Kind::BackReference:
-        return false;
-    case Node::Kind::Group:
-        return zeroWidth(syntax, n.children.front());
-    case Node::Kind::Repeat:
-        return n.max == 0 || zeroWidth(syntax, n.children.front());
-    case Node::Kind::Sequence:
-    case Node::Kind::Alternation:
-        return std::all_of(n.children.begin(), n.children.end(),
-                           [&](int child) { return zeroWidth(syntax, child); });
+    std::vector<bool> zero(syntax.nodes.size(), false);
+    for (size_t index = 0; index < syntax.nodes.size(); ++index) {
+        const Node &n = syntax.nodes[index];
+        bool result = false;
+        switch (n.kind) {
+        case Node::Kind::Empty:
+        case Node::Kind::LineStart:
+        case Node::Kind::LineEnd:
+        case Node::Kind::WordBoundary:
+        case Node::Kind::NotWordBoundary:
+        case Node::Kind::LookAround:
+            result = true;
+            break;
+        case Node::Kind::Char:
+        case Node::Kind::Set:
+        case Node::Kind::BackReference:
+            break;
+        case Node::Kind::Group:
+            result = zero[size_t(n.children.front())];
+            break;
+        case Node::Kind::Repeat:
+            result = n.max == 0 || zero[size_t(n.children.front())];
+            break;
+        case Node::Kind::Sequence:
+        case Node::Kind::Alternation:
+            result = std::all_of(n.children.begin(), n.children.end(),
+                                 [&](int child) { return zero[size_t(child)]; });
+            break;
+        }
+        zero[index] = result;
     }
-    return false;
+    return zero;
+}
+
+// The text a node matches when that is always one and the same literal (the empty text
+// too), or nothing; a capture counts only when told it may be looked through.
+std::optional<QString> literalOf(const Syntax &syntax, int index, bool throughCaptures)
+{
+    const Node *n = &syntax.nodes[size_t(index)];
+    while (n->kind == Node::Kind::Group && throughCaptures)
+        n = &syntax.nodes[size_t(n->children.front())];
+    if (n->kind == Node::Kind::Char)
+        return QString(QChar(n->ch));
+    if (n->kind == Node::Kind::Empty)
+        return QString();
+    if (n->kind != Node::Kind::Sequence)
+        return std::nullopt;
+    QString text;
+    for (int child : n->children) {
+        const Node &unit = syntax.nodes[size_t(child)];
+        if (unit.kind != Node::Kind::Char)
+            return std::nullopt;
+        text.append(QChar(unit.ch));
+    }
+    return text;
 }
 
 class Compiler
 {
 public:
     Compiler(const Syntax &syntax, Program &program)
-        : m_syntax(syntax), m_program(program), m_sizes(syntax.nodes.size(), -1)
+        : m_syntax(syntax), m_program(program), m_sizes(syntax.nodes.size(), -1),
+          m_zeroWidth(zeroWidthNodes(syntax))
     {
     }
 
@@ -68,7 +107,17 @@ public:
         m_program.registers = 2 * m_syntax.groupCount;
         for (const CharSet &set : m_syntax.sets)
             m_program.sets.push_back(matchSet(set));
+        // Children before parents: each node is measured with its children known.
+        for (size_t index = 0; index < m_syntax.nodes.size(); ++index)
+            sizeOf(int(index));
+        // The tree is written out from a stack of steps of our own, not by recursion, so
+        // a pattern nested however deep takes no room on the call stack.
         node(m_syntax.root, false);
+        while (!m_steps.empty()) {
+            const std::function<void()> step = std::move(m_steps.back());
+            m_steps.pop_back();
+            step();
+        }
         append(Op::Succeed);
     }
 
@@ -163,12 +212,27 @@ private:
     bool emptyBody(const Node &n) const
     {
         return (n.groupCount == 0 || !m_syntax.hasBackReferences)
-            && zeroWidth(m_syntax, n.children.front());
+            && m_zeroWidth[size_t(n.children.front())];
     }
 
+    using Step = std::function<void()>;
+
+    // Runs steps, in their order, before any step scheduled earlier.
+    void schedule(std::vector<Step> &steps)
+    {
+        for (auto it = steps.rbegin(); it != steps.rend(); ++it)
+            m_steps.push_back(std::move(*it));
+    }
+    Step emit(int index, bool backward)
+    {
+        return [this, index, backward] { node(index, backward); };
+    }
+
+    // Writes what a node begins with and schedules the rest: its children as steps.
     void node(int index, bool backward)
     {
         const Node &n = m_syntax.nodes[size_t(index)];
+        std::vector<Step> steps;
         switch (n.kind) {
         case Node::Kind::Empty:
             break;
@@ -181,37 +245,46 @@ private:
         case Node::Kind::Sequence:
             if (backward) {
                 for (auto it = n.children.rbegin(); it != n.children.rend(); ++it)
-                    node(*it, backward);
+                    steps.push_back(emit(*it, backward));
             } else {
                 for (int child : n.children)
-                    node(child, backward);
+                    steps.push_back(emit(child, backward));
             }
             break;
         case Node::Kind::Alternation: {
-            std::vector<int> jumps;
+            if (!backward && literalSet(n))
+                break;
+            auto jumps = std::make_shared<std::vector<int>>();
+            auto split = std::make_shared<int>(-1);
             for (size_t i = 0; i < n.children.size(); ++i) {
-                int split = -1;
-                if (i + 1 < n.children.size())
-                    split = append(Op::Split, here() + 1);
-                node(n.children[i], backward);
-                if (i + 1 < n.children.size()) {
-                    jumps.push_back(append(Op::Jump));
-                    m_program.code[size_t(split)].b = here();
+                const bool last = i + 1 == n.children.size();
+                if (!last)
+                    steps.push_back([this, split] { *split = append(Op::Split, here() + 1); });
+                steps.push_back(emit(n.children[i], backward));
+                if (!last) {
+                    steps.push_back([this, split, jumps] {
+                        jumps->push_back(append(Op::Jump));
+                        m_program.code[size_t(*split)].b = here();
+                    });
                 }
             }
-            for (int jump : jumps)
-                m_program.code[size_t(jump)].a = here();
+            steps.push_back([this, jumps] {
+                for (int jump : *jumps)
+                    m_program.code[size_t(jump)].a = here();
+            });
             break;
         }
         case Node::Kind::Group:
             if (n.group > 0)
                 append(Op::Save, 2 * (n.group - 1) + (backward ? 1 : 0));
-            node(n.children.front(), backward);
-            if (n.group > 0)
-                append(Op::Save, 2 * (n.group - 1) + (backward ? 0 : 1));
+            steps.push_back(emit(n.children.front(), backward));
+            if (n.group > 0) {
+                const int save = 2 * (n.group - 1) + (backward ? 0 : 1);
+                steps.push_back([this, save] { append(Op::Save, save); });
+            }
             break;
         case Node::Kind::Repeat:
-            repeat(n, backward);
+            repeat(n, backward, steps);
             break;
         case Node::Kind::BackReference:
             append(Op::BackReference, n.group, 0, backward);
@@ -237,13 +310,55 @@ private:
             if (!n.behind)
                 scannedLook(n.children.front(), m_program.looks[size_t(look)]);
             ++m_lookDepth;
-            node(n.children.front(), n.behind);
-            --m_lookDepth;
-            append(Op::Succeed);
-            m_program.looks[size_t(look)].next = here();
+            steps.push_back(emit(n.children.front(), n.behind));
+            steps.push_back([this, look] {
+                --m_lookDepth;
+                append(Op::Succeed);
+                m_program.looks[size_t(look)].next = here();
+            });
             break;
         }
         }
+        schedule(steps);
+    }
+
+    // An alternation of enough literals, written as one instruction that tries them all
+    // at once, at a cost that does not grow with how many there are; false for others.
+    bool literalSet(const Node &n)
+    {
+        if (n.children.size() < minimumLiteralSet)
+            return false;
+        LiteralSet set;
+        set.nodes.emplace_back();
+        for (size_t branch = 0; branch < n.children.size(); ++branch) {
+            const std::optional<QString> literal
+                = literalOf(m_syntax, n.children[branch], !m_syntax.hasBackReferences);
+            if (!literal)
+                return false;
+            int at = 0;
+            for (const QChar c : *literal) {
+                auto &next = set.nodes[size_t(at)].next;
+                auto found = std::lower_bound(
+                    next.begin(), next.end(), c.unicode(),
+                    [](const std::pair<char16_t, int> &edge, char16_t unit) {
+                        return edge.first < unit;
+                    });
+                if (found == next.end() || found->first != c.unicode()) {
+                    const int made = int(set.nodes.size());
+                    found = next.insert(found, {c.unicode(), made});
+                    set.nodes.emplace_back();
+                }
+                at = found->second;
+                ++m_program.compileSteps;
+            }
+            int &ends = set.nodes[size_t(at)].branch;
+            if (ends < 0)
+                ends = int(branch);
+        }
+        const int index = int(m_program.literalSets.size());
+        m_program.literalSets.push_back(std::move(set));
+        append(Op::Literals, index);
+        return true;
     }
 
     int newRegister() { return m_program.registers++; }
@@ -272,28 +387,38 @@ private:
         look.literal = literal;
     }
 
-    void iteration(const Node &n, bool backward)
+    void iteration(const Node &n, bool backward, std::vector<Step> &steps)
     {
-        if (resetsGroups(n))
-            append(Op::ResetGroups, 2 * (n.firstGroup - 1), 2 * n.groupCount);
-        node(n.children.front(), backward);
+        if (resetsGroups(n)) {
+            const int first = 2 * (n.firstGroup - 1);
+            const int count = 2 * n.groupCount;
+            steps.push_back([this, first, count] { append(Op::ResetGroups, first, count); });
+        }
+        steps.push_back(emit(n.children.front(), backward));
     }
 
-    // One optional iteration: the split out of it is left for the caller to aim.
-    int optional(const Node &n, bool backward, int loopTo)
+    // One optional iteration: the split out of it is left for the caller to aim, its
+    // place written to split.
+    void optional(const Node &n, bool backward, std::shared_ptr<int> loopTo,
+                  std::shared_ptr<int> split, std::vector<Step> &steps)
     {
-        const int split = append(Op::Split);
-        const int empty = newRegister();
-        if (n.greedy)
-            m_program.code[size_t(split)].a = here();
-        else
-            m_program.code[size_t(split)].b = here();
-        append(Op::EmptyMark, empty);
-        iteration(n, backward);
-        append(Op::EmptyCheck, empty);
-        if (loopTo >= 0)
-            append(Op::Jump, loopTo);
-        return split;
+        auto empty = std::make_shared<int>(-1);
+        const bool greedy = n.greedy;
+        steps.push_back([this, split, empty, greedy] {
+            *split = append(Op::Split);
+            *empty = newRegister();
+            if (greedy)
+                m_program.code[size_t(*split)].a = here();
+            else
+                m_program.code[size_t(*split)].b = here();
+            append(Op::EmptyMark, *empty);
+        });
+        iteration(n, backward, steps);
+        steps.push_back([this, empty, loopTo] {
+            append(Op::EmptyCheck, *empty);
+            if (loopTo)
+                append(Op::Jump, *loopTo);
+        });
     }
 
     void aim(int split, bool greedy, int target)
@@ -324,13 +449,13 @@ private:
         return made;
     }
 
-    void repeat(const Node &n, bool backward)
+    void repeat(const Node &n, bool backward, std::vector<Step> &steps)
     {
         if (n.max == 0)
             return;
         if (emptyBody(n)) {
             if (n.min > 0)
-                iteration(n, backward);
+                iteration(n, backward, steps);
             return;
         }
         if (n.greedy && n.max == unbounded && !backward && m_lookDepth == 0 && n.min <= 64) {
@@ -342,20 +467,29 @@ private:
                 return;
             }
         }
+        const bool greedy = n.greedy;
         const size_t written = writtenOutSize(n);
         if (written <= maximumProgram && m_program.code.size() + written <= maximumProgram) {
             for (int i = 0; i < n.min; ++i)
-                iteration(n, backward);
+                iteration(n, backward, steps);
             if (n.max == unbounded) {
-                const int loop = here();
-                const int split = optional(n, backward, loop);
-                aim(split, n.greedy, here());
+                auto loop = std::make_shared<int>(-1);
+                auto split = std::make_shared<int>(-1);
+                steps.push_back([this, loop] { *loop = here(); });
+                optional(n, backward, loop, split, steps);
+                steps.push_back([this, split, greedy] { aim(*split, greedy, here()); });
             } else {
-                std::vector<int> splits;
-                for (int i = n.min; i < n.max; ++i)
-                    splits.push_back(optional(n, backward, -1));
-                for (int split : splits)
-                    aim(split, n.greedy, here());
+                auto splits = std::make_shared<std::vector<int>>(size_t(n.max - n.min), -1);
+                for (int i = n.min; i < n.max; ++i) {
+                    auto split = std::make_shared<int>(-1);
+                    optional(n, backward, nullptr, split, steps);
+                    const size_t at = size_t(i - n.min);
+                    steps.push_back([splits, split, at] { (*splits)[at] = *split; });
+                }
+                steps.push_back([this, splits, greedy] {
+                    for (int split : *splits)
+                        aim(split, greedy, here());
+                });
             }
             return;
         }
@@ -371,16 +505,20 @@ private:
         append(Op::CountInit, info.count);
         ++m_countDepth;
         const int loop = append(Op::CountLoop, index);
-        iteration(n, backward);
-        append(Op::EmptyCheck, info.empty);
-        append(Op::CountNext, info.count, loop);
-        --m_countDepth;
-        m_program.counts[size_t(index)].exit = here();
+        iteration(n, backward, steps);
+        steps.push_back([this, info, loop, index] {
+            append(Op::EmptyCheck, info.empty);
+            append(Op::CountNext, info.count, loop);
+            --m_countDepth;
+            m_program.counts[size_t(index)].exit = here();
+        });
     }
 
     const Syntax &m_syntax;
     Program &m_program;
     std::vector<int> m_sizes;
+    std::vector<bool> m_zeroWidth;
+    std::vector<Step> m_steps;
     std::unordered_map<int, int> m_unitSets;
     int m_lookDepth = 0;
     int m_countDepth = 0;
@@ -430,6 +568,11 @@ void findJoins(Program &program)
             loopHead[pc] = true;
             edge(at, at + 1);
             break;
+        case Op::Literals:
+            // Each literal that holds leads on from a place of its own.
+            edge(at, at + 1);
+            edge(at, at + 1);
+            break;
         default:
             edge(at, at + 1);
             break;
@@ -468,151 +611,173 @@ void findJoins(Program &program)
         program.memoSlot[joins[i]] = program.memoAllCount++;
 }
 
-// The text a node matches when that is always one and the same literal, else empty.
-QString fixedText(const Syntax &syntax, int index)
+// Runs of literal code units that every match holds, each a separate needle, and the
+// classes of which every match holds a unit. A stack of our own, not recursion.
+void requiredParts(const Syntax &syntax, int root, std::vector<QString> &runs,
+                   std::vector<int> &sets)
 {
-    const Node &n = syntax.nodes[size_t(index)];
-    if (n.kind == Node::Kind::Char)
-        return QString(QChar(n.ch));
-    if (n.kind == Node::Kind::Group)
-        return fixedText(syntax, n.children.front());
-    if (n.kind != Node::Kind::Sequence)
-        return {};
-    QString text;
-    for (int child : n.children) {
-        const Node &unit = syntax.nodes[size_t(child)];
-        if (unit.kind != Node::Kind::Char)
-            return {};
-        text.append(QChar(unit.ch));
-    }
-    return text;
-}
-
-// Runs of literal code units that every match holds, each a separate needle.
-void requiredLiterals(const Syntax &syntax, int index, std::vector<QString> &runs, QString &run)
-{
+    QString run;
     auto flush = [&] {
         if (!run.isEmpty())
             runs.push_back(run);
         run.clear();
     };
-    const Node &n = syntax.nodes[size_t(index)];
-    switch (n.kind) {
-    case Node::Kind::Char:
-        run.append(QChar(n.ch));
-        break;
-    case Node::Kind::Sequence:
-        for (int child : n.children)
-            requiredLiterals(syntax, child, runs, run);
-        break;
-    case Node::Kind::Group:
-        requiredLiterals(syntax, n.children.front(), runs, run);
-        break;
-    case Node::Kind::Repeat: {
-        // A repeated literal: its first time follows what comes before, its last time
-        // leads into what comes after (a+b holds "ab"), and an exact count is all of it.
-        const QString fixed = n.min > 0 ? fixedText(syntax, n.children.front()) : QString();
-        if (!fixed.isEmpty()) {
-            if (n.min == n.max && fixed.size() * n.min <= 64) {
-                run.append(fixed.repeated(n.min));
-            } else {
-                run.append(fixed);
-                flush();
-                run = fixed;
+    constexpr int flushing = -1;
+    std::vector<int> work{root};
+    while (!work.empty()) {
+        const int index = work.back();
+        work.pop_back();
+        if (index == flushing) {
+            flush();
+            continue;
+        }
+        const Node &n = syntax.nodes[size_t(index)];
+        switch (n.kind) {
+        case Node::Kind::Char:
+            run.append(QChar(n.ch));
+            break;
+        case Node::Kind::Sequence:
+            for (auto it = n.children.rbegin(); it != n.children.rend(); ++it)
+                work.push_back(*it);
+            break;
+        case Node::Kind::Group:
+            work.push_back(n.children.front());
+            break;
+        case Node::Kind::Repeat: {
+            // A repeated literal: its first time follows what comes before, its last time
+            // leads into what comes after (a+b holds "ab"), and an exact count is all of it.
+            const QString fixed = n.min > 0
+                ? literalOf(syntax, n.children.front(), true).value_or(QString())
+                : QString();
+            if (!fixed.isEmpty()) {
+                if (n.min == n.max && fixed.size() * n.min <= 64) {
+                    run.append(fixed.repeated(n.min));
+                } else {
+                    run.append(fixed);
+                    flush();
+                    run = fixed;
+                }
+                break;
+            }
+            flush();
+            if (n.min > 0) {
+                work.push_back(flushing);
+                work.push_back(n.children.front());
             }
             break;
         }
-        flush();
-        if (n.min > 0) {
-            requiredLiterals(syntax, n.children.front(), runs, run);
+        case Node::Kind::Set:
+            sets.push_back(n.set);
             flush();
+            break;
+        case Node::Kind::LookAround:
+            // What a look that must hold needs stands in the text too, apart.
+            flush();
+            if (!n.negative) {
+                work.push_back(flushing);
+                work.push_back(n.children.front());
+            }
+            break;
+        case Node::Kind::Empty:
+            break;
+        default:
+            flush();
+            break;
         }
-        break;
     }
-    case Node::Kind::Empty:
-        break;
-    default:
-        flush();
-        break;
-    }
+    flush();
 }
 
 // At most this many literals are scanned for where one of them is needed.
 constexpr size_t maximumAlternatives = 8;
 
-// Literals of which every match of the node holds one, false when there are none to
+// Literals of which every match of a node holds one, unknown when there are none to
 // tell (a part that can match without a literal); pure when a match is exactly one of
 // them. Of a sequence's parts, the one whose shortest literal is the longest is kept.
-bool alternatives(const Syntax &syntax, int index, std::vector<QString> &out, bool &pure)
+struct Alternatives
 {
-    const Node &n = syntax.nodes[size_t(index)];
+    bool known = false;
+    bool pure = false;
+    std::vector<QString> literals;
+};
+
+// The alternatives of every node, children before parents.
+std::vector<Alternatives> alternativesOf(const Syntax &syntax)
+{
     auto shortest = [](const std::vector<QString> &literals) {
         qsizetype length = std::numeric_limits<qsizetype>::max();
         for (const QString &literal : literals)
             length = std::min(length, literal.size());
         return length;
     };
-    switch (n.kind) {
-    case Node::Kind::Char:
-        out = {QString(QChar(n.ch))};
-        pure = true;
-        return true;
-    case Node::Kind::Group:
-        return alternatives(syntax, n.children.front(), out, pure);
-    case Node::Kind::Repeat:
-        if (n.min == 0 || !alternatives(syntax, n.children.front(), out, pure))
-            return false;
-        pure = pure && n.min == 1 && n.max == 1;
-        return true;
-    case Node::Kind::Alternation: {
-        std::vector<QString> all;
-        bool allPure = true;
-        for (int child : n.children) {
-            std::vector<QString> some;
-            bool somePure = false;
-            if (!alternatives(syntax, child, some, somePure))
-                return false;
-            allPure = allPure && somePure;
-            all.insert(all.end(), some.begin(), some.end());
-            if (all.size() > maximumAlternatives)
-                return false;
+    std::vector<Alternatives> all(syntax.nodes.size());
+    for (size_t index = 0; index < syntax.nodes.size(); ++index) {
+        const Node &n = syntax.nodes[index];
+        Alternatives &out = all[index];
+        switch (n.kind) {
+        case Node::Kind::Char:
+            out = {true, true, {QString(QChar(n.ch))}};
+            break;
+        case Node::Kind::Group:
+            out = all[size_t(n.children.front())];
+            break;
+        case Node::Kind::Repeat: {
+            const Alternatives &body = all[size_t(n.children.front())];
+            if (n.min == 0 || !body.known)
+                break;
+            out = body;
+            out.pure = body.pure && n.min == 1 && n.max == 1;
+            break;
         }
-        out = std::move(all);
-        pure = allPure;
-        return true;
-    }
-    case Node::Kind::Sequence: {
-        bool found = false;
-        bool allChars = true;
-        QString run;
-        auto consider = [&](std::vector<QString> literals) {
-            if (!found || shortest(literals) > shortest(out)) {
-                out = std::move(literals);
-                found = true;
+        case Node::Kind::Alternation: {
+            Alternatives result{true, true, {}};
+            for (int child : n.children) {
+                const Alternatives &some = all[size_t(child)];
+                if (!some.known || result.literals.size() + some.literals.size()
+                                       > maximumAlternatives) {
+                    result = {};
+                    break;
+                }
+                result.pure = result.pure && some.pure;
+                result.literals.insert(result.literals.end(), some.literals.begin(),
+                                       some.literals.end());
             }
-        };
-        for (int child : n.children) {
-            if (syntax.nodes[size_t(child)].kind == Node::Kind::Char) {
-                run.append(QChar(syntax.nodes[size_t(child)].ch));
-                continue;
+            out = std::move(result);
+            break;
+        }
+        case Node::Kind::Sequence: {
+            bool found = false;
+            bool allChars = true;
+            QString run;
+            auto consider = [&](const std::vector<QString> &literals) {
+                if (!found || shortest(literals) > shortest(out.literals)) {
+                    out.literals = literals;
+                    found = true;
+                }
+            };
+            for (int child : n.children) {
+                if (syntax.nodes[size_t(child)].kind == Node::Kind::Char) {
+                    run.append(QChar(syntax.nodes[size_t(child)].ch));
+                    continue;
+                }
+                allChars = false;
+                if (!run.isEmpty())
+                    consider({run});
+                run.clear();
+                if (all[size_t(child)].known)
+                    consider(all[size_t(child)].literals);
             }
-            allChars = false;
             if (!run.isEmpty())
                 consider({run});
-            run.clear();
-            std::vector<QString> some;
-            bool somePure = false;
-            if (alternatives(syntax, child, some, somePure))
-                consider(std::move(some));
+            out.known = found;
+            out.pure = found && allChars;
+            break;
         }
-        if (!run.isEmpty())
-            consider({run});
-        pure = found && allChars;
-        return found;
+        default:
+            break;
+        }
     }
-    default:
-        return false;
-    }
+    return all;
 }
 
 bool isPureLiteral(const Syntax &syntax, int index)
@@ -627,22 +792,92 @@ bool isPureLiteral(const Syntax &syntax, int index)
     });
 }
 
-bool startsAnchored(const Syntax &syntax, int index)
+bool startsAnchored(const Syntax &syntax, int root)
 {
-    const Node &n = syntax.nodes[size_t(index)];
-    switch (n.kind) {
-    case Node::Kind::LineStart:
-        return true;
-    case Node::Kind::Sequence:
-        return !n.children.empty() && startsAnchored(syntax, n.children.front());
-    case Node::Kind::Group:
-        return startsAnchored(syntax, n.children.front());
-    case Node::Kind::Alternation:
-        return std::all_of(n.children.begin(), n.children.end(),
-                           [&](int child) { return startsAnchored(syntax, child); });
-    default:
-        return false;
+    std::vector<bool> anchored(syntax.nodes.size(), false);
+    for (size_t index = 0; index < syntax.nodes.size(); ++index) {
+        const Node &n = syntax.nodes[index];
+        switch (n.kind) {
+        case Node::Kind::LineStart:
+            anchored[index] = true;
+            break;
+        case Node::Kind::Sequence:
+            anchored[index] = !n.children.empty() && anchored[size_t(n.children.front())];
+            break;
+        case Node::Kind::Group:
+            anchored[index] = anchored[size_t(n.children.front())];
+            break;
+        case Node::Kind::Alternation:
+            anchored[index] = std::all_of(n.children.begin(), n.children.end(),
+                                          [&](int child) { return anchored[size_t(child)]; });
+            break;
+        default:
+            break;
+        }
     }
+    return anchored[size_t(root)];
+}
+
+// Whether the pattern is found somewhere does not depend on what it may match at either
+// end when that may be nothing at all: (?:the )?x is found wherever x is, and a(?:b)?
+// wherever a is. Without back-references no capture is read, so the search runs on what
+// is left; false when nothing is left out.
+bool trimmedEnds(const Syntax &syntax, Syntax &trimmed)
+{
+    if (syntax.hasBackReferences)
+        return false;
+    auto optional = [&](int index) {
+        const Node &n = syntax.nodes[size_t(index)];
+        return n.kind == Node::Kind::Repeat && n.min == 0;
+    };
+    int root = syntax.root;
+    std::vector<int> kept;
+    bool changed = false;
+    for (;;) {
+        const Node &n = syntax.nodes[size_t(root)];
+        // A capture, or a look that must hold, around the whole pattern: found where its
+        // body is.
+        if (n.kind == Node::Kind::Group || (n.kind == Node::Kind::LookAround && !n.negative)) {
+            changed = changed || n.kind == Node::Kind::LookAround;
+            root = n.children.front();
+            continue;
+        }
+        if (optional(root)) {
+            kept.clear();
+            changed = true;
+            root = -1;
+            break;
+        }
+        if (n.kind != Node::Kind::Sequence)
+            break;
+        size_t first = 0, last = n.children.size();
+        while (first < last && optional(n.children[first]))
+            ++first;
+        while (last > first && optional(n.children[last - 1]))
+            --last;
+        if (first == 0 && last == n.children.size())
+            break;
+        changed = true;
+        if (last - first == 1) {
+            root = n.children[first];
+            continue;
+        }
+        kept.assign(n.children.begin() + qsizetype(first), n.children.begin() + qsizetype(last));
+        root = -1;
+        break;
+    }
+    if (!changed)
+        return false;
+    trimmed = syntax;
+    if (root < 0) {
+        Node sequence;
+        sequence.kind = kept.empty() ? Node::Kind::Empty : Node::Kind::Sequence;
+        sequence.children = std::move(kept);
+        trimmed.nodes.push_back(std::move(sequence));
+        root = int(trimmed.nodes.size() - 1);
+    }
+    trimmed.root = root;
+    return true;
 }
 
 // The code units a match can start with, read from the program: false when a match can
@@ -687,6 +922,14 @@ bool firstUnits(const Program &program, MatchSet &first)
         case Op::LookAround:
             work.push_back(program.looks[size_t(in.a)].next);
             break;
+        case Op::Literals: {
+            const LiteralSet &set = program.literalSets[size_t(in.a)];
+            for (const auto &[unit, next] : set.nodes.front().next)
+                units.add(unit, unit);
+            if (set.nodes.front().branch >= 0)
+                work.push_back(pc + 1);
+            break;
+        }
         case Op::Succeed:
         case Op::BackReference:
             return false;
@@ -736,17 +979,17 @@ void makeRunsPossessive(Program &program)
 
 } // namespace
 
-void compile(const Syntax &syntax, Program &program)
+void compile(const Syntax &pattern, Program &program)
 {
     program = Program();
+    Syntax trimmed;
+    const Syntax &syntax = trimmedEnds(pattern, trimmed) ? trimmed : pattern;
     Compiler(syntax, program).compile();
     findJoins(program);
     makeRunsPossessive(program);
     std::vector<QString> runs;
-    QString run;
-    requiredLiterals(syntax, syntax.root, runs, run);
-    if (!run.isEmpty())
-        runs.push_back(run);
+    std::vector<int> sets;
+    requiredParts(syntax, syntax.root, runs, sets);
     std::stable_sort(runs.begin(), runs.end(),
                      [](const QString &a, const QString &b) { return a.size() > b.size(); });
     // The longest three, each once: a run inside one already kept rules nothing more out.
@@ -760,12 +1003,29 @@ void compile(const Syntax &syntax, Program &program)
     for (const QString &literal : kept)
         program.literals.emplace_back(literal);
     program.pureLiteral = isPureLiteral(syntax, syntax.root);
-    std::vector<QString> any;
-    bool pureAny = false;
+    // Of the classes every match needs a unit of, the narrowest that holds no lower-case
+    // letter (a blank, a digit): most fields are mostly letters, so a scan for one is
+    // short where it finds one and rules the field out where it does not.
+    qint64 narrowest = std::numeric_limits<qint64>::max();
+    for (int set : sets) {
+        const CharSet &units = syntax.sets[size_t(set)];
+        bool letters = false;
+        qint64 size = 0;
+        for (const auto &[first, last] : units.ranges()) {
+            letters = letters || (first <= u'z' && last >= u'a');
+            size += qint64(last) - first + 1;
+        }
+        if (!letters && size < narrowest) {
+            narrowest = size;
+            program.requiredSet = set;
+        }
+    }
+    std::vector<Alternatives> alternatives = alternativesOf(syntax);
+    Alternatives &any = alternatives[size_t(syntax.root)];
     // One literal is already among those required; several are scanned for each.
-    if (alternatives(syntax, syntax.root, any, pureAny) && any.size() > 1) {
-        program.anyLiterals = std::move(any);
-        program.pureAlternatives = pureAny;
+    if (any.known && any.literals.size() > 1) {
+        program.anyLiterals = std::move(any.literals);
+        program.pureAlternatives = any.pure;
     }
     program.anchored = startsAnchored(syntax, syntax.root);
     program.firstKnown = firstUnits(program, program.first);
@@ -781,7 +1041,7 @@ void compile(const Syntax &syntax, Program &program)
                        [&](const Instruction &in) { return in.a == program.code[pc].a; }))
         program.leadingRun = program.code[pc].a;
     // Reading the pattern and each pass over the program: a step per node and instruction.
-    program.compileSteps += qint64(syntax.nodes.size() + program.code.size());
+    program.compileSteps += qint64(pattern.nodes.size() + program.code.size());
 }
 
 } // namespace regexp

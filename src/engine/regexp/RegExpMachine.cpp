@@ -281,37 +281,72 @@ bool Machine::scannedLookMatches(int index, int pos)
     return scan.literalAt <= scan.runEnd;
 }
 
-inline Machine::Step Machine::lookAround(const Instruction &in, int &pc, int pos, int depth)
+inline Machine::Step Machine::lookAround(const Instruction &in, int &pc, int pos)
 {
     const LookInfo &look = m_program->looks[size_t(in.a)];
-    if (look.runSet >= 0) {
-        if (scannedLookMatches(in.a, pos) == look.negative)
-            return Step::Fail;
-        pc = look.next;
-        return Step::Next;
-    }
-    const size_t lookBase = m_stack.size();
-    const Result inner = run(look.body, pos, depth + 1);
-    if (inner == Result::OutOfSteps)
-        return Step::OutOfSteps;
-    if (inner == Result::Matched) {
-        if (look.negative) {
-            unwindTo(lookBase);
-            return Step::Fail;
-        }
-        // Look-arounds are atomic: their choices go, their captures and counters stay.
-        if (m_memo && !m_program->hasCounters)
-            m_stack.resize(lookBase);
-        else
-            keepUndoRecordsAbove(lookBase);
-    } else if (!look.negative) {
+    if (look.runSet < 0)
+        return Step::Enter;
+    if (scannedLookMatches(in.a, pos) == look.negative)
         return Step::Fail;
-    }
     pc = look.next;
     return Step::Next;
 }
 
-Q_ALWAYS_INLINE Machine::Step Machine::execute(int &pc, int &pos, int depth, const View &view)
+// After the body of a look-around has matched: whether what holds it goes on.
+bool Machine::lookEnded(LookRun &ended)
+{
+    const LookInfo &look = m_program->looks[size_t(ended.look)];
+    const size_t lookBase = ended.bases.stack;
+    if (look.negative) {
+        unwindTo(lookBase);
+        return false;
+    }
+    // Look-arounds are atomic: their choices go, their captures and counters stay.
+    if (m_memo && !m_program->hasCounters)
+        m_stack.resize(lookBase);
+    else
+        keepUndoRecordsAbove(lookBase);
+    return true;
+}
+
+Q_ALWAYS_INLINE Machine::Step Machine::literals(const Instruction &in, int &pc, int &pos,
+                                                const View &view)
+{
+    const LiteralSet &set = m_program->literalSets[size_t(in.a)];
+    m_ends.clear();
+    int node = 0;
+    int at = pos;
+    if (set.nodes.front().branch >= 0)
+        m_ends.emplace_back(set.nodes.front().branch, at);
+    while (at < view.size) {
+        const auto &next = set.nodes[size_t(node)].next;
+        const char16_t unit = view.text[at];
+        const auto found = std::lower_bound(
+            next.begin(), next.end(), unit,
+            [](const std::pair<char16_t, int> &edge, char16_t c) { return edge.first < c; });
+        if (found == next.end() || found->first != unit)
+            break;
+        node = found->second;
+        ++at;
+        if (set.nodes[size_t(node)].branch >= 0)
+            m_ends.emplace_back(set.nodes[size_t(node)].branch, at);
+    }
+    m_steps -= at - pos;
+    if (m_ends.empty())
+        return Step::Fail;
+    if (m_ends.size() > 1) {
+        std::sort(m_ends.begin(), m_ends.end());
+        for (size_t i = m_ends.size() - 1; i > 0; --i) {
+            if (!push({pc + 1, m_ends[i].second, int32_t(m_trail.size())}))
+                return Step::OutOfSteps;
+        }
+    }
+    pos = m_ends.front().second;
+    ++pc;
+    return Step::Next;
+}
+
+Q_ALWAYS_INLINE Machine::Step Machine::execute(int &pc, int &pos, const View &view)
 {
     const Program &program = *m_program;
     const Instruction &in = view.code[pc];
@@ -452,7 +487,9 @@ Q_ALWAYS_INLINE Machine::Step Machine::execute(int &pc, int &pos, int depth, con
         return Step::Next;
     }
     case Op::LookAround:
-        return lookAround(in, pc, pos, depth);
+        return lookAround(in, pc, pos);
+    case Op::Literals:
+        return literals(in, pc, pos, view);
     case Op::Succeed:
         return Step::Succeed;
     case Op::Star:
@@ -529,29 +566,65 @@ Machine::Result Machine::succeeded(const Bases &bases)
 }
 
 // Runs the program from pc at pos until it matches or every choice since has failed.
-Machine::Result Machine::run(int pc, int pos, int depth)
+// The body of a look-around runs in the same loop, on a stack of runs of our own.
+Machine::Result Machine::run(int pc, int pos)
 {
-    const Bases bases{m_stack.size(), m_trail.size(), m_log.size(), depth > 0 && m_memo};
+    const Bases root{m_stack.size(), m_trail.size(), m_log.size(), false};
     const View view{m_program->code.data(), reinterpret_cast<const char16_t *>(m_text.utf16()),
                     int(m_text.size()), m_memo && m_program->hasLookArounds};
     const bool memo = m_memo;
+    m_lookRuns.clear();
+    const Bases *bases = &root;
+    auto inner = [&] { return m_lookRuns.empty() ? &root : &m_lookRuns.back().bases; };
     for (;;) {
         if (--m_steps < m_checkAt && !checkpoint())
             return Result::OutOfSteps;
-        Step step = memo ? remembered(pc, pos, bases, view) : Step::Next;
+        Step step = memo ? remembered(pc, pos, *bases, view) : Step::Next;
         if (step == Step::Next)
-            step = execute(pc, pos, depth, view);
+            step = execute(pc, pos, view);
         switch (step) {
         case Step::Next:
-            break;
+            continue;
+        case Step::Enter: {
+            const int look = view.code[pc].a;
+            m_lookRuns.push_back({{m_stack.size(), m_trail.size(), m_log.size(), memo}, look, pos});
+            bases = inner();
+            pc = m_program->looks[size_t(look)].body;
+            continue;
+        }
+        case Step::Succeed: {
+            if (m_lookRuns.empty())
+                return succeeded(root);
+            LookRun ended = m_lookRuns.back();
+            m_lookRuns.pop_back();
+            bases = inner();
+            succeeded(ended.bases);
+            if (lookEnded(ended)) {
+                pc = m_program->looks[size_t(ended.look)].next;
+                pos = ended.pos;
+                continue;
+            }
+            break; // a negative look-around that matched: fail
+        }
         case Step::Fail:
-            if (!backtrack(pc, pos, bases, view))
-                return failed(bases);
             break;
-        case Step::Succeed:
-            return succeeded(bases);
         case Step::OutOfSteps:
             return Result::OutOfSteps;
+        }
+        // Failing: back to the latest choice, out of as many look-arounds as have none left.
+        while (!backtrack(pc, pos, *bases, view)) {
+            failed(*bases);
+            if (m_lookRuns.empty())
+                return Result::Failed;
+            const LookRun ended = m_lookRuns.back();
+            m_lookRuns.pop_back();
+            bases = inner();
+            const LookInfo &look = m_program->looks[size_t(ended.look)];
+            if (look.negative) {
+                pc = look.next;
+                pos = ended.pos;
+                break;
+            }
         }
     }
 }
@@ -608,6 +681,19 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
             return finish(Result::Matched);
     }
 
+    if (program.requiredSet >= 0) {
+        const MatchSet &set = program.sets[size_t(program.requiredSet)];
+        const char16_t *from = reinterpret_cast<const char16_t *>(text.utf16());
+        int at = 0;
+        while (at < size && !set.contains(from[at]))
+            ++at;
+        m_steps -= at / 16 + 1;
+        if (m_steps < 0)
+            return finish(Result::OutOfSteps);
+        if (at == size)
+            return finish(Result::Failed);
+    }
+
     // A text with no place a match can start at is ruled out before any memory is made ready.
     const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
     if (program.anchored && program.firstKnown && (size == 0 || !program.first.contains(units[0])))
@@ -646,7 +732,7 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
     m_log.clear();
 
     if (program.anchored)
-        return finish(run(0, 0, 0));
+        return finish(run(0, 0));
     // A program that opens with a word boundary can only start where the boundary holds.
     const Op opening = program.code.front().op;
     const bool boundaryFirst = opening == Op::WordBoundary || opening == Op::NotWordBoundary;
@@ -673,7 +759,7 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
                 continue;
             }
         }
-        const Result result = run(0, start, 0);
+        const Result result = run(0, start);
         if (result != Result::Failed)
             return finish(result);
     }

@@ -43,6 +43,9 @@ enum class Op : uint8_t {
     // A greedy run of one set, outside look-arounds: one instruction for the whole run,
     // and one frame to back off from it position by position.
     Star,
+    // An alternation of literals: each that stands at the place is a way on, tried in
+    // the order of the alternatives.
+    Literals,
 };
 
 struct Instruction
@@ -74,6 +77,17 @@ struct LookInfo
     QString literal;
 };
 
+// Literals as a tree of their code units: a step per unit read, however many.
+struct LiteralSet
+{
+    struct Node
+    {
+        std::vector<std::pair<char16_t, int>> next; // sorted by unit
+        int branch = -1; // the first alternative that ends here, or -1
+    };
+    std::vector<Node> nodes; // the root first
+};
+
 struct CountInfo
 {
     int count = 0; // register
@@ -90,6 +104,7 @@ struct Program
     std::vector<MatchSet> sets;
     std::vector<LookInfo> looks;
     std::vector<CountInfo> counts;
+    std::vector<LiteralSet> literalSets;
     int registers = 0;
     // What compiling cost, in steps: every instruction written and every node measured
     // or read. A search that counts its work counts this too.
@@ -113,6 +128,8 @@ struct Program
     // whether holding one is a match.
     std::vector<QString> anyLiterals;
     bool pureAlternatives = false;
+    // A set of which every match holds a unit, or -1.
+    int requiredSet = -1;
     bool anchored = false;
     bool firstKnown = false;
     MatchSet first;
@@ -135,8 +152,8 @@ public:
                   const std::atomic<bool> *stop = nullptr);
 
 private:
-    // What the instruction at hand leads to.
-    enum class Step : uint8_t { Next, Fail, Succeed, OutOfSteps };
+    // What the instruction at hand leads to; Enter: the body of the look-around at hand.
+    enum class Step : uint8_t { Next, Fail, Succeed, OutOfSteps, Enter };
     // Where one run (the whole program, or a look-around's body) began on the stacks.
     struct Bases
     {
@@ -153,7 +170,15 @@ private:
         int32_t aux;
     };
 
-    Result run(int pc, int pos, int depth);
+    // A look-around whose body is being run: where its run began, and from where.
+    struct LookRun
+    {
+        Bases bases;
+        int look;
+        int pos;
+    };
+
+    Result run(int pc, int pos);
     // What every step reads, held where the compiler keeps it in registers.
     struct View
     {
@@ -163,9 +188,11 @@ private:
         bool markSuccess;
     };
     Step remembered(int pc, int pos, const Bases &bases, const View &view);
-    Step execute(int &pc, int &pos, int depth, const View &view);
+    Step execute(int &pc, int &pos, const View &view);
     Step star(const Instruction &in, int &pc, int &pos, const View &view);
-    Step lookAround(const Instruction &in, int &pc, int pos, int depth);
+    Step lookAround(const Instruction &in, int &pc, int pos);
+    bool lookEnded(LookRun &ended);
+    Step literals(const Instruction &in, int &pc, int &pos, const View &view);
     bool scannedLookMatches(int index, int pos);
     bool backtrack(int &pc, int &pos, const Bases &bases, const View &view);
     Result failed(const Bases &bases);
@@ -198,6 +225,8 @@ private:
     };
     std::vector<LookScan> m_scans;
     std::vector<Frame> m_stack;
+    std::vector<LookRun> m_lookRuns; // a stack of our own, however deep they nest
+    std::vector<std::pair<int, int>> m_ends; // scratch: alternatives and where they end
     std::vector<int32_t> m_registers;
     std::vector<size_t> m_trail;
     std::vector<size_t> m_log;

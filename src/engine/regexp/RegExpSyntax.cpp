@@ -90,9 +90,6 @@ CharSet CharSet::notLineTerminator()
 
 namespace {
 
-// Deeper nesting than this is refused rather than risking the call stack.
-constexpr int maximumDepth = 400;
-
 bool isDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
@@ -122,9 +119,7 @@ public:
     bool parse(QString &error)
     {
         prescan();
-        m_syntax.root = disjunction(0);
-        if (m_error.isEmpty() && m_at < m_text.size())
-            fail(QStringLiteral("Unmatched ')'"));
+        m_syntax.root = pattern();
         if (m_error.isEmpty()) {
             for (const auto &[node, name] : m_namedReferences) {
                 const auto found = m_names.constFind(name);
@@ -213,34 +208,99 @@ private:
         return add(std::move(node));
     }
 
-    int disjunction(int depth)
+    // A group being read: what it will be once closed, and its alternatives so far.
+    struct Open
     {
-        if (depth > maximumDepth) {
-            fail(QStringLiteral("Pattern nested too deeply"));
-            return addKind(Node::Kind::Empty);
+        Node group; // the whole pattern's is never added
+        bool quantifiable = true;
+        int groupsBefore = 0; // captures opened before the group's own
+        std::vector<int> alternatives;
+        std::vector<int> terms; // of the alternative being read
+    };
+
+    int alternative(std::vector<int> &terms)
+    {
+        if (terms.size() == 1) {
+            const int only = terms.front();
+            terms.clear();
+            return only;
         }
-        std::vector<int> alternatives{alternative(depth)};
-        while (m_error.isEmpty() && peek() == u'|') {
-            ++m_at;
-            alternatives.push_back(alternative(depth));
-        }
-        if (alternatives.size() == 1)
-            return alternatives.front();
         Node node;
-        node.kind = Node::Kind::Alternation;
-        node.children = std::move(alternatives);
+        node.kind = Node::Kind::Sequence;
+        node.children = std::move(terms);
+        terms.clear();
         return add(std::move(node));
     }
 
-    int alternative(int depth)
+    // The alternatives of open as one node.
+    int disjunction(Open &open)
     {
+        open.alternatives.push_back(alternative(open.terms));
+        if (open.alternatives.size() == 1)
+            return open.alternatives.front();
         Node node;
-        node.kind = Node::Kind::Sequence;
-        while (m_error.isEmpty() && !atEnd() && peek() != u'|' && peek() != u')')
-            node.children.push_back(term(depth));
-        if (node.children.size() == 1)
-            return node.children.front();
+        node.kind = Node::Kind::Alternation;
+        node.children = std::move(open.alternatives);
         return add(std::move(node));
+    }
+
+    // The whole pattern, its groups held open on a stack of our own: nesting as deep as
+    // the pattern is long takes no room on the call stack.
+    int pattern()
+    {
+        std::vector<Open> open(1);
+        while (m_error.isEmpty()) {
+            if (peek() == u'|') {
+                ++m_at;
+                Open &inner = open.back();
+                inner.alternatives.push_back(alternative(inner.terms));
+                continue;
+            }
+            if (atEnd() || peek() == u')') {
+                if (open.size() == 1) {
+                    if (!atEnd()) {
+                        fail(QStringLiteral("Unmatched ')'"));
+                        break;
+                    }
+                    return disjunction(open.back());
+                }
+                if (atEnd()) {
+                    fail(QStringLiteral("Unterminated group"));
+                    break;
+                }
+                ++m_at;
+                const int body = disjunction(open.back());
+                Open closed = std::move(open.back());
+                open.pop_back();
+                int atom = body;
+                // A group that neither captures nor looks around is its body alone.
+                if (closed.group.kind == Node::Kind::LookAround || closed.group.group > 0) {
+                    if (closed.group.kind == Node::Kind::LookAround) {
+                        m_syntax.hasLookArounds = true;
+                        closed.group.firstGroup = closed.groupsBefore + 1;
+                        closed.group.groupCount = m_groups - closed.groupsBefore;
+                    }
+                    closed.group.children = {body};
+                    atom = add(std::move(closed.group));
+                }
+                const int groupsBefore
+                    = closed.group.group > 0 ? closed.groupsBefore - 1 : closed.groupsBefore;
+                const int term = quantified(atom, closed.quantifiable, groupsBefore);
+                open.back().terms.push_back(term);
+                continue;
+            }
+            if (peek() == u'(') {
+                Open group;
+                if (!openGroup(group.group, group.quantifiable))
+                    break;
+                group.groupsBefore = m_groups;
+                open.push_back(std::move(group));
+                continue;
+            }
+            const int term = this->term();
+            open.back().terms.push_back(term);
+        }
+        return addKind(Node::Kind::Empty);
     }
 
     // A whole {n}, {n,} or {n,m} at the cursor; anything else leaves the brace a literal.
@@ -295,7 +355,8 @@ private:
         return true;
     }
 
-    int term(int depth)
+    // One term that is not a group, with its quantifier.
+    int term()
     {
         const int groupsBefore = m_groups;
         bool quantifiable = true;
@@ -310,8 +371,6 @@ private:
             atom = addKind(m_text.at(m_at - 1) == u'b' ? Node::Kind::WordBoundary
                                                        : Node::Kind::NotWordBoundary);
             quantifiable = false;
-        } else if (c == u'(') {
-            atom = group(depth, quantifiable);
         } else if (c == u'[') {
             atom = characterClass();
         } else if (c == u'.') {
@@ -335,9 +394,15 @@ private:
             ++m_at;
             atom = addChar(c.unicode());
         }
+        return quantified(atom, quantifiable, groupsBefore);
+    }
+
+    // atom with the quantifier at the cursor, if one is there; groupsBefore counts the
+    // captures opened before the atom.
+    int quantified(int atom, bool quantifiable, int groupsBefore)
+    {
         if (!m_error.isEmpty())
             return atom;
-
         int min = 0, max = 0;
         const QChar next = peek();
         if (!quantifier(min, max)) {
@@ -365,10 +430,10 @@ private:
         return add(std::move(repeat));
     }
 
-    int group(int depth, bool &quantifiable)
+    // Reads the opening of a group at the cursor into node; false on a fault.
+    bool openGroup(Node &node, bool &quantifiable)
     {
         ++m_at; // (
-        Node node;
         if (peek() == u'?') {
             const QChar kind = peek(1);
             if (kind == u':') {
@@ -388,37 +453,23 @@ private:
                 m_at += 2;
                 QString name;
                 if (!groupName(name))
-                    return addKind(Node::Kind::Empty);
+                    return false;
                 if (m_names.contains(name)) {
                     fail(QStringLiteral("Duplicate capture group name"));
-                    return addKind(Node::Kind::Empty);
+                    return false;
                 }
                 node.kind = Node::Kind::Group;
                 node.group = ++m_groups;
                 m_names.insert(name, node.group);
             } else {
                 fail(QStringLiteral("Invalid group"));
-                return addKind(Node::Kind::Empty);
+                return false;
             }
         } else {
             node.kind = Node::Kind::Group;
             node.group = ++m_groups;
         }
-        const int groupsBefore = m_groups;
-        node.children = {disjunction(depth + 1)};
-        if (!m_error.isEmpty())
-            return addKind(Node::Kind::Empty);
-        if (peek() != u')') {
-            fail(QStringLiteral("Unterminated group"));
-            return addKind(Node::Kind::Empty);
-        }
-        ++m_at;
-        if (node.kind == Node::Kind::LookAround) {
-            m_syntax.hasLookArounds = true;
-            node.firstGroup = groupsBefore + 1;
-            node.groupCount = m_groups - groupsBefore;
-        }
-        return add(std::move(node));
+        return true;
     }
 
     // The value of the hexadecimal digits from the cursor up to a closing brace, at most

@@ -5,6 +5,7 @@
 #include "Session.h"
 #include "Speaker.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -96,8 +97,10 @@ void SearchTable::make(const ListCollection &collection)
     m_table = std::move(table);
 }
 
-SearchFilter::SearchFilter(Records records, const QString &searchText, qint64 budget)
-    : m_records(records), m_pattern(jsLowerCase(searchText)), m_budget(budget)
+SearchFilter::SearchFilter(Records records, const QString &searchText, qint64 budget,
+                           qint64 fieldBudget)
+    : m_records(records), m_pattern(jsLowerCase(searchText)), m_budget(budget),
+      m_fieldBudget(fieldBudget)
 {
     if (m_pattern.isEmpty())
         return;
@@ -115,22 +118,53 @@ SearchFilter::SearchFilter(Records records, const QString &searchText, qint64 bu
 
 SearchFilter::~SearchFilter() = default;
 
-SearchFilter::Found SearchFilter::byPattern(const Fields &fields, qint64 &steps,
-                                            const std::atomic<bool> *stop) const
+SearchFilter::Found SearchFilter::byPattern(const Fields &fields, qsizetype first, qint64 &steps,
+                                            qint64 cap, const std::atomic<bool> *stop,
+                                            std::vector<qsizetype> *later) const
 {
-    for (qsizetype i = 0; i < fields.ends.size(); ++i) {
-        switch (m_regExp->search(fields.field(i), steps, stop)) {
+    bool left = false;
+    for (qsizetype i = first; i < fields.ends.size(); ++i) {
+        const qint64 given = std::min(steps, cap);
+        qint64 rest = given;
+        const EcmaRegExp::Outcome outcome = m_regExp->search(fields.field(i), rest, stop);
+        steps -= given - rest;
+        switch (outcome) {
         case EcmaRegExp::Outcome::Match:
             return Found::Yes;
         case EcmaRegExp::Outcome::NoMatch:
             break;
         case EcmaRegExp::Outcome::OutOfSteps:
-            return Found::OutOfSteps;
+            if (given < cap || !later)
+                return Found::OutOfSteps;
+            later->push_back(i);
+            left = true;
+            break;
         case EcmaRegExp::Outcome::Stopped:
             return Found::Stopped;
         }
     }
-    return Found::No;
+    return left ? Found::Later : Found::No;
+}
+
+SearchFilter::Found SearchFilter::byPatternAlone(QStringView field, qint64 &steps,
+                                                 const std::atomic<bool> *stop,
+                                                 int &asText) const
+{
+    qint64 rest = steps;
+    const EcmaRegExp::Outcome outcome = m_regExp->search(field, rest, stop);
+    steps = rest;
+    switch (outcome) {
+    case EcmaRegExp::Outcome::Match:
+        return Found::Yes;
+    case EcmaRegExp::Outcome::NoMatch:
+        return Found::No;
+    case EcmaRegExp::Outcome::Stopped:
+        return Found::Stopped;
+    case EcmaRegExp::Outcome::OutOfSteps:
+        break;
+    }
+    ++asText;
+    return m_matcher.indexIn(field) >= 0 ? Found::Yes : Found::No;
 }
 
 bool SearchFilter::byText(const Fields &fields) const
@@ -152,8 +186,18 @@ bool SearchFilter::accepts(const QVariant &item) const
     if (m_method != Method::Pattern)
         return byText(fields);
     qint64 steps = m_budget;
-    const Found found = byPattern(fields, steps, nullptr);
-    return found == Found::OutOfSteps ? byText(fields) : found == Found::Yes;
+    std::vector<qsizetype> later;
+    const Found found = byPattern(fields, 0, steps, m_fieldBudget, nullptr, &later);
+    if (found == Found::OutOfSteps)
+        return byText(fields);
+    if (found != Found::Later)
+        return found == Found::Yes;
+    int asText = 0;
+    for (const qsizetype i : later) {
+        if (byPatternAlone(fields.field(i), steps, nullptr, asText) == Found::Yes)
+            return true;
+    }
+    return false;
 }
 
 std::shared_ptr<const SearchFilter::Verdicts>
@@ -168,11 +212,16 @@ SearchFilter::run(const std::shared_ptr<const SearchFilter> &search, const Table
     if (search->m_method == Method::Pattern) {
         // Compiling counts as work of the edit too.
         qint64 steps = search->m_budget - search->m_regExp->compileSteps();
+        // The fields that needed more than their share, by record, in order.
+        std::vector<std::pair<size_t, std::vector<qsizetype>>> later;
+        std::vector<qsizetype> costly;
         for (const Fields &fields : table.fields) {
             // Each search of a short field is over before the engine looks at stop itself.
             if (stop && stop->load(std::memory_order_relaxed))
                 return nullptr;
-            const Found found = search->byPattern(fields, steps, stop);
+            costly.clear();
+            const Found found
+                = search->byPattern(fields, 0, steps, search->m_fieldBudget, stop, &costly);
             if (found == Found::Stopped)
                 return nullptr;
             if (found == Found::OutOfSteps) {
@@ -180,10 +229,27 @@ SearchFilter::run(const std::shared_ptr<const SearchFilter> &search, const Table
                 accepted.clear();
                 break;
             }
+            if (found == Found::Later)
+                later.emplace_back(accepted.size(), costly);
             accepted.push_back(found == Found::Yes);
         }
-        if (!verdicts->m_ranAway)
+        if (!verdicts->m_ranAway) {
+            // Every other record has its verdict: the costly fields share what is left,
+            // in order, and those it does not cover are searched as plain text.
+            for (const auto &[record, fields] : later) {
+                for (const qsizetype i : fields) {
+                    const Found found = search->byPatternAlone(
+                        table.fields[record].field(i), steps, stop, verdicts->m_fieldsAsText);
+                    if (found == Found::Stopped)
+                        return nullptr;
+                    if (found == Found::Yes) {
+                        accepted[record] = true;
+                        break;
+                    }
+                }
+            }
             return verdicts;
+        }
     }
     for (const Fields &fields : table.fields)
         accepted.push_back(search->byText(fields));

@@ -26,9 +26,11 @@ class SearchTable;
 // A pattern gets one budget of matching steps for the whole edit, as a last guard
 // against a runaway (a back-reference after nested repetitions over a long field can
 // take longer than anyone waits): about two seconds of matching on a desktop core, far
-// more than any other pattern needs over a 10,000-session programme. When it runs out,
-// the whole list of that edit is the plain-text search, so that the list agrees with
-// itself.
+// more than any other pattern needs over a 10,000-session programme. A field is judged
+// alone: one that needs more than a tenth of the budget waits until every other record
+// has its verdict, and then has what is left; past that, that field alone is searched as
+// plain text. Only when the records between them spend the whole budget before each has
+// had its share is the whole list of that edit the plain-text search.
 class SearchFilter
 {
 public:
@@ -37,6 +39,8 @@ public:
 
     static constexpr qint64 budgetMilliseconds = 2'000;
     static constexpr qint64 budgetSteps = budgetMilliseconds * EcmaRegExp::stepsPerMillisecond;
+    // What a field may spend before it waits for the others.
+    static constexpr qint64 fieldSteps = budgetSteps / 10;
 
     // A record's searched fields, lower-cased, joined by a noncharacter, with where each
     // field ends.
@@ -64,7 +68,10 @@ public:
     class Verdicts
     {
     public:
+        // The whole list is the plain-text search.
         bool ranAway() const { return m_ranAway; }
+        // How many fields were searched as plain text, each on its own.
+        int fieldsAsText() const { return m_fieldsAsText; }
         // The verdict on an item of the collection searched; an item that came after the
         // search is tested as plain text.
         bool accepts(const QVariant &item) const;
@@ -75,10 +82,12 @@ public:
         QVariantList m_items;
         std::vector<bool> m_accepted;
         bool m_ranAway = false;
+        int m_fieldsAsText = 0;
         mutable QHash<const QObject *, bool> m_byRecord; // made when first needed
     };
 
-    SearchFilter(Records records, const QString &searchText, qint64 budget = budgetSteps);
+    SearchFilter(Records records, const QString &searchText, qint64 budget = budgetSteps,
+                 qint64 fieldBudget = fieldSteps);
     ~SearchFilter();
     SearchFilter(const SearchFilter &) = delete;
     SearchFilter &operator=(const SearchFilter &) = delete;
@@ -104,8 +113,16 @@ public:
                                                  const std::shared_ptr<const SearchFilter> &search);
 
 private:
-    enum class Found { No, Yes, OutOfSteps, Stopped };
-    Found byPattern(const Fields &fields, qint64 &steps, const std::atomic<bool> *stop) const;
+    enum class Found { No, Yes, OutOfSteps, Stopped, Later };
+    // The pattern over the fields from first on, each given at most cap of steps. A field
+    // that needs more is left for later, its place added to later: Later when no other
+    // field holds the pattern. OutOfSteps when steps run out before cap.
+    Found byPattern(const Fields &fields, qsizetype first, qint64 &steps, qint64 cap,
+                    const std::atomic<bool> *stop, std::vector<qsizetype> *later) const;
+    // A field left for later, given what steps are left; searched as plain text when they
+    // are not enough, which asText counts.
+    Found byPatternAlone(QStringView field, qint64 &steps, const std::atomic<bool> *stop,
+                         int &asText) const;
     bool byText(const Fields &fields) const;
 
     Records m_records;
@@ -115,6 +132,7 @@ private:
     QStringMatcher m_matcher; // the plain-text search, its skip table made once per edit
     std::unique_ptr<EcmaRegExp> m_regExp;
     qint64 m_budget = 0;
+    qint64 m_fieldBudget = 0;
 };
 
 // The searched fields of one collection's records, copied side by side in the collection's

@@ -142,7 +142,7 @@ void SearchDisplay::finish(const std::shared_ptr<Job> &job, ListCollection *coll
             SearchFilter::install(*collection, verdicts);
     }
     m_verdicts = std::move(verdicts);
-    setPatternTooSlow(m_verdicts && m_verdicts->ranAway());
+    setPatternTooSlow(m_verdicts && (m_verdicts->ranAway() || m_verdicts->fieldsAsText() > 0));
     if (job) {
         Q_EMIT searchingChanged();
         Q_EMIT noteChanged();
