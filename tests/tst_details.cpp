@@ -52,7 +52,12 @@ const QDateTime thursday(QDate(2026, 12, 24), QTime(10, 0));
 class RecordingOpener : public UrlOpener
 {
 public:
-    void open(const QString &address) override { opened->append(address); }
+    bool open(const QString &address) override
+    {
+        opened->append(address);
+        return handled;
+    }
+    bool handled = true;
     std::shared_ptr<QStringList> opened = std::make_shared<QStringList>();
 };
 
@@ -146,6 +151,7 @@ private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
     std::shared_ptr<QStringList> m_opened;
+    RecordingOpener *m_opener = nullptr;
 };
 
 void TestDetails::initTestCase()
@@ -160,6 +166,7 @@ void TestDetails::init()
     m_updates = std::make_unique<HeldReply>();
     auto opener = std::make_unique<RecordingOpener>();
     m_opened = opener->opened;
+    m_opener = opener.get();
     UrlOpener::setCurrent(std::move(opener));
 }
 
@@ -707,11 +714,12 @@ void TestDetails::speakerListsTalks()
         QCOMPARE(textOf(findItem(row, u"talkWhen"_qs)), when.at(i));
     }
 
-    // Every row opens its slot's session, linked or not; the last one through its rule.
+    // Every row opens its slot's session, linked or not; the last one through its line of
+    // day, time and room.
     const int last = int(talks.size()) - 1;
     const QObject *lastSession
         = speakerNamed(name)->schedule()->objectAt<Scheduled>(last)->session();
-    tap(u"talkRule"_qs, item(u"talkRow"_qs + QString::number(last)));
+    tap(u"talkWhen"_qs, item(u"talkRow"_qs + QString::number(last)));
     QTRY_COMPARE(tab()->length(), 3);
     QVERIFY(qobject_cast<SessionView *>(top()));
     QCOMPARE(shown(), lastSession);
@@ -748,17 +756,25 @@ void TestDetails::emailGoesToTheMailApp_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("fromMenu");
+    QTest::addColumn<bool>("mailApp"); // whether anything takes a mail address here
     QTest::addColumn<QString>("expected");
     // The address is handed on as the feed gives it: no encoding of "+" or "ä".
-    QTest::newRow("button") << "Ada Mwangi" << false << "mailto:ada+qvx@exämple.org";
-    QTest::newRow("menu entry") << "Ada Mwangi" << true << "mailto:ada+qvx@exämple.org";
+    QTest::newRow("button") << "Ada Mwangi" << false << true << "mailto:ada+qvx@exämple.org";
+    QTest::newRow("menu entry") << "Ada Mwangi" << true << true << "mailto:ada+qvx@exämple.org";
+    // A desktop without a mail app: the tap says so rather than doing nothing.
+    QTest::newRow("button, no mail app")
+        << "Ada Mwangi" << false << false << "mailto:ada+qvx@exämple.org";
+    QTest::newRow("menu entry, no mail app")
+        << "Ada Mwangi" << true << false << "mailto:ada+qvx@exämple.org";
 }
 
 void TestDetails::emailGoesToTheMailApp()
 {
     QFETCH(QString, name);
     QFETCH(bool, fromMenu);
+    QFETCH(bool, mailApp);
     QFETCH(QString, expected);
+    m_opener->handled = mailApp;
     load();
     openSpeaker(name);
     if (fromMenu)
@@ -767,6 +783,15 @@ void TestDetails::emailGoesToTheMailApp()
         tap(u"emailButton"_qs);
     QTRY_COMPARE(*m_opened, QStringList({expected}));
     QCOMPARE(tab()->length(), 2); // the screen stays
+    if (mailApp) {
+        QVERIFY(m_app->alerts().isEmpty());
+        return;
+    }
+    QTRY_COMPARE(m_app->alerts().size(), 1);
+    QTRY_VERIFY(item(u"alert0"_qs));
+    QCOMPARE(textOf(findItem(item(u"alert0"_qs), u"alertTitle"_qs)), u"E-mail"_qs);
+    QVERIFY(textOf(findItem(item(u"alert0"_qs), u"alertMessage"_qs)).contains(u"ada+qvx@exämple.org"_qs));
+    screenshot(u"speaker-no-mail-app"_qs);
 }
 
 void TestDetails::twitterOpensTheTweets_data()
