@@ -93,6 +93,8 @@ private Q_SLOTS:
 
     void sessionShowsItsSpeakers_data();
     void sessionShowsItsSpeakers();
+    void largeTextKeepsTheDetailScreensWhole_data();
+    void largeTextKeepsTheDetailScreensWhole();
     void sessionSaysWhenAndWhere_data();
     void sessionSaysWhenAndWhere();
     void everyWayToASpeakerOpensTheSameRecord();
@@ -750,6 +752,51 @@ void TestDetails::talkStateIsChosenWhenTheTalksAreSet()
     QCOMPARE(display.currentState(), u"SingleTalk"_qs);
     QCOMPARE(display.talksHeading(), u"Talk"_qs);
     QCOMPARE(changed.count(), 3);
+}
+
+void TestDetails::largeTextKeepsTheDetailScreensWhole_data()
+{
+    QTest::addColumn<qreal>("textSize");
+    for (const qreal size : {1.0, 1.5, 2.0})
+        QTest::addRow("%.1f", size) << size;
+}
+
+// At a phone's text sizes the speaker screen keeps its title and each talk's day, time and
+// room whole, and the session screen's initials stay clear of their circle's ring.
+void TestDetails::largeTextKeepsTheDetailScreensWhole()
+{
+    QFETCH(qreal, textSize);
+    load();
+    m_app->setFontScale(textSize);
+    openSpeaker(u"Ada Mwangi"_qs);
+    QTRY_VERIFY(item(u"talkRow1"_qs));
+    QTest::qWait(300); // laid out at its size
+    QVERIFY(item(u"emailButton"_qs) || item(u"menuButton"_qs));
+    QVERIFY(!item(u"viewTitle"_qs)->property("truncated").toBool());
+    for (int i = 0; QQuickItem *row = item(u"talkRow"_qs + QString::number(i)); ++i) {
+        QQuickItem *when = findItem(row, u"talkWhen"_qs);
+        QVERIFY2(!when->property("truncated").toBool(), qPrintable(textOf(when)));
+        QVERIFY2(when->property("contentHeight").toReal() <= when->height() + 1,
+                 qPrintable(textOf(when)));
+    }
+    screenshot(u"speaker-at-%1"_qs.arg(textSize));
+
+    back();
+    openSession(u"Three-speaker panel"_qs);
+    QTRY_VERIFY(item(u"speakerButton0"_qs));
+    QTest::qWait(300);
+    QQuickItem *initials = findItem(item(u"speakerButton0"_qs), u"speakerInitials"_qs);
+    QVERIFY(initials);
+    QQuickItem *circle = initials->parentItem();
+    const qreal ring = circle->width() / 2 - circle->property("border").value<QObject *>()
+                                                ->property("width").toReal();
+    // The corners of what the initials draw, from the circle's centre.
+    const qreal drawnWidth = initials->property("contentWidth").toReal();
+    const qreal drawnHeight = initials->property("contentHeight").toReal();
+    const qreal corner = std::hypot(drawnWidth / 2, drawnHeight / 2);
+    QVERIFY2(corner < ring, qPrintable(u"initials reach %1 px out, the ring begins at %2"_qs
+                                           .arg(corner).arg(ring)));
+    screenshot(u"session-at-%1"_qs.arg(textSize));
 }
 
 void TestDetails::emailGoesToTheMailApp_data()
