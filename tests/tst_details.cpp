@@ -54,7 +54,12 @@ const QDateTime thursday(QDate(2026, 12, 24), QTime(10, 0));
 class RecordingOpener : public UrlOpener
 {
 public:
-    void open(const QString &address) override { opened->append(address); }
+    bool open(const QString &address) override
+    {
+        opened->append(address);
+        return handled;
+    }
+    bool handled = true;
     std::shared_ptr<QStringList> opened = std::make_shared<QStringList>();
 };
 
@@ -90,6 +95,8 @@ private Q_SLOTS:
 
     void sessionShowsItsSpeakers_data();
     void sessionShowsItsSpeakers();
+    void largeTextKeepsTheDetailScreensWhole_data();
+    void largeTextKeepsTheDetailScreensWhole();
     void sessionSaysWhenAndWhere_data();
     void sessionSaysWhenAndWhere();
     void everyWayToASpeakerOpensTheSameRecord();
@@ -150,6 +157,7 @@ private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
     std::shared_ptr<QStringList> m_opened;
+    RecordingOpener *m_opener = nullptr;
 };
 
 void TestDetails::initTestCase()
@@ -166,6 +174,7 @@ void TestDetails::init()
     m_updates = std::make_unique<HeldReply>();
     auto opener = std::make_unique<RecordingOpener>();
     m_opened = opener->opened;
+    m_opener = opener.get();
     UrlOpener::setCurrent(std::move(opener));
 }
 
@@ -760,11 +769,12 @@ void TestDetails::speakerListsTalks()
         QCOMPARE(textOf(findItem(row, u"talkWhen"_qs)), when.at(i));
     }
 
-    // Every row opens its slot's session, linked or not; the last one through its rule.
+    // Every row opens its slot's session, linked or not; the last one through its line of
+    // day, time and room.
     const int last = int(talks.size()) - 1;
     const QObject *lastSession
         = speakerNamed(name)->schedule()->objectAt<Scheduled>(last)->session();
-    tap(u"talkRule"_qs, item(u"talkRow"_qs + QString::number(last)));
+    tap(u"talkWhen"_qs, item(u"talkRow"_qs + QString::number(last)));
     QTRY_COMPARE(tab()->length(), 3);
     QVERIFY(qobject_cast<SessionView *>(top()));
     QCOMPARE(shown(), lastSession);
@@ -797,21 +807,74 @@ void TestDetails::talkStateIsChosenWhenTheTalksAreSet()
     QCOMPARE(changed.count(), 3);
 }
 
+void TestDetails::largeTextKeepsTheDetailScreensWhole_data()
+{
+    QTest::addColumn<qreal>("textSize");
+    for (const qreal size : {1.0, 1.5, 2.0})
+        QTest::addRow("%.1f", size) << size;
+}
+
+// At a phone's text sizes the speaker screen keeps its title and each talk's day, time and
+// room whole, and the session screen's initials stay clear of their circle's ring.
+void TestDetails::largeTextKeepsTheDetailScreensWhole()
+{
+    QFETCH(qreal, textSize);
+    load();
+    m_app->setFontScale(textSize);
+    openSpeaker(u"Ada Mwangi"_qs);
+    QTRY_VERIFY(item(u"talkRow1"_qs));
+    QTest::qWait(300); // laid out at its size
+    QVERIFY(item(u"emailButton"_qs) || item(u"menuButton"_qs));
+    QVERIFY(!item(u"viewTitle"_qs)->property("truncated").toBool());
+    for (int i = 0; QQuickItem *row = item(u"talkRow"_qs + QString::number(i)); ++i) {
+        QQuickItem *when = findItem(row, u"talkWhen"_qs);
+        QVERIFY2(!when->property("truncated").toBool(), qPrintable(textOf(when)));
+        QVERIFY2(when->property("contentHeight").toReal() <= when->height() + 1,
+                 qPrintable(textOf(when)));
+    }
+    screenshot(u"speaker-at-%1"_qs.arg(textSize));
+
+    back();
+    openSession(u"Three-speaker panel"_qs);
+    QTRY_VERIFY(item(u"speakerButton0"_qs));
+    QTest::qWait(300);
+    QQuickItem *initials = findItem(item(u"speakerButton0"_qs), u"speakerInitials"_qs);
+    QVERIFY(initials);
+    QQuickItem *circle = initials->parentItem();
+    const qreal ring = circle->width() / 2 - circle->property("border").value<QObject *>()
+                                                ->property("width").toReal();
+    // The corners of what the initials draw, from the circle's centre.
+    const qreal drawnWidth = initials->property("contentWidth").toReal();
+    const qreal drawnHeight = initials->property("contentHeight").toReal();
+    const qreal corner = std::hypot(drawnWidth / 2, drawnHeight / 2);
+    QVERIFY2(corner < ring, qPrintable(u"initials reach %1 px out, the ring begins at %2"_qs
+                                           .arg(corner).arg(ring)));
+    screenshot(u"session-at-%1"_qs.arg(textSize));
+}
+
 void TestDetails::emailGoesToTheMailApp_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("fromMenu");
+    QTest::addColumn<bool>("mailApp"); // whether anything takes a mail address here
     QTest::addColumn<QString>("expected");
     // The address is handed on as the feed gives it: no encoding of "+" or "ä".
-    QTest::newRow("button") << "Ada Mwangi" << false << "mailto:ada+qvx@exämple.org";
-    QTest::newRow("menu entry") << "Ada Mwangi" << true << "mailto:ada+qvx@exämple.org";
+    QTest::newRow("button") << "Ada Mwangi" << false << true << "mailto:ada+qvx@exämple.org";
+    QTest::newRow("menu entry") << "Ada Mwangi" << true << true << "mailto:ada+qvx@exämple.org";
+    // A desktop without a mail app: the tap says so rather than doing nothing.
+    QTest::newRow("button, no mail app")
+        << "Ada Mwangi" << false << false << "mailto:ada+qvx@exämple.org";
+    QTest::newRow("menu entry, no mail app")
+        << "Ada Mwangi" << true << false << "mailto:ada+qvx@exämple.org";
 }
 
 void TestDetails::emailGoesToTheMailApp()
 {
     QFETCH(QString, name);
     QFETCH(bool, fromMenu);
+    QFETCH(bool, mailApp);
     QFETCH(QString, expected);
+    m_opener->handled = mailApp;
     load();
     openSpeaker(name);
     if (fromMenu)
@@ -820,6 +883,15 @@ void TestDetails::emailGoesToTheMailApp()
         tap(u"emailButton"_qs);
     QTRY_COMPARE(*m_opened, QStringList({expected}));
     QCOMPARE(tab()->length(), 2); // the screen stays
+    if (mailApp) {
+        QVERIFY(m_app->alerts().isEmpty());
+        return;
+    }
+    QTRY_COMPARE(m_app->alerts().size(), 1);
+    QTRY_VERIFY(item(u"alert0"_qs));
+    QCOMPARE(textOf(findItem(item(u"alert0"_qs), u"alertTitle"_qs)), u"E-mail"_qs);
+    QVERIFY(textOf(findItem(item(u"alert0"_qs), u"alertMessage"_qs)).contains(u"ada+qvx@exämple.org"_qs));
+    screenshot(u"speaker-no-mail-app"_qs);
 }
 
 void TestDetails::twitterOpensTheTweets_data()

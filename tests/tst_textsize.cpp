@@ -272,6 +272,9 @@ void TestTextSize::tabLabelsFit()
         QQuickItem *tab = item(u"tab"_qs + QString::number(i));
         QQuickItem *label = findItem(tab, u"tabLabel"_qs);
         QVERIFY2(label, "each tab has a label");
+        // Whole, in smaller type where it must be: a phone keeps its tabs' names.
+        QVERIFY2(!label->property("truncated").toBool(),
+                 qPrintable(u"tab %1 reads \"%2\" cut short"_qs.arg(i).arg(textOf(label))));
         const QRectF button = tab->mapRectToScene(QRectF(0, 0, tab->width(), tab->height()));
         // What the label draws, not its box: a label wider than its text is no fault.
         const qreal drawn = std::min(label->width(), label->property("contentWidth").toReal());

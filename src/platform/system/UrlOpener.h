@@ -11,10 +11,11 @@ class UrlOpener
 public:
     virtual ~UrlOpener() = default;
 
-    // The address goes on exactly as given; whether a handler took it is not reported.
-    virtual void open(const QString &address);
+    // The address goes on exactly as given. False when there is surely nothing to take it
+    // (a desktop with no mail app set up); true does not promise that a handler opened it.
+    virtual bool open(const QString &address);
 
-    static void openUrl(const QString &address) { current().open(address); }
+    static bool openUrl(const QString &address) { return current().open(address); }
 
     static UrlOpener &current();
     // nullptr restores the system's handlers.

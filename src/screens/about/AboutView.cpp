@@ -1,5 +1,6 @@
 #include "AboutView.h"
 
+#include "Alert.h"
 #include "MultiDensityImage.h"
 #include "QuorvexConfig.h"
 #include "UrlOpener.h"
@@ -43,7 +44,8 @@ QString AboutView::iconsSite()
 
 void AboutView::sendEmail(const QString &address)
 {
-    UrlOpener::openUrl(QStringLiteral("mailto:") + address);
+    if (!UrlOpener::openUrl(QStringLiteral("mailto:") + address))
+        Alert::show(tr("There is no mail app here to write to %1.").arg(address), tr("E-mail"));
 }
 
 void AboutView::gotoURL(const QString &address)

@@ -1,5 +1,6 @@
 #include "SpeakerView.h"
 
+#include "Alert.h"
 #include "MultiDensityImage.h"
 #include "Session.h"
 #include "SessionEvent.h"
@@ -55,7 +56,8 @@ Speaker *SpeakerView::speaker() const
 
 void SpeakerView::sendEmail(const QString &address)
 {
-    UrlOpener::openUrl(QStringLiteral("mailto:") + address);
+    if (!UrlOpener::openUrl(QStringLiteral("mailto:") + address))
+        Alert::show(tr("There is no mail app here to write to %1.").arg(address), tr("E-mail"));
 }
 
 void SpeakerView::showTwitter(const QString &text)

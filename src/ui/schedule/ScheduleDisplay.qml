@@ -15,11 +15,18 @@ B.ScheduleDisplay {
     // The day bar over the list; anchors rather than layouts, so that Qt's layouts are not
     // read for the first screen. The bar is a plain rectangle with a rule below, as the
     // style's raised pane draws its shadow through an effect layer.
+    // On a phone on its side the day bar is as low as its buttons allow, leaving the list
+    // room for three rows.
+    readonly property bool compact: height > 0 && height < 400
+
     Rectangle {
         id: dayBar
+        objectName: "dayBar"
         anchors.left: parent.left
         anchors.right: parent.right
-        height: Math.max(previousDay.implicitHeight, dayTitle.implicitHeight) + 16
+        height: scheduleDisplay.compact
+            ? Math.max(40, dayTitle.implicitHeight + 4)
+            : Math.max(previousDay.implicitHeight, dayTitle.implicitHeight) + 16
         color: Theme.headerBackground
 
         Rectangle {
@@ -36,6 +43,7 @@ B.ScheduleDisplay {
             anchors.left: parent.left
             anchors.leftMargin: 4
             anchors.verticalCenter: parent.verticalCenter
+            height: Math.min(implicitHeight, dayBar.height)
             Accessible.name: qsTr("Previous day")
             enabled: scheduleDisplay.hasPreviousDay
             opacity: enabled ? 1 : 0.3
@@ -65,6 +73,7 @@ B.ScheduleDisplay {
             anchors.right: parent.right
             anchors.rightMargin: 4
             anchors.verticalCenter: parent.verticalCenter
+            height: Math.min(implicitHeight, dayBar.height)
             Accessible.name: qsTr("Next day")
             enabled: scheduleDisplay.hasNextDay
             opacity: enabled ? 1 : 0.3

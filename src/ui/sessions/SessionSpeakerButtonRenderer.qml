@@ -53,10 +53,13 @@ Item {
                 Label {
                     objectName: "speakerInitials"
                     anchors.centerIn: parent
-                    // At a large text size the initials shrink to stay inside their circle.
-                    width: parent.width - 6
+                    // At a large text size the initials shrink to stay inside their circle,
+                    // clear of its ring: within the square the circle holds, less a margin.
+                    width: parent.width * 0.62
+                    height: width
                     horizontalAlignment: Text.AlignHCenter
-                    fontSizeMode: Text.HorizontalFit
+                    verticalAlignment: Text.AlignVCenter
+                    fontSizeMode: Text.Fit
                     minimumPixelSize: 8
                     textFormat: Text.PlainText
                     text: renderer.holder ? renderer.holder.initials(renderer.modelData.name) : ""

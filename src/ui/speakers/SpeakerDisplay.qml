@@ -76,9 +76,11 @@ B.SpeakerDisplay {
                 Layout.fillWidth: true
 
                 Repeater {
+                    id: talks
                     model: display.schedule
                     delegate: SpeakerSessionRenderer {
                         holder: display
+                        last: index === talks.count - 1
                         Layout.fillWidth: true
                     }
                 }

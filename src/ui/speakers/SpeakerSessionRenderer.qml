@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Quorvex.Behaviour as B
 
-// One talk of a speaker: its title, its day, time and room, then a rule. The whole row
+// One talk of a speaker: its title, its day, time and room, then a rule unless it is the last. The whole row
 // opens the talk's session, whatever kind of slot it is.
 MouseArea {
     id: row
@@ -11,6 +11,8 @@ MouseArea {
     required property B.Scheduled item
     required property int index
     property B.SpeakerDisplay holder
+    // The last talk has no rule of its own: the one under the list of talks closes it.
+    property bool last: false
 
     objectName: "talkRow" + index
     implicitHeight: Math.max(Theme.touchTarget, content.implicitHeight)
@@ -45,7 +47,8 @@ MouseArea {
             text: B.ShownText.screenful(row.item.place)
             font.pixelSize: Theme.smallSize
             color: Theme.inactive
-            elide: Label.ElideRight
+            // Day, time and room whole at any text size, over as many lines as they take.
+            wrapMode: Label.Wrap
             bottomPadding: 8
             leftPadding: 6
             rightPadding: 6
@@ -53,6 +56,7 @@ MouseArea {
         }
         Rectangle {
             objectName: "talkRule"
+            visible: !row.last
             color: Theme.divider
             Layout.fillWidth: true
             Layout.preferredHeight: 2

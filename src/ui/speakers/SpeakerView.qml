@@ -23,7 +23,7 @@ B.SpeakerView {
 
             IconButton {
                 objectName: "emailButton"
-                visible: view.hasEmail
+                visible: view.emailShown
                 Accessible.name: text
                 text: qsTr("E-mail")
                 icon.source: view.email.source
@@ -35,7 +35,7 @@ B.SpeakerView {
             }
             IconButton {
                 objectName: "twitterButton"
-                visible: view.hasTwitter
+                visible: view.twitterShown
                 Accessible.name: text
                 text: qsTr("Tweets")
                 icon.source: view.twitter.source
@@ -49,6 +49,11 @@ B.SpeakerView {
     }
     // qmllint enable unqualified
     viewMenuItems: (view.hasEmail ? [emailAction] : []).concat(view.hasTwitter ? [twitterAction] : [])
+    // The bar's buttons only as far as they leave the title whole (at a large text size the
+    // title takes most of a phone's bar); the menu always offers both.
+    readonly property bool emailShown: hasEmail && actionRoom >= Theme.touchTarget
+    readonly property bool twitterShown: hasTwitter
+        && actionRoom >= Theme.touchTarget * (emailShown ? 2 : 1)
 
     Action {
         id: emailAction

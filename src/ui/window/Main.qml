@@ -42,6 +42,8 @@ ApplicationWindow {
     Material.foreground: Theme.text
     Material.background: Theme.surface
 
+    // A phone on its side: little height for the lists, so the bars give up what they can.
+    readonly property bool phoneOnItsSide: width > height && height < 480
     onWidthChanged: application.landscape = width > height
     onHeightChanged: application.landscape = width > height
     Component.onCompleted: application.start()
@@ -139,6 +141,7 @@ ApplicationWindow {
                 font.capitalization: Font.MixedCase
                 leftPadding: 6
                 rightPadding: 6
+                compact: window.phoneOnItsSide // qmllint disable unqualified
                 onClicked: window.application.selectedIndex = index // qmllint disable unqualified
             }
         }

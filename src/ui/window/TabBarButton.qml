@@ -11,10 +11,13 @@ T.TabButton {
 
     implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight, implicitContentHeight + topPadding + bottomPadding)
-    padding: 12
-    spacing: 6
-    icon.width: 24
-    icon.height: 24
+    // On a phone on its side the tab is lower: a smaller icon, closer to its label.
+    property bool compact: false
+
+    padding: compact ? 4 : 12
+    spacing: compact ? 2 : 6
+    icon.width: compact ? 20 : 24
+    icon.height: compact ? 20 : 24
     icon.color: checked ? Theme.primary : Theme.inactive
 
     // A column rather than ids: ids inside the button's deferred content would make it
@@ -42,12 +45,16 @@ T.TabButton {
             font: control.font
             color: control.checked ? Theme.accent : Theme.text
             horizontalAlignment: Text.AlignHCenter
+            // A phone keeps its tabs' labels whole: at a large text size in smaller type,
+            // and only past the smallest readable size cut short.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: Math.min(control.font.pixelSize, 10)
             elide: Text.ElideRight
         }
     }
 
     background: Rectangle {
-        implicitHeight: 48
+        implicitHeight: control.compact ? 40 : 48
         color: control.down || control.visualFocus ? Theme.pressShade : "transparent"
 
         Rectangle {
