@@ -6,6 +6,7 @@
 #include "SearchFilter.h"
 #include "Session.h"
 #include "SessionEvent.h"
+#include "FilteredCollection.h"
 #include "SessionsDisplay.h"
 #include "Speaker.h"
 #include "SpeakerEvent.h"
@@ -90,7 +91,7 @@ Search searchFor(Programme &programme, const QString &text)
     speakers.filterSessions(text);
     if (!settled(sessions) || !settled(speakers))
         qFatal("a search did not end");
-    return {listed(*programme.sessions, "title"), listed(*programme.speakers, "name")};
+    return {listed(*sessions.rows(), "title"), listed(*speakers.rows(), "name")};
 }
 
 const QStringList allSessions = {"",        "Apps Everywhere", "Big Data Diaries", "Colour Theory",
@@ -102,8 +103,14 @@ struct Made
 {
     std::vector<std::unique_ptr<QObject>> records;
     ListCollection sessions;
+    // The rows a list shows of them.
+    FilteredCollection shown;
 
-    Made() { sessions.setSortField(QStringLiteral("title")); }
+    Made()
+    {
+        sessions.setSortField(QStringLiteral("title"));
+        shown.setSourceCollection(&sessions);
+    }
 
     Session *add(const QString &title, const QString &description, const QString &stream = {},
                  const QStringList &speakerNames = {})
@@ -270,7 +277,7 @@ private Q_SLOTS:
     void noteShowsWhileTheListIsPlainText_data();
     void noteShowsWhileTheListIsPlainText();
     void searchForNotifiesOnlyOnChange();
-    void filterOutlivesTheList();
+    void searchLeavesTheSharedCollectionAlone();
     void handedOverCollectionIsFilteredAtOnce();
     void tapRaisesTheRecordsEvent();
 };
@@ -420,7 +427,7 @@ void TestSearch::everyValidPatternGetsItsAnswer()
     SessionsDisplay display;
     display.setSessions(&made.sessions);
     edit(display, text);
-    QCOMPARE(listed(made.sessions, "title"), titles);
+    QCOMPARE(listed(*display.rows(), "title"), titles);
     QVERIFY(!display.patternTooSlow());
 }
 
@@ -463,40 +470,40 @@ void TestSearch::editedRecordIsSearchedAsItIsNow()
     SessionsDisplay display;
     display.setSessions(programme.sessions.get());
     edit(display, QStringLiteral("keynote"));
-    QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Keynote"});
+    QCOMPARE(listed(*display.rows(), "title"), QStringList{"Keynote"});
 
-    auto *keynote = programme.sessions->objectAt<Session>(0);
+    auto *keynote = display.rows()->objectAt<Session>(0);
     keynote->setTitle(QStringLiteral("Opening Words"));
     edit(display, QStringLiteral("keynote"));
-    QCOMPARE(programme.sessions->length(), 0);
+    QCOMPARE(display.rows()->length(), 0);
     edit(display, QStringLiteral("opening"));
-    QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Opening Words"});
+    QCOMPARE(listed(*display.rows(), "title"), QStringList{"Opening Words"});
 
     // A speaker's new name, and a session's changed list of speakers, are found at once.
     edit(display, QStringLiteral("ochoa"));
-    QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Colour Theory"});
+    QCOMPARE(listed(*display.rows(), "title"), QStringList{"Colour Theory"});
     Speaker *zed = programme.speakers->objectAt<Speaker>(3);
     zed->setName(QStringLiteral("Zed Ibarra"));
     edit(display, QStringLiteral("ibarra"));
-    QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Colour Theory"});
+    QCOMPARE(listed(*display.rows(), "title"), QStringList{"Colour Theory"});
     auto *apps = programme.sessions->source().at(0).value<Session *>();
     QCOMPARE(apps->title(), u"Apps Everywhere"_qs);
     apps->speakers()->addItem(QVariant::fromValue<QObject *>(zed));
     edit(display, QStringLiteral("ibarra"));
-    QCOMPARE(listed(*programme.sessions, "title"),
+    QCOMPARE(listed(*display.rows(), "title"),
              QStringList({"Apps Everywhere", "Colour Theory"}));
     apps->setSpeakers(new ListCollection);
     edit(display, QStringLiteral("ibarra"));
-    QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Colour Theory"});
+    QCOMPARE(listed(*display.rows(), "title"), QStringList{"Colour Theory"});
 
     // The same on the Speakers list, through a field a session does not search.
     SpeakersDisplay speakers;
     speakers.setSpeakers(programme.speakers.get());
     edit(speakers, QStringLiteral("@zed"));
-    QCOMPARE(programme.speakers->length(), 0);
+    QCOMPARE(speakers.rows()->length(), 0);
     zed->setTwitter(QStringLiteral("@Zed"));
     edit(speakers, QStringLiteral("@zed"));
-    QCOMPARE(listed(*programme.speakers, "name"), QStringList{"Zed Ibarra"});
+    QCOMPARE(listed(*speakers.rows(), "name"), QStringList{"Zed Ibarra"});
 }
 
 void TestSearch::largeProgrammeListsWhatJavaScriptLists()
@@ -542,10 +549,10 @@ void TestSearch::largeProgrammeListsWhatJavaScriptLists()
         for (const QJsonValue &at : answers[p].toArray())
             expected.insert(all.at(at.toInt()).value<QObject *>());
         const auto verdicts = SearchFilter::apply(
-            programme.made.sessions,
+            programme.made.shown,
             std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, patterns[p]));
         QSet<const QObject *> shown;
-        for (const QVariant &item : programme.made.sessions)
+        for (const QVariant &item : programme.made.shown)
             shown.insert(item.value<QObject *>());
         if (verdicts->ranAway() || shown != expected)
             differences += QStringLiteral("/%1/: %2 listed%3, %4 in JavaScript")
@@ -572,15 +579,15 @@ void TestSearch::runawayEditIsFinishedAsText()
 
     const qint64 budget = 1'000'000;
     const auto verdicts = SearchFilter::apply(
-        made.sessions,
+        made.shown,
         std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, text, budget));
     QVERIFY(verdicts->ranAway());
-    QCOMPARE(listed(made.sessions, "title"), holdingLiterally(made.sessions, text));
-    QCOMPARE(listed(made.sessions, "title"), QStringList{"About b{1,30000}(?!b)(?!$) and friends"});
+    QCOMPARE(listed(made.shown, "title"), holdingLiterally(made.sessions, text));
+    QCOMPARE(listed(made.shown, "title"), QStringList{"About b{1,30000}(?!b)(?!$) and friends"});
 
     // Later refreshes of the same collection keep the edit's verdicts.
     made.sessions.refresh();
-    QCOMPARE(listed(made.sessions, "title"), QStringList{"About b{1,30000}(?!b)(?!$) and friends"});
+    QCOMPARE(listed(made.shown, "title"), QStringList{"About b{1,30000}(?!b)(?!$) and friends"});
 }
 
 void TestSearch::laterRefreshesKeepThePatternsVerdicts()
@@ -596,11 +603,11 @@ void TestSearch::laterRefreshesKeepThePatternsVerdicts()
     QCOMPARE(foundByEngine(made.sessions, text, budget / 2, &ranOut), QStringList{"Short bb#"});
     QVERIFY(ranOut); // more than half the budget on the long description alone
     const auto verdicts = SearchFilter::apply(
-        made.sessions,
+        made.shown,
         std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, text, budget));
     QVERIFY(!verdicts->ranAway());
     for (int refresh = 0; refresh < 3; ++refresh) {
-        QCOMPARE(listed(made.sessions, "title"), QStringList{"Short bb#"});
+        QCOMPARE(listed(made.shown, "title"), QStringList{"Short bb#"});
         made.sessions.refresh();
     }
 }
@@ -619,7 +626,7 @@ void TestSearch::searchingLineShowsWhileASlowSearchRuns()
 
     edit(display, QStringLiteral("session 1$"));
     QCOMPARE(display.note(), QString());
-    QCOMPARE(made.sessions.length(), 1);
+    QCOMPARE(display.rows()->length(), 1);
 
     // The line shows after a couple of frames, not at once, and goes with the verdicts;
     // the list keeps its rows meanwhile.
@@ -630,11 +637,11 @@ void TestSearch::searchingLineShowsWhileASlowSearchRuns()
     if (sinceEdit.elapsed() < 25) // a loaded machine may have let the two frames go by
         QCOMPARE(display.note(), QString());
     QTRY_COMPARE(display.note(), u"Searching…"_qs);
-    QCOMPARE(made.sessions.length(), 1);
+    QCOMPARE(display.rows()->length(), 1);
     QVERIFY(settled(display));
     QCOMPARE(display.note(), QString());
     bool ranOut = false;
-    QCOMPARE(listed(made.sessions, "title"),
+    QCOMPARE(listed(*display.rows(), "title"),
              foundByEngine(made.sessions, slow, SearchFilter::budgetSteps, &ranOut));
 
     // An edit that needs no search takes the line away at once, and says so.
@@ -644,7 +651,7 @@ void TestSearch::searchingLineShowsWhileASlowSearchRuns()
     display.filterSessions(QString());
     QCOMPARE(display.note(), QString());
     QVERIFY(!noted.isEmpty());
-    QCOMPARE(made.sessions.length(), 4'000);
+    QCOMPARE(display.rows()->length(), 4'000);
 }
 
 void TestSearch::stoppedSearchGivesWay_data()
@@ -702,10 +709,10 @@ void TestSearch::fieldsAreTriedInTheirOrder()
     made.add(title, QString(80000, u'b') + u" !"_qs, stream);
     const QString text = QStringLiteral("b{1,30000}(?!b)!");
     const auto verdicts = SearchFilter::apply(
-        made.sessions,
+        made.shown,
         std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, text, 1'000'000));
     QCOMPARE(verdicts->ranAway(), ranAway);
-    QCOMPARE(made.sessions.length(), ranAway ? 0 : 1);
+    QCOMPARE(made.shown.length(), ranAway ? 0 : 1);
 }
 
 void TestSearch::runawayPatternsEndOnLongFields_data()
@@ -746,7 +753,7 @@ void TestSearch::runawayPatternsEndOnLongFields()
     edit(display, text);
     QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
 
-    const QStringList shown = sortedTitles(listed(made.sessions, "title"));
+    const QStringList shown = sortedTitles(listed(*display.rows(), "title"));
     if (display.patternTooSlow()) {
         QCOMPARE(shown, sortedTitles(holdingLiterally(made.sessions, text)));
     } else {
@@ -824,7 +831,7 @@ void TestSearch::typingFastOverALargeProgramme()
     QSet<const QObject *> expected, shown;
     for (const QJsonValue &at : answers[0].toArray())
         expected.insert(sessions->source().at(at.toInt()).value<QObject *>());
-    for (const QVariant &item : *sessions)
+    for (const QVariant &item : *display->rows())
         shown.insert(item.value<QObject *>());
     QCOMPARE(shown.size(), expected.size());
     QVERIFY(shown == expected);
@@ -890,16 +897,24 @@ void TestSearch::searchForNotifiesOnlyOnChange()
     QCOMPARE(display.searchFor(), u"ro"_qs);
 }
 
-void TestSearch::filterOutlivesTheList()
+void TestSearch::searchLeavesTheSharedCollectionAlone()
 {
+    // Two lists of one collection each show their own search's rows, and the collection
+    // itself keeps every row, while they show and after they are gone.
     Programme programme;
     {
-        SpeakersDisplay display;
+        SpeakersDisplay display, other;
         display.setSpeakers(programme.speakers.get());
+        other.setSpeakers(programme.speakers.get());
         edit(display, QStringLiteral("k"));
+        edit(other, QStringLiteral("ana"));
+        programme.speakers->refresh();
+        QCOMPARE(listed(*display.rows(), "name"), QStringList({"Kenji Morioka", "Rosa Quiñones"}));
+        QCOMPARE(listed(*other.rows(), "name"), QStringList({"Ana Lopes"}));
+        QCOMPARE(listed(*programme.speakers, "name"), allSpeakers);
     }
     programme.speakers->refresh();
-    QCOMPARE(listed(*programme.speakers, "name"), QStringList({"Kenji Morioka", "Rosa Quiñones"}));
+    QCOMPARE(listed(*programme.speakers, "name"), allSpeakers);
 }
 
 void TestSearch::handedOverCollectionIsFilteredAtOnce()
@@ -915,7 +930,7 @@ void TestSearch::handedOverCollectionIsFilteredAtOnce()
     display.setSessions(refreshed.sessions.get());
     QCOMPARE(changed.count(), 1);
     QVERIFY(settled(display));
-    QCOMPARE(listed(*refreshed.sessions, "title"), QStringList{"Colour Theory"});
+    QCOMPARE(listed(*display.rows(), "title"), QStringList{"Colour Theory"});
 }
 
 void TestSearch::tapRaisesTheRecordsEvent()

@@ -2,6 +2,7 @@
 #include "FixedNetwork.h"
 #include "ListCollection.h"
 #include "QuickItems.h"
+#include "FilteredCollection.h"
 #include "ScheduleDisplay.h"
 #include "ScheduleView.h"
 #include "Scheduled.h"
@@ -209,7 +210,7 @@ void TestTextSize::scheduleOpensOnTheTalksInProgress()
     QQuickItem *list = item(u"scheduleList"_qs);
     QVERIFY(list);
     int firstMarked = -1;
-    const ListCollection *slots = display()->schedule();
+    const ListCollection *slots = display()->rows();
     for (int i = 0; i < slots->length() && firstMarked < 0; ++i) {
         if (slots->objectAt<Scheduled>(i)->inProgress())
             firstMarked = i;

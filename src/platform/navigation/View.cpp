@@ -153,13 +153,6 @@ QVariant View::place() const
     return {};
 }
 
-void View::redraw()
-{
-    polish();
-    update();
-    Q_EMIT redrawRequested();
-}
-
 void View::goBack()
 {
     Q_EMIT backRequested();

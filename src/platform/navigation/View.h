@@ -59,8 +59,6 @@ public:
     QVariant keptPlace() const { return m_keptPlace; }
     void setKeptPlace(const QVariant &place) { m_keptPlace = place; }
 
-    // Asks the screen to draw itself again from its data.
-    Q_INVOKABLE void redraw();
     // Back to the screen below, as the bar's Back button does; the navigator pops.
     Q_INVOKABLE void goBack();
 
@@ -79,7 +77,6 @@ Q_SIGNALS:
     void actionRoomChanged();
     void viewActivate();
     void viewDeactivate();
-    void redrawRequested();
     void backRequested();
 
 protected:

@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QVariant>
 
-#include <functional>
 #include <memory>
 
 class MultiDensityImage;
@@ -44,11 +43,12 @@ class ViewNavigator : public Observable
     Q_PROPERTY(View *sideView READ sideView NOTIFY sideViewChanged FINAL)
 
 public:
-    using DataSource = std::function<QVariant()>;
-
-    // firstViewData is asked for whenever the first screen is made: first shown, or uncovered.
+    // The first screen shows the property of source that is named: it is read whenever the
+    // first screen is made (first shown, or uncovered), and as it changes, the first screen,
+    // where it is on show, and the stack take the new value.
     ViewNavigator(const QString &label, MultiDensityImage *icon, const QString &firstView,
-                  DataSource firstViewData, QObject *parent = nullptr);
+                  QObject *source = nullptr, const char *property = nullptr,
+                  QObject *parent = nullptr);
     ~ViewNavigator() override;
 
     QString label() const { return m_label; }
@@ -87,6 +87,9 @@ Q_SIGNALS:
     // A new screen came to the top: forward for a push, backward for a pop.
     void viewShown(View *view, bool forward);
 
+private Q_SLOTS:
+    void renewFirstView();
+
 private:
     // What a screen of the stack is made from. The entry holds the data's store for as long
     // as it stays in the stack, so a covered detail screen made anew after a refresh shows
@@ -112,12 +115,14 @@ private:
     void follow(View *view);
     bool split() const { return m_wide && m_stack.size() >= 2 && m_sideHost; }
     View *create(const Entry &entry);
+    QVariant firstViewData() const;
     QQmlComponent *componentFor(const QString &viewClass);
 
     QString m_label;
     MultiDensityImage *m_icon;
     QString m_firstView;
-    DataSource m_firstViewData;
+    QPointer<QObject> m_source;
+    QByteArray m_property;
     QList<Entry> m_stack;
     QPointer<View> m_activeView;
     QPointer<View> m_sideView;

@@ -212,21 +212,23 @@ void CommonApplication::takeUpdate(const std::shared_ptr<Update> &update)
     }
     if (update->outcome != Update::Newer)
         return;
-    replace(m_sessions, "sessions", &CommonApplication::sessionsChanged);
-    replace(m_schedule, "schedule", &CommonApplication::scheduleChanged);
-    replace(m_speakers, "speakers", &CommonApplication::speakersChanged);
-    Model::install(std::move(update->programme), *m_sessions, *m_schedule, *m_speakers);
-    updateViewData();
+    // Filled before they are shown: whoever binds to them sees the whole programme at once.
+    auto sessions = ListCollection::create();
+    auto schedule = ListCollection::create();
+    auto speakers = ListCollection::create();
+    Model::install(std::move(update->programme), *sessions, *schedule, *speakers);
+    replace(m_sessions, std::move(sessions), &CommonApplication::sessionsChanged);
+    replace(m_schedule, std::move(schedule), &CommonApplication::scheduleChanged);
+    replace(m_speakers, std::move(speakers), &CommonApplication::speakersChanged);
 }
 
-void CommonApplication::replace(std::shared_ptr<ListCollection> &collection, const char *name,
+void CommonApplication::replace(std::shared_ptr<ListCollection> &collection,
+                                std::shared_ptr<ListCollection> replacement,
                                 void (CommonApplication::*notify)())
 {
     // Whoever still shows the old collection keeps it, and its records, alive.
-    const std::shared_ptr<ListCollection> old = std::exchange(collection, ListCollection::create());
+    const std::shared_ptr<ListCollection> old = std::exchange(collection, std::move(replacement));
     Q_EMIT(this->*notify)();
-    Q_EMIT propertyChange(QString::fromLatin1(name), QVariant::fromValue<QObject *>(old.get()),
-                          QVariant::fromValue<QObject *>(collection.get()));
 }
 
 void CommonApplication::dataError(const HttpFault &)

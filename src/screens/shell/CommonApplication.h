@@ -89,8 +89,6 @@ Q_SIGNALS:
     void speakersChanged();
 
 protected:
-    // Called once a newer feed has been converted into new collections.
-    virtual void updateViewData() {}
     virtual void onResize() {}
 
     // Set while the object is built, never after.
@@ -109,8 +107,8 @@ private:
     struct ReadAhead;
     void takeUpdate(const std::shared_ptr<Update> &update);
     void swipeLeftOrRight(int offsetX);
-    void replace(std::shared_ptr<ListCollection> &collection, const char *name,
-                 void (CommonApplication::*notify)());
+    void replace(std::shared_ptr<ListCollection> &collection,
+                 std::shared_ptr<ListCollection> replacement, void (CommonApplication::*notify)());
 
     Conference *m_conference = nullptr;
     QString m_aboutView;
