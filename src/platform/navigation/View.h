@@ -8,7 +8,6 @@
 
 #include <memory>
 
-class TabbedApplication;
 class ViewNavigator;
 
 // A screen of a tab's stack. Its QML half lays out the content; the action bar shows its
@@ -40,9 +39,6 @@ public:
     void setViewData(const QVariant &data);
     ViewNavigator *navigator() const { return m_navigator; }
     void setNavigator(ViewNavigator *navigator);
-    // The application object whose tab shows the screen, handed down by the navigator.
-    TabbedApplication *application() const { return m_application; }
-    void setApplication(TabbedApplication *application) { m_application = application; }
     QQmlComponent *navigationContent() const { return m_navigationContent; }
     void setNavigationContent(QQmlComponent *content);
     QQmlComponent *actionContent() const { return m_actionContent; }
@@ -99,7 +95,6 @@ private:
     QVariant m_data;
     std::shared_ptr<const void> m_dataHolder;
     ViewNavigator *m_navigator = nullptr;
-    TabbedApplication *m_application = nullptr;
     QQmlComponent *m_navigationContent = nullptr;
     QQmlComponent *m_actionContent = nullptr;
     QList<QObject *> m_menuItems;

@@ -2,6 +2,7 @@
 
 #include "MultiDensityImage.h"
 #include "SharedStore.h"
+#include "TabbedApplication.h"
 #include "View.h"
 
 #include <QQmlComponent>
@@ -24,6 +25,31 @@ ViewNavigator::ViewNavigator(const QString &label, MultiDensityImage *icon,
     if (shown.hasNotifySignal())
         QMetaObject::connect(source, shown.notifySignalIndex(), this,
                              staticMetaObject.indexOfSlot("renewFirstView()"));
+}
+
+void ViewNavigator::setApplication(TabbedApplication *application)
+{
+    if (m_application)
+        disconnect(m_application, nullptr, this, nullptr);
+    m_application = application;
+    if (!application)
+        return;
+    // The screens on show take a change at once; the others are made with it.
+    connect(application, &TabbedApplication::screenPropertyChanged, this,
+            [this](const QString &name) {
+                for (View *view : {m_activeView.data(), m_sideView.data()}) {
+                    if (view)
+                        hand(view, name);
+                }
+            });
+}
+
+void ViewNavigator::hand(View *view, const QString &name) const
+{
+    const QMetaObject *type = view->metaObject();
+    const int index = type->indexOfProperty(name.toLatin1().constData());
+    if (index >= 0)
+        type->property(index).write(view, m_application->screenProperties().value(name));
 }
 
 QVariant ViewNavigator::firstViewData() const
@@ -281,7 +307,11 @@ View *ViewNavigator::create(const Entry &entry)
     }
     QQmlEngine::setObjectOwnership(view, QQmlEngine::CppOwnership);
     view->setNavigator(this);
-    view->setApplication(m_application);
+    if (m_application) {
+        for (auto it = m_application->screenProperties().cbegin();
+             it != m_application->screenProperties().cend(); ++it)
+            hand(view, it.key());
+    }
     view->setViewData(entry.data);
     view->setKeptPlace(entry.place);
     component->completeCreate();

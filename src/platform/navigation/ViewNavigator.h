@@ -64,8 +64,8 @@ public:
     void setWide(bool wide);
     View *sideView() const { return m_sideView; }
     bool isSelected() const { return m_selected; }
-    // The application object whose tab this is; its screens are handed it.
-    void setApplication(TabbedApplication *application) { m_application = application; }
+    // The application object whose tab this is: its screens are handed what it hands them.
+    void setApplication(TabbedApplication *application);
 
     // False, and nothing changes, when there is no such screen class. from is the screen
     // that opens it: when that is the side screen, the new one replaces the open one.
@@ -116,6 +116,8 @@ private:
     bool split() const { return m_wide && m_stack.size() >= 2 && m_sideHost; }
     View *create(const Entry &entry);
     QVariant firstViewData() const;
+    // Sets name on view to what the application hands its screens, where view has it.
+    void hand(View *view, const QString &name) const;
     QQmlComponent *componentFor(const QString &viewClass);
 
     QString m_label;

@@ -1,7 +1,6 @@
 #include "ScheduleDisplay.h"
 
 #include "Clock.h"
-#include "CommonApplication.h"
 #include "Conference.h"
 #include "FilteredCollection.h"
 #include "ListCollection.h"
@@ -116,8 +115,6 @@ int ScheduleDisplay::todayIndex() const
 
 void ScheduleDisplay::setup()
 {
-    if (const auto *app = qobject_cast<CommonApplication *>(application()))
-        setConference(app->conference());
     if (!m_conference)
         return;
     const int dayno = std::max(0, todayIndex());

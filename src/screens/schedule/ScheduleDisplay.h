@@ -24,7 +24,7 @@ class ScheduleDisplay : public UIComponent
     Q_PROPERTY(ListCollection *schedule READ schedule WRITE setSchedule NOTIFY scheduleChanged FINAL)
     // The rows the list shows: the slots of the day shown.
     Q_PROPERTY(FilteredCollection *rows READ rows CONSTANT FINAL)
-    Q_PROPERTY(Conference *conference READ conference NOTIFY conferenceChanged FINAL)
+    Q_PROPERTY(Conference *conference READ conference WRITE setConference NOTIFY conferenceChanged FINAL)
     Q_PROPERTY(int dayno READ dayno NOTIFY daynoChanged FINAL)
     // The current day's name in full, for the header.
     Q_PROPERTY(QString dayTitle READ dayTitle NOTIFY currentStateChanged FINAL)
@@ -45,6 +45,7 @@ public:
     void setSchedule(ListCollection *schedule);
     FilteredCollection *rows() const { return m_rows; }
     Conference *conference() const { return m_conference; }
+    void setConference(Conference *conference);
     int dayno() const { return m_dayno; }
     QString dayTitle() const;
     bool hasPreviousDay() const { return m_dayno > 0; }
@@ -77,7 +78,6 @@ protected:
     void placeTakenUp() override;
 
 private:
-    void setConference(Conference *conference);
     void setDayno(int dayno);
     void showDay(int dayno);
     int dayCount() const;

@@ -34,10 +34,15 @@ CommonApplication::CommonApplication(QObject *parent) : TabbedApplication(parent
     setSplashScreenMinimumDisplayTime(2000);
     setPercentWidth(100);
     setPercentHeight(100);
-    setBackgroundColor(QColor(0x76ABCA));
     connect(this, &TabbedApplication::initialize, this, &CommonApplication::setup);
     m_reader.setMaxThreadCount(1);
-    m_tweetSearch.address = QUrl(QStringLiteral(QUORVEX_TWITTER_URL));
+    setTweetSearch({QUrl(QStringLiteral(QUORVEX_TWITTER_URL))});
+}
+
+void CommonApplication::setTweetSearch(TweetSearch search)
+{
+    m_tweetSearch = std::move(search);
+    setScreenProperty(QStringLiteral("tweetSearch"), QVariant::fromValue(m_tweetSearch));
 }
 
 CommonApplication::~CommonApplication()
@@ -51,6 +56,7 @@ void CommonApplication::setAboutView(const QString &viewClass)
     if (m_aboutView == viewClass)
         return;
     m_aboutView = viewClass;
+    setScreenProperty(QStringLiteral("aboutView"), viewClass);
     Q_EMIT aboutViewChanged();
 }
 
@@ -59,6 +65,7 @@ void CommonApplication::setAboutTwitterView(const QString &viewClass)
     if (m_aboutTwitterView == viewClass)
         return;
     m_aboutTwitterView = viewClass;
+    setScreenProperty(QStringLiteral("aboutTwitterView"), viewClass);
     Q_EMIT aboutTwitterViewChanged();
 }
 
@@ -67,6 +74,7 @@ void CommonApplication::setConference(Conference *conference)
     if (conference)
         conference->setParent(this);
     m_conference = conference;
+    setScreenProperty(QStringLiteral("conference"), QVariant::fromValue(conference));
     Q_EMIT conferenceChanged();
     readInitialDataAhead();
 }

@@ -48,7 +48,7 @@ B.TwitterView {
         id: tweetList
         objectName: "tweetList"
         anchors.fill: parent
-        model: view.tweets
+        model: view.feed.tweets
 
         // qmllint disable unqualified
         delegate: TweetItemRenderer {
@@ -65,7 +65,7 @@ B.TwitterView {
         anchors.top: parent.top
         padding: Theme.margin
         topPadding: 32
-        text: view.emptyText
+        text: view.feed.emptyText
         visible: text !== ""
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Label.Wrap
