@@ -14,6 +14,7 @@
 // later one. The ratios are printed at the end.
 
 #include "Conference.h"
+#include "FilteredCollection.h"
 #include "ListCollection.h"
 #include "Model.h"
 #include "QuorvexAndroidPhone.h"
@@ -106,11 +107,14 @@ struct Programme
     std::shared_ptr<ListCollection> sessions = ListCollection::create();
     std::shared_ptr<ListCollection> schedule = ListCollection::create();
     std::shared_ptr<ListCollection> speakers = ListCollection::create();
+    // The Sessions list's own rows of the sessions.
+    FilteredCollection listed;
 
     explicit Programme(const QByteArray &feed)
     {
         const std::unique_ptr<Conference> conference(QuorvexAndroidPhone::makeConferenceInfo());
         Model::convertData(*conference, feed, *sessions, *schedule, *speakers);
+        listed.setSourceCollection(sessions.get());
     }
 };
 
@@ -141,8 +145,8 @@ const QString plainWord = QStringLiteral("Caching");
 void edit(benchmark::State &state, Programme &programme, const QString &text)
 {
     auto search = std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, text);
-    const auto verdicts = SearchFilter::apply(*programme.sessions, search);
-    state.counters["listed"] = programme.sessions->length();
+    const auto verdicts = SearchFilter::apply(programme.listed, search);
+    state.counters["listed"] = programme.listed.length();
     state.counters["ranAway"] = verdicts->ranAway();
 }
 

@@ -17,14 +17,9 @@ public:
         setNewData(request);
         setConference(QuorvexAndroidPhone::makeConferenceInfo());
         setSplashScreenMinimumDisplayTime(0);
+        // A taken update replaces every collection at once.
+        connect(this, &CommonApplication::scheduleChanged, this, [this] { ++updates; });
     }
 
     int updates = 0;
-
-protected:
-    void updateViewData() override
-    {
-        ++updates;
-        MobileLayout::updateViewData();
-    }
 };

@@ -147,7 +147,6 @@ void TestApplicationShell::startUpSettings()
     QuorvexAndroidPhone phone;
     QCOMPARE(phone.splashScreenMinimumDisplayTime(), 2000);
     QCOMPARE(phone.splashScreenScaleMode(), u"zoom"_qs);
-    QCOMPARE(phone.backgroundColor(), QColor(118, 171, 202));
     QCOMPARE(phone.percentWidth(), 100);
     QCOMPARE(phone.percentHeight(), 100);
     QVERIFY(phone.splashScreenVisible());

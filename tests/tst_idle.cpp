@@ -15,6 +15,7 @@
 #include "Speaker.h"
 #include "TestApplication.h"
 #include "TimerCensus.h"
+#include "TweetFeed.h"
 #include "TwitterView.h"
 #include "ViewNavigator.h"
 
@@ -264,7 +265,7 @@ void TestIdle::screenAtRestDrawsNothing()
     // away, never a tick.
     QStringList armed;
     for (const TimerCensus::Timer &timer : census.timers()) {
-        const auto *feed = qobject_cast<const TwitterView *>(timer.object->parent());
+        const auto *feed = qobject_cast<const TweetFeed *>(timer.object->parent());
         if (ticks && feed && feed->timer() == timer.object && timer.interval == tweetTick)
             continue;
         const auto *schedule = qobject_cast<const ScheduleDisplay *>(timer.object->parent());

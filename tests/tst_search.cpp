@@ -6,6 +6,7 @@
 #include "SearchFilter.h"
 #include "Session.h"
 #include "SessionEvent.h"
+#include "FilteredCollection.h"
 #include "SessionsDisplay.h"
 #include "Speaker.h"
 #include "SpeakerEvent.h"
@@ -94,7 +95,7 @@ Search searchFor(Programme &programme, const QString &text)
     speakers.filterSessions(text);
     if (!settled(sessions) || !settled(speakers))
         qFatal("a search did not end");
-    return {listed(*programme.sessions, "title"), listed(*programme.speakers, "name")};
+    return {listed(*sessions.rows(), "title"), listed(*speakers.rows(), "name")};
 }
 
 const QStringList allSessions = {"",        "Apps Everywhere", "Big Data Diaries", "Colour Theory",
@@ -106,8 +107,14 @@ struct Made
 {
     std::vector<std::unique_ptr<QObject>> records;
     ListCollection sessions;
+    // The rows a list shows of them.
+    FilteredCollection shown;
 
-    Made() { sessions.setSortField(QStringLiteral("title")); }
+    Made()
+    {
+        sessions.setSortField(QStringLiteral("title"));
+        shown.setSourceCollection(&sessions);
+    }
 
     Session *add(const QString &title, const QString &description, const QString &stream = {},
                  const QStringList &speakerNames = {})
@@ -240,14 +247,14 @@ QJsonArray askNode(const QStringList &patterns, const QJsonArray &records)
 
 // The patterns for which the Sessions list of sessions, searched over records (their
 // fields as JSON), is not what JavaScript lists, each with both counts.
-QStringList differencesFromJavaScript(ListCollection &sessions, const QJsonArray &records,
+QStringList differencesFromJavaScript(Made &made, const QJsonArray &records,
                                       const QStringList &patterns)
 {
     const QJsonArray answers = askNode(patterns, records);
     if (answers.size() != patterns.size())
         return {QStringLiteral("node gave no answers")};
     QStringList differences;
-    const QVariantList all = sessions.source();
+    const QVariantList all = made.sessions.source();
     for (qsizetype p = 0; p < patterns.size(); ++p) {
         if (answers[p].isNull())
             continue;
@@ -255,9 +262,9 @@ QStringList differencesFromJavaScript(ListCollection &sessions, const QJsonArray
         for (const QJsonValue &at : answers[p].toArray())
             expected.insert(all.at(at.toInt()).value<QObject *>());
         const auto verdicts = SearchFilter::apply(
-            sessions, std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, patterns[p]));
+            made.shown, std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, patterns[p]));
         QSet<const QObject *> shown;
-        for (const QVariant &item : sessions)
+        for (const QVariant &item : made.shown)
             shown.insert(item.value<QObject *>());
         const bool asText = verdicts->ranAway() || verdicts->fieldsAsText() > 0;
         if (asText || shown != expected)
@@ -326,7 +333,7 @@ private Q_SLOTS:
     void noteShowsWhileTheListIsPlainText_data();
     void noteShowsWhileTheListIsPlainText();
     void searchForNotifiesOnlyOnChange();
-    void filterOutlivesTheList();
+    void searchLeavesTheSharedCollectionAlone();
     void handedOverCollectionIsFilteredAtOnce();
     void tapRaisesTheRecordsEvent();
 };
@@ -476,7 +483,7 @@ void TestSearch::everyValidPatternGetsItsAnswer()
     SessionsDisplay display;
     display.setSessions(&made.sessions);
     edit(display, text);
-    QCOMPARE(listed(made.sessions, "title"), titles);
+    QCOMPARE(listed(*display.rows(), "title"), titles);
     QVERIFY(!display.patternTooSlow());
 }
 
@@ -519,40 +526,40 @@ void TestSearch::editedRecordIsSearchedAsItIsNow()
     SessionsDisplay display;
     display.setSessions(programme.sessions.get());
     edit(display, QStringLiteral("keynote"));
-    QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Keynote"});
+    QCOMPARE(listed(*display.rows(), "title"), QStringList{"Keynote"});
 
-    auto *keynote = programme.sessions->objectAt<Session>(0);
+    auto *keynote = display.rows()->objectAt<Session>(0);
     keynote->setTitle(QStringLiteral("Opening Words"));
     edit(display, QStringLiteral("keynote"));
-    QCOMPARE(programme.sessions->length(), 0);
+    QCOMPARE(display.rows()->length(), 0);
     edit(display, QStringLiteral("opening"));
-    QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Opening Words"});
+    QCOMPARE(listed(*display.rows(), "title"), QStringList{"Opening Words"});
 
     // A speaker's new name, and a session's changed list of speakers, are found at once.
     edit(display, QStringLiteral("ochoa"));
-    QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Colour Theory"});
+    QCOMPARE(listed(*display.rows(), "title"), QStringList{"Colour Theory"});
     Speaker *zed = programme.speakers->objectAt<Speaker>(3);
     zed->setName(QStringLiteral("Zed Ibarra"));
     edit(display, QStringLiteral("ibarra"));
-    QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Colour Theory"});
+    QCOMPARE(listed(*display.rows(), "title"), QStringList{"Colour Theory"});
     auto *apps = programme.sessions->source().at(0).value<Session *>();
     QCOMPARE(apps->title(), u"Apps Everywhere"_qs);
     apps->speakers()->addItem(QVariant::fromValue<QObject *>(zed));
     edit(display, QStringLiteral("ibarra"));
-    QCOMPARE(listed(*programme.sessions, "title"),
+    QCOMPARE(listed(*display.rows(), "title"),
              QStringList({"Apps Everywhere", "Colour Theory"}));
     apps->setSpeakers(new ListCollection);
     edit(display, QStringLiteral("ibarra"));
-    QCOMPARE(listed(*programme.sessions, "title"), QStringList{"Colour Theory"});
+    QCOMPARE(listed(*display.rows(), "title"), QStringList{"Colour Theory"});
 
     // The same on the Speakers list, through a field a session does not search.
     SpeakersDisplay speakers;
     speakers.setSpeakers(programme.speakers.get());
     edit(speakers, QStringLiteral("@zed"));
-    QCOMPARE(programme.speakers->length(), 0);
+    QCOMPARE(speakers.rows()->length(), 0);
     zed->setTwitter(QStringLiteral("@Zed"));
     edit(speakers, QStringLiteral("@zed"));
-    QCOMPARE(listed(*programme.speakers, "name"), QStringList{"Zed Ibarra"});
+    QCOMPARE(listed(*speakers.rows(), "name"), QStringList{"Zed Ibarra"});
 }
 
 void TestSearch::largeProgrammeListsWhatJavaScriptLists()
@@ -587,7 +594,7 @@ void TestSearch::largeProgrammeListsWhatJavaScriptLists()
                                   "s{2,}"};
     LargeProgramme programme;
     const QStringList differences = differencesFromJavaScript(
-        programme.made.sessions, programme.records(), patterns + longPatterns());
+        programme.made, programme.records(), patterns + longPatterns());
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u"; ")));
 }
 
@@ -618,7 +625,7 @@ void TestSearch::longFieldListsWhatJavaScriptLists()
                                              u"(?:the )?"_qs.repeated(1111) + u"wake"_qs}
         + longPatterns();
     const QStringList differences
-        = differencesFromJavaScript(made.sessions, records, patterns);
+        = differencesFromJavaScript(made, records, patterns);
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u"; ")));
 }
 
@@ -655,11 +662,11 @@ void TestSearch::costlyFieldIsJudgedAlone()
     made.add(QStringLiteral("Long"), description);
     made.add(QStringLiteral("Short b#!"), QString());
     const auto verdicts = SearchFilter::apply(
-        made.sessions, std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, pattern,
-                                                      20'000'000, 200'000));
+        made.shown, std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, pattern,
+                                                   20'000'000, 200'000));
     QVERIFY(!verdicts->ranAway());
     QCOMPARE(verdicts->fieldsAsText(), asText);
-    QCOMPARE(::listed(made.sessions, "title"), listed);
+    QCOMPARE(::listed(made.shown, "title"), listed);
     // The same verdict for one record on its own.
     const SearchFilter alone(SearchFilter::Records::Sessions, pattern, 20'000'000, 200'000);
     QCOMPARE(alone.accepts(made.sessions.source().at(0)), listed.contains(u"Long"_qs));
@@ -680,15 +687,15 @@ void TestSearch::runawayEditIsFinishedAsText()
 
     const qint64 budget = 1'000'000;
     const auto verdicts = SearchFilter::apply(
-        made.sessions,
+        made.shown,
         std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, text, budget));
     QVERIFY(verdicts->ranAway());
-    QCOMPARE(listed(made.sessions, "title"), holdingLiterally(made.sessions, text));
-    QCOMPARE(listed(made.sessions, "title"), QStringList{"About b{1,30000}(?!b)(?!$) and friends"});
+    QCOMPARE(listed(made.shown, "title"), holdingLiterally(made.sessions, text));
+    QCOMPARE(listed(made.shown, "title"), QStringList{"About b{1,30000}(?!b)(?!$) and friends"});
 
     // Later refreshes of the same collection keep the edit's verdicts.
     made.sessions.refresh();
-    QCOMPARE(listed(made.sessions, "title"), QStringList{"About b{1,30000}(?!b)(?!$) and friends"});
+    QCOMPARE(listed(made.shown, "title"), QStringList{"About b{1,30000}(?!b)(?!$) and friends"});
 }
 
 void TestSearch::laterRefreshesKeepThePatternsVerdicts()
@@ -704,25 +711,26 @@ void TestSearch::laterRefreshesKeepThePatternsVerdicts()
     QCOMPARE(foundByEngine(made.sessions, text, budget / 2, &ranOut), QStringList{"Short bb#"});
     QVERIFY(ranOut); // more than half the budget on the long description alone
     const auto verdicts = SearchFilter::apply(
-        made.sessions,
+        made.shown,
         std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, text, budget));
     QVERIFY(!verdicts->ranAway());
     for (int refresh = 0; refresh < 3; ++refresh) {
-        QCOMPARE(listed(made.sessions, "title"), QStringList{"Short bb#"});
+        QCOMPARE(listed(made.shown, "title"), QStringList{"Short bb#"});
         made.sessions.refresh();
     }
 
     // The same records as a new array of items (as when the collection's list is copied
-    // or grows) keep their verdicts; a record that came after the search is plain text.
+    // or grows) keep their verdicts; a record that came after the search shows until the
+    // next search judges it.
     QVariantList copied;
     for (const QVariant &item : made.sessions.source())
         copied.append(QVariant::fromValue(item.value<QObject *>()));
     made.sessions.setSource(copied);
-    QCOMPARE(listed(made.sessions, "title"), QStringList{"Short bb#"});
+    QCOMPARE(listed(made.shown, "title"), QStringList{"Short bb#"});
     made.add(QStringLiteral("Later bbb#"), QString());
     made.add(QStringLiteral("Literally b{1,30000}(?!b)#"), QString());
-    QCOMPARE(listed(made.sessions, "title"),
-             QStringList({"Literally b{1,30000}(?!b)#", "Short bb#"}));
+    QCOMPARE(listed(made.shown, "title"),
+             QStringList({"Later bbb#", "Literally b{1,30000}(?!b)#", "Short bb#"}));
 }
 
 void TestSearch::searchingLineShowsWhileASlowSearchRuns()
@@ -742,7 +750,7 @@ void TestSearch::searchingLineShowsWhileASlowSearchRuns()
 
     edit(display, QStringLiteral("session 1$"));
     QCOMPARE(display.note(), QString());
-    QCOMPARE(made.sessions.length(), 1);
+    QCOMPARE(display.rows()->length(), 1);
 
     // The line shows after a couple of frames, not at once, and goes with the verdicts;
     // the list keeps its rows meanwhile. A busy machine only shows it later.
@@ -765,19 +773,19 @@ void TestSearch::searchingLineShowsWhileASlowSearchRuns()
     QCOMPARE(notes.first(), searchingLine);
     QVERIFY(display.patternTooSlow());
     QCOMPARE(display.note(), u"Pattern too slow; showing plain-text matches"_qs);
-    QCOMPARE(listed(made.sessions, "title"), holdingLiterally(made.sessions, slow));
+    QCOMPARE(listed(*display.rows(), "title"), holdingLiterally(made.sessions, slow));
 
     // An edit that needs no search takes the line away at once, and says so; the search
     // under way, with the whole budget, is stopped rather than waited for.
     display.setStepBudget(SearchFilter::budgetSteps);
     display.filterSessions(slow + u' ');
     QTRY_COMPARE_WITH_TIMEOUT(display.note(), searchingLine, waitForWork);
-    QCOMPARE(made.sessions.length(), 0);
+    QCOMPARE(display.rows()->length(), 0);
     noted.clear();
     display.filterSessions(QString());
     QCOMPARE(display.note(), QString());
     QVERIFY(!noted.isEmpty());
-    QCOMPARE(made.sessions.length(), 4'000);
+    QCOMPARE(display.rows()->length(), 4'000);
 }
 
 void TestSearch::stoppedSearchGivesWay_data()
@@ -822,14 +830,14 @@ void TestSearch::supersededSearchNeverShows()
     display.setSessions(&made.sessions);
     QList<QStringList> shown;
     QObject watching;
-    connect(&made.sessions, &ListCollection::refreshed, &watching,
-            [&] { shown.append(listed(made.sessions, "title")); });
+    connect(display.rows(), &ListCollection::refreshed, &watching,
+            [&] { shown.append(listed(*display.rows(), "title")); });
 
     display.filterSessions(QStringLiteral("b+#"));
     QVERIFY(SearchDisplay::waitForSearchThread(waitForWork));
     display.filterSessions(QStringLiteral("o.her"));
     QVERIFY(settled(display));
-    QCOMPARE(listed(made.sessions, "title"), QStringList{"Other"});
+    QCOMPARE(listed(*display.rows(), "title"), QStringList{"Other"});
     QCOMPARE(shown, QList<QStringList>{QStringList{"Other"}});
 }
 
@@ -862,10 +870,10 @@ void TestSearch::compilingIsPartOfTheBudget()
     const qint64 cost = regExp.compileSteps() + plenty - left;
 
     const auto verdicts = SearchFilter::apply(
-        made.sessions,
+        made.shown,
         std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, text, cost - shortBy));
     QCOMPARE(verdicts->ranAway(), ranAway);
-    QCOMPARE(made.sessions.length(), ranAway ? 0 : 1);
+    QCOMPARE(made.shown.length(), ranAway ? 0 : 1);
 }
 
 void TestSearch::fieldsAreTriedInTheirOrder_data()
@@ -893,10 +901,10 @@ void TestSearch::fieldsAreTriedInTheirOrder()
     made.add(title, QString(80000, u'b') + u" !"_qs, stream);
     const QString text = QStringLiteral("b{1,30000}(?!b)!");
     const auto verdicts = SearchFilter::apply(
-        made.sessions,
+        made.shown,
         std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, text, 1'000'000));
     QCOMPARE(verdicts->ranAway(), ranAway);
-    QCOMPARE(made.sessions.length(), ranAway ? 0 : 1);
+    QCOMPARE(made.shown.length(), ranAway ? 0 : 1);
 }
 
 void TestSearch::runawayPatternsEndOnLongFields_data()
@@ -934,7 +942,7 @@ void TestSearch::runawayPatternsEndOnLongFields()
     display.setSessions(&made.sessions);
     edit(display, text);
 
-    const QStringList shown = sortedTitles(listed(made.sessions, "title"));
+    const QStringList shown = sortedTitles(listed(*display.rows(), "title"));
     if (display.patternTooSlow()) {
         QCOMPARE(shown, sortedTitles(holdingLiterally(made.sessions, text)));
     } else {
@@ -1012,7 +1020,7 @@ void TestSearch::typingFastOverALargeProgramme()
     QSet<const QObject *> expected, shown;
     for (const QJsonValue &at : answers[0].toArray())
         expected.insert(sessions->source().at(at.toInt()).value<QObject *>());
-    for (const QVariant &item : *sessions)
+    for (const QVariant &item : *display->rows())
         shown.insert(item.value<QObject *>());
     QCOMPARE(shown.size(), expected.size());
     QVERIFY(shown == expected);
@@ -1085,16 +1093,24 @@ void TestSearch::searchForNotifiesOnlyOnChange()
     QCOMPARE(display.searchFor(), u"ro"_qs);
 }
 
-void TestSearch::filterOutlivesTheList()
+void TestSearch::searchLeavesTheSharedCollectionAlone()
 {
+    // Two lists of one collection each show their own search's rows, and the collection
+    // itself keeps every row, while they show and after they are gone.
     Programme programme;
     {
-        SpeakersDisplay display;
+        SpeakersDisplay display, other;
         display.setSpeakers(programme.speakers.get());
+        other.setSpeakers(programme.speakers.get());
         edit(display, QStringLiteral("k"));
+        edit(other, QStringLiteral("ana"));
+        programme.speakers->refresh();
+        QCOMPARE(listed(*display.rows(), "name"), QStringList({"Kenji Morioka", "Rosa Quiñones"}));
+        QCOMPARE(listed(*other.rows(), "name"), QStringList({"Ana Lopes"}));
+        QCOMPARE(listed(*programme.speakers, "name"), allSpeakers);
     }
     programme.speakers->refresh();
-    QCOMPARE(listed(*programme.speakers, "name"), QStringList({"Kenji Morioka", "Rosa Quiñones"}));
+    QCOMPARE(listed(*programme.speakers, "name"), allSpeakers);
 }
 
 void TestSearch::handedOverCollectionIsFilteredAtOnce()
@@ -1110,7 +1126,7 @@ void TestSearch::handedOverCollectionIsFilteredAtOnce()
     display.setSessions(refreshed.sessions.get());
     QCOMPARE(changed.count(), 1);
     QVERIFY(settled(display));
-    QCOMPARE(listed(*refreshed.sessions, "title"), QStringList{"Colour Theory"});
+    QCOMPARE(listed(*display.rows(), "title"), QStringList{"Colour Theory"});
 }
 
 void TestSearch::tapRaisesTheRecordsEvent()

@@ -3,6 +3,7 @@
 #include "HoldMeter.h"
 #include "ListCollection.h"
 #include "QuickItems.h"
+#include "FilteredCollection.h"
 #include "ScheduleDisplay.h"
 #include "ScheduleView.h"
 #include "Scheduled.h"
@@ -215,7 +216,7 @@ void TestTextSize::scheduleOpensOnTheTalksInProgress()
     QQuickItem *list = item(u"scheduleList"_qs);
     QVERIFY(list);
     int firstMarked = -1;
-    const ListCollection *slots = display()->schedule();
+    const ListCollection *slots = display()->rows();
     for (int i = 0; i < slots->length() && firstMarked < 0; ++i) {
         if (slots->objectAt<Scheduled>(i)->inProgress())
             firstMarked = i;

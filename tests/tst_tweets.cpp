@@ -9,6 +9,7 @@
 #include "QuickItems.h"
 #include "QuietTeardown.h"
 #include "TestApplication.h"
+#include "TweetFeed.h"
 #include "TwitterView.h"
 #include "ViewNavigator.h"
 #include "WebPicture.h"
@@ -62,8 +63,8 @@ QByteArray results(const QStringList &authors)
 QStringList authors(const TwitterView *view)
 {
     QStringList names;
-    if (view && view->tweets()) {
-        for (const QVariant &tweet : *view->tweets())
+    if (view && view->feed()->tweets()) {
+        for (const QVariant &tweet : *view->feed()->tweets())
             names.append(tweet.toMap().value(u"from_user"_qs).toString());
     }
     return names;
@@ -224,9 +225,9 @@ QByteArray longTweets(qsizetype size)
     // Escapes and letters outside ASCII, past what a tweet keeps, in every tweet.
     const QByteArray text = QByteArray("caf\\u00e9 &amp; \\\"th\\u00e9\\\" \\n ").repeated(100);
     // And past them, what the service says of each tweet: many small values.
-    const qsizetype perTweet = (size / TwitterView::maxTweets - text.size() - 60) / 2;
+    const qsizetype perTweet = (size / TweetFeed::maxTweets - text.size() - 60) / 2;
     QByteArray tweets;
-    for (int i = 0; i < TwitterView::maxTweets; ++i) {
+    for (int i = 0; i < TweetFeed::maxTweets; ++i) {
         const QByteArray author = "user" + QByteArray::number(i);
         tweets += QByteArray(i ? "," : "") + R"({"from_user":")" + author + R"(","text":")" + text
             + R"(","entities":[)" + QByteArray("0,").repeated(perTweet) + "0]}";
@@ -349,7 +350,7 @@ private:
             m_app->setTweetSearch(m_search);
     }
 
-    CommonApplication::TweetSearch m_search;
+    TweetSearch m_search;
     std::unique_ptr<TestApplication> m_app;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
@@ -484,7 +485,7 @@ void TestTweets::requestAddressAndTitle()
     // The term is the one value of the one key, whatever it holds.
     QCOMPARE(sent.items.queryItems(QUrl::FullyDecoded),
              (QList<std::pair<QString, QString>>{{u"q"_qs, term}}));
-    QCOMPARE(feed()->twitterHandle(), term);
+    QCOMPARE(feed()->feed()->term(), term);
     QCOMPARE(feed()->title(), title);
     QTRY_COMPARE(shownTitle(), title);
     QVERIFY(m_app->alerts().isEmpty());
@@ -522,7 +523,7 @@ void TestTweets::offlineActivationOnlyAlerts()
     QCOMPARE(m_app->alerts().first().toMap().value(u"title"_qs).toString(), offlineTitle);
     QCOMPARE(m_app->alerts().first().toMap().value(u"message"_qs).toString(), offlineMessage);
     QCOMPARE(feed()->title(), u"qvxlive tweets"_qs);
-    QVERIFY(!feed()->timer()->isActive());
+    QVERIFY(!feed()->feed()->timer()->isActive());
 
     // The connection comes back: nothing happens until the screen is shown again.
     FixedNetwork::online();
@@ -573,7 +574,7 @@ void TestTweets::tickCadenceAcrossDeactivation()
     const int sent = int(m_server->requests.size());
     QTest::qWait(2500);
     QCOMPARE(m_server->requests.size(), sent);
-    QVERIFY(first->timer()->isActive());
+    QVERIFY(first->feed()->timer()->isActive());
 }
 
 void TestTweets::uncoveredFeedIsANewScreenThatSearchesAtOnce()
@@ -631,10 +632,10 @@ void TestTweets::replies_data()
     QTest::newRow("in the order given")
         << results({"zed", "ada", "mo"}) << QStringList({"zed", "ada", "mo"});
     QStringList many;
-    for (int i = 0; i < TwitterView::maxTweets + 50; ++i)
+    for (int i = 0; i < TweetFeed::maxTweets + 50; ++i)
         many.append(u"user%1"_qs.arg(i));
     QTest::newRow("more than a list on a phone")
-        << results(many) << many.first(TwitterView::maxTweets);
+        << results(many) << many.first(TweetFeed::maxTweets);
 }
 
 void TestTweets::replies()
@@ -648,14 +649,14 @@ void TestTweets::replies()
     QTRY_COMPARE(item(u"tweetList"_qs)->property("count").toInt(), 2);
 
     m_server->reply(body);
-    const ListCollection *previous = feed()->tweets();
+    const ListCollection *previous = feed()->feed()->tweets();
     showAgain();
     QTRY_COMPARE(m_server->requests.size(), 2);
     if (shown == QStringList({"ada", "bob"})) {
         QTest::qWait(200);
-        QCOMPARE(feed()->tweets(), previous);
+        QCOMPARE(feed()->feed()->tweets(), previous);
     } else {
-        QTRY_VERIFY(feed()->tweets() != previous);
+        QTRY_VERIFY(feed()->feed()->tweets() != previous);
     }
     QCOMPARE(authors(feed()), shown);
     QTRY_COMPARE(item(u"tweetList"_qs)->property("count").toInt(), shown.size());
@@ -699,7 +700,7 @@ void TestTweets::rowsShowAuthorPictureAndPlainText()
     QCOMPARE(placeholder->mapToScene({0, 0}).y(),
              findItem(item(u"tweet1"_qs), u"tweetLabel"_qs)->mapToScene({0, 0}).y());
     QVERIFY(message->height() > 4 * placeholder->height());
-    QCOMPARE(message->property("text").toString().size(), TwitterView::maxTextLength);
+    QCOMPARE(message->property("text").toString().size(), TweetFeed::maxTextLength);
 }
 
 void TestTweets::lastReplyToArriveDecides()
@@ -744,7 +745,7 @@ void TestTweets::failures()
     } else if (kind == u"huge") {
         QByteArray body = results({"ada"});
         body.insert(body.size() - 2,
-                    ",{\"text\":\"" + QByteArray(TwitterView::maxReplySize, 'x') + "\"}");
+                    ",{\"text\":\"" + QByteArray(TweetFeed::maxReplySize, 'x') + "\"}");
         m_server->reply(body);
     } else {
         setRequestDeadline(300ms);
@@ -770,7 +771,7 @@ void TestTweets::failures()
     QTRY_COMPARE(m_app->alerts().size(), 1);
     QCOMPARE(m_app->alerts().first().toMap().value(u"title"_qs).toString(), failTitle);
     QCOMPARE(m_app->alerts().first().toMap().value(u"message"_qs).toString(), failMessage);
-    QCOMPARE(feed()->tweets(), nullptr);
+    QCOMPARE(feed()->feed()->tweets(), nullptr);
     QTRY_VERIFY(item(u"alert0"_qs));
 }
 
@@ -826,14 +827,14 @@ void TestTweets::givenUpSearchStopsAtOnce()
         QVERIFY2(sent - sentAtGiveUp < 4 * mib,
                  qPrintable(u"%1 bytes sent after giving up"_qs.arg(sent - sentAtGiveUp)));
         // Up to the cap, and what the connection held on the way.
-        QVERIFY2(sent < TwitterView::maxReplySize + FloodServer::inFlight(),
+        QVERIFY2(sent < TweetFeed::maxReplySize + FloodServer::inFlight(),
                  qPrintable(u"%1 bytes"_qs.arg(sent)));
     }
     QCOMPARE(server.connections(), 3);
     const qint64 grown = ProcessMemory::peak() - peakBefore;
     if (ProcessMemory::tellsTheAppsOwn)
         QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
-    QVERIFY(!feed()->tweets() || feed()->tweets()->length() == 0);
+    QVERIFY(!feed()->feed()->tweets() || feed()->feed()->tweets()->length() == 0);
 }
 
 void TestTweets::searchLeavesAMisbehavingServer_data()
@@ -908,15 +909,15 @@ void TestTweets::failuresAfterTheScreenHasGoneStillAlert()
 
 void TestTweets::newFeedSearchesEveryMinute()
 {
-    setTickInterval(CommonApplication::TweetSearch().interval); // the app's own
+    setTickInterval(TweetSearch().interval); // the app's own
     load();
     openTweets();
-    QCOMPARE(feed()->timer()->interval(), 60000);
-    QVERIFY(!feed()->timer()->isSingleShot());
-    QVERIFY(feed()->timer()->isActive());
+    QCOMPARE(feed()->feed()->timer()->interval(), 60000);
+    QVERIFY(!feed()->feed()->timer()->isSingleShot());
+    QVERIFY(feed()->feed()->timer()->isActive());
     m_app->twitterView()->pushView(u"TwitterView"_qs, u"@speaker"_qs);
-    QCOMPARE(feed()->twitterHandle(), u"@speaker"_qs);
-    QCOMPARE(feed()->timer()->interval(), 60000);
+    QCOMPARE(feed()->feed()->term(), u"@speaker"_qs);
+    QCOMPARE(feed()->feed()->timer()->interval(), 60000);
 }
 
 void TestTweets::oddTweetsShowWhatTheyHave_data()
@@ -1046,7 +1047,7 @@ void TestTweets::devServerFeedOnAPhone()
 
     load();
     openTweets();
-    QTRY_VERIFY(feed()->tweets() && feed()->tweets()->length() >= 6);
+    QTRY_VERIFY(feed()->feed()->tweets() && feed()->feed()->tweets()->length() >= 6);
     QTRY_VERIFY(item(u"tweet3"_qs));
     // The pictures the server has arrive; an author without one keeps the placeholder.
     int placeholders = 0;
@@ -1077,7 +1078,7 @@ void TestTweets::devServerFeedOnAPhone()
     const QString author = authors(feed()).first();
     tap(u"tweet0"_qs);
     QTRY_COMPARE(m_app->twitterView()->length(), 2);
-    QTRY_VERIFY(feed()->tweets() && feed()->tweets()->length() > 0);
+    QTRY_VERIFY(feed()->feed()->tweets() && feed()->feed()->tweets()->length() > 0);
     for (const QString &name : authors(feed()))
         QCOMPARE(name, author);
     QTRY_VERIFY(item(u"tweet0"_qs));
@@ -1177,10 +1178,10 @@ void TestTweets::largeRepliesHoldNoWindow_data()
     QTest::addColumn<QString>("line"); // none when the list shows tweets
     QTest::addColumn<int>("alerts");
 
-    const qsizetype cap = TwitterView::maxReplySize;
+    const qsizetype cap = TweetFeed::maxReplySize;
     const QString broken = u"Tweets could not be loaded"_qs;
     QTest::newRow("100 long tweets near the cap")
-        << longTweets(cap - 100) << TwitterView::maxTweets << QString() << 0;
+        << longTweets(cap - 100) << TweetFeed::maxTweets << QString() << 0;
     // As deep as a JSON reader goes, and as many as fit; deeper is no JSON.
     QTest::newRow("arrays nested near the cap")
         << nestedResults(true, 1000, cap - 100) << 0 << u"No tweets for qvxlive"_qs << 0;
@@ -1206,7 +1207,7 @@ void TestTweets::largeRepliesHoldNoWindow()
     QFETCH(int, rows);
     QFETCH(QString, line);
     QFETCH(int, alerts);
-    QVERIFY(body.size() <= TwitterView::maxReplySize || alerts == 1);
+    QVERIFY(body.size() <= TweetFeed::maxReplySize || alerts == 1);
     load();
     m_server->reply(body);
     QTest::qWait(100); // the window has settled
@@ -1226,8 +1227,8 @@ void TestTweets::largeRepliesHoldNoWindow()
         QCOMPARE(m_app->alerts().first().toMap().value(u"title"_qs).toString(), failTitle);
     if (rows > 0 && !authors(feed()).last().isEmpty()) {
         QCOMPARE(authors(feed()).last(), u"user99"_qs);
-        const QString text = feed()->tweets()->at(0).toMap().value(u"text"_qs).toString();
-        QCOMPARE(text.size(), TwitterView::maxTextLength);
+        const QString text = feed()->feed()->tweets()->at(0).toMap().value(u"text"_qs).toString();
+        QCOMPARE(text.size(), TweetFeed::maxTextLength);
         QVERIFY(text.startsWith(u"café &amp; \"thé\" \n"_qs));
     }
     if (HoldMeter::tellsTheAppsOwn)
@@ -1285,7 +1286,7 @@ void TestTweets::readingThatEndsLateShowsNothingStale()
     if (screenGoes) {
         tap(u"backButton"_qs);
         QTRY_COMPARE(m_server->held(), 3);
-        QVERIFY(!feed()->tweets());
+        QVERIFY(!feed()->feed()->tweets());
         m_server->answer(2, results({"carol"}));
         QTRY_COMPARE(authors(feed()), QStringList({"carol"}));
     }
@@ -1358,10 +1359,10 @@ void TestTweets::replyAfterItsScreenOrApplicationHasGone_data()
     }
 }
 
-// A search's outcome that arrives once its screen, or the application the screen belonged
-// to, has gone (a screen let go of is deleted later; an application goes at the end of the
-// run) reaches only what is still there. Under the sanitizers a delivery to what has gone
-// is a failure.
+// A search's outcome that arrives once its feed, or the application its screen belonged to,
+// has gone (a screen let go of is deleted later, and its feed with it; an application goes
+// at the end of the run) reaches only what is still there. Under the sanitizers a delivery
+// to what has gone is a failure.
 void TestTweets::replyAfterItsScreenOrApplicationHasGone()
 {
     QFETCH(bool, screenGoes);
@@ -1370,16 +1371,15 @@ void TestTweets::replyAfterItsScreenOrApplicationHasGone()
     FixedNetwork::online();
     auto app = std::make_unique<TestApplication>(QString::fromUtf8(fixture("two-days.xml")),
                                                  QUrl(u"http://127.0.0.1:9/feed.xml"_qs));
-    app->setTweetSearch(m_search);
-    auto view = std::make_unique<TwitterView>();
-    view->setApplication(app.get());
-    view->setViewData(u"qvxlive"_qs);
+    auto feed = std::make_unique<TweetFeed>();
+    feed->setSearch(m_search);
+    feed->setTerm(u"qvxlive"_qs);
     m_server->hold();
-    view->searchTweet();
+    feed->start();
     QTRY_COMPARE(m_server->held(), 1);
 
     if (screenGoes)
-        view.reset();
+        feed.reset();
     if (applicationGoes)
         app.reset();
     if (answered)
@@ -1390,8 +1390,11 @@ void TestTweets::replyAfterItsScreenOrApplicationHasGone()
     QTRY_VERIFY(QCoreApplication::instance()->findChildren<HttpRequest *>().isEmpty());
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    if (view && answered)
-        QTRY_COMPARE(authors(view.get()), QStringList({"ada"}));
+    if (feed && answered) {
+        QTRY_VERIFY(feed->tweets());
+        QCOMPARE(feed->tweets()->length(), 1);
+        QCOMPARE(feed->tweets()->at(0).toMap().value(u"from_user"_qs).toString(), u"ada"_qs);
+    }
     if (app)
         QTRY_COMPARE(app->alerts().size(), answered ? 0 : 1);
 }

@@ -5,11 +5,13 @@
 #include "Conference.h"
 #include "FixedNetwork.h"
 #include "HeldReply.h"
+#include "FilteredCollection.h"
 #include "HoldMeter.h"
 #include "ListCollection.h"
 #include "QuietTeardown.h"
 #include "ScheduleDisplay.h"
 #include "ScheduleView.h"
+#include "SearchDisplay.h"
 #include "Scheduled.h"
 #include "Session.h"
 #include "SessionEvent.h"
@@ -326,7 +328,7 @@ void TestUi::opensOnTodaysConferenceDay()
     QCOMPARE(qobject_cast<QQuickItem *>(item(u"viewTitle"_qs))->property("text").toString(),
              u"Schedule"_qs);
     QCOMPARE(item(u"dayTitle"_qs)->property("text").toString(), day);
-    QCOMPARE(slotTitles(display()->schedule()), titles);
+    QCOMPARE(slotTitles(display()->rows()), titles);
     // The filter sits on the application's own collection.
     QCOMPARE(display()->schedule(), m_app->schedule());
     QTRY_COMPARE(item(u"scheduleList"_qs)->property("count").toInt(), titles.size());
@@ -344,7 +346,7 @@ void TestUi::pagesBetweenDays()
     QTRY_COMPARE(item(u"dayTitle"_qs)->property("text").toString(), u"Friday"_qs);
     QCOMPARE(display()->dayno(), 1);
     QCOMPARE(display()->currentState(), u"Fri"_qs);
-    QCOMPARE(slotTitles(display()->schedule()), QStringList({"Friday morning talk", "Lunch"}));
+    QCOMPARE(slotTitles(display()->rows()), QStringList({"Friday morning talk", "Lunch"}));
     QVERIFY(!item(u"nextDay"_qs)->isEnabled());
     screenshot(u"schedule-friday"_qs);
 
@@ -354,8 +356,8 @@ void TestUi::pagesBetweenDays()
 
     tap(u"previousDay"_qs);
     QTRY_COMPARE(display()->dayno(), 0);
-    QCOMPARE(slotTitles(display()->schedule()).size(), 3);
-    QVERIFY(!slotTitles(display()->schedule()).contains(u"Talk on no conference day"_qs));
+    QCOMPARE(slotTitles(display()->rows()).size(), 3);
+    QVERIFY(!slotTitles(display()->rows()).contains(u"Talk on no conference day"_qs));
 }
 
 void TestUi::rowsShowSlots()
@@ -550,15 +552,12 @@ void TestUi::refreshReachesScreensOnShow()
     tap(u"infoButton"_qs);
     QTRY_COMPARE(m_app->secheduleView()->length(), 2);
     View *about = m_app->secheduleView()->activeView();
-    QSignalSpy aboutRedrawn(about, &View::redrawRequested);
     tap(u"tab3"_qs);
     View *tweets = m_app->twitterView()->activeView();
     QVERIFY(tweets);
-    QSignalSpy tweetsRedrawn(tweets, &View::redrawRequested);
     tap(u"tab1"_qs);
     View *sessions = m_app->sessionsView()->activeView();
     QVERIFY(sessions);
-    QSignalSpy sessionsRedrawn(sessions, &View::redrawRequested);
     m_app->sessions()->setFilter([](const QVariant &) { return false; });
     m_app->sessions()->refresh();
     const QPointer<ListCollection> replaced = m_app->sessions();
@@ -566,15 +565,15 @@ void TestUi::refreshReachesScreensOnShow()
     answerWithNewerFeed();
 
     QCOMPARE(sessions->viewData().value<QObject *>(), m_app->sessions());
-    QCOMPARE(sessionsRedrawn.count(), 1);
+    const auto *list = sessions->findChild<SearchDisplay *>();
+    QVERIFY(list);
+    QCOMPARE(list->rows()->length(), 4);
     // The tab's stack holds what its screen now shows: the replaced list goes while the
     // screen stays.
     QTRY_VERIFY(replaced.isNull());
     QCOMPARE(m_app->sessionsView()->activeView(), sessions);
     QCOMPARE(m_app->sessions()->length(), 4); // by title, unfiltered
-    QCOMPARE(aboutRedrawn.count(), 1);
     QVERIFY(!about->viewData().isValid());
-    QCOMPARE(tweetsRedrawn.count(), 1);
     QCOMPARE(m_app->twitterView()->activeView(), tweets);
     QCOMPARE(tweets->viewData(), QVariant(u"qvxlive"_qs));
     QVERIFY(!m_app->speakersView()->activeView());
@@ -648,14 +647,14 @@ void TestUi::coveredScreensKeepTheirDataThroughARefresh()
     if (tab == 0) {
         QTRY_VERIFY(item(u"slot1"_qs));
         QCOMPARE(display()->schedule(), m_app->schedule());
-        QCOMPARE(slotTitles(display()->schedule()),
+        QCOMPARE(slotTitles(display()->rows()),
                  QStringList({"Registration", "Moved morning talk", "Thursday afternoon talk"}));
         QTRY_COMPARE(textOf(findItem(item(u"slot1"_qs), u"slotMessage"_qs)),
                      u"Moved morning talk\nChidi Okafor"_qs);
         screenshot(u"schedule-after-a-covered-refresh"_qs);
         tap(u"nextDay"_qs);
         QTRY_COMPARE(display()->dayno(), 1);
-        QCOMPARE(slotTitles(display()->schedule()), QStringList({"Moved Friday talk", "Lunch"}));
+        QCOMPARE(slotTitles(display()->rows()), QStringList({"Moved Friday talk", "Lunch"}));
         QTRY_COMPARE(item(u"scheduleList"_qs)->property("count").toInt(), 2);
     } else {
         QCOMPARE(navigator->activeView()->viewData().value<QObject *>(), m_app->sessions());
@@ -758,7 +757,7 @@ void TestUi::refreshedScheduleShowsTheNewProgramme()
 
     QCOMPARE(scheduleView(), shown.data());
     QCOMPARE(display()->schedule(), m_app->schedule());
-    QCOMPARE(slotTitles(display()->schedule()),
+    QCOMPARE(slotTitles(display()->rows()),
              QStringList({"Registration", "Moved morning talk", "Thursday afternoon talk"}));
     QTRY_COMPARE(findItem(item(u"slot1"_qs), u"slotMessage"_qs)->property("text").toString(),
                  u"Moved morning talk\nChidi Okafor"_qs);
@@ -949,7 +948,7 @@ void TestUi::rowFollowsItsSlotsRoom()
 {
     load(thursday);
     QTRY_VERIFY(item(u"slot1"_qs));
-    auto *slot = display()->schedule()->objectAt<Scheduled>(1);
+    auto *slot = display()->rows()->objectAt<Scheduled>(1);
     QCOMPARE(textOf(findItem(item(u"slot1"_qs), u"slotLabel"_qs)), u"09:30 AM in Room 2"_qs);
     slot->setRoom(u"Main Hall"_qs);
     QTRY_COMPARE(textOf(findItem(item(u"slot1"_qs), u"slotLabel"_qs)), u"09:30 AM in Main Hall"_qs);
@@ -1163,9 +1162,9 @@ void TestUi::nowMovesAtTheBoundaryOnly()
     const qint64 waitedBefore = HoldMeter::waitedForACore();
     qint64 waitedUntilMoved = 0;
     const Scheduled *parallel = nullptr;
-    for (int i = 0; i < display()->schedule()->length(); ++i) {
-        if (display()->schedule()->objectAt<Scheduled>(i)->time() == u"10:00 AM")
-            parallel = display()->schedule()->objectAt<Scheduled>(i);
+    for (int i = 0; i < display()->rows()->length(); ++i) {
+        if (display()->rows()->objectAt<Scheduled>(i)->time() == u"10:00 AM")
+            parallel = display()->rows()->objectAt<Scheduled>(i);
     }
     QVERIFY(parallel);
     QObject watching; // the watch ends with the test
@@ -1295,8 +1294,8 @@ void TestUi::opensScrolledToTheSlotInProgress()
     loadFeed(QDateTime(secondDay, QTime(15, 50)), embedded.readAll());
     QQuickItem *list = item(u"scheduleList"_qs);
     int first = -1;
-    for (int i = 0; i < display()->schedule()->length() && first < 0; ++i) {
-        if (display()->schedule()->objectAt<Scheduled>(i)->inProgress())
+    for (int i = 0; i < display()->rows()->length() && first < 0; ++i) {
+        if (display()->rows()->objectAt<Scheduled>(i)->inProgress())
             first = i;
     }
     QVERIFY(first > 10);
@@ -1319,8 +1318,8 @@ int TestUi::openOnTheFridayAfternoon()
         return -1;
     loadFeed(QDateTime(secondDay, QTime(15, 50)), embedded.readAll());
     int opening = -1;
-    for (int i = 0; display() && i < display()->schedule()->length() && opening < 0; ++i) {
-        if (display()->schedule()->objectAt<Scheduled>(i)->inProgress())
+    for (int i = 0; display() && i < display()->rows()->length() && opening < 0; ++i) {
+        if (display()->rows()->objectAt<Scheduled>(i)->inProgress())
             opening = i - 1;
     }
     const QString row = u"slot"_qs + QString::number(opening);
@@ -1464,8 +1463,8 @@ void TestUi::demoOpensOnTheTalksInProgressWithTheirChanges()
     // The 04:45 PM slots are on; the list, handed the newer programme, shows them again.
     QStringList marked;
     int first = -1;
-    for (int i = 0; i < display()->schedule()->length(); ++i) {
-        const Scheduled *slot = display()->schedule()->objectAt<Scheduled>(i);
+    for (int i = 0; i < display()->rows()->length(); ++i) {
+        const Scheduled *slot = display()->rows()->objectAt<Scheduled>(i);
         if (slot->inProgress()) {
             first = first < 0 ? i : first;
             const QString change = slot->session()->changeLabel();

@@ -86,16 +86,13 @@ public:
         setNewData(new HttpRequest(update, HttpRequest::Format::Xml));
         setConference(QuorvexAndroidPhone::makeConferenceInfo());
         setSplashScreenMinimumDisplayTime(0);
+        // The speakers are the last collection an update hands over.
+        connect(this, &CommonApplication::speakersChanged, this, [this] {
+            if (updated)
+                updated();
+        });
     }
     std::function<void()> updated;
-
-protected:
-    void updateViewData() override
-    {
-        MobileLayout::updateViewData();
-        if (updated)
-            updated();
-    }
 };
 
 // The generated feed with each text cut to its first words, so that 10,000 slots stay

@@ -9,6 +9,7 @@
 
 #include "Conference.h"
 #include "EcmaRegExp.h"
+#include "FilteredCollection.h"
 #include "ListCollection.h"
 #include "Model.h"
 #include "QuorvexAndroidPhone.h"
@@ -88,8 +89,10 @@ void check(ListCollection &collection, const QVariantList &all, SearchFilter::Re
            const QString &text)
 {
     auto search = std::make_shared<SearchFilter>(records, text);
-    SearchFilter::apply(collection, search);
-    const QVariantList listed(collection.begin(), collection.end());
+    FilteredCollection shown;
+    shown.setSourceCollection(&collection);
+    SearchFilter::apply(shown, search);
+    const QVariantList listed(shown.begin(), shown.end());
 
     // A subsequence of the whole list, in its order.
     qsizetype next = 0;

@@ -2,7 +2,7 @@
 // what the feed shows (a number of tweets, texts of a bounded length, web pictures only).
 
 #include "HTML.h"
-#include "TwitterView.h"
+#include "TweetFeed.h"
 
 #include <QByteArray>
 #include <QUrl>
@@ -15,22 +15,22 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray reply(reinterpret_cast<const char *>(data), qsizetype(size));
-    const std::optional<QVariantList> tweets = TwitterView::readTweets(reply);
+    const std::optional<QVariantList> tweets = TweetFeed::readTweets(reply);
     if (!tweets)
         return 0;
-    if (tweets->size() > TwitterView::maxTweets)
+    if (tweets->size() > TweetFeed::maxTweets)
         std::abort();
     for (const QVariant &tweet : *tweets) {
         const QVariantMap fields = tweet.toMap();
         const QString text = fields.value(QStringLiteral("text")).toString();
         const QString author = fields.value(QStringLiteral("from_user")).toString();
         const QString picture = fields.value(QStringLiteral("profile_image_url")).toString();
-        if (text.size() > TwitterView::maxTextLength || author.size() > TwitterView::maxTermLength)
+        if (text.size() > TweetFeed::maxTextLength || author.size() > TweetFeed::maxTermLength)
             std::abort();
         if (!picture.isEmpty() && !picture.startsWith(QStringLiteral("http"), Qt::CaseInsensitive))
             std::abort();
         HTML::stripTags(text);
-        TwitterView::searchAddress(QUrl(QStringLiteral("https://search.example")), author);
+        TweetFeed::searchAddress(QUrl(QStringLiteral("https://search.example")), author);
     }
     return 0;
 }

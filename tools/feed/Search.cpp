@@ -1,5 +1,6 @@
 #include "Feed.h"
 
+#include "FilteredCollection.h"
 #include "ListCollection.h"
 #include "SearchFilter.h"
 
@@ -11,9 +12,11 @@ namespace {
 QJsonArray listed(ListCollection &collection, SearchFilter::Records records, const QString &text,
                   const char *label)
 {
-    SearchFilter::apply(collection, std::make_shared<SearchFilter>(records, text));
+    FilteredCollection shown;
+    shown.setSourceCollection(&collection);
+    SearchFilter::apply(shown, std::make_shared<SearchFilter>(records, text));
     QJsonArray rows;
-    for (const QVariant &item : collection)
+    for (const QVariant &item : shown)
         rows.append(item.value<QObject *>()->property(label).toString());
     return rows;
 }

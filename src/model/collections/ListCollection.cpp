@@ -50,6 +50,13 @@ void ListCollection::setSource(QVariantList items, std::shared_ptr<const void> o
     refresh();
 }
 
+void ListCollection::takeRows(QVariantList rows)
+{
+    m_source = std::move(rows);
+    m_owner.reset();
+    refresh();
+}
+
 void ListCollection::addItem(const QVariant &item)
 {
     m_source.append(item);

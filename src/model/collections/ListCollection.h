@@ -35,6 +35,10 @@ public:
     static std::shared_ptr<ListCollection> create(QVariantList items = {});
 
     const QVariantList &source() const { return m_source; }
+    // The rows as shown, sorted and filtered: what index, length and iteration see.
+    const QVariantList &rows() const { return m_view; }
+    // The collection whose rows these are: this one, or the one it narrows.
+    virtual const ListCollection *origin() const { return this; }
     // Replaces the sequence, keeping sort and filter. owner, when given, is held as long as
     // this collection lives: the store of the objects that the items point to.
     void setSource(QVariantList items, std::shared_ptr<const void> owner = {});
@@ -95,6 +99,22 @@ Q_SIGNALS:
     // would after a reset, which refresh() does not announce.
     void refreshed();
 
+protected:
+    // Replaces the sequence with rows of other collections: the records themselves are
+    // the same, so nothing made from their fields goes stale.
+    void takeRows(QVariantList rows);
+
+    // Reads the named text field of items, looked up once per class of item.
+    struct SortText
+    {
+        QByteArray name;
+        const QMetaObject *known = nullptr;
+        int index = -1;
+        bool isText = false; // the property is a QString, read without a QVariant
+
+        QString of(const QVariant &item);
+    };
+
 private:
     // The order a sort by field last gave, kept until the items or their sort texts change.
     struct SortedOrder
@@ -108,17 +128,6 @@ private:
         bool observable = false;
         quint64 fieldChanges = 0;
     };
-    // Reads the sort field of items.
-    struct SortText
-    {
-        QByteArray name;
-        const QMetaObject *known = nullptr;
-        int index = -1;
-        bool isText = false; // the property is a QString, read without a QVariant
-
-        QString of(const QVariant &item);
-    };
-
     QVariantList viewOf(const QVariantList &items);
     bool sortedOrderHolds(const QVariantList &items, const std::vector<bool> &shown);
     bool passes(const QVariant &item) const { return !m_filter || m_filter(item); }

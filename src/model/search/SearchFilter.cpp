@@ -1,5 +1,6 @@
 #include "SearchFilter.h"
 
+#include "FilteredCollection.h"
 #include "ListCollection.h"
 #include "SearchTexts.h"
 #include "Session.h"
@@ -77,8 +78,8 @@ std::shared_ptr<const SearchFilter::Table> SearchTable::of(ListCollection &colle
 
 bool SearchTable::holds(const ListCollection &collection) const
 {
-    return m_table->items.constData() == collection.source().constData()
-        && m_table->items.size() == collection.source().size()
+    return m_table->items.constData() == collection.rows().constData()
+        && m_table->items.size() == collection.rows().size()
         && m_textRevision == SearchTexts::revision()
         && m_itemChanges == ListCollection::itemChanges();
 }
@@ -90,7 +91,7 @@ void SearchTable::make(const ListCollection &collection)
     m_itemChanges = ListCollection::itemChanges();
     // A new table, not the old one changed: a search under way keeps reading the old.
     auto table = std::make_shared<SearchFilter::Table>();
-    table->items = collection.source();
+    table->items = collection.rows();
     table->fields.reserve(size_t(table->items.size()));
     for (const QVariant &item : std::as_const(table->items))
         table->fields.push_back(SearchFilter::fieldsOf(m_records, item.value<QObject *>()));
@@ -274,20 +275,19 @@ bool SearchFilter::Verdicts::accepts(const QVariant &item) const
     return m_search->byText(fieldsOf(m_search->m_records, record));
 }
 
-void SearchFilter::install(ListCollection &collection, std::shared_ptr<const Verdicts> verdicts)
+void SearchFilter::install(FilteredCollection &rows, const Verdicts &verdicts)
 {
-    // The filter holds the verdicts themselves, so it stays sound after whoever made them
-    // is gone; every later refresh gives the same verdicts without searching again.
-    collection.setFilter(
-        [verdicts = std::move(verdicts)](const QVariant &item) { return verdicts->accepts(item); });
-    collection.refresh();
+    rows.setVerdicts(verdicts.m_items, verdicts.m_accepted);
 }
 
 std::shared_ptr<const SearchFilter::Verdicts>
-SearchFilter::apply(ListCollection &collection, const std::shared_ptr<const SearchFilter> &search)
+SearchFilter::apply(FilteredCollection &rows, const std::shared_ptr<const SearchFilter> &search)
 {
+    ListCollection *searched = rows.sourceCollection();
+    if (!searched)
+        return nullptr;
     std::shared_ptr<const Verdicts> verdicts
-        = run(search, *SearchTable::of(collection, search->records()));
-    install(collection, verdicts);
+        = run(search, *SearchTable::of(*searched, search->records()));
+    install(rows, *verdicts);
     return verdicts;
 }

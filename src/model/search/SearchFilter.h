@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class FilteredCollection;
 class ListCollection;
 class SearchTable;
 
@@ -57,7 +58,7 @@ public:
     };
     static Fields fieldsOf(Records records, const QObject *record);
 
-    // The searched fields of a collection's items, side by side in the items' order.
+    // The searched fields of a collection's rows, side by side in the rows' order.
     struct Table
     {
         QVariantList items;
@@ -106,10 +107,11 @@ public:
     // One record on its own, searched on the calling thread.
     bool accepts(const QVariant &item) const;
 
-    // Installs verdicts as collection's filter and refreshes the collection once.
-    static void install(ListCollection &collection, std::shared_ptr<const Verdicts> verdicts);
-    // The whole edit on the calling thread: run over collection's items, then install.
-    static std::shared_ptr<const Verdicts> apply(ListCollection &collection,
+    // Shows verdicts in rows, which narrow the collection they were reached on; rows are
+    // refreshed once, and later refreshes keep the verdicts without searching again.
+    static void install(FilteredCollection &rows, const Verdicts &verdicts);
+    // The whole edit on the calling thread: run over the rows of rows' source, then install.
+    static std::shared_ptr<const Verdicts> apply(FilteredCollection &rows,
                                                  const std::shared_ptr<const SearchFilter> &search);
 
 private:
@@ -135,8 +137,8 @@ private:
     qint64 m_fieldBudget = 0;
 };
 
-// The searched fields of one collection's records, copied side by side in the collection's
-// order, so that a search reads one run of memory rather than records scattered over the
+// The searched fields of one collection's records, copied side by side in the order of its
+// rows, so that a search reads one run of memory rather than records scattered over the
 // heap, and can read it on another thread while the records stay on theirs. Made when a
 // list first shows the collection, and again only when a record's searched fields, a
 // session's speakers or the collection's items may have changed, which counters tell at

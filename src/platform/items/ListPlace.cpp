@@ -52,7 +52,7 @@ QVariant ListPlace::of(QQuickItem *list, const ListCollection *rows)
     if (!row || index >= rows->length())
         return {};
     ListPlace place;
-    place.m_rows = rows;
+    place.m_rows = rows->origin();
     place.m_count = rows->length();
     place.m_index = index;
     place.m_record = rows->at(index).value<QObject *>();
@@ -69,8 +69,8 @@ bool ListPlace::restore(QQuickItem *list, const ListCollection *rows, const QVar
     const ListPlace place = kept.value<ListPlace>();
     if (place.m_scroller)
         return false;
-    // The same rows: the same collection, as long, with the same record at the top row.
-    if (place.m_rows != rows || rows->length() != place.m_count || !place.m_record
+    // The same rows: of the same collection, as long, with the same record at the top row.
+    if (place.m_rows != rows->origin() || rows->length() != place.m_count || !place.m_record
         || rows->at(place.m_index).value<QObject *>() != place.m_record)
         return false;
     if (list->height() > 0) {

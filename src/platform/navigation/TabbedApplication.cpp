@@ -107,6 +107,15 @@ void TabbedApplication::setNavigators(const QList<ViewNavigator *> &navigators)
     Q_EMIT navigatorsChanged();
 }
 
+void TabbedApplication::setScreenProperty(const QString &name, const QVariant &value)
+{
+    const auto known = m_screenProperties.constFind(name);
+    if (known != m_screenProperties.cend() && *known == value && known->metaType() == value.metaType())
+        return;
+    m_screenProperties.insert(name, value);
+    Q_EMIT screenPropertyChanged(name);
+}
+
 void TabbedApplication::setSelectedIndex(int index)
 {
     if (index == m_selectedIndex || index < 0 || index >= m_navigators.size())
@@ -154,11 +163,6 @@ void TabbedApplication::setFontScale(qreal scale)
     // Within what phones offer, so that a wrong reading cannot make text vanish or explode.
     scale = std::clamp(scale, 0.5, 3.0);
     assign(m_fontScale, scale, "fontScale", &TabbedApplication::fontScaleChanged);
-}
-
-void TabbedApplication::setBackgroundColor(const QColor &color)
-{
-    assign(m_backgroundColor, color, "backgroundColor", &TabbedApplication::backgroundColorChanged);
 }
 
 void TabbedApplication::setPercentWidth(int percent)

@@ -31,7 +31,6 @@ class TabbedApplication : public Observable
     Q_PROPERTY(int runtimeDPI READ runtimeDPI WRITE setRuntimeDPI NOTIFY runtimeDPIChanged FINAL)
     // The text size the user chose for the phone, 1 for normal; every text size follows it.
     Q_PROPERTY(qreal fontScale READ fontScale WRITE setFontScale NOTIFY fontScaleChanged FINAL)
-    Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor NOTIFY backgroundColorChanged FINAL)
     // The share of the screen the app takes, in per cent.
     Q_PROPERTY(int percentWidth READ percentWidth WRITE setPercentWidth NOTIFY percentWidthChanged FINAL)
     Q_PROPERTY(int percentHeight READ percentHeight WRITE setPercentHeight NOTIFY percentHeightChanged FINAL)
@@ -74,8 +73,6 @@ public:
     qreal fontScale() const { return m_fontScale; }
     void setFontScale(qreal scale);
 
-    QColor backgroundColor() const { return m_backgroundColor; }
-    void setBackgroundColor(const QColor &color);
     int percentWidth() const { return m_percentWidth; }
     void setPercentWidth(int percent);
     int percentHeight() const { return m_percentHeight; }
@@ -110,6 +107,10 @@ public:
     // is up. False when there was nothing to go back from.
     Q_INVOKABLE bool back();
 
+    // What the application hands its screens, by property name: a screen made on any tab
+    // takes each of them that it has a property for, as it is made and as it changes.
+    const QVariantMap &screenProperties() const { return m_screenProperties; }
+
     // Switches touch input to swipe recognition over every window of the app.
     void enableSwipes();
     SwipeRecognizer *swipes() const { return m_swipes; }
@@ -119,7 +120,6 @@ Q_SIGNALS:
     void selectedIndexChanged();
     void runtimeDPIChanged();
     void fontScaleChanged();
-    void backgroundColorChanged();
     void percentWidthChanged();
     void percentHeightChanged();
     void splashScreenImageChanged();
@@ -130,17 +130,19 @@ Q_SIGNALS:
     void alertsChanged();
     void menuOpenChanged();
     void initialize();
+    void screenPropertyChanged(const QString &name);
 
 protected:
     // Takes ownership of the navigators.
     void setNavigators(const QList<ViewNavigator *> &navigators);
+    void setScreenProperty(const QString &name, const QVariant &value);
 
 private:
     QList<ViewNavigator *> m_navigators;
+    QVariantMap m_screenProperties;
     int m_selectedIndex = 0;
     int m_runtimeDPI = 160;
     qreal m_fontScale = 1;
-    QColor m_backgroundColor = Qt::white;
     int m_percentWidth = 100;
     int m_percentHeight = 100;
     QUrl m_splashPortrait;

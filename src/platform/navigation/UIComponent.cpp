@@ -4,15 +4,6 @@
 
 UIComponent::UIComponent(QQuickItem *parent) : QQuickItem(parent) {}
 
-TabbedApplication *UIComponent::application() const
-{
-    for (QQuickItem *item = parentItem(); item; item = item->parentItem()) {
-        if (const auto *view = qobject_cast<View *>(item))
-            return view->application();
-    }
-    return nullptr;
-}
-
 void UIComponent::setViewStates(const QStringList &states)
 {
     m_states = states;

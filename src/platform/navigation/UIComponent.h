@@ -7,7 +7,6 @@
 #include <QStringList>
 
 class ListCollection;
-class TabbedApplication;
 
 // The base of the components that fill screens. A component sets itself up once its QML
 // children exist, raises events that bubble up to its screen, and may have named states
@@ -22,8 +21,6 @@ class UIComponent : public QQuickItem, public EventTarget, public ListPlace::Kee
 public:
     explicit UIComponent(QQuickItem *parent = nullptr);
 
-    // The application object of the screen that holds the component.
-    TabbedApplication *application() const;
     QStringList viewStates() const { return m_states; }
     QString currentState() const { return m_currentState; }
 

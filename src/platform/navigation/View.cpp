@@ -38,16 +38,6 @@ ViewNavigator *View::navigator() const
     return m_navigator;
 }
 
-TabbedApplication *View::application() const
-{
-    return m_application;
-}
-
-void View::setApplication(TabbedApplication *application)
-{
-    m_application = application;
-}
-
 void View::setNavigator(ViewNavigator *navigator)
 {
     if (m_navigator == navigator)
@@ -168,13 +158,6 @@ QVariant View::place() const
             return place;
     }
     return {};
-}
-
-void View::redraw()
-{
-    polish();
-    update();
-    Q_EMIT redrawRequested();
 }
 
 void View::goBack()

@@ -9,7 +9,6 @@
 
 #include <memory>
 
-class TabbedApplication;
 class ViewNavigator;
 
 // A screen of a tab's stack. Its QML half lays out the content; the action bar shows its
@@ -41,9 +40,6 @@ public:
     void setViewData(const QVariant &data);
     ViewNavigator *navigator() const;
     void setNavigator(ViewNavigator *navigator);
-    // The application object whose tab shows the screen, handed down by the navigator.
-    TabbedApplication *application() const;
-    void setApplication(TabbedApplication *application);
     QQmlComponent *navigationContent() const { return m_navigationContent; }
     void setNavigationContent(QQmlComponent *content);
     QQmlComponent *actionContent() const { return m_actionContent; }
@@ -60,8 +56,6 @@ public:
     QVariant keptPlace() const { return m_keptPlace; }
     void setKeptPlace(const QVariant &place) { m_keptPlace = place; }
 
-    // Asks the screen to draw itself again from its data.
-    Q_INVOKABLE void redraw();
     // Back to the screen below, as the bar's Back button does; the navigator pops.
     Q_INVOKABLE void goBack();
 
@@ -80,7 +74,6 @@ Q_SIGNALS:
     void actionRoomChanged();
     void viewActivate();
     void viewDeactivate();
-    void redrawRequested();
     void backRequested();
 
 protected:
@@ -103,9 +96,8 @@ private:
     QVariant m_data;
     std::shared_ptr<const void> m_dataHolder;
     // A screen let go of may still take a reply before it is deleted, when its navigator
-    // or the application object has already gone.
+    // has already gone.
     QPointer<ViewNavigator> m_navigator;
-    QPointer<TabbedApplication> m_application;
     QQmlComponent *m_navigationContent = nullptr;
     QQmlComponent *m_actionContent = nullptr;
     QList<QObject *> m_menuItems;

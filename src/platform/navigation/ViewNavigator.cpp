@@ -2,6 +2,7 @@
 
 #include "MultiDensityImage.h"
 #include "SharedStore.h"
+#include "TabbedApplication.h"
 #include "View.h"
 
 #include <QQmlComponent>
@@ -10,12 +11,61 @@
 #include <QQuickItem>
 
 ViewNavigator::ViewNavigator(const QString &label, MultiDensityImage *icon,
-                             const QString &firstView, DataSource firstViewData, QObject *parent)
-    : Observable(parent), m_label(label), m_icon(icon), m_firstView(firstView),
-      m_firstViewData(std::move(firstViewData))
+                             const QString &firstView, QObject *source, const char *property,
+                             QObject *parent)
+    : Observable(parent), m_label(label), m_icon(icon), m_firstView(firstView), m_source(source),
+      m_property(property)
 {
     if (m_icon)
         m_icon->setParent(this);
+    if (!source || m_property.isEmpty())
+        return;
+    const QMetaObject *type = source->metaObject();
+    const QMetaProperty shown = type->property(type->indexOfProperty(m_property.constData()));
+    if (shown.hasNotifySignal())
+        QMetaObject::connect(source, shown.notifySignalIndex(), this,
+                             staticMetaObject.indexOfSlot("renewFirstView()"));
+}
+
+void ViewNavigator::setApplication(TabbedApplication *application)
+{
+    if (m_application)
+        disconnect(m_application, nullptr, this, nullptr);
+    m_application = application;
+    if (!application)
+        return;
+    // The screens on show take a change at once; the others are made with it.
+    connect(application, &TabbedApplication::screenPropertyChanged, this,
+            [this](const QString &name) {
+                for (View *view : {m_activeView.data(), m_sideView.data()}) {
+                    if (view)
+                        hand(view, name);
+                }
+            });
+}
+
+void ViewNavigator::hand(View *view, const QString &name) const
+{
+    const QMetaObject *type = view->metaObject();
+    const int index = type->indexOfProperty(name.toLatin1().constData());
+    if (index >= 0)
+        type->property(index).write(view, m_application->screenProperties().value(name));
+}
+
+QVariant ViewNavigator::firstViewData() const
+{
+    return m_source ? m_source->property(m_property.constData()) : QVariant();
+}
+
+void ViewNavigator::renewFirstView()
+{
+    if (m_stack.isEmpty())
+        return;
+    m_stack.first().setData(firstViewData());
+    // Covered, the first screen takes it when it is made anew.
+    View *first = m_sideView ? m_sideView.data() : m_stack.size() == 1 ? m_activeView.data() : nullptr;
+    if (first)
+        first->setViewData(m_stack.first().data);
 }
 
 ViewNavigator::Entry::Entry(const QString &viewClass, const QVariant &data)
@@ -72,8 +122,7 @@ void ViewNavigator::arrangeSideView()
     if (m_sideView || !m_host)
         return;
     // Made anew, the first screen takes what it shows as it is now, as when it is uncovered.
-    if (m_firstViewData)
-        m_stack.first().setData(m_firstViewData());
+    m_stack.first().setData(firstViewData());
     View *view = create(m_stack.first());
     if (!view)
         return;
@@ -107,7 +156,7 @@ void ViewNavigator::select()
     if (m_stack.isEmpty()) {
         if (!m_host)
             return;
-        m_stack.append(Entry(m_firstView, m_firstViewData ? m_firstViewData() : QVariant()));
+        m_stack.append(Entry(m_firstView, firstViewData()));
         Q_EMIT lengthChanged();
     }
     if (!m_activeView)
@@ -181,8 +230,8 @@ void ViewNavigator::popView()
     Q_EMIT lengthChanged();
     // The first screen is the tab's own view of what it shows: made anew, it takes that as
     // it is now (a refresh may have replaced it), while screens above it keep their data.
-    if (m_stack.size() == 1 && m_firstViewData)
-        m_stack.first().setData(m_firstViewData());
+    if (m_stack.size() == 1)
+        m_stack.first().setData(firstViewData());
     install(m_host ? create(m_stack.last()) : nullptr, false);
 }
 
@@ -258,7 +307,11 @@ View *ViewNavigator::create(const Entry &entry)
     }
     QQmlEngine::setObjectOwnership(view, QQmlEngine::CppOwnership);
     view->setNavigator(this);
-    view->setApplication(m_application);
+    if (m_application) {
+        for (auto it = m_application->screenProperties().cbegin();
+             it != m_application->screenProperties().cend(); ++it)
+            hand(view, it.key());
+    }
     view->setViewData(entry.data);
     view->setKeptPlace(entry.place);
     component->completeCreate();

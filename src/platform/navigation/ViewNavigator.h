@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QVariant>
 
-#include <functional>
 #include <memory>
 
 class MultiDensityImage;
@@ -44,11 +43,12 @@ class ViewNavigator : public Observable
     Q_PROPERTY(View *sideView READ sideView NOTIFY sideViewChanged FINAL)
 
 public:
-    using DataSource = std::function<QVariant()>;
-
-    // firstViewData is asked for whenever the first screen is made: first shown, or uncovered.
+    // The first screen shows the property of source that is named: it is read whenever the
+    // first screen is made (first shown, or uncovered), and as it changes, the first screen,
+    // where it is on show, and the stack take the new value.
     ViewNavigator(const QString &label, MultiDensityImage *icon, const QString &firstView,
-                  DataSource firstViewData, QObject *parent = nullptr);
+                  QObject *source = nullptr, const char *property = nullptr,
+                  QObject *parent = nullptr);
     ~ViewNavigator() override;
 
     QString label() const { return m_label; }
@@ -64,8 +64,8 @@ public:
     void setWide(bool wide);
     View *sideView() const { return m_sideView; }
     bool isSelected() const { return m_selected; }
-    // The application object whose tab this is; its screens are handed it.
-    void setApplication(TabbedApplication *application) { m_application = application; }
+    // The application object whose tab this is: its screens are handed what it hands them.
+    void setApplication(TabbedApplication *application);
 
     // False, and nothing changes, when there is no such screen class. from is the screen
     // that opens it: when that is the side screen, the new one replaces the open one.
@@ -86,6 +86,9 @@ Q_SIGNALS:
     void sideViewChanged();
     // A new screen came to the top: forward for a push, backward for a pop.
     void viewShown(View *view, bool forward);
+
+private Q_SLOTS:
+    void renewFirstView();
 
 private:
     // What a screen of the stack is made from. The entry holds the data's store for as long
@@ -112,12 +115,16 @@ private:
     void follow(View *view);
     bool split() const { return m_wide && m_stack.size() >= 2 && m_sideHost; }
     View *create(const Entry &entry);
+    QVariant firstViewData() const;
+    // Sets name on view to what the application hands its screens, where view has it.
+    void hand(View *view, const QString &name) const;
     QQmlComponent *componentFor(const QString &viewClass);
 
     QString m_label;
     MultiDensityImage *m_icon;
     QString m_firstView;
-    DataSource m_firstViewData;
+    QPointer<QObject> m_source;
+    QByteArray m_property;
     QList<Entry> m_stack;
     QPointer<View> m_activeView;
     QPointer<View> m_sideView;

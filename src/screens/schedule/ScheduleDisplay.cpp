@@ -1,8 +1,8 @@
 #include "ScheduleDisplay.h"
 
 #include "Clock.h"
-#include "CommonApplication.h"
 #include "Conference.h"
+#include "FilteredCollection.h"
 #include "ListCollection.h"
 #include "Model.h"
 #include "MultiDensityImage.h"
@@ -27,7 +27,7 @@ const QStringList dayStates = {QStringLiteral("Mon"),   QStringLiteral("Tues"),
 } // namespace
 
 ScheduleDisplay::ScheduleDisplay(QQuickItem *parent)
-    : UIComponent(parent),
+    : UIComponent(parent), m_rows(new FilteredCollection(this)),
       m_previousIcon(new MultiDensityImage(QStringLiteral("qrc:/assets/icons/arrowleft%1x%1.png"),
                                            {24, 48, 64}, this)),
       m_nextIcon(new MultiDensityImage(QStringLiteral("qrc:/assets/icons/arrowright%1x%1.png"),
@@ -57,12 +57,18 @@ void ScheduleDisplay::setSchedule(ListCollection *schedule)
     if (m_schedule == schedule)
         return;
     m_schedule = schedule;
+    m_rows->setSourceCollection(schedule);
     Q_EMIT scheduleChanged();
-    // A refreshed collection arrives without the day filter.
+    // A refreshed programme opens where the talks under way are, as the screen does.
     if (m_setUp) {
-        filterDay();
+        markNow();
         requestOpeningRow();
     }
+}
+
+ListCollection *ScheduleDisplay::placedRows() const
+{
+    return m_rows;
 }
 
 void ScheduleDisplay::setConference(Conference *conference)
@@ -109,8 +115,6 @@ int ScheduleDisplay::todayIndex() const
 
 void ScheduleDisplay::setup()
 {
-    if (const auto *app = qobject_cast<CommonApplication *>(application()))
-        setConference(app->conference());
     if (!m_conference)
         return;
     const int dayno = std::max(0, todayIndex());
@@ -169,8 +173,8 @@ void ScheduleDisplay::markNow()
     m_boundary->stop();
     QList<Scheduled *> slots;
     QList<int> starts;
-    if (m_setUp && m_schedule) {
-        for (const QVariant &item : *m_schedule) {
+    if (m_setUp) {
+        for (const QVariant &item : *m_rows) {
             if (auto *slot = qobject_cast<Scheduled *>(item.value<QObject *>())) {
                 slots.append(slot);
                 starts.append(Model::minuteOfDay(slot->time()));
@@ -207,9 +211,9 @@ void ScheduleDisplay::placeTakenUp()
 void ScheduleDisplay::requestOpeningRow()
 {
     int row = -1;
-    if (!m_marked.isEmpty() && m_schedule) {
+    if (!m_marked.isEmpty()) {
         int index = 0;
-        for (const QVariant &item : *m_schedule) {
+        for (const QVariant &item : *m_rows) {
             if (item.value<QObject *>() == m_marked.first().data()) {
                 row = std::max(0, index - 1);
                 break;
@@ -223,15 +227,7 @@ void ScheduleDisplay::requestOpeningRow()
 
 void ScheduleDisplay::filterDay()
 {
-    if (!m_schedule)
-        return;
-    // Copied, so the filter stays sound when the collection outlives this display.
-    const QString day = currentState();
-    m_schedule->setFilter([day](const QVariant &item) {
-        const auto *slot = qobject_cast<const Scheduled *>(item.value<QObject *>());
-        return slot && slot->day() == day;
-    });
-    m_schedule->refresh();
+    m_rows->setFieldFilter(QByteArrayLiteral("day"), currentState());
     markNow();
 }
 

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class Conference;
+class FilteredCollection;
 class ListCollection;
 class MultiDensityImage;
 class QTimer;
@@ -16,11 +17,14 @@ class ScheduleDisplay : public UIComponent
 {
     Q_OBJECT
     Q_MOC_INCLUDE("Conference.h")
-    Q_MOC_INCLUDE("ListCollection.h")
+    Q_MOC_INCLUDE("FilteredCollection.h")
     Q_MOC_INCLUDE("MultiDensityImage.h")
     QML_ELEMENT
+    // The whole programme's slots, as the application holds them; never changed here.
     Q_PROPERTY(ListCollection *schedule READ schedule WRITE setSchedule NOTIFY scheduleChanged FINAL)
-    Q_PROPERTY(Conference *conference READ conference NOTIFY conferenceChanged FINAL)
+    // The rows the list shows: the slots of the day shown.
+    Q_PROPERTY(FilteredCollection *rows READ rows CONSTANT FINAL)
+    Q_PROPERTY(Conference *conference READ conference WRITE setConference NOTIFY conferenceChanged FINAL)
     Q_PROPERTY(int dayno READ dayno NOTIFY daynoChanged FINAL)
     // The current day's name in full, for the header.
     Q_PROPERTY(QString dayTitle READ dayTitle NOTIFY currentStateChanged FINAL)
@@ -39,7 +43,9 @@ public:
 
     ListCollection *schedule() const { return m_schedule; }
     void setSchedule(ListCollection *schedule);
+    FilteredCollection *rows() const { return m_rows; }
     Conference *conference() const { return m_conference; }
+    void setConference(Conference *conference);
     int dayno() const { return m_dayno; }
     QString dayTitle() const;
     bool hasPreviousDay() const { return m_dayno > 0; }
@@ -67,12 +73,11 @@ Q_SIGNALS:
 
 protected:
     void setup() override;
-    ListCollection *placedRows() const override { return m_schedule; }
+    ListCollection *placedRows() const override;
     // Back where the user left the list, it does not jump to the talks under way.
     void placeTakenUp() override;
 
 private:
-    void setConference(Conference *conference);
     void setDayno(int dayno);
     void showDay(int dayno);
     int dayCount() const;
@@ -88,6 +93,7 @@ private:
     void requestOpeningRow();
 
     ListCollection *m_schedule = nullptr;
+    FilteredCollection *m_rows;
     Conference *m_conference = nullptr;
     int m_dayno = 0;
     bool m_setUp = false;

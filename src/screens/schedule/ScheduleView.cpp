@@ -1,6 +1,5 @@
 #include "ScheduleView.h"
 
-#include "CommonApplication.h"
 #include "MultiDensityImage.h"
 #include "Session.h"
 #include "SessionEvent.h"
@@ -24,9 +23,24 @@ void ScheduleView::changeSession(const SessionEvent &event)
                               QVariant::fromValue<QObject *>(event.session()), this);
 }
 
+void ScheduleView::setConference(Conference *conference)
+{
+    if (m_conference == conference)
+        return;
+    m_conference = conference;
+    Q_EMIT conferenceChanged();
+}
+
+void ScheduleView::setAboutView(const QString &viewClass)
+{
+    if (m_aboutView == viewClass)
+        return;
+    m_aboutView = viewClass;
+    Q_EMIT aboutViewChanged();
+}
+
 void ScheduleView::gotoAbout()
 {
-    const auto *app = qobject_cast<CommonApplication *>(application());
-    if (navigator() && app)
-        navigator()->pushView(app->aboutView(), {}, this);
+    if (navigator())
+        navigator()->pushView(m_aboutView, {}, this);
 }

@@ -1,6 +1,6 @@
 #include "SearchDisplay.h"
 
-#include "ListCollection.h"
+#include "FilteredCollection.h"
 
 #include <QThreadPool>
 
@@ -21,8 +21,9 @@ QThreadPool &searchThreads()
 } // namespace
 
 SearchDisplay::SearchDisplay(SearchFilter::Records records, QQuickItem *parent)
-    : UIComponent(parent), m_records(records)
+    : UIComponent(parent), m_records(records), m_rows(new FilteredCollection(this))
 {
+    connect(m_rows, &ListCollection::lengthChanged, this, &SearchDisplay::emptyTextChanged);
     // Two frames: a quicker search never shows the line at all.
     m_slowSearch.setInterval(33);
     m_slowSearch.setSingleShot(true);
@@ -50,13 +51,10 @@ bool SearchDisplay::setCollection(ListCollection *collection)
     if (m_collection == collection)
         return false;
     m_collection = collection;
-    disconnect(m_lengthChanges);
-    if (collection)
-        m_lengthChanges = connect(collection, &ListCollection::lengthChanged, this,
-                                  &SearchDisplay::emptyTextChanged);
+    m_rows->setSourceCollection(collection);
     Q_EMIT emptyTextChanged();
-    // A collection handed over by a refresh comes without a filter; the list must still
-    // agree with what the search input shows.
+    // A collection handed over by a refresh is searched again: the list must still agree
+    // with what the search input shows.
     if (m_setUp)
         filterSessions(m_searchFor);
     return true;
@@ -93,10 +91,7 @@ void SearchDisplay::search()
     auto filter = std::make_shared<const SearchFilter>(m_records, m_searchFor, m_stepBudget);
     if (!m_collection || filter->method() == SearchFilter::Method::Everything) {
         // Nothing to search for: the whole list, at once.
-        std::shared_ptr<const SearchFilter::Verdicts> verdicts;
-        if (m_collection)
-            verdicts = SearchFilter::apply(*m_collection, filter);
-        finish(nullptr, m_collection, std::move(verdicts));
+        finish(nullptr, SearchFilter::apply(*m_rows, filter));
         if (wasSearching)
             Q_EMIT searchingChanged();
         if (note() != noteBefore)
@@ -126,20 +121,25 @@ void SearchDisplay::search()
             [job, self = std::move(self), collection = std::move(collection),
              verdicts = std::move(verdicts)]() mutable {
                 if (self && self->m_job == job && collection == self->m_collection)
-                    self->finish(job, collection, std::move(verdicts));
+                    self->finish(job, std::move(verdicts));
             },
             Qt::QueuedConnection);
     });
 }
 
-void SearchDisplay::finish(const std::shared_ptr<Job> &job, ListCollection *collection,
+ListCollection *SearchDisplay::placedRows() const
+{
+    return m_rows;
+}
+
+void SearchDisplay::finish(const std::shared_ptr<Job> &job,
                            std::shared_ptr<const SearchFilter::Verdicts> verdicts)
 {
     if (job) {
         m_job.reset();
         m_slowSearch.stop();
-        if (collection && verdicts)
-            SearchFilter::install(*collection, verdicts);
+        if (verdicts)
+            SearchFilter::install(*m_rows, *verdicts);
     }
     m_verdicts = std::move(verdicts);
     setPatternTooSlow(m_verdicts && (m_verdicts->ranAway() || m_verdicts->fieldsAsText() > 0));
@@ -174,7 +174,7 @@ QString SearchDisplay::note() const
 
 QString SearchDisplay::emptyText() const
 {
-    if (!m_collection || m_collection->length() > 0)
+    if (!m_collection || m_rows->length() > 0)
         return {};
     const bool sessions = m_records == SearchFilter::Records::Sessions;
     if (m_searchFor.isEmpty())

@@ -9,20 +9,23 @@
 #include <atomic>
 #include <memory>
 
+class FilteredCollection;
 class ListCollection;
 
 // What the Sessions and the Speakers lists share: a search input above a list of
 // records, the list narrowed at each edit of the input's text. The search runs on a
 // worker thread: each edit stops the one before, the list keeps its rows until the new
-// verdicts are in, and they are installed in one step. The filter sits on the
-// application's own collection and stays sound after the component is gone.
+// verdicts are in, and they are installed in one step, in the component's own rows: the
+// collection it is handed is never changed.
 class SearchDisplay : public UIComponent
 {
     Q_OBJECT
-    Q_MOC_INCLUDE("ListCollection.h")
+    Q_MOC_INCLUDE("FilteredCollection.h")
     QML_ELEMENT
     QML_UNCREATABLE("The base of the searchable lists")
     Q_PROPERTY(QString searchFor READ searchFor NOTIFY searchForChanged FINAL)
+    // The rows the list shows: the collection's, narrowed by the search.
+    Q_PROPERTY(FilteredCollection *rows READ rows CONSTANT FINAL)
     // The input holds no more than this, so a huge paste cannot stall an edit.
     Q_PROPERTY(int maximumSearchLength READ maximumSearchLength CONSTANT FINAL)
     // The last edit's pattern ran out of its budget and the list shows plain-text matches.
@@ -37,6 +40,7 @@ class SearchDisplay : public UIComponent
 
 public:
     QString searchFor() const { return m_searchFor; }
+    FilteredCollection *rows() const { return m_rows; }
     int maximumSearchLength() const { return 256; }
     bool patternTooSlow() const { return m_patternTooSlow; }
     QString emptyText() const;
@@ -69,7 +73,7 @@ protected:
     SearchDisplay(SearchFilter::Records records, QQuickItem *parent);
 
     void setup() override;
-    ListCollection *placedRows() const override { return m_collection; }
+    ListCollection *placedRows() const override;
     ListCollection *collection() const { return m_collection; }
     // False when collection is the one already held.
     bool setCollection(ListCollection *collection);
@@ -78,6 +82,7 @@ protected:
 private:
     SearchFilter::Records m_records;
     QPointer<ListCollection> m_collection;
+    FilteredCollection *m_rows;
     QString m_searchFor;
     struct Job
     {
@@ -85,8 +90,7 @@ private:
     };
     void search();
     void stopSearch();
-    void finish(const std::shared_ptr<Job> &job, ListCollection *collection,
-                std::shared_ptr<const SearchFilter::Verdicts> verdicts);
+    void finish(const std::shared_ptr<Job> &job, std::shared_ptr<const SearchFilter::Verdicts> verdicts);
     void setPatternTooSlow(bool tooSlow);
 
     std::shared_ptr<const SearchFilter::Verdicts> m_verdicts;
@@ -96,5 +100,4 @@ private:
     bool m_setUp = false;
     bool m_patternTooSlow = false;
     qint64 m_stepBudget = SearchFilter::budgetSteps;
-    QMetaObject::Connection m_lengthChanges;
 };

@@ -34,10 +34,15 @@ CommonApplication::CommonApplication(QObject *parent) : TabbedApplication(parent
     setSplashScreenMinimumDisplayTime(2000);
     setPercentWidth(100);
     setPercentHeight(100);
-    setBackgroundColor(QColor(0x76ABCA));
     connect(this, &TabbedApplication::initialize, this, &CommonApplication::setup);
     m_reader.setMaxThreadCount(1);
-    m_tweetSearch.address = QUrl(QStringLiteral(QUORVEX_TWITTER_URL));
+    setTweetSearch({QUrl(QStringLiteral(QUORVEX_TWITTER_URL))});
+}
+
+void CommonApplication::setTweetSearch(TweetSearch search)
+{
+    m_tweetSearch = std::move(search);
+    setScreenProperty(QStringLiteral("tweetSearch"), QVariant::fromValue(m_tweetSearch));
 }
 
 CommonApplication::~CommonApplication()
@@ -51,6 +56,7 @@ void CommonApplication::setAboutView(const QString &viewClass)
     if (m_aboutView == viewClass)
         return;
     m_aboutView = viewClass;
+    setScreenProperty(QStringLiteral("aboutView"), viewClass);
     Q_EMIT aboutViewChanged();
 }
 
@@ -59,6 +65,7 @@ void CommonApplication::setAboutTwitterView(const QString &viewClass)
     if (m_aboutTwitterView == viewClass)
         return;
     m_aboutTwitterView = viewClass;
+    setScreenProperty(QStringLiteral("aboutTwitterView"), viewClass);
     Q_EMIT aboutTwitterViewChanged();
 }
 
@@ -67,6 +74,7 @@ void CommonApplication::setConference(Conference *conference)
     if (conference)
         conference->setParent(this);
     m_conference = conference;
+    setScreenProperty(QStringLiteral("conference"), QVariant::fromValue(conference));
     Q_EMIT conferenceChanged();
     readInitialDataAhead();
 }
@@ -212,21 +220,23 @@ void CommonApplication::takeUpdate(const std::shared_ptr<Update> &update)
     }
     if (update->outcome != Update::Newer)
         return;
-    replace(m_sessions, "sessions", &CommonApplication::sessionsChanged);
-    replace(m_schedule, "schedule", &CommonApplication::scheduleChanged);
-    replace(m_speakers, "speakers", &CommonApplication::speakersChanged);
-    Model::install(std::move(update->programme), *m_sessions, *m_schedule, *m_speakers);
-    updateViewData();
+    // Filled before they are shown: whoever binds to them sees the whole programme at once.
+    auto sessions = ListCollection::create();
+    auto schedule = ListCollection::create();
+    auto speakers = ListCollection::create();
+    Model::install(std::move(update->programme), *sessions, *schedule, *speakers);
+    replace(m_sessions, std::move(sessions), &CommonApplication::sessionsChanged);
+    replace(m_schedule, std::move(schedule), &CommonApplication::scheduleChanged);
+    replace(m_speakers, std::move(speakers), &CommonApplication::speakersChanged);
 }
 
-void CommonApplication::replace(std::shared_ptr<ListCollection> &collection, const char *name,
+void CommonApplication::replace(std::shared_ptr<ListCollection> &collection,
+                                std::shared_ptr<ListCollection> replacement,
                                 void (CommonApplication::*notify)())
 {
     // Whoever still shows the old collection keeps it, and its records, alive.
-    const std::shared_ptr<ListCollection> old = std::exchange(collection, ListCollection::create());
+    const std::shared_ptr<ListCollection> old = std::exchange(collection, std::move(replacement));
     Q_EMIT(this->*notify)();
-    Q_EMIT propertyChange(QString::fromLatin1(name), QVariant::fromValue<QObject *>(old.get()),
-                          QVariant::fromValue<QObject *>(collection.get()));
 }
 
 void CommonApplication::dataError(const HttpFault &)

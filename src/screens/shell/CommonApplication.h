@@ -3,6 +3,7 @@
 #include "ListCollection.h"
 #include "Model.h"
 #include "TabbedApplication.h"
+#include "TweetSearch.h"
 
 #include <QByteArray>
 #include <QThreadPool>
@@ -56,25 +57,10 @@ public:
     static constexpr qint64 updateSizeLimit = Model::updateSizeLimit;
     static constexpr std::chrono::milliseconds updateDeadline{60000};
 
-    // The tweet search service the tweet screens ask, and how: its scheme and host, how
-    // often a shown screen asks again and how long one search may take.
-    struct TweetSearch
-    {
-        TweetSearch(QUrl address = {},
-                    std::chrono::milliseconds interval = std::chrono::milliseconds(60000))
-            : address(std::move(address)), interval(interval)
-        {
-        }
-
-        QUrl address;
-        std::chrono::milliseconds interval;
-        std::chrono::milliseconds deadline{30000};
-        // Given each reply on the reading thread before it is read; for tests.
-        std::function<void(const QByteArray &reply)> beforeReading;
-    };
+    // The tweet search service the tweet screens ask; handed to them as they are made and
+    // as it changes.
     const TweetSearch &tweetSearch() const { return m_tweetSearch; }
-    // Read by each tweet screen as it is made and as it searches.
-    void setTweetSearch(TweetSearch search) { m_tweetSearch = std::move(search); }
+    void setTweetSearch(TweetSearch search);
 
     static double versionNumber(const QString &text) { return Model::versionNumber(text); }
     // The version of a feed's root element, read without converting the feed.
@@ -89,8 +75,6 @@ Q_SIGNALS:
     void speakersChanged();
 
 protected:
-    // Called once a newer feed has been converted into new collections.
-    virtual void updateViewData() {}
     virtual void onResize() {}
 
     // Set while the object is built, never after.
@@ -109,8 +93,8 @@ private:
     struct ReadAhead;
     void takeUpdate(const std::shared_ptr<Update> &update);
     void swipeLeftOrRight(int offsetX);
-    void replace(std::shared_ptr<ListCollection> &collection, const char *name,
-                 void (CommonApplication::*notify)());
+    void replace(std::shared_ptr<ListCollection> &collection,
+                 std::shared_ptr<ListCollection> replacement, void (CommonApplication::*notify)());
 
     Conference *m_conference = nullptr;
     QString m_aboutView;

@@ -1,9 +1,6 @@
 #include "MobileLayout.h"
 
 #include "MultiDensityImage.h"
-#include "ScheduleView.h"
-#include "SessionsView.h"
-#include "SpeakersView.h"
 #include "ViewNavigator.h"
 
 namespace {
@@ -15,11 +12,6 @@ MultiDensityImage *tabIcon(const char *name)
         {24, 48, 64});
 }
 
-QVariant item(QObject *object)
-{
-    return QVariant::fromValue(object);
-}
-
 } // namespace
 
 MobileLayout::MobileLayout(QObject *parent)
@@ -29,34 +21,15 @@ MobileLayout::MobileLayout(QObject *parent)
 {
     setAboutView(QStringLiteral("AboutView"));
 
-    // A first screen takes the collections as they are whenever it is made: when its tab is
-    // first shown, and when it is uncovered again.
+    // A tab's first screen shows the application's collection; a refresh reaches it on show,
+    // and a first screen made later takes the collection as it is then.
     m_secheduleView = new ViewNavigator(tr("Schedule"), m_calendar, QStringLiteral("ScheduleView"),
-                                        [this] { return item(schedule()); });
+                                        this, "schedule");
     m_sessionsView = new ViewNavigator(tr("Sessions"), m_session, QStringLiteral("SessionsView"),
-                                       [this] { return item(sessions()); });
+                                       this, "sessions");
     m_speakersView = new ViewNavigator(tr("Speakers"), m_speaker, QStringLiteral("SpeakersView"),
-                                       [this] { return item(speakers()); });
+                                       this, "speakers");
     m_twitterView = new ViewNavigator(tr("Tweets"), m_twitter, QStringLiteral("TwitterView"),
-                                      [this] { return QVariant(m_firstTweets); });
+                                      this, "firstTweets");
     setNavigators({m_secheduleView, m_sessionsView, m_speakersView, m_twitterView});
-}
-
-void MobileLayout::updateViewData()
-{
-    for (ViewNavigator *navigator : navigators()) {
-        // On a wide window the tab's first screen is on show beside the active one, and is
-        // handed its new collection too.
-        for (View *view : {navigator->sideView(), navigator->activeView()}) {
-            if (!view)
-                continue;
-            if (qobject_cast<ScheduleView *>(view))
-                view->setViewData(item(schedule()));
-            else if (qobject_cast<SessionsView *>(view))
-                view->setViewData(item(sessions()));
-            else if (qobject_cast<SpeakersView *>(view))
-                view->setViewData(item(speakers()));
-            view->redraw();
-        }
-    }
 }

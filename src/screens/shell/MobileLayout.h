@@ -5,8 +5,8 @@
 class MultiDensityImage;
 class ViewNavigator;
 
-// The four tabs, Schedule, Sessions, Speakers and Tweets, and the hand-over of refreshed
-// collections to the screens on show.
+// The four tabs, Schedule, Sessions, Speakers and Tweets, each showing one of the
+// application's collections (or the search term the Tweets tab opens with).
 class MobileLayout : public CommonApplication
 {
     Q_OBJECT
@@ -37,9 +37,6 @@ public:
     MultiDensityImage *speaker() const { return m_speaker; }
     MultiDensityImage *twitter() const { return m_twitter; }
     QString firstTweets() const { return m_firstTweets; }
-
-protected:
-    void updateViewData() override;
 
 private:
     QString m_firstTweets = QStringLiteral("qvxlive");

@@ -90,7 +90,7 @@ B.ScheduleDisplay {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        model: scheduleDisplay.schedule
+        model: scheduleDisplay.rows
 
         // The list reckons its length from the rows it has made, so placing the opening row
         // makes rows that move that reckoning: the list keeps the row in place until the
@@ -135,7 +135,7 @@ B.ScheduleDisplay {
 
         // A refresh shows the list from its first row, as a reset of the model would.
         Connections {
-            target: scheduleDisplay.schedule
+            target: scheduleDisplay.rows
             function onRefreshed() { scheduleList.positionViewAtBeginning() }
         }
 

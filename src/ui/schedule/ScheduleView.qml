@@ -28,6 +28,7 @@ B.ScheduleView {
 
     ScheduleDisplay {
         anchors.fill: parent
+        conference: view.conference
         schedule: view.viewData
     }
 }

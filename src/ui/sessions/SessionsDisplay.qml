@@ -9,7 +9,7 @@ B.SessionsDisplay {
     SearchableList {
         anchors.fill: parent
         display: sessionsDisplay
-        rows: sessionsDisplay.sessions
+        rows: sessionsDisplay.rows
         prompt: qsTr("Search sessions")
         listName: "sessionList"
         delegate: SessionItemRenderer {

@@ -9,7 +9,7 @@ B.SpeakersDisplay {
     SearchableList {
         anchors.fill: parent
         display: speakersDisplay
-        rows: speakersDisplay.speakers
+        rows: speakersDisplay.rows
         prompt: qsTr("Search speakers")
         listName: "speakerList"
         delegate: SpeakerItemRenderer {

@@ -48,7 +48,7 @@ B.TwitterView {
         id: tweetList
         objectName: "tweetList"
         anchors.fill: parent
-        model: view.tweets
+        model: view.feed.tweets
 
         // qmllint disable unqualified
         delegate: TweetItemRenderer {
@@ -66,7 +66,7 @@ B.TwitterView {
         padding: Theme.margin
         topPadding: 32
         textFormat: Text.PlainText
-        text: view.emptyText
+        text: view.feed.emptyText
         visible: text !== ""
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Label.Wrap

@@ -19,7 +19,7 @@ ApplicationWindow {
     height: 640
     visible: true
     title: "Quorvex"
-    color: application.backgroundColor
+    color: Theme.brand
 
     // Every control's text, unless it sets its own, follows the phone's text size.
     font.pixelSize: Theme.controlSize

@@ -11,7 +11,7 @@ Rectangle {
     property size screenSize
 
     objectName: "splashScreen"
-    color: application.backgroundColor
+    color: Theme.brand
     opacity: application.splashScreenFading ? 0 : 1
     Behavior on opacity {
         NumberAnimation {
