@@ -8,11 +8,10 @@
 #include "SharedStore.h"
 
 #include <QCoreApplication>
-#include <QFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPromise>
+#include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -109,21 +108,25 @@ void TweetFeed::searchTweets()
 
 void TweetFeed::decodeTweets(const QByteArray &reply)
 {
-    // Up to 2 MB of JSON, however it is built, never holds the window up. What the reading
-    // gives is taken in this object's thread, with this object as the context: once it is
-    // gone, the tweets are dropped.
+    // Up to 2 MB of JSON, however it is built, never holds the window up. The feed may be
+    // gone when the reading ends: its tweets are then dropped. The application object
+    // outlives the pool's threads, so it takes what they post (a future's continuation
+    // whose context has gone asserts in Qt 6.4 instead of being dropped).
     const quint64 ticket = ++m_replies;
-    auto promise = std::make_shared<QPromise<std::optional<QVariantList>>>();
-    promise->future().then(this, [this, ticket](const std::optional<QVariantList> &tweets) {
-        takeTweets(ticket, tweets);
-    });
-    QThreadPool::globalInstance()->start([promise, reply, hook = m_search.beforeReading] {
-        promise->start();
-        if (hook)
-            hook(reply);
-        promise->addResult(readTweets(reply));
-        promise->finish();
-    });
+    QObject *const home = QCoreApplication::instance();
+    QThreadPool::globalInstance()->start(
+        [reply, ticket, home, feed = QPointer(this), hook = m_search.beforeReading] {
+            if (hook)
+                hook(reply);
+            std::optional<QVariantList> tweets = readTweets(reply);
+            QMetaObject::invokeMethod(
+                home,
+                [feed, ticket, tweets = std::move(tweets)]() mutable {
+                    if (feed)
+                        feed->takeTweets(ticket, std::move(tweets));
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void TweetFeed::takeTweets(quint64 reply, std::optional<QVariantList> tweets)
