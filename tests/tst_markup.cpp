@@ -170,7 +170,6 @@ void TestMarkup::tap(const QString &name)
 
 void TestMarkup::checkScreen(const QString &markup, QStringList &shown)
 {
-    QTest::qWait(300); // slides settle, rows are made
     QList<QQuickItem *> items{m_window->contentItem()};
     while (!items.isEmpty()) {
         QQuickItem *item = items.takeLast();
@@ -304,7 +303,8 @@ void TestMarkup::feedTextsAreDrawnAsWritten()
 #undef CHECK_SCREEN
     for (const QString &place : std::as_const(places))
         QVERIFY2(shown.contains(place), qPrintable(place + u" not among "_qs + shown.join(u' ')));
-    // Nothing was asked of the web but the tweets.
+    // Nothing was asked of the web but the tweets (a picture of a text is asked for as the
+    // text is laid out; a moment more lets such a request arrive).
     QTest::qWait(200);
     const QStringList asked = m_server->paths.filter(QRegularExpression(u"^(?!/search\\.json)"_qs));
     QVERIFY2(asked.isEmpty(), qPrintable(asked.join(u' ')));
