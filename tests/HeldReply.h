@@ -32,6 +32,9 @@ public:
     void answer(const QByteArray &body)
     {
         for (QTcpSocket *socket : std::as_const(m_sockets)) {
+            // One the client has closed, having given up on it, takes no answer.
+            if (socket->state() != QAbstractSocket::ConnectedState)
+                continue;
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nConnection: close\r\n"
                           "Content-Length: "
                           + QByteArray::number(body.size()) + "\r\n\r\n" + body);

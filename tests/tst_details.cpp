@@ -125,6 +125,7 @@ private Q_SLOTS:
     void photoThatCannotBeHad();
     void screensWithAPhoto();
     void givenUpPhotoStopsAtOnce();
+    void photoAnsweredAfterItsScreenHasGone();
     void photoOnlyFromTheWeb_data();
     void photoOnlyFromTheWeb();
     void speakerButtonsRunLeftToRight();
@@ -1154,6 +1155,26 @@ void TestDetails::givenUpPhotoStopsAtOnce()
     const qint64 grown = ProcessMemory::peak() - peakBefore;
     if (ProcessMemory::tellsTheAppsOwn)
         QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
+}
+
+// A photo answered once its screen has gone reaches nothing (under the sanitizers, a
+// delivery to what has gone is a failure); the screen made again asks for it anew and shows
+// it.
+void TestDetails::photoAnsweredAfterItsScreenHasGone()
+{
+    HeldReply photos;
+    load({{"PHOTO_ADA", photos.url().resolved(QUrl(u"/photos/ada.png"_qs))}});
+    openSpeaker(u"Ada Mwangi"_qs);
+    QTRY_COMPARE(photos.waiting(), 1);
+    const QPointer<View> first = top();
+    back();
+    QTRY_VERIFY(first.isNull());
+    photos.answer(drawnPortrait());
+
+    openSpeaker(u"Ada Mwangi"_qs);
+    QTRY_COMPARE(photos.waiting(), 1);
+    photos.answer(drawnPortrait());
+    QTRY_COMPARE(item(u"photoImage"_qs)->property("status").toInt(), 1); // Image.Ready
 }
 
 void TestDetails::screensWithAPhoto()

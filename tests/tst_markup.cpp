@@ -170,7 +170,6 @@ void TestMarkup::tap(const QString &name)
 
 void TestMarkup::checkScreen(const QString &markup, QStringList &shown)
 {
-    QTest::qWait(300); // slides settle, rows are made
     QList<QQuickItem *> items{m_window->contentItem()};
     while (!items.isEmpty()) {
         QQuickItem *item = items.takeLast();
@@ -207,8 +206,8 @@ void TestMarkup::feedTextsAreDrawnAsWritten_data()
     };
     for (const auto &[field, places] : fields) {
         for (const auto &[name, markup] : markups)
-            QTest::addRow("%s, %s", field, name) << QString::fromLatin1(field) + u'=' + markup
-                                                 << places;
+            QTest::addRow("%s, %s", field, name)
+                << QString::fromLatin1(field) + u'=' + markup << places;
     }
 }
 
@@ -235,19 +234,16 @@ void TestMarkup::feedTextsAreDrawnAsWritten()
             >= 0);
     markup.replace(u"PROBE"_qs, probe).replace(u"PORT"_qs, QString::number(m_server->port()));
 
-    const QMap<QString, QString> plain = {{u"TITLE"_qs, u"Markup talk"_qs},
-                                          {u"ROOM"_qs, u"Room 1"_qs},
-                                          {u"NAME"_qs, u"Ada Mwangi"_qs},
-                                          {u"STREAM"_qs, u"Mobile"_qs},
-                                          {u"HANDLE"_qs, u"ada"_qs},
-                                          {u"AUTHOR"_qs, u"qvxfan"_qs}};
+    const QMap<QString, QString> plain
+        = {{u"TITLE"_qs, u"Markup talk"_qs}, {u"ROOM"_qs, u"Room 1"_qs},
+           {u"NAME"_qs, u"Ada Mwangi"_qs},   {u"STREAM"_qs, u"Mobile"_qs},
+           {u"HANDLE"_qs, u"ada"_qs},        {u"AUTHOR"_qs, u"qvxfan"_qs}};
     QString feed = QString::fromUtf8(fixture("markup.xml"));
     for (auto it = plain.cbegin(); it != plain.cend(); ++it)
         feed.replace(it.key(), xmlEscaped(it.key() == field ? markup : it.value()));
     const QJsonObject tweet{{u"from_user"_qs, field == u"AUTHOR" ? markup : plain[u"AUTHOR"_qs]},
                             {u"text"_qs, u"Hello"_qs}};
-    m_server->tweets
-        = QJsonDocument(QJsonObject{{u"results"_qs, QJsonArray{tweet}}}).toJson();
+    m_server->tweets = QJsonDocument(QJsonObject{{u"results"_qs, QJsonArray{tweet}}}).toJson();
 
     Clock::setNow(thursday);
     FixedNetwork::online();
@@ -304,7 +300,8 @@ void TestMarkup::feedTextsAreDrawnAsWritten()
 #undef CHECK_SCREEN
     for (const QString &place : std::as_const(places))
         QVERIFY2(shown.contains(place), qPrintable(place + u" not among "_qs + shown.join(u' ')));
-    // Nothing was asked of the web but the tweets.
+    // Nothing was asked of the web but the tweets (a picture of a text is asked for as the
+    // text is laid out; a moment more lets such a request arrive).
     QTest::qWait(200);
     const QStringList asked = m_server->paths.filter(QRegularExpression(u"^(?!/search\\.json)"_qs));
     QVERIFY2(asked.isEmpty(), qPrintable(asked.join(u' ')));

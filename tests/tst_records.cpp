@@ -239,16 +239,18 @@ void TestRecords::screenful_data()
     QTest::newRow("3,000 characters") << QString(3000, u'a') << QString(3000, u'a');
     QTest::newRow("3,001 characters") << QString(3001, u'a') << QString(3000, u'a') + u'…';
     // Every break that starts a new line when drawn counts, one line each.
-    const QList<std::pair<const char *, QString>> breaks
-        = {{"line feed", u"\n"_qs},         {"carriage return", u"\r"_qs},
-           {"CR LF", u"\r\n"_qs},           {"line separator", u"\u2028"_qs},
-           {"paragraph separator", u"\u2029"_qs}, {"next line", u"\u0085"_qs}};
+    const QList<std::pair<const char *, QString>> breaks = {{"line feed", u"\n"_qs},
+                                                            {"carriage return", u"\r"_qs},
+                                                            {"CR LF", u"\r\n"_qs},
+                                                            {"line separator", u"\u2028"_qs},
+                                                            {"paragraph separator", u"\u2029"_qs},
+                                                            {"next line", u"\u0085"_qs}};
     for (const auto &[name, lineBreak] : breaks) {
         const QString line = u"line"_qs + lineBreak;
-        QTest::addRow("60 lines, %s", name) << line.repeated(59) + u"line"_qs
-                                            << line.repeated(59) + u"line"_qs;
-        QTest::addRow("61 lines, %s", name) << line.repeated(60) + u"line"_qs
-                                            << line.repeated(59) + u"line…"_qs;
+        QTest::addRow("60 lines, %s", name)
+            << line.repeated(59) + u"line"_qs << line.repeated(59) + u"line"_qs;
+        QTest::addRow("61 lines, %s", name)
+            << line.repeated(60) + u"line"_qs << line.repeated(59) + u"line…"_qs;
     }
     // The cut falls between the two halves of "𝔄": the whole letter goes.
     QTest::newRow("not inside a letter")

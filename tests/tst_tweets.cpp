@@ -171,8 +171,9 @@ private:
             write(socket, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
             break;
         case NoPicture:
-            write(socket, "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 6\r\n\r\n"
-                          "<html>");
+            write(socket,
+                  "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 6\r\n\r\n"
+                  "<html>");
             break;
         case Endless: {
             write(socket, "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n\r\n\x89PNG\r\n\x1a\n");
@@ -1342,8 +1343,9 @@ void TestTweets::picturesOfAScreenShareOneBudget()
     qint64 buffers = 16 * 1024 * 1024;
     if (wmem.open(QIODevice::ReadOnly))
         buffers = wmem.readAll().simplified().split(' ').last().toLongLong() + 2 * 1024 * 1024;
-    QVERIFY2(pictures.sent < budget + buffers,
-             qPrintable(u"%1 bytes to %2 connections"_qs.arg(pictures.sent).arg(pictures.paths.size())));
+    QVERIFY2(
+        pictures.sent < budget + buffers,
+        qPrintable(u"%1 bytes to %2 connections"_qs.arg(pictures.sent).arg(pictures.paths.size())));
 }
 
 void TestTweets::replyAfterItsScreenOrApplicationHasGone_data()

@@ -2,8 +2,8 @@
 
 #include "Event.h"
 
-#include <QQmlComponent>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlListProperty>
 #include <QQuickItem>
 

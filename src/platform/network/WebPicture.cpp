@@ -465,8 +465,7 @@ private:
         const QList<QPointer<WebPicture>> waiting = std::move(found->waiting);
         m_fetches.erase(found);
         for (const QPointer<WebPicture> &picture : waiting) {
-            if (picture && picture->m_source.toString() == address
-                && picture->m_status == Loading)
+            if (picture && picture->m_source.toString() == address && picture->m_status == Loading)
                 picture->setStatus(ready ? Ready : Error);
         }
     }
