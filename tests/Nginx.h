@@ -15,7 +15,7 @@
 // nginx on 127.0.0.1, for the test alone: a folder of its own holding its configuration,
 // its files, its logs and a copy of the tests' certificate, on an http port and an https
 // port that were free when it started. Every request it answers is written to its access
-// log as "agent|scheme|path and query|status".
+// log as "agent|scheme|path and query|status|content coding, transfer coding".
 class Nginx
 {
 public:
@@ -76,8 +76,9 @@ public:
                         .arg(pathAndQuery));
     }
 
-    // The requests answered so far whose User-Agent begins with agent, as
-    // "scheme path-and-query status", in the order they ended.
+    // The requests answered so far whose User-Agent begins with agent, in the order they
+    // ended, as "scheme path-and-query status", and the reply's codings after it, if any
+    // ("gzip chunked").
     QStringList requests(const QString &agent) const
     {
         QStringList found;
@@ -85,10 +86,13 @@ public:
         if (!log.open(QIODevice::ReadOnly))
             return found;
         for (const QByteArray &line : log.readAll().split('\n')) {
-            const QList<QByteArray> fields = line.split('|');
-            if (fields.size() == 4 && fields.at(0).startsWith(agent.toLatin1()))
-                found.append(
-                    QString::fromLatin1(fields.at(1) + ' ' + fields.at(2) + ' ' + fields.at(3)));
+            QList<QByteArray> fields = line.split('|');
+            if (fields.size() != 5 || !fields.takeFirst().startsWith(agent.toLatin1()))
+                continue;
+            // nginx writes "-" for a header it did not send.
+            fields.append(fields.takeLast().split(' '));
+            fields.removeAll("-");
+            found.append(QString::fromLatin1(fields.join(' ')));
         }
         return found;
     }
@@ -128,7 +132,7 @@ http {
   fastcgi_temp_path FOLDER/fastcgi;
   uwsgi_temp_path FOLDER/uwsgi;
   scgi_temp_path FOLDER/scgi;
-  log_format plain '$http_user_agent|$scheme|$request_uri|$status';
+  log_format plain '$http_user_agent|$scheme|$request_uri|$status|$sent_http_content_encoding $sent_http_transfer_encoding';
   access_log FOLDER/access.log plain;
   keepalive_timeout 65;
   gzip on;

@@ -1013,11 +1013,11 @@ void TestNetworkAccess::againstNginx_data()
 {
     QTest::addColumn<bool>("https");
     QTest::addColumn<QString>("path");
-    // The requests nginx answers, as "path status" (over the row's scheme) or
-    // "scheme path status".
+    // The requests nginx answers, as "path status codings" (over the row's scheme) or
+    // "scheme path status codings".
     QTest::addColumn<QStringList>("hops");
     QTest::addColumn<bool>("taken"); // the app takes the newer programme
-    const QStringList feed = {QStringLiteral("/feed.xml 200")};
+    const QStringList feed = {QStringLiteral("/feed.xml 200 gzip chunked")};
     for (const bool https : {false, true}) {
         const char *scheme = https ? "https" : "http";
         const auto row = [&](const char *name, const char *path, QStringList hops, bool taken) {
@@ -1026,7 +1026,8 @@ void TestNetworkAccess::againstNginx_data()
         };
         row("gzip, chunked", "/feed.xml", feed, true);
         row("length announced", "/plain.xml", {QStringLiteral("/plain.xml 200")}, true);
-        row("chunked, not compressed", "/chunked.xml", {QStringLiteral("/chunked.xml 200")}, true);
+        row("chunked, not compressed", "/chunked.xml", {QStringLiteral("/chunked.xml 200 chunked")},
+            true);
         row("301, absolute", "/moved/301", QStringList{QStringLiteral("/moved/301 301")} + feed,
             true);
         // The move most sites make: nginx's own page with it, to a gzipped, chunked feed.
@@ -1036,7 +1037,7 @@ void TestNetworkAccess::againstNginx_data()
             {QStringLiteral("/moved/307?from=app 307"), QStringLiteral("/plain.xml?from=app 200")},
             true);
         row("308, relative", "/moved/308",
-            {QStringLiteral("/moved/308 308"), QStringLiteral("/chunked.xml 200")}, true);
+            {QStringLiteral("/moved/308 308"), QStringLiteral("/chunked.xml 200 chunked")}, true);
         row("302 then 301, the query carried", "/moved/twice?from=app",
             QStringList{QStringLiteral("/moved/twice?from=app 302"),
                         QStringLiteral("/moved/301?from=app 301")}
@@ -1044,12 +1045,13 @@ void TestNetworkAccess::againstNginx_data()
             true);
         row("204", "/empty", {QStringLiteral("/empty 204")}, false);
         row("304", "/unchanged", {QStringLiteral("/unchanged 304")}, false);
-        row("404", "/missing.xml", {QStringLiteral("/missing.xml 404")}, false);
+        row("404", "/missing.xml", {QStringLiteral("/missing.xml 404 gzip chunked")}, false);
     }
-    QTest::newRow("http to https, 301") << false << QStringLiteral("/moved/secure")
-                                        << QStringList{QStringLiteral("http /moved/secure 301"),
-                                                       QStringLiteral("https /feed.xml 200")}
-                                        << true;
+    QTest::newRow("http to https, 301")
+        << false << QStringLiteral("/moved/secure")
+        << QStringList{QStringLiteral("http /moved/secure 301"),
+                       QStringLiteral("https /feed.xml 200 gzip chunked")}
+        << true;
 }
 
 // Against nginx, the client gets what curl gets from the same address, asking each address

@@ -172,7 +172,7 @@ private:
     void socketError();
     void consume(const char *data, qsizetype size);
     bool headLine(const char *&data, qsizetype &size);
-    bool countWire(qint64 bytes);
+    bool countWire(qint64 bytes, bool data);
     void takeLine(const QByteArray &line);
     void takeStatus(const QByteArray &line);
     void takeHeader(const QByteArray &line);
@@ -213,6 +213,8 @@ private:
     qint64 m_remaining = 0;
     // Every byte the body brought on the wire: data, chunk framing and trailers.
     qint64 m_wireBytes = 0;
+    // The body's data as sent, before decoding.
+    qint64 m_dataBytes = 0;
     // The body's codings, in the order they are undone.
     std::vector<std::unique_ptr<Inflater>> m_decoders;
     QByteArray m_body;
@@ -498,12 +500,15 @@ QString Fetch::tooLarge() const
 
 // Every byte of the body on the wire, chunk framing and trailers included, is held to the
 // cap, with a thirty-second more for the framing: a reply of the cap's size in chunks of a
-// few kilobytes is taken, and tiny chunks cannot stretch one much past the cap.
-bool Fetch::countWire(qint64 bytes)
+// few kilobytes is taken, and tiny chunks cannot stretch one much past the cap. The data
+// itself, framing aside, is held to the cap alone.
+bool Fetch::countWire(qint64 bytes, bool data)
 {
     m_wireBytes += bytes;
+    if (data)
+        m_dataBytes += bytes;
     const qint64 cap = m_state->limits.maxBodySize;
-    if (cap > 0 && m_wireBytes > cap + cap / 32) {
+    if (cap > 0 && (m_wireBytes > cap + cap / 32 || m_dataBytes > cap)) {
         fail(Failure::TooLarge, tooLarge());
         return false;
     }
@@ -529,7 +534,7 @@ bool Fetch::headLine(const char *&data, qsizetype &size)
         fail(Failure::Broken, text("The reply's chunks are not well formed"));
         return false;
     }
-    if (!head && !countWire(taken))
+    if (!head && !countWire(taken, false))
         return false;
     m_line.append(data, newline ? taken - 1 : taken);
     data += taken;
@@ -864,7 +869,7 @@ bool Fetch::takeCodings(const QList<QByteArray> &codings, bool transfer)
 
 void Fetch::takeBody(const char *data, qsizetype size)
 {
-    if (!countWire(size))
+    if (!countWire(size, true))
         return;
     bool overCap = false;
     const bool decoded = decode(0, data, size, overCap);

@@ -16,11 +16,13 @@
 // and its bounds hold however busy that thread is:
 // - one deadline from the moment it is sent to the last byte of the last redirect hop, the
 //   status line and headers of every hop included;
-// - one cap on the body, counted both as it comes over the wire and after decompression,
-//   enforced on every piece as it arrives; a length announced over it is refused at once;
+// - one cap on the body, counted both as it comes over the wire (its chunk framing too, with
+//   a thirty-second of the cap to spare for it) and after decompression, enforced on every
+//   piece as it arrives; a length announced over it is refused at once;
 // - the status line and headers of each hop, interim answers included, at most
 //   maxHeadBytes, and at most maxInterim interim (1xx) answers;
-// - at most maxRedirects redirects, and only to http or https addresses.
+// - at most maxRedirects redirects, and only to http or https addresses; a redirect's body
+//   is never read, and its connection is closed at its headers.
 // A request that ends, or is given up on, has its connection closed there and then.
 class NetworkAccess : public QObject
 {
