@@ -13,7 +13,6 @@ class Scheduled;
 class Session : public Observable
 {
     Q_OBJECT
-    Q_MOC_INCLUDE("Scheduled.h")
     QML_ELEMENT
     QML_UNCREATABLE("Sessions come from the schedule feed")
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged FINAL)
@@ -26,8 +25,6 @@ class Session : public Observable
     // or empty, and for a moved talk where it was ("Was Thursday 10:00 AM in Room 3").
     Q_PROPERTY(QString changeLabel READ changeLabel NOTIFY changeChanged FINAL)
     Q_PROPERTY(QString wasNote READ wasNote NOTIFY wasNoteChanged FINAL)
-    // The slot that holds this item; the feed gives every item a slot of its own.
-    Q_PROPERTY(Scheduled *slot READ slot NOTIFY slotChanged FINAL)
 
 public:
     // The stream images, a large and a tiny one for each stream group.
@@ -60,6 +57,7 @@ public:
     // was: where a moved talk took place, as the schedule writes it.
     void setChange(Change change, const QString &was = {});
 
+    // The slot that holds this item; the feed gives every item a slot of its own.
     Scheduled *slot() const { return m_slot; }
     // Kept by the slot as it takes or lets go of the item.
     void setSlot(Scheduled *slot);
@@ -78,7 +76,6 @@ Q_SIGNALS:
     void streamChanged();
     void changeChanged();
     void wasNoteChanged();
-    void slotChanged();
 
 private:
     QString m_title;
