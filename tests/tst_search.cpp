@@ -885,15 +885,10 @@ void TestSearch::searchForNotifiesOnlyOnChange()
 {
     SpeakersDisplay display;
     QSignalSpy changed(&display, &SearchDisplay::searchForChanged);
-    QSignalSpy changes(&display, &SearchDisplay::propertyChange);
     display.filterSessions(QString());
     display.filterSessions(QStringLiteral("ro"));
     display.filterSessions(QStringLiteral("ro"));
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(changes.count(), 1);
-    QCOMPARE(changes.at(0).at(0).toString(), u"searchFor"_qs);
-    QCOMPARE(changes.at(0).at(1).toString(), QString());
-    QCOMPARE(changes.at(0).at(2).toString(), u"ro"_qs);
     QCOMPARE(display.searchFor(), u"ro"_qs);
 }
 

@@ -2,7 +2,6 @@
 
 #include "EcmaRegExp.h"
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringMatcher>
@@ -66,17 +65,12 @@ public:
     {
     public:
         bool ranAway() const { return m_ranAway; }
-        // The verdict on an item of the collection searched; an item that came after the
-        // search is tested as plain text.
-        bool accepts(const QVariant &item) const;
 
     private:
         friend class SearchFilter;
-        std::shared_ptr<const SearchFilter> m_search;
         QVariantList m_items;
         std::vector<bool> m_accepted;
         bool m_ranAway = false;
-        mutable QHash<const QObject *, bool> m_byRecord; // made when first needed
     };
 
     SearchFilter(Records records, const QString &searchText, qint64 budget = budgetSteps);

@@ -59,10 +59,9 @@ void SearchDisplay::setSearchFor(const QString &text)
 {
     if (m_searchFor == text)
         return;
-    const QString old = std::exchange(m_searchFor, text);
+    m_searchFor = text;
     Q_EMIT searchForChanged();
     Q_EMIT emptyTextChanged();
-    Q_EMIT propertyChange(QStringLiteral("searchFor"), old, m_searchFor);
 }
 
 void SearchDisplay::filterSessions(const QString &text)
@@ -136,8 +135,7 @@ void SearchDisplay::finish(const std::shared_ptr<Job> &job,
         if (verdicts)
             SearchFilter::install(*m_rows, *verdicts);
     }
-    m_verdicts = std::move(verdicts);
-    setPatternTooSlow(m_verdicts && m_verdicts->ranAway());
+    setPatternTooSlow(verdicts && verdicts->ranAway());
     if (job) {
         Q_EMIT searchingChanged();
         Q_EMIT noteChanged();
@@ -151,11 +149,6 @@ void SearchDisplay::setPatternTooSlow(bool tooSlow)
     m_patternTooSlow = tooSlow;
     Q_EMIT patternTooSlowChanged();
     Q_EMIT noteChanged();
-}
-
-bool SearchDisplay::filterList(const QVariant &item)
-{
-    return !m_verdicts || m_verdicts->accepts(item);
 }
 
 QString SearchDisplay::note() const

@@ -50,8 +50,6 @@ public:
 
     // Every edit of the search input: the text becomes the filter of the whole collection.
     Q_INVOKABLE void filterSessions(const QString &text);
-    // The filter's verdict on one record, for the current search text.
-    bool filterList(const QVariant &item);
 
 Q_SIGNALS:
     void searchForChanged();
@@ -59,7 +57,6 @@ Q_SIGNALS:
     void emptyTextChanged();
     void searchingChanged();
     void noteChanged();
-    void propertyChange(const QString &name, const QVariant &oldValue, const QVariant &newValue);
 
 protected:
     SearchDisplay(SearchFilter::Records records, QQuickItem *parent);
@@ -85,7 +82,6 @@ private:
     void finish(const std::shared_ptr<Job> &job, std::shared_ptr<const SearchFilter::Verdicts> verdicts);
     void setPatternTooSlow(bool tooSlow);
 
-    std::shared_ptr<const SearchFilter::Verdicts> m_verdicts;
     std::shared_ptr<Job> m_job;
     // Started with each search: past it, a search still under way says so.
     QTimer m_slowSearch;
