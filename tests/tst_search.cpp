@@ -7,10 +7,9 @@
 #include "Session.h"
 #include "SessionEvent.h"
 #include "FilteredCollection.h"
-#include "SessionsDisplay.h"
+#include "SearchDisplay.h"
 #include "Speaker.h"
 #include "SpeakerEvent.h"
-#include "SpeakersDisplay.h"
 
 #include "AppWindow.h"
 #include "HoldMeter.h"
@@ -83,11 +82,11 @@ struct Search
 
 Search searchFor(Programme &programme, const QString &text)
 {
-    SessionsDisplay sessions;
-    sessions.setSessions(programme.sessions.get());
+    SearchDisplay sessions(SearchDisplay::Sessions);
+    sessions.setCollection(programme.sessions.get());
     sessions.filterSessions(text);
-    SpeakersDisplay speakers;
-    speakers.setSpeakers(programme.speakers.get());
+    SearchDisplay speakers(SearchDisplay::Speakers);
+    speakers.setCollection(programme.speakers.get());
     speakers.filterSessions(text);
     if (!settled(sessions) || !settled(speakers))
         qFatal("a search did not end");
@@ -424,8 +423,8 @@ void TestSearch::everyValidPatternGetsItsAnswer()
              {QStringLiteral("Zed Ochoa")});
     made.add(QStringLiteral("Basic"), QStringLiteral("aab abcde"));
 
-    SessionsDisplay display;
-    display.setSessions(&made.sessions);
+    SearchDisplay display(SearchDisplay::Sessions);
+    display.setCollection(&made.sessions);
     edit(display, text);
     QCOMPARE(listed(*display.rows(), "title"), titles);
     QVERIFY(!display.patternTooSlow());
@@ -467,8 +466,8 @@ void TestSearch::plainTextFindsWhatThePatternFinds()
 void TestSearch::editedRecordIsSearchedAsItIsNow()
 {
     Programme programme;
-    SessionsDisplay display;
-    display.setSessions(programme.sessions.get());
+    SearchDisplay display(SearchDisplay::Sessions);
+    display.setCollection(programme.sessions.get());
     edit(display, QStringLiteral("keynote"));
     QCOMPARE(listed(*display.rows(), "title"), QStringList{"Keynote"});
 
@@ -497,8 +496,8 @@ void TestSearch::editedRecordIsSearchedAsItIsNow()
     QCOMPARE(listed(*display.rows(), "title"), QStringList{"Colour Theory"});
 
     // The same on the Speakers list, through a field a session does not search.
-    SpeakersDisplay speakers;
-    speakers.setSpeakers(programme.speakers.get());
+    SearchDisplay speakers(SearchDisplay::Speakers);
+    speakers.setCollection(programme.speakers.get());
     edit(speakers, QStringLiteral("@zed"));
     QCOMPARE(speakers.rows()->length(), 0);
     zed->setTwitter(QStringLiteral("@Zed"));
@@ -620,8 +619,8 @@ void TestSearch::searchingLineShowsWhileASlowSearchRuns()
     made.sessions.clearSort();
     for (int i = 0; i < 4'000; ++i)
         made.add(QStringLiteral("Session %1").arg(i), QStringLiteral("rosa makes."));
-    SessionsDisplay display;
-    display.setSessions(&made.sessions);
+    SearchDisplay display(SearchDisplay::Sessions);
+    display.setCollection(&made.sessions);
     QSignalSpy noted(&display, &SearchDisplay::noteChanged);
 
     edit(display, QStringLiteral("session 1$"));
@@ -746,8 +745,8 @@ void TestSearch::runawayPatternsEndOnLongFields()
     made.add(QStringLiteral("Aaaa"), QStringLiteral("aaaa"), QString(), {QStringLiteral("A A")});
     made.add(QStringLiteral("Literally ") + text, QString());
 
-    SessionsDisplay display;
-    display.setSessions(&made.sessions);
+    SearchDisplay display(SearchDisplay::Sessions);
+    display.setCollection(&made.sessions);
     QElapsedTimer clock;
     clock.start();
     edit(display, text);
@@ -883,7 +882,7 @@ void TestSearch::noteShowsWhileTheListIsPlainText()
 
 void TestSearch::searchForNotifiesOnlyOnChange()
 {
-    SpeakersDisplay display;
+    SearchDisplay display(SearchDisplay::Speakers);
     QSignalSpy changed(&display, &SearchDisplay::searchForChanged);
     display.filterSessions(QString());
     display.filterSessions(QStringLiteral("ro"));
@@ -898,9 +897,9 @@ void TestSearch::searchLeavesTheSharedCollectionAlone()
     // itself keeps every row, while they show and after they are gone.
     Programme programme;
     {
-        SpeakersDisplay display, other;
-        display.setSpeakers(programme.speakers.get());
-        other.setSpeakers(programme.speakers.get());
+        SearchDisplay display(SearchDisplay::Speakers), other(SearchDisplay::Speakers);
+        display.setCollection(programme.speakers.get());
+        other.setCollection(programme.speakers.get());
         edit(display, QStringLiteral("k"));
         edit(other, QStringLiteral("ana"));
         programme.speakers->refresh();
@@ -915,14 +914,14 @@ void TestSearch::searchLeavesTheSharedCollectionAlone()
 void TestSearch::handedOverCollectionIsFilteredAtOnce()
 {
     Programme programme, refreshed;
-    SessionsDisplay display;
-    display.setSessions(programme.sessions.get());
+    SearchDisplay display(SearchDisplay::Sessions);
+    display.setCollection(programme.sessions.get());
     static_cast<QQmlParserStatus &>(display).classBegin();
     static_cast<QQmlParserStatus &>(display).componentComplete();
     edit(display, QStringLiteral("theory"));
 
-    QSignalSpy changed(&display, &SessionsDisplay::sessionsChanged);
-    display.setSessions(refreshed.sessions.get());
+    QSignalSpy changed(&display, &SearchDisplay::collectionChanged);
+    display.setCollection(refreshed.sessions.get());
     QCOMPARE(changed.count(), 1);
     QVERIFY(settled(display));
     QCOMPARE(listed(*display.rows(), "title"), QStringList{"Colour Theory"});
@@ -931,22 +930,22 @@ void TestSearch::handedOverCollectionIsFilteredAtOnce()
 void TestSearch::tapRaisesTheRecordsEvent()
 {
     Programme programme;
-    SessionsDisplay sessions;
+    SearchDisplay sessions(SearchDisplay::Sessions);
     Session *seen = nullptr;
     sessions.addEventListener(SessionEvent::CHANGE, [&](const Event &event) {
         QVERIFY(event.bubbles());
         seen = static_cast<const SessionEvent &>(event).session();
     });
-    sessions.changeSession(programme.sessions->objectAt<Session>(2));
+    sessions.pick(programme.sessions->objectAt<Session>(2));
     QCOMPARE(seen, programme.sessions->objectAt<Session>(2));
 
-    SpeakersDisplay speakers;
+    SearchDisplay speakers(SearchDisplay::Speakers);
     Speaker *picked = nullptr;
     speakers.addEventListener(SpeakerEvent::CHANGE, [&](const Event &event) {
         QVERIFY(event.bubbles());
         picked = static_cast<const SpeakerEvent &>(event).speaker();
     });
-    speakers.changeSpeaker(programme.speakers->objectAt<Speaker>(1));
+    speakers.pick(programme.speakers->objectAt<Speaker>(1));
     QCOMPARE(picked, programme.speakers->objectAt<Speaker>(1));
 }
 
