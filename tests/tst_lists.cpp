@@ -6,12 +6,10 @@
 #include "QuietTeardown.h"
 #include "Session.h"
 #include "SessionEvent.h"
-#include "SessionsDisplay.h"
-#include "SessionsView.h"
+#include "SearchDisplay.h"
+#include "SearchView.h"
 #include "Speaker.h"
 #include "SpeakerEvent.h"
-#include "SpeakersDisplay.h"
-#include "SpeakersView.h"
 #include "TestApplication.h"
 #include "ViewNavigator.h"
 
@@ -348,8 +346,8 @@ void TestLists::refreshWhileASearchIsShown()
     QTRY_COMPARE(m_app->updates, 1);
 
     // The new collection is shown through the text still in the input.
-    const auto *display = m_app->sessionsView()->activeView()->findChild<SessionsDisplay *>();
-    QCOMPARE(display->sessions(), m_app->sessions());
+    const auto *display = m_app->sessionsView()->activeView()->findChild<SearchDisplay *>();
+    QCOMPARE(display->collection(), m_app->sessions());
     QCOMPARE(textOf(item(u"search"_qs)), u"theory"_qs);
     QTRY_COMPARE(item(u"sessionList"_qs)->property("count").toInt(), 2);
     QCOMPARE(rowsShown(u"session"_qs, u"sessionTitle"_qs, 2),

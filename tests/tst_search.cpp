@@ -7,10 +7,9 @@
 #include "Session.h"
 #include "SessionEvent.h"
 #include "FilteredCollection.h"
-#include "SessionsDisplay.h"
+#include "SearchDisplay.h"
 #include "Speaker.h"
 #include "SpeakerEvent.h"
-#include "SpeakersDisplay.h"
 
 #include "AppWindow.h"
 #include "HoldMeter.h"
@@ -87,11 +86,11 @@ struct Search
 
 Search searchFor(Programme &programme, const QString &text)
 {
-    SessionsDisplay sessions;
-    sessions.setSessions(programme.sessions.get());
+    SearchDisplay sessions(SearchDisplay::Sessions);
+    sessions.setCollection(programme.sessions.get());
     sessions.filterSessions(text);
-    SpeakersDisplay speakers;
-    speakers.setSpeakers(programme.speakers.get());
+    SearchDisplay speakers(SearchDisplay::Speakers);
+    speakers.setCollection(programme.speakers.get());
     speakers.filterSessions(text);
     if (!settled(sessions) || !settled(speakers))
         qFatal("a search did not end");
@@ -480,8 +479,8 @@ void TestSearch::everyValidPatternGetsItsAnswer()
              {QStringLiteral("Zed Ochoa")});
     made.add(QStringLiteral("Basic"), QStringLiteral("aab abcde"));
 
-    SessionsDisplay display;
-    display.setSessions(&made.sessions);
+    SearchDisplay display(SearchDisplay::Sessions);
+    display.setCollection(&made.sessions);
     edit(display, text);
     QCOMPARE(listed(*display.rows(), "title"), titles);
     QVERIFY(!display.patternTooSlow());
@@ -523,8 +522,8 @@ void TestSearch::plainTextFindsWhatThePatternFinds()
 void TestSearch::editedRecordIsSearchedAsItIsNow()
 {
     Programme programme;
-    SessionsDisplay display;
-    display.setSessions(programme.sessions.get());
+    SearchDisplay display(SearchDisplay::Sessions);
+    display.setCollection(programme.sessions.get());
     edit(display, QStringLiteral("keynote"));
     QCOMPARE(listed(*display.rows(), "title"), QStringList{"Keynote"});
 
@@ -553,8 +552,8 @@ void TestSearch::editedRecordIsSearchedAsItIsNow()
     QCOMPARE(listed(*display.rows(), "title"), QStringList{"Colour Theory"});
 
     // The same on the Speakers list, through a field a session does not search.
-    SpeakersDisplay speakers;
-    speakers.setSpeakers(programme.speakers.get());
+    SearchDisplay speakers(SearchDisplay::Speakers);
+    speakers.setCollection(programme.speakers.get());
     edit(speakers, QStringLiteral("@zed"));
     QCOMPARE(speakers.rows()->length(), 0);
     zed->setTwitter(QStringLiteral("@Zed"));
@@ -743,8 +742,8 @@ void TestSearch::searchingLineShowsWhileASlowSearchRuns()
     made.sessions.clearSort();
     for (int i = 0; i < 4'000; ++i)
         made.add(QStringLiteral("Session %1").arg(i), QStringLiteral("1 rosa makes."));
-    SessionsDisplay display;
-    display.setSessions(&made.sessions);
+    SearchDisplay display(SearchDisplay::Sessions);
+    display.setCollection(&made.sessions);
     display.setStepBudget(40'000'000);
     QSignalSpy noted(&display, &SearchDisplay::noteChanged);
 
@@ -826,8 +825,8 @@ void TestSearch::supersededSearchNeverShows()
     made.sessions.clearSort();
     made.add(QStringLiteral("Apps b#"), QString());
     made.add(QStringLiteral("Other"), QString());
-    SessionsDisplay display;
-    display.setSessions(&made.sessions);
+    SearchDisplay display(SearchDisplay::Sessions);
+    display.setCollection(&made.sessions);
     QList<QStringList> shown;
     QObject watching;
     connect(display.rows(), &ListCollection::refreshed, &watching,
@@ -938,8 +937,8 @@ void TestSearch::runawayPatternsEndOnLongFields()
     made.add(QStringLiteral("Aaaa"), QStringLiteral("aaaa"), QString(), {QStringLiteral("A A")});
     made.add(QStringLiteral("Literally ") + text, QString());
 
-    SessionsDisplay display;
-    display.setSessions(&made.sessions);
+    SearchDisplay display(SearchDisplay::Sessions);
+    display.setCollection(&made.sessions);
     edit(display, text);
 
     const QStringList shown = sortedTitles(listed(*display.rows(), "title"));
@@ -1079,17 +1078,12 @@ void TestSearch::noteShowsWhileTheListIsPlainText()
 
 void TestSearch::searchForNotifiesOnlyOnChange()
 {
-    SpeakersDisplay display;
+    SearchDisplay display(SearchDisplay::Speakers);
     QSignalSpy changed(&display, &SearchDisplay::searchForChanged);
-    QSignalSpy changes(&display, &SearchDisplay::propertyChange);
     display.filterSessions(QString());
     display.filterSessions(QStringLiteral("ro"));
     display.filterSessions(QStringLiteral("ro"));
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(changes.count(), 1);
-    QCOMPARE(changes.at(0).at(0).toString(), u"searchFor"_qs);
-    QCOMPARE(changes.at(0).at(1).toString(), QString());
-    QCOMPARE(changes.at(0).at(2).toString(), u"ro"_qs);
     QCOMPARE(display.searchFor(), u"ro"_qs);
 }
 
@@ -1099,9 +1093,9 @@ void TestSearch::searchLeavesTheSharedCollectionAlone()
     // itself keeps every row, while they show and after they are gone.
     Programme programme;
     {
-        SpeakersDisplay display, other;
-        display.setSpeakers(programme.speakers.get());
-        other.setSpeakers(programme.speakers.get());
+        SearchDisplay display(SearchDisplay::Speakers), other(SearchDisplay::Speakers);
+        display.setCollection(programme.speakers.get());
+        other.setCollection(programme.speakers.get());
         edit(display, QStringLiteral("k"));
         edit(other, QStringLiteral("ana"));
         programme.speakers->refresh();
@@ -1116,14 +1110,14 @@ void TestSearch::searchLeavesTheSharedCollectionAlone()
 void TestSearch::handedOverCollectionIsFilteredAtOnce()
 {
     Programme programme, refreshed;
-    SessionsDisplay display;
-    display.setSessions(programme.sessions.get());
+    SearchDisplay display(SearchDisplay::Sessions);
+    display.setCollection(programme.sessions.get());
     static_cast<QQmlParserStatus &>(display).classBegin();
     static_cast<QQmlParserStatus &>(display).componentComplete();
     edit(display, QStringLiteral("theory"));
 
-    QSignalSpy changed(&display, &SessionsDisplay::sessionsChanged);
-    display.setSessions(refreshed.sessions.get());
+    QSignalSpy changed(&display, &SearchDisplay::collectionChanged);
+    display.setCollection(refreshed.sessions.get());
     QCOMPARE(changed.count(), 1);
     QVERIFY(settled(display));
     QCOMPARE(listed(*display.rows(), "title"), QStringList{"Colour Theory"});
@@ -1132,22 +1126,22 @@ void TestSearch::handedOverCollectionIsFilteredAtOnce()
 void TestSearch::tapRaisesTheRecordsEvent()
 {
     Programme programme;
-    SessionsDisplay sessions;
+    SearchDisplay sessions(SearchDisplay::Sessions);
     Session *seen = nullptr;
     sessions.addEventListener(SessionEvent::CHANGE, [&](const Event &event) {
         QVERIFY(event.bubbles());
         seen = static_cast<const SessionEvent &>(event).session();
     });
-    sessions.changeSession(programme.sessions->objectAt<Session>(2));
+    sessions.pick(programme.sessions->objectAt<Session>(2));
     QCOMPARE(seen, programme.sessions->objectAt<Session>(2));
 
-    SpeakersDisplay speakers;
+    SearchDisplay speakers(SearchDisplay::Speakers);
     Speaker *picked = nullptr;
     speakers.addEventListener(SpeakerEvent::CHANGE, [&](const Event &event) {
         QVERIFY(event.bubbles());
         picked = static_cast<const SpeakerEvent &>(event).speaker();
     });
-    speakers.changeSpeaker(programme.speakers->objectAt<Speaker>(1));
+    speakers.pick(programme.speakers->objectAt<Speaker>(1));
     QCOMPARE(picked, programme.speakers->objectAt<Speaker>(1));
 }
 

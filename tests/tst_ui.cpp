@@ -15,7 +15,7 @@
 #include "Scheduled.h"
 #include "Session.h"
 #include "SessionEvent.h"
-#include "SessionsView.h"
+#include "SearchView.h"
 #include "TestApplication.h"
 #include "TwitterView.h"
 #include "ViewNavigator.h"
@@ -488,7 +488,7 @@ void TestUi::tabsByTapAndSwipe()
 
     tap(u"tab1"_qs);
     QCOMPARE(m_app->selectedIndex(), 1);
-    QVERIFY(qobject_cast<SessionsView *>(m_app->sessionsView()->activeView()));
+    QVERIFY(qobject_cast<SearchView *>(m_app->sessionsView()->activeView()));
     QCOMPARE(m_app->sessionsView()->activeView()->viewData().value<QObject *>(), m_app->sessions());
     QTRY_COMPARE(item(u"viewTitle"_qs)->property("text").toString(), u"Sessions"_qs);
     QVERIFY(!scheduleView()->isActive());

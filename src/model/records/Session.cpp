@@ -60,7 +60,6 @@ void Session::setSlot(Scheduled *slot)
     if (m_slot == slot)
         return;
     m_slot = slot;
-    Q_EMIT slotChanged();
 }
 
 void Session::setTitle(const QString &title)

@@ -14,7 +14,6 @@ class Scheduled;
 class Session : public Observable
 {
     Q_OBJECT
-    Q_MOC_INCLUDE("Scheduled.h")
     QML_ELEMENT
     QML_UNCREATABLE("Sessions come from the schedule feed")
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged FINAL)
@@ -28,8 +27,6 @@ class Session : public Observable
     // Thursday 10:00 AM in Room 3"), for a changed one who was listed before, a line each.
     Q_PROPERTY(QString changeLabel READ changeLabel NOTIFY changeChanged FINAL)
     Q_PROPERTY(QString wasNote READ wasNote NOTIFY wasNoteChanged FINAL)
-    // The slot that holds this item; the feed gives every item a slot of its own.
-    Q_PROPERTY(Scheduled *slot READ slot NOTIFY slotChanged FINAL)
 
 public:
     // The stream images, a large and a tiny one for each stream group.
@@ -63,6 +60,7 @@ public:
     // whom a changed talk listed.
     void setChange(Change change, const QString &was = {}, const QStringList &wasSpeakers = {});
 
+    // The slot that holds this item; the feed gives every item a slot of its own.
     Scheduled *slot() const { return m_slot; }
     // Kept by the slot as it takes or lets go of the item.
     void setSlot(Scheduled *slot);
@@ -79,7 +77,6 @@ Q_SIGNALS:
     void streamChanged();
     void changeChanged();
     void wasNoteChanged();
-    void slotChanged();
 
 private:
     QString m_title;

@@ -206,7 +206,6 @@ SearchFilter::run(const std::shared_ptr<const SearchFilter> &search, const Table
                   const std::atomic<bool> *stop)
 {
     auto verdicts = std::make_shared<Verdicts>();
-    verdicts->m_search = search;
     verdicts->m_items = table.items;
     std::vector<bool> &accepted = verdicts->m_accepted;
     accepted.reserve(table.fields.size());
@@ -255,24 +254,6 @@ SearchFilter::run(const std::shared_ptr<const SearchFilter> &search, const Table
     for (const Fields &fields : table.fields)
         accepted.push_back(search->byText(fields));
     return verdicts;
-}
-
-bool SearchFilter::Verdicts::accepts(const QVariant &item) const
-{
-    // A refresh asks about the very items searched, where they stand in the collection.
-    const QVariant *first = m_items.constData();
-    const std::less<const QVariant *> before;
-    if (!before(&item, first) && before(&item, first + m_items.size()))
-        return m_accepted[size_t(&item - first)];
-    const auto *record = item.value<QObject *>();
-    if (m_byRecord.isEmpty()) {
-        for (qsizetype i = 0; i < m_items.size(); ++i)
-            m_byRecord.insert(m_items.at(i).value<QObject *>(), m_accepted[size_t(i)]);
-    }
-    const auto known = m_byRecord.constFind(record);
-    if (known != m_byRecord.cend())
-        return *known;
-    return m_search->byText(fieldsOf(m_search->m_records, record));
 }
 
 void SearchFilter::install(FilteredCollection &rows, const Verdicts &verdicts)

@@ -2,7 +2,6 @@
 
 #include "EcmaRegExp.h"
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringMatcher>
@@ -73,18 +72,13 @@ public:
         bool ranAway() const { return m_ranAway; }
         // How many fields were searched as plain text, each on its own.
         int fieldsAsText() const { return m_fieldsAsText; }
-        // The verdict on an item of the collection searched; an item that came after the
-        // search is tested as plain text.
-        bool accepts(const QVariant &item) const;
 
     private:
         friend class SearchFilter;
-        std::shared_ptr<const SearchFilter> m_search;
         QVariantList m_items;
         std::vector<bool> m_accepted;
         bool m_ranAway = false;
         int m_fieldsAsText = 0;
-        mutable QHash<const QObject *, bool> m_byRecord; // made when first needed
     };
 
     SearchFilter(Records records, const QString &searchText, qint64 budget = budgetSteps,

@@ -18,7 +18,6 @@ public:
 
     QString type() const { return m_type; }
     bool bubbles() const { return m_bubbles; }
-    bool cancelable() const { return false; }
 
 private:
     QString m_type;

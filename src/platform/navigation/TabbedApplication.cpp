@@ -121,12 +121,10 @@ void TabbedApplication::setSelectedIndex(int index)
     if (index == m_selectedIndex || index < 0 || index >= m_navigators.size())
         return;
     closeMenu();
-    const int oldIndex = m_selectedIndex;
     if (ViewNavigator *old = activeNavigator())
         old->deselect();
     m_selectedIndex = index;
     Q_EMIT selectedIndexChanged();
-    Q_EMIT propertyChange(QStringLiteral("selectedIndex"), oldIndex, index);
     if (m_started)
         activeNavigator()->select();
 }

@@ -110,6 +110,8 @@ public:
     // What the application hands its screens, by property name: a screen made on any tab
     // takes each of them that it has a property for, as it is made and as it changes.
     const QVariantMap &screenProperties() const { return m_screenProperties; }
+    // Where a screen class's QML file is: <folder><class>.qml.
+    QUrl screenFolder() const { return m_screenFolder; }
 
     // Switches touch input to swipe recognition over every window of the app.
     void enableSwipes();
@@ -136,10 +138,12 @@ protected:
     // Takes ownership of the navigators.
     void setNavigators(const QList<ViewNavigator *> &navigators);
     void setScreenProperty(const QString &name, const QVariant &value);
+    void setScreenFolder(const QUrl &folder) { m_screenFolder = folder; }
 
 private:
     QList<ViewNavigator *> m_navigators;
     QVariantMap m_screenProperties;
+    QUrl m_screenFolder;
     int m_selectedIndex = 0;
     int m_runtimeDPI = 160;
     qreal m_fontScale = 1;

@@ -282,10 +282,12 @@ QQmlComponent *ViewNavigator::componentFor(const QString &viewClass)
     if (QQmlComponent *known = m_components.value(viewClass))
         return known;
     QQmlEngine *engine = qmlEngine(m_host);
-    // Screens are found by module name, wherever the window itself was loaded from.
+    // Screens are found in the application's folder of them, wherever the window itself was
+    // loaded from; the modules they import are found beside it.
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    auto *component = new QQmlComponent(engine, this);
-    component->setData("import Quorvex\n" + viewClass.toUtf8() + " {}\n", QUrl());
+    const QUrl folder = m_application ? m_application->screenFolder() : QUrl();
+    auto *component = new QQmlComponent(engine, folder.resolved(QUrl(viewClass + QStringLiteral(".qml"))),
+                                        QQmlComponent::PreferSynchronous, this);
     m_components.insert(viewClass, component);
     return component;
 }

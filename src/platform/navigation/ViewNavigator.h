@@ -15,7 +15,7 @@ class TabbedApplication;
 
 // One tab's stack of screens. Only the top screen exists: a screen that another covers is
 // thrown away and made anew from its class and data when it is uncovered. A screen class
-// is the name of a QML type of the app's module ("ScheduleView").
+// is the name of a QML file in the application's folder of screens ("ScheduleView").
 //
 // On a wide window the first screen stays on show beside the screen it opened: that one
 // is the active screen, on top of the stack; the first screen is the side screen. A screen

@@ -1,6 +1,10 @@
 #include "SearchDisplay.h"
 
 #include "FilteredCollection.h"
+#include "Session.h"
+#include "SessionEvent.h"
+#include "Speaker.h"
+#include "SpeakerEvent.h"
 
 #include <QThreadPool>
 
@@ -20,8 +24,13 @@ QThreadPool &searchThreads()
 
 } // namespace
 
-SearchDisplay::SearchDisplay(SearchFilter::Records records, QQuickItem *parent)
-    : UIComponent(parent), m_records(records), m_rows(new FilteredCollection(this))
+SearchDisplay::SearchDisplay(QQuickItem *parent) : SearchDisplay(Sessions, parent) {}
+
+SearchDisplay::SearchDisplay(Records records, QQuickItem *parent)
+    : UIComponent(parent),
+      m_records(records == Speakers ? SearchFilter::Records::Speakers
+                                    : SearchFilter::Records::Sessions),
+      m_rows(new FilteredCollection(this))
 {
     connect(m_rows, &ListCollection::lengthChanged, this, &SearchDisplay::emptyTextChanged);
     // Two frames: a quicker search never shows the line at all.
@@ -46,28 +55,67 @@ void SearchDisplay::setup()
     filterSessions(m_searchFor);
 }
 
-bool SearchDisplay::setCollection(ListCollection *collection)
+SearchDisplay::Records SearchDisplay::records() const
+{
+    return m_records == SearchFilter::Records::Speakers ? Speakers : Sessions;
+}
+
+void SearchDisplay::setRecords(Records records)
+{
+    if (this->records() == records)
+        return;
+    m_records = records == Speakers ? SearchFilter::Records::Speakers
+                                    : SearchFilter::Records::Sessions;
+    Q_EMIT recordsChanged();
+    Q_EMIT emptyTextChanged();
+    if (m_setUp)
+        filterSessions(m_searchFor);
+}
+
+void SearchDisplay::setCollection(ListCollection *collection)
 {
     if (m_collection == collection)
-        return false;
+        return;
     m_collection = collection;
     m_rows->setSourceCollection(collection);
     Q_EMIT emptyTextChanged();
     // A collection handed over by a refresh is searched again: the list must still agree
     // with what the search input shows.
+    Q_EMIT collectionChanged();
     if (m_setUp)
         filterSessions(m_searchFor);
-    return true;
+}
+
+void SearchDisplay::pick(QObject *record)
+{
+    if (auto *session = qobject_cast<Session *>(record))
+        dispatchEvent(SessionEvent(SessionEvent::CHANGE, session));
+    else if (auto *speaker = qobject_cast<Speaker *>(record))
+        dispatchEvent(SpeakerEvent(SpeakerEvent::CHANGE, speaker));
+}
+
+QString SearchDisplay::secondLine(QObject *record) const
+{
+    if (const auto *speaker = qobject_cast<const Speaker *>(record))
+        return speaker->twitter();
+    const auto *session = qobject_cast<const Session *>(record);
+    if (!session || !session->speakers())
+        return {};
+    QStringList names;
+    for (const QVariant &item : *session->speakers()) {
+        if (const auto *speaker = qobject_cast<const Speaker *>(item.value<QObject *>()))
+            names.append(speaker->name());
+    }
+    return names.join(QStringLiteral(", "));
 }
 
 void SearchDisplay::setSearchFor(const QString &text)
 {
     if (m_searchFor == text)
         return;
-    const QString old = std::exchange(m_searchFor, text);
+    m_searchFor = text;
     Q_EMIT searchForChanged();
     Q_EMIT emptyTextChanged();
-    Q_EMIT propertyChange(QStringLiteral("searchFor"), old, m_searchFor);
 }
 
 void SearchDisplay::filterSessions(const QString &text)
@@ -141,8 +189,7 @@ void SearchDisplay::finish(const std::shared_ptr<Job> &job,
         if (verdicts)
             SearchFilter::install(*m_rows, *verdicts);
     }
-    m_verdicts = std::move(verdicts);
-    setPatternTooSlow(m_verdicts && (m_verdicts->ranAway() || m_verdicts->fieldsAsText() > 0));
+    setPatternTooSlow(verdicts && (verdicts->ranAway() || verdicts->fieldsAsText() > 0));
     if (job) {
         Q_EMIT searchingChanged();
         Q_EMIT noteChanged();
@@ -156,11 +203,6 @@ void SearchDisplay::setPatternTooSlow(bool tooSlow)
     m_patternTooSlow = tooSlow;
     Q_EMIT patternTooSlowChanged();
     Q_EMIT noteChanged();
-}
-
-bool SearchDisplay::filterList(const QVariant &item)
-{
-    return !m_verdicts || m_verdicts->accepts(item);
 }
 
 QString SearchDisplay::note() const

@@ -12,8 +12,9 @@
 class FilteredCollection;
 class ListCollection;
 
-// What the Sessions and the Speakers lists share: a search input above a list of
-// records, the list narrowed at each edit of the input's text. The search runs on a
+// The Sessions and the Speakers lists: every record of a collection, with a search input
+// that narrows the list at each edit of its text; a tap on a row raises a bubbling
+// "sessionChange" or "speakerChange" for the record in that row. The search runs on a
 // worker thread: each edit stops the one before, the list keeps its rows until the new
 // verdicts are in, and they are installed in one step, in the component's own rows: the
 // collection it is handed is never changed.
@@ -22,7 +23,10 @@ class SearchDisplay : public UIComponent
     Q_OBJECT
     Q_MOC_INCLUDE("FilteredCollection.h")
     QML_ELEMENT
-    QML_UNCREATABLE("The base of the searchable lists")
+    // What the list holds and searches; set once, as the list is made.
+    Q_PROPERTY(Records records READ records WRITE setRecords NOTIFY recordsChanged FINAL)
+    // The whole collection, as the application holds it; never changed here.
+    Q_PROPERTY(ListCollection *collection READ collection WRITE setCollection NOTIFY collectionChanged FINAL)
     Q_PROPERTY(QString searchFor READ searchFor NOTIFY searchForChanged FINAL)
     // The rows the list shows: the collection's, narrowed by the search.
     Q_PROPERTY(FilteredCollection *rows READ rows CONSTANT FINAL)
@@ -39,6 +43,16 @@ class SearchDisplay : public UIComponent
     Q_PROPERTY(QString note READ note NOTIFY noteChanged FINAL)
 
 public:
+    enum Records { Sessions, Speakers };
+    Q_ENUM(Records)
+
+    explicit SearchDisplay(QQuickItem *parent = nullptr);
+    explicit SearchDisplay(Records records, QQuickItem *parent = nullptr);
+
+    Records records() const;
+    void setRecords(Records records);
+    ListCollection *collection() const { return m_collection; }
+    void setCollection(ListCollection *collection);
     QString searchFor() const { return m_searchFor; }
     FilteredCollection *rows() const { return m_rows; }
     int maximumSearchLength() const { return 256; }
@@ -50,8 +64,11 @@ public:
 
     // Every edit of the search input: the text becomes the filter of the whole collection.
     Q_INVOKABLE void filterSessions(const QString &text);
-    // The filter's verdict on one record, for the current search text.
-    bool filterList(const QVariant &item);
+    // A tap on a row: the record's event.
+    Q_INVOKABLE void pick(QObject *record);
+    // The row's second line: a session's speakers, in their order; a speaker's handle as the
+    // feed gives it, which is what the search looks in, or nothing for one without.
+    Q_INVOKABLE QString secondLine(QObject *record) const;
 
     // What each edit's pattern may spend, in the engine's steps, before the list falls back
     // to plain text; a test sets it small to see that happen without waiting for it.
@@ -67,19 +84,16 @@ Q_SIGNALS:
     void emptyTextChanged();
     void searchingChanged();
     void noteChanged();
-    void propertyChange(const QString &name, const QVariant &oldValue, const QVariant &newValue);
+    void recordsChanged();
+    void collectionChanged();
 
 protected:
-    SearchDisplay(SearchFilter::Records records, QQuickItem *parent);
-
     void setup() override;
     ListCollection *placedRows() const override;
-    ListCollection *collection() const { return m_collection; }
-    // False when collection is the one already held.
-    bool setCollection(ListCollection *collection);
-    void setSearchFor(const QString &text);
 
 private:
+    void setSearchFor(const QString &text);
+
     SearchFilter::Records m_records;
     QPointer<ListCollection> m_collection;
     FilteredCollection *m_rows;
@@ -93,7 +107,6 @@ private:
     void finish(const std::shared_ptr<Job> &job, std::shared_ptr<const SearchFilter::Verdicts> verdicts);
     void setPatternTooSlow(bool tooSlow);
 
-    std::shared_ptr<const SearchFilter::Verdicts> m_verdicts;
     std::shared_ptr<Job> m_job;
     // Started with each search: past it, a search still under way says so.
     QTimer m_slowSearch;

@@ -6,6 +6,11 @@
 
 SessionDisplay::SessionDisplay(QQuickItem *parent) : UIComponent(parent) {}
 
+Scheduled *SessionDisplay::slot() const
+{
+    return m_session ? m_session->slot() : nullptr;
+}
+
 void SessionDisplay::setSession(Session *session)
 {
     if (m_session == session)

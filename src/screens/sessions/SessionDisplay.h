@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+class Scheduled;
 class Session;
 class Speaker;
 
@@ -11,10 +12,13 @@ class Speaker;
 class SessionDisplay : public UIComponent
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("Scheduled.h")
     Q_MOC_INCLUDE("Session.h")
     Q_MOC_INCLUDE("Speaker.h")
     QML_ELEMENT
     Q_PROPERTY(Session *session READ session WRITE setSession NOTIFY sessionChanged FINAL)
+    // The slot that holds the session: where and when it takes place.
+    Q_PROPERTY(Scheduled *slot READ slot NOTIFY sessionChanged FINAL)
     // The title as far as a screen shows it, and the description in pieces that are laid
     // out as they scroll into view: a long one opens as fast as a short one.
     Q_PROPERTY(QString title READ title NOTIFY titleChanged FINAL)
@@ -26,6 +30,7 @@ public:
 
     Session *session() const { return m_session; }
     void setSession(Session *session);
+    Scheduled *slot() const;
     QString title() const;
     QStringList descriptionPieces() const { return m_descriptionPieces; }
 

@@ -37,6 +37,8 @@ CommonApplication::CommonApplication(QObject *parent) : TabbedApplication(parent
     connect(this, &TabbedApplication::initialize, this, &CommonApplication::setup);
     m_reader.setMaxThreadCount(1);
     setTweetSearch({QUrl(QStringLiteral(QUORVEX_TWITTER_URL))});
+    // The looks' module, as the build packages it.
+    setScreenFolder(QUrl(QStringLiteral("qrc:/qt/qml/Quorvex/")));
 }
 
 void CommonApplication::setTweetSearch(TweetSearch search)

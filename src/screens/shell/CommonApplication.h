@@ -48,8 +48,6 @@ public:
     ListCollection *schedule() const { return m_schedule.get(); }
     ListCollection *speakers() const { return m_speakers.get(); }
 
-    // The embedded feed as shipped; only its version is read again after start-up.
-    const QByteArray &initialData() const { return m_initialData; }
     HttpRequest *newData() const { return m_newData; }
 
     // The limits the update request gets: a larger reply, or one still not finished
@@ -75,8 +73,6 @@ Q_SIGNALS:
     void speakersChanged();
 
 protected:
-    virtual void onResize() {}
-
     // Set while the object is built, never after.
     void setConference(Conference *conference);
     void setInitialData(const QByteArray &feed);

@@ -112,8 +112,7 @@ B.SessionDisplay {
                 Label {
                     objectName: "sessionPlace"
                     textFormat: Text.PlainText
-                    text: display.session && display.session.slot
-                          ? B.ShownText.screenful(display.session.slot.place) : ""
+                    text: display.slot ? B.ShownText.screenful(display.slot.place) : ""
                     visible: text !== ""
                     font.pixelSize: Theme.bodySize
                     font.weight: Font.Medium

@@ -9,8 +9,8 @@ ItemDelegate {
 
     required property B.Session item
     required property int index
-    property B.SessionsDisplay holder
-    readonly property string speakerNames: holder ? B.ShownText.screenful(holder.speakerNames(item)) : ""
+    property B.SearchDisplay holder
+    readonly property string speakerNames: holder ? B.ShownText.screenful(holder.secondLine(item)) : ""
     readonly property string title: B.ShownText.screenful(item.title)
 
     objectName: "session" + index
@@ -18,7 +18,7 @@ ItemDelegate {
     bottomPadding: 10
     leftPadding: 12
     rightPadding: 12
-    onClicked: holder.changeSession(item)
+    onClicked: holder.pick(item)
     // Read as one: the title, the speakers, and the stream that the badge shows.
     Accessible.name: title + (speakerNames ? "\n" + speakerNames : "")
                      + (item.stream ? "\n" + qsTr("%1 stream").arg(item.stream) : "")

@@ -3,8 +3,9 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Quorvex.Behaviour as B
 
-B.SessionsDisplay {
+B.SearchDisplay {
     id: sessionsDisplay
+    records: B.SearchDisplay.Sessions
 
     SearchableList {
         anchors.fill: parent

@@ -1,11 +1,12 @@
 import QtQuick
 import Quorvex.Behaviour as B
 
-B.SessionsView {
+B.SearchView {
     id: view
+    title: qsTr("Sessions")
 
     SessionsDisplay {
         anchors.fill: parent
-        sessions: view.viewData
+        collection: view.viewData
     }
 }

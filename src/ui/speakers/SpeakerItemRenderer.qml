@@ -9,8 +9,8 @@ ItemDelegate {
 
     required property B.Speaker item
     required property int index
-    property B.SpeakersDisplay holder
-    readonly property string handle: holder ? B.ShownText.screenful(holder.handle(item)) : ""
+    property B.SearchDisplay holder
+    readonly property string handle: holder ? B.ShownText.screenful(holder.secondLine(item)) : ""
     readonly property string name: B.ShownText.screenful(item.name)
 
     objectName: "speaker" + index
@@ -18,7 +18,7 @@ ItemDelegate {
     bottomPadding: 10
     leftPadding: 16
     rightPadding: 16
-    onClicked: holder.changeSpeaker(item)
+    onClicked: holder.pick(item)
     Accessible.name: name + (handle ? "\n" + handle : "")
 
     contentItem: ColumnLayout {

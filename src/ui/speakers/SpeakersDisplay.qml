@@ -3,8 +3,9 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Quorvex.Behaviour as B
 
-B.SpeakersDisplay {
+B.SearchDisplay {
     id: speakersDisplay
+    records: B.SearchDisplay.Speakers
 
     SearchableList {
         anchors.fill: parent

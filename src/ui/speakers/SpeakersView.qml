@@ -1,11 +1,12 @@
 import QtQuick
 import Quorvex.Behaviour as B
 
-B.SpeakersView {
+B.SearchView {
     id: view
+    title: qsTr("Speakers")
 
     SpeakersDisplay {
         anchors.fill: parent
-        speakers: view.viewData
+        collection: view.viewData
     }
 }
