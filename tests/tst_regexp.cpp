@@ -586,6 +586,8 @@ void TestRegExp::answersLikeJavaScript_data()
                        "(?:ab|a|abc|b|bc)c",
                        uR"(^(ab|a|abc|b)(c|bc)\1)"_qs,
                        uR"((a|ab|abc|abcd)\1)"_qs,
+                       uR"(^(?=(ab|a|abc|abcd))\1c)"_qs,
+                       uR"(^(?=(a|ab|abc|abcd))\1c)"_qs,
                        uR"(^(?:a|ab|abc|abcd)+d)"_qs,
                        uR"((?:the|that|this|then|there)\b)"_qs,
                        "x(?:a|b|c|d)*y",
