@@ -114,6 +114,21 @@ qsizetype findLiteral(QStringView text, QStringView needle)
     return -1;
 }
 
+// Whether the units a match opens with stand at start.
+inline bool opens(const Program &program, const char16_t *units, int size, int start)
+{
+    if (start + int(program.prefix.size()) > size)
+        return false;
+    for (size_t i = 0; i < program.prefix.size(); ++i) {
+        const Program::Opening &opening = program.prefix[i];
+        const char16_t unit = units[start + int(i)];
+        if (opening.unit >= 0 ? unit != char16_t(opening.unit)
+                              : !program.sets[size_t(opening.set)].contains(unit))
+            return false;
+    }
+    return true;
+}
+
 // The first place at or after start where a match can start, or the text's size.
 inline int nextStart(const Program &program, QStringView text, int start)
 {
@@ -653,6 +668,19 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
         steps = m_steps;
         return result;
     };
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    // What a text's length rules out, and what its first units do for an anchored pattern,
+    // before anything is scanned.
+    if (size < program.minimumLength
+        || (program.maximumLength >= 0 && size > program.maximumLength))
+        return finish(Result::Failed);
+    if (program.anchored) {
+        if (program.firstKnown && (size == 0 || !program.first.contains(units[0])))
+            return finish(Result::Failed);
+        if (!opens(program, units, size, 0))
+            return finish(Result::Failed);
+    }
+
     // Scans cost a step per few code units: they are far quicker than running the program.
     for (const QString &literal : program.literals) {
         m_steps -= size / 16 + 1;
@@ -695,9 +723,10 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
     }
 
     // A text with no place a match can start at is ruled out before any memory is made ready.
-    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
-    if (program.anchored && program.firstKnown && (size == 0 || !program.first.contains(units[0])))
-        return finish(Result::Failed);
+    if (program.anchored && program.prefixIsMatch) {
+        m_steps -= qint64(program.prefix.size()) + 1;
+        return finish(Result::Matched);
+    }
     int from = 0;
     if (program.firstKnown && !program.anchored) {
         from = nextStart(program, text, 0);
@@ -758,6 +787,15 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
                 ++skipped;
                 continue;
             }
+        }
+        if (!opens(program, units, size, start)) {
+            ++skipped;
+            continue;
+        }
+        if (program.prefixIsMatch) {
+            // What the program would have spent: a step for each unit and the match.
+            m_steps -= qint64(program.prefix.size()) + 1 + skipped / 8;
+            return finish(Result::Matched);
         }
         const Result result = run(0, start);
         if (result != Result::Failed)

@@ -137,6 +137,18 @@ struct Program
     // The set of a greedy run that opens the program, or -1: a match from inside such a
     // run is also a match from the run's first unit, so only that start is tried.
     int leadingRun = -1;
+    // The units a match opens with, one code unit or set per place, checked at a start
+    // before the program runs; when they are the whole of the program, they are the match.
+    struct Opening
+    {
+        int unit = -1;
+        int set = -1;
+    };
+    std::vector<Opening> prefix;
+    bool prefixIsMatch = false;
+    // No match is shorter; one that spans the whole text is no longer, when bounded.
+    int minimumLength = 0;
+    int maximumLength = -1;
 };
 
 void compile(const Syntax &syntax, Program &program);
