@@ -1132,6 +1132,11 @@ void compile(const Syntax &pattern, Program &program)
         pc = pastSaves(pc + 1);
     program.prefixIsMatch = pc < program.code.size() && program.code[pc].op == Op::Succeed
         && !program.hasLookArounds;
+    program.prefixSame = program.prefix.size() >= 2
+        && std::all_of(program.prefix.begin(), program.prefix.end(), [&](const auto &opening) {
+               return opening.unit == program.prefix.front().unit
+                   && opening.set == program.prefix.front().set;
+           });
     lengths(syntax, program);
     // Reading the pattern and each pass over the program: a step per node and instruction.
     program.compileSteps += qint64(pattern.nodes.size() + program.code.size());

@@ -114,6 +114,18 @@ qsizetype findLiteral(QStringView text, QStringView needle)
     return -1;
 }
 
+// Whether length units at a and b are the same: short ones without a call.
+inline bool sameUnits(const char16_t *a, const char16_t *b, int length)
+{
+    if (length > 8)
+        return std::memcmp(a, b, size_t(length) * sizeof(char16_t)) == 0;
+    for (int i = 0; i < length; ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 // Whether the units a match opens with stand at start.
 inline bool opens(const Program &program, const char16_t *units, int size, int start)
 {
@@ -487,16 +499,10 @@ Q_ALWAYS_INLINE Machine::Step Machine::execute(int &pc, int &pos, const View &vi
         if (start >= 0 && end >= start) {
             const int length = end - start;
             m_steps -= length / 8;
-            const size_t bytes = size_t(length) * sizeof(char16_t);
-            if (!in.backward) {
-                if (pos + length > size || std::memcmp(text + pos, text + start, bytes) != 0)
-                    return Step::Fail;
-                pos += length;
-            } else {
-                if (pos - length < 0 || std::memcmp(text + pos - length, text + start, bytes) != 0)
-                    return Step::Fail;
-                pos -= length;
-            }
+            const int at = in.backward ? pos - length : pos;
+            if (at < 0 || at + length > size || !sameUnits(text + at, text + start, length))
+                return Step::Fail;
+            pos = in.backward ? at : pos + length;
         }
         ++pc;
         return Step::Next;
@@ -736,6 +742,37 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
         }
     }
 
+    const Op opening = program.code.front().op;
+    const bool boundaryFirst = opening == Op::WordBoundary || opening == Op::NotWordBoundary;
+    if (program.prefixIsMatch && !boundaryFirst && !program.anchored) {
+        // The program is the units it opens with: a scan finds the match, no machine. When
+        // every place wants the same, a place that fails rules out each start that would
+        // have it inside, so the scan checks from the last place back and leaps past it.
+        const int length = int(program.prefix.size());
+        const Program::Opening &only = program.prefix.front();
+        int start = from;
+        while (start + length <= size) {
+            int failing = -1;
+            if (program.prefixSame) {
+                failing = length - 1;
+                while (failing >= 0
+                       && (only.unit >= 0
+                               ? units[start + failing] == char16_t(only.unit)
+                               : program.sets[size_t(only.set)].contains(units[start + failing])))
+                    --failing;
+            } else if (!opens(program, units, size, start)) {
+                failing = 0;
+            }
+            if (failing < 0) {
+                m_steps -= qint64(length) + 1 + start / 8;
+                return finish(Result::Matched);
+            }
+            start += failing + 1;
+        }
+        m_steps -= size / 8;
+        return finish(m_steps < 0 ? Result::OutOfSteps : Result::Failed);
+    }
+
     const size_t states = size_t(size) + 1;
     m_memo = false;
     if (!program.hasBackReferences) {
@@ -763,8 +800,6 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
     if (program.anchored)
         return finish(run(0, 0));
     // A program that opens with a word boundary can only start where the boundary holds.
-    const Op opening = program.code.front().op;
-    const bool boundaryFirst = opening == Op::WordBoundary || opening == Op::NotWordBoundary;
     const MatchSet *leadingRun
         = program.leadingRun >= 0 ? &program.sets[size_t(program.leadingRun)] : nullptr;
     int skipped = from;

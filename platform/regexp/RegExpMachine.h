@@ -146,6 +146,7 @@ struct Program
     };
     std::vector<Opening> prefix;
     bool prefixIsMatch = false;
+    bool prefixSame = false; // every place of it wants the same unit or set
     // No match is shorter; one that spans the whole text is no longer, when bounded.
     int minimumLength = 0;
     int maximumLength = -1;
