@@ -167,7 +167,9 @@ inline int nextStart(const Program &program, QStringView text, int start)
 
 Q_ALWAYS_INLINE bool Machine::setRegister(int index, int32_t value)
 {
-    if (!push({-1, m_registers[size_t(index)], index}))
+    // With no choice left to go back to, the value before needs no keeping: a start that
+    // fails sets every register afresh for the next.
+    if (qint64(m_stack.size()) > m_undoAbove && !push({-1, m_registers[size_t(index)], index}))
         return false;
     m_registers[size_t(index)] = value;
     return true;
@@ -595,6 +597,8 @@ Machine::Result Machine::run(int pc, int pos)
                     int(m_text.size()), m_memo && m_program->hasLookArounds};
     const bool memo = m_memo;
     m_lookRuns.clear();
+    const qint64 undoAbove = m_freshStarts ? qint64(root.stack) : -1;
+    m_undoAbove = undoAbove;
     const Bases *bases = &root;
     auto inner = [&] { return m_lookRuns.empty() ? &root : &m_lookRuns.back().bases; };
     for (;;) {
@@ -610,6 +614,7 @@ Machine::Result Machine::run(int pc, int pos)
             const int look = view.code[pc].a;
             m_lookRuns.push_back({{m_stack.size(), m_trail.size(), m_log.size(), memo}, look, pos});
             bases = inner();
+            m_undoAbove = -1;
             pc = m_program->looks[size_t(look)].body;
             continue;
         }
@@ -619,6 +624,8 @@ Machine::Result Machine::run(int pc, int pos)
             LookRun ended = m_lookRuns.back();
             m_lookRuns.pop_back();
             bases = inner();
+            if (m_lookRuns.empty())
+                m_undoAbove = undoAbove;
             succeeded(ended.bases);
             if (lookEnded(ended)) {
                 pc = m_program->looks[size_t(ended.look)].next;
@@ -640,6 +647,8 @@ Machine::Result Machine::run(int pc, int pos)
             const LookRun ended = m_lookRuns.back();
             m_lookRuns.pop_back();
             bases = inner();
+            if (m_lookRuns.empty())
+                m_undoAbove = undoAbove;
             const LookInfo &look = m_program->looks[size_t(ended.look)];
             if (look.negative) {
                 pc = look.next;
@@ -797,6 +806,8 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
     m_trail.clear();
     m_log.clear();
 
+    // A few registers are set afresh for each start, rather than kept by undo records.
+    m_freshStarts = program.registers <= 16;
     if (program.anchored)
         return finish(run(0, 0));
     // A program that opens with a word boundary can only start where the boundary holds.
@@ -832,6 +843,8 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
             m_steps -= qint64(program.prefix.size()) + 1 + skipped / 8;
             return finish(Result::Matched);
         }
+        if (m_freshStarts)
+            std::fill(m_registers.begin(), m_registers.end(), -1);
         const Result result = run(0, start);
         if (result != Result::Failed)
             return finish(result);

@@ -222,6 +222,8 @@ private:
     qint64 m_checkAt = 0;
     const std::atomic<bool> *m_stop = nullptr;
     bool m_stopped = false;
+    bool m_freshStarts = false;
+    qint64 m_undoAbove = -1; // a register set with no more frames than this keeps no undo
     bool m_memo = false;
     const int *m_memoIndex = nullptr;
     size_t m_memoWidth = 0;
