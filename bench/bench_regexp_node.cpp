@@ -1,13 +1,14 @@
 // The search's regular-expression engine against node's, pattern by pattern, over the
 // searched fields of a 10,000-session programme (lower-cased, as the lists search them).
-// Both sides time a pass over every record, each record's fields tried in order until one
-// matches, as the median of several passes; node times itself, inside its own process.
-// Prints each pattern's ratio (engine / node) and the ratio of the median times.
+// A pass tries every record's fields in order until one matches. For each pattern both
+// sides first make one pass untimed (node's compiled code and caches warm), then the two
+// take turns, pass by pass, so that whatever else the machine does falls on both alike;
+// node times its own passes inside its own process. Prints each pattern's median times and
+// their ratio (engine / node), then the median of those ratios. Pin it to two cores:
 //
 //   cmake --build build-release --target bench_regexp_node
-//   build-release/bench/bench_regexp_node
-//   build-release/bench/bench_regexp_node 'PATTERN' ...   (those patterns only)
-// Aim: the median time per pattern within 1.5x node's.
+//   taskset -c 0,1 build-release/bench/bench_regexp_node [--runs N] ['PATTERN' ...]
+// Aim: every pattern within 2x node, and the median of the ratios within 1.2x.
 
 #include "EcmaRegExp.h"
 
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -60,33 +62,49 @@ std::vector<QStringList> programme()
     return records;
 }
 
-const char *const patterns[] = {
-    // Everyday patterns, and those that once fell back to plain text on such a programme.
-    "[a-z]+ [a-z]+ [a-z]+", "a{1,}b{1,}",        "s.*s.*s",
-    "(\\w+)\\s\\1",         "(?:ab|cd)*e",       "(data|cloud)+ (mobile|stream)",
-    "mob.*app.*s",          "(?<=i)c",           "^[^aeiou]*$",
-    "\\w+ing \\w+",         "cache|query|graph", "^.*design.*$",
-    "\\b\\w{9,}\\b",        "^(?!.*async)",      ".*ing$",
-    "e.*e.*e.*e",           "react|angular|vue", "mobile"};
+QStringList patterns()
+{
+    QStringList list = {
+        // Everyday patterns, and those that once fell back to plain text on such a programme.
+        "[a-z]+ [a-z]+ [a-z]+", "a{1,}b{1,}", "s.*s.*s", "(\\w+)\\s\\1", "(?:ab|cd)*e",
+        "(data|cloud)+ (mobile|stream)", "mob.*app.*s", "(?<=i)c", "^[^aeiou]*$",
+        "\\w+ing \\w+", "cache|query|graph", "^.*design.*$", "\\b\\w{9,}\\b",
+        "^(?!.*async)", ".*ing$", "e.*e.*e.*e", "react|angular|vue", "mobile",
+        // Where the engine was furthest behind node.
+        "(.)(.).?\\2\\1", "[aeiou]{3}", "^.{0,20}$", "\\s{2,}", "οδυσσευς", "^re"};
+    // Long patterns whose cost once grew with their length.
+    list += QStringLiteral("qz|").repeated(999) + QStringLiteral("mobile");
+    list += QStringLiteral("(?:[^x]*x){0,3}").repeated(666);
+    list += QStringLiteral("(?:").repeated(401) + u'e' + QStringLiteral(")").repeated(401);
+    return list;
+}
 
-constexpr int runs = 5;
+// A pattern as the table shows it.
+QString shown(const QString &pattern)
+{
+    return pattern.size() <= 30 ? pattern
+                                : pattern.left(22) + QStringLiteral("…(%1)").arg(pattern.size());
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    int runs = 9;
+    QStringList patternList;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else
+            patternList += QString::fromUtf8(argv[i]);
+    }
+    if (patternList.isEmpty())
+        patternList = patterns();
+
     const std::vector<QStringList> records = programme();
     QJsonArray recordArray;
     for (const QStringList &fields : records)
         recordArray.append(QJsonArray::fromStringList(fields));
-    QStringList patternList;
-    for (const char *pattern : patterns)
-        patternList += QString::fromUtf8(pattern);
-    if (argc > 1) {
-        patternList.clear();
-        for (int i = 1; i < argc; ++i)
-            patternList += QString::fromUtf8(argv[i]);
-    }
 
     QProcess node;
     node.start(QStringLiteral("node"),
@@ -95,53 +113,67 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "node did not start\n");
         return 1;
     }
-    node.write(QJsonDocument(QJsonObject{{"patterns", QJsonArray::fromStringList(patternList)},
-                                         {"records", recordArray},
-                                         {"runs", runs}})
-                   .toJson(QJsonDocument::Compact));
-    node.closeWriteChannel();
-    node.waitForFinished(-1);
-    const QJsonArray baseline = QJsonDocument::fromJson(node.readAllStandardOutput()).array();
-    if (baseline.size() != patternList.size()) {
-        std::fprintf(stderr, "node gave no timings\n");
-        return 1;
-    }
+    // One request, one line of answer.
+    auto ask = [&node](const QByteArray &line) {
+        node.write(line + '\n');
+        while (!node.canReadLine()) {
+            if (!node.waitForReadyRead(-1))
+                return QJsonObject();
+        }
+        return QJsonDocument::fromJson(node.readLine()).object();
+    };
+    ask(QJsonDocument(QJsonObject{{"records", recordArray}}).toJson(QJsonDocument::Compact));
 
-    std::vector<double> ours, theirs;
-    std::printf("%-32s %10s %10s %7s %8s\n", "pattern", "engine ms", "node ms", "ratio", "same");
-    for (qsizetype p = 0; p < patternList.size(); ++p) {
-        const EcmaRegExp regExp(patternList[p]);
-        std::vector<double> times;
+    auto pass = [&records](const EcmaRegExp &regExp) {
         int found = 0;
-        for (int run = 0; run < runs; ++run) {
-            QElapsedTimer clock;
-            clock.start();
-            found = 0;
-            for (const QStringList &fields : records) {
-                for (const QString &field : fields) {
-                    qint64 steps = EcmaRegExp::defaultSteps * 40;
-                    if (regExp.search(field, steps) == EcmaRegExp::Outcome::Match) {
-                        ++found;
-                        break;
-                    }
+        for (const QStringList &fields : records) {
+            for (const QString &field : fields) {
+                qint64 steps = EcmaRegExp::defaultSteps * 40;
+                if (regExp.search(field, steps) == EcmaRegExp::Outcome::Match) {
+                    ++found;
+                    break;
                 }
             }
-            times.push_back(double(clock.nsecsElapsed()) / 1e6);
         }
-        std::sort(times.begin(), times.end());
-        const double mine = times[times.size() / 2];
-        const double node = baseline[p].toObject().value("ms").toDouble();
-        const bool same = found == baseline[p].toObject().value("found").toInt();
-        ours.push_back(mine);
-        theirs.push_back(node);
-        std::printf("%-32s %10.2f %10.2f %7.2f %8s\n", qPrintable(patternList[p]), mine, node,
-                    mine / node, same ? "yes" : "NO");
-    }
+        return found;
+    };
     auto median = [](std::vector<double> values) {
         std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
+        const size_t n = values.size();
+        return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
     };
-    std::printf("median per pattern: engine %.2f ms, node %.2f ms, ratio %.2f\n", median(ours),
-                median(theirs), median(ours) / median(theirs));
-    return 0;
+
+    std::vector<double> ratios;
+    bool allSame = true;
+    std::printf("%-32s %10s %10s %7s %6s\n", "pattern", "engine ms", "node ms", "ratio", "same");
+    for (const QString &pattern : std::as_const(patternList)) {
+        const QByteArray request = QJsonDocument(QJsonArray{pattern}).toJson(QJsonDocument::Compact);
+        const QByteArray line = request.mid(1, request.size() - 2); // the string alone
+        const EcmaRegExp regExp(pattern);
+        // Warm: node's first pass is made and not timed; ours once too.
+        QJsonObject theirs = ask(line);
+        int found = pass(regExp);
+        std::vector<double> mine, node;
+        bool same = true;
+        for (int run = 0; run < runs; ++run) {
+            theirs = ask(line);
+            node.push_back(theirs.value("ms").toDouble());
+            QElapsedTimer clock;
+            clock.start();
+            found = pass(regExp);
+            mine.push_back(double(clock.nsecsElapsed()) / 1e6);
+            same = same && found == theirs.value("found").toInt(-1);
+        }
+        const double ratio = median(mine) / median(node);
+        ratios.push_back(ratio);
+        allSame = allSame && same;
+        std::printf("%-32s %10.2f %10.2f %7.2f %6s\n", qPrintable(shown(pattern)), median(mine),
+                    median(node), ratio, same ? "yes" : "NO");
+        std::fflush(stdout);
+    }
+    node.closeWriteChannel();
+    node.waitForFinished();
+    std::printf("median of the ratios over %zu patterns: %.2f (worst %.2f)\n", ratios.size(),
+                median(ratios), *std::max_element(ratios.begin(), ratios.end()));
+    return allSame ? 0 : 2;
 }

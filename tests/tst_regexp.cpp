@@ -586,6 +586,8 @@ void TestRegExp::answersLikeJavaScript_data()
                        "(?:ab|a|abc|b|bc)c",
                        uR"(^(ab|a|abc|b)(c|bc)\1)"_qs,
                        uR"((a|ab|abc|abcd)\1)"_qs,
+                       uR"(^(?=(ab|a|abc|abcd))\1c)"_qs,
+                       uR"(^(?=(a|ab|abc|abcd))\1c)"_qs,
                        uR"(^(?:a|ab|abc|abcd)+d)"_qs,
                        uR"((?:the|that|this|then|there)\b)"_qs,
                        "x(?:a|b|c|d)*y",
@@ -621,6 +623,16 @@ void TestRegExp::answersLikeJavaScript_data()
                        uR"((a)?b\1)"_qs,
                        uR"(\1(a)?)"_qs}
         << QStringList{u"ba"_qs, u"bx"_qs, u"abab"_qs, u"xyz"_qs};
+    // The units a match opens with, checked before the program runs, and the lengths a
+    // match can have.
+    QTest::newRow("openings and lengths")
+        << QStringList{"^re",         "^.{0,20}$",       "^.{0,3}$",         "[aeiou]{3}",
+                       uR"(\s{2,})"_qs, uR"(\b\w{9,}\b)"_qs, "^(?:ab|c){2}$", "^a{2,3}$",
+                       "(?:^){2}x",   "^(ab)c",          uR"(^\w{3})"_qs,   uR"(x\s*)"_qs,
+                       "(a)(b)c",     uR"((.)(.).?\2\1)"_qs, "^(?=ab)a",    "^a(?!b)",
+                       "^$",          "^.{5,}$",         "^(?:a|bc)$",       "ab*$"}
+        << QStringList{u"re"_qs, u"rea"_qs, u"ab"_qs, u"cab"_qs, u"abba"_qs, u"aa"_qs, u"a"_qs,
+                       u"aaaa"_qs, u"x  "_qs, u"eau"_qs, u"abccba"_qs, u"bc"_qs};
     // A class that every match needs a unit of rules out fields without one; one that a
     // look-around forbids, or an alternative skips, does not.
     QTest::newRow("classes every match needs")

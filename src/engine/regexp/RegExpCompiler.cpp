@@ -733,14 +733,21 @@ std::vector<Alternatives> alternativesOf(const Syntax &syntax)
             Alternatives result{true, true, {}};
             for (int child : n.children) {
                 const Alternatives &some = all[size_t(child)];
-                if (!some.known || result.literals.size() + some.literals.size()
-                                       > maximumAlternatives) {
+                if (!some.known) {
                     result = {};
                     break;
                 }
                 result.pure = result.pure && some.pure;
-                result.literals.insert(result.literals.end(), some.literals.begin(),
-                                       some.literals.end());
+                // Each literal once, however many alternatives repeat it.
+                for (const QString &literal : some.literals) {
+                    if (std::find(result.literals.begin(), result.literals.end(), literal)
+                        == result.literals.end())
+                        result.literals.push_back(literal);
+                }
+                if (result.literals.size() > maximumAlternatives) {
+                    result = {};
+                    break;
+                }
             }
             out = std::move(result);
             break;
@@ -977,6 +984,66 @@ void makeRunsPossessive(Program &program)
     }
 }
 
+// The shortest match, and for a pattern that spans the whole text (^...$) the longest.
+void lengths(const Syntax &syntax, Program &program)
+{
+    constexpr qint64 unknown = -1; // no bound
+    auto add = [](qint64 a, qint64 b) {
+        return a < 0 || b < 0 ? unknown : std::min<qint64>(a + b, unbounded);
+    };
+    std::vector<std::pair<qint64, qint64>> bounds(syntax.nodes.size(), {0, 0});
+    for (size_t index = 0; index < syntax.nodes.size(); ++index) {
+        const Node &n = syntax.nodes[index];
+        auto &[least, most] = bounds[index];
+        switch (n.kind) {
+        case Node::Kind::Char:
+        case Node::Kind::Set:
+            least = most = 1;
+            break;
+        case Node::Kind::BackReference:
+            most = unknown;
+            break;
+        case Node::Kind::Group:
+            bounds[index] = bounds[size_t(n.children.front())];
+            break;
+        case Node::Kind::Sequence:
+            for (int child : n.children) {
+                least = std::min<qint64>(least + bounds[size_t(child)].first, unbounded);
+                most = add(most, bounds[size_t(child)].second);
+            }
+            break;
+        case Node::Kind::Alternation:
+            least = unbounded;
+            for (int child : n.children) {
+                least = std::min(least, bounds[size_t(child)].first);
+                const qint64 longest = bounds[size_t(child)].second;
+                most = most < 0 || longest < 0 ? unknown : std::max(most, longest);
+            }
+            break;
+        case Node::Kind::Repeat: {
+            const auto [bodyLeast, bodyMost] = bounds[size_t(n.children.front())];
+            least = std::min<qint64>(bodyLeast * n.min, unbounded);
+            if (n.max == 0 || bodyMost == 0)
+                most = 0;
+            else if (n.max == unbounded || bodyMost < 0)
+                most = unknown;
+            else
+                most = std::min<qint64>(bodyMost * n.max, unbounded);
+            break;
+        }
+        default: // assertions and look-arounds take no units
+            break;
+        }
+    }
+    const auto [least, most] = bounds[size_t(syntax.root)];
+    program.minimumLength = int(least);
+    const Node &root = syntax.nodes[size_t(syntax.root)];
+    if (root.kind == Node::Kind::Sequence && root.children.size() >= 2
+        && syntax.nodes[size_t(root.children.front())].kind == Node::Kind::LineStart
+        && syntax.nodes[size_t(root.children.back())].kind == Node::Kind::LineEnd && most >= 0)
+        program.maximumLength = int(most);
+}
+
 } // namespace
 
 void compile(const Syntax &pattern, Program &program)
@@ -1040,6 +1107,37 @@ void compile(const Syntax &pattern, Program &program)
         && std::all_of(program.code.begin(), program.code.begin() + qsizetype(pc),
                        [&](const Instruction &in) { return in.a == program.code[pc].a; }))
         program.leadingRun = program.code[pc].a;
+    // The units every match opens with, read off the program up to its first choice (past
+    // the captures, and past an opening assertion, which the search checks on its own).
+    pc = 0;
+    const Op opening = program.code.front().op;
+    if ((opening == Op::LineStart && program.anchored) || opening == Op::WordBoundary
+        || opening == Op::NotWordBoundary)
+        pc = 1;
+    for (; pc < program.code.size() && program.prefix.size() < 16; ++pc) {
+        const Instruction &in = program.code[pc];
+        if (in.op == Op::Save)
+            continue;
+        if (in.backward || (in.op != Op::Char && in.op != Op::Set))
+            break;
+        program.prefix.push_back({in.op == Op::Char ? in.a : -1, in.op == Op::Set ? in.a : -1});
+    }
+    auto pastSaves = [&](size_t at) {
+        while (at < program.code.size() && program.code[at].op == Op::Save)
+            ++at;
+        return at;
+    };
+    pc = pastSaves(pc);
+    if (pc < program.code.size() && program.code[pc].op == Op::Star)
+        pc = pastSaves(pc + 1);
+    program.prefixIsMatch = pc < program.code.size() && program.code[pc].op == Op::Succeed
+        && !program.hasLookArounds;
+    program.prefixSame = program.prefix.size() >= 2
+        && std::all_of(program.prefix.begin(), program.prefix.end(), [&](const auto &opening) {
+               return opening.unit == program.prefix.front().unit
+                   && opening.set == program.prefix.front().set;
+           });
+    lengths(syntax, program);
     // Reading the pattern and each pass over the program: a step per node and instruction.
     program.compileSteps += qint64(pattern.nodes.size() + program.code.size());
 }

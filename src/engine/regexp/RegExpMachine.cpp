@@ -114,6 +114,33 @@ qsizetype findLiteral(QStringView text, QStringView needle)
     return -1;
 }
 
+// Whether length units at a and b are the same: short ones without a call.
+inline bool sameUnits(const char16_t *a, const char16_t *b, int length)
+{
+    if (length > 8)
+        return std::memcmp(a, b, size_t(length) * sizeof(char16_t)) == 0;
+    for (int i = 0; i < length; ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+// Whether the units a match opens with stand at start.
+inline bool opens(const Program &program, const char16_t *units, int size, int start)
+{
+    if (start + int(program.prefix.size()) > size)
+        return false;
+    for (size_t i = 0; i < program.prefix.size(); ++i) {
+        const Program::Opening &opening = program.prefix[i];
+        const char16_t unit = units[start + int(i)];
+        if (opening.unit >= 0 ? unit != char16_t(opening.unit)
+                              : !program.sets[size_t(opening.set)].contains(unit))
+            return false;
+    }
+    return true;
+}
+
 // The first place at or after start where a match can start, or the text's size.
 inline int nextStart(const Program &program, QStringView text, int start)
 {
@@ -140,7 +167,9 @@ inline int nextStart(const Program &program, QStringView text, int start)
 
 Q_ALWAYS_INLINE bool Machine::setRegister(int index, int32_t value)
 {
-    if (!push({-1, m_registers[size_t(index)], index}))
+    // With no choice left to go back to, the value before needs no keeping: a start that
+    // fails sets every register afresh for the next.
+    if (qint64(m_stack.size()) > m_undoAbove && !push({-1, m_registers[size_t(index)], index}))
         return false;
     m_registers[size_t(index)] = value;
     return true;
@@ -472,16 +501,10 @@ Q_ALWAYS_INLINE Machine::Step Machine::execute(int &pc, int &pos, const View &vi
         if (start >= 0 && end >= start) {
             const int length = end - start;
             m_steps -= length / 8;
-            const size_t bytes = size_t(length) * sizeof(char16_t);
-            if (!in.backward) {
-                if (pos + length > size || std::memcmp(text + pos, text + start, bytes) != 0)
-                    return Step::Fail;
-                pos += length;
-            } else {
-                if (pos - length < 0 || std::memcmp(text + pos - length, text + start, bytes) != 0)
-                    return Step::Fail;
-                pos -= length;
-            }
+            const int at = in.backward ? pos - length : pos;
+            if (at < 0 || at + length > size || !sameUnits(text + at, text + start, length))
+                return Step::Fail;
+            pos = in.backward ? at : pos + length;
         }
         ++pc;
         return Step::Next;
@@ -574,6 +597,8 @@ Machine::Result Machine::run(int pc, int pos)
                     int(m_text.size()), m_memo && m_program->hasLookArounds};
     const bool memo = m_memo;
     m_lookRuns.clear();
+    const qint64 undoAbove = m_freshStarts ? qint64(root.stack) : -1;
+    m_undoAbove = undoAbove;
     const Bases *bases = &root;
     auto inner = [&] { return m_lookRuns.empty() ? &root : &m_lookRuns.back().bases; };
     for (;;) {
@@ -589,6 +614,7 @@ Machine::Result Machine::run(int pc, int pos)
             const int look = view.code[pc].a;
             m_lookRuns.push_back({{m_stack.size(), m_trail.size(), m_log.size(), memo}, look, pos});
             bases = inner();
+            m_undoAbove = -1;
             pc = m_program->looks[size_t(look)].body;
             continue;
         }
@@ -598,6 +624,8 @@ Machine::Result Machine::run(int pc, int pos)
             LookRun ended = m_lookRuns.back();
             m_lookRuns.pop_back();
             bases = inner();
+            if (m_lookRuns.empty())
+                m_undoAbove = undoAbove;
             succeeded(ended.bases);
             if (lookEnded(ended)) {
                 pc = m_program->looks[size_t(ended.look)].next;
@@ -619,6 +647,8 @@ Machine::Result Machine::run(int pc, int pos)
             const LookRun ended = m_lookRuns.back();
             m_lookRuns.pop_back();
             bases = inner();
+            if (m_lookRuns.empty())
+                m_undoAbove = undoAbove;
             const LookInfo &look = m_program->looks[size_t(ended.look)];
             if (look.negative) {
                 pc = look.next;
@@ -653,6 +683,19 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
         steps = m_steps;
         return result;
     };
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    // What a text's length rules out, and what its first units do for an anchored pattern,
+    // before anything is scanned.
+    if (size < program.minimumLength
+        || (program.maximumLength >= 0 && size > program.maximumLength))
+        return finish(Result::Failed);
+    if (program.anchored) {
+        if (program.firstKnown && (size == 0 || !program.first.contains(units[0])))
+            return finish(Result::Failed);
+        if (!opens(program, units, size, 0))
+            return finish(Result::Failed);
+    }
+
     // Scans cost a step per few code units: they are far quicker than running the program.
     for (const QString &literal : program.literals) {
         m_steps -= size / 16 + 1;
@@ -695,9 +738,10 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
     }
 
     // A text with no place a match can start at is ruled out before any memory is made ready.
-    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
-    if (program.anchored && program.firstKnown && (size == 0 || !program.first.contains(units[0])))
-        return finish(Result::Failed);
+    if (program.anchored && program.prefixIsMatch) {
+        m_steps -= qint64(program.prefix.size()) + 1;
+        return finish(Result::Matched);
+    }
     int from = 0;
     if (program.firstKnown && !program.anchored) {
         from = nextStart(program, text, 0);
@@ -705,6 +749,37 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
             m_steps -= size / 8;
             return finish(m_steps < 0 ? Result::OutOfSteps : Result::Failed);
         }
+    }
+
+    const Op opening = program.code.front().op;
+    const bool boundaryFirst = opening == Op::WordBoundary || opening == Op::NotWordBoundary;
+    if (program.prefixIsMatch && !boundaryFirst && !program.anchored) {
+        // The program is the units it opens with: a scan finds the match, no machine. When
+        // every place wants the same, a place that fails rules out each start that would
+        // have it inside, so the scan checks from the last place back and leaps past it.
+        const int length = int(program.prefix.size());
+        const Program::Opening &only = program.prefix.front();
+        int start = from;
+        while (start + length <= size) {
+            int failing = -1;
+            if (program.prefixSame) {
+                failing = length - 1;
+                while (failing >= 0
+                       && (only.unit >= 0
+                               ? units[start + failing] == char16_t(only.unit)
+                               : program.sets[size_t(only.set)].contains(units[start + failing])))
+                    --failing;
+            } else if (!opens(program, units, size, start)) {
+                failing = 0;
+            }
+            if (failing < 0) {
+                m_steps -= qint64(length) + 1 + start / 8;
+                return finish(Result::Matched);
+            }
+            start += failing + 1;
+        }
+        m_steps -= size / 8;
+        return finish(m_steps < 0 ? Result::OutOfSteps : Result::Failed);
     }
 
     const size_t states = size_t(size) + 1;
@@ -731,11 +806,11 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
     m_trail.clear();
     m_log.clear();
 
+    // A few registers are set afresh for each start, rather than kept by undo records.
+    m_freshStarts = program.registers <= 16;
     if (program.anchored)
         return finish(run(0, 0));
     // A program that opens with a word boundary can only start where the boundary holds.
-    const Op opening = program.code.front().op;
-    const bool boundaryFirst = opening == Op::WordBoundary || opening == Op::NotWordBoundary;
     const MatchSet *leadingRun
         = program.leadingRun >= 0 ? &program.sets[size_t(program.leadingRun)] : nullptr;
     int skipped = from;
@@ -759,6 +834,17 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
                 continue;
             }
         }
+        if (!opens(program, units, size, start)) {
+            ++skipped;
+            continue;
+        }
+        if (program.prefixIsMatch) {
+            // What the program would have spent: a step for each unit and the match.
+            m_steps -= qint64(program.prefix.size()) + 1 + skipped / 8;
+            return finish(Result::Matched);
+        }
+        if (m_freshStarts)
+            std::fill(m_registers.begin(), m_registers.end(), -1);
         const Result result = run(0, start);
         if (result != Result::Failed)
             return finish(result);

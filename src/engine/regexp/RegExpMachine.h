@@ -137,6 +137,19 @@ struct Program
     // The set of a greedy run that opens the program, or -1: a match from inside such a
     // run is also a match from the run's first unit, so only that start is tried.
     int leadingRun = -1;
+    // The units a match opens with, one code unit or set per place, checked at a start
+    // before the program runs; when they are the whole of the program, they are the match.
+    struct Opening
+    {
+        int unit = -1;
+        int set = -1;
+    };
+    std::vector<Opening> prefix;
+    bool prefixIsMatch = false;
+    bool prefixSame = false; // every place of it wants the same unit or set
+    // No match is shorter; one that spans the whole text is no longer, when bounded.
+    int minimumLength = 0;
+    int maximumLength = -1;
 };
 
 void compile(const Syntax &syntax, Program &program);
@@ -209,6 +222,8 @@ private:
     qint64 m_checkAt = 0;
     const std::atomic<bool> *m_stop = nullptr;
     bool m_stopped = false;
+    bool m_freshStarts = false;
+    qint64 m_undoAbove = -1; // a register set with no more frames than this keeps no undo
     bool m_memo = false;
     const int *m_memoIndex = nullptr;
     size_t m_memoWidth = 0;
