@@ -624,8 +624,8 @@ void TestModel::refusedDocumentsLeaveCollections_data()
     QTest::newRow("entities past the expansion limit") << laughs;
     // Qt's reader lets no one entity stand for more than 4,096 characters, however few
     // times it is used.
-    QTest::newRow("one entity past the expansion limit")
-        << "<!DOCTYPE p [<!ENTITY big \"" + QByteArray(5000, 'x')
+    QTest::newRow("one entity past the expansion limit") << "<!DOCTYPE p [<!ENTITY big \""
+            + QByteArray(5000, 'x')
             + "\">]><p><scheduled sessionType=\"session\"><session>&big;</session></scheduled></p>";
     QTest::newRow("bad UTF-8") << QByteArray("<p><scheduled><session>\xC3\x28</session></scheduled></p>");
     // Names that only a reader without namespace rules would take.

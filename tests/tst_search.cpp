@@ -198,6 +198,8 @@ struct LargeProgramme
         auto pick = [&](const QStringList &from) {
             return from.at(std::uniform_int_distribution<qsizetype>(0, from.size() - 1)(random));
         };
+        // Sorted once at the end, not again at each of the 10,000 additions.
+        made.sessions.clearSort();
         for (int i = 0; i < 10'000; ++i) {
             QString title = pick(words) + u' ' + pick(words) + u' ' + pick(words);
             QString description;
@@ -205,6 +207,7 @@ struct LargeProgramme
                 description += pick(words) + (w % 9 == 0 ? u'\n' : u' ');
             made.add(title, description, pick(streams), {pick(names)});
         }
+        made.sessions.setSortField(QStringLiteral("title"));
     }
 
     QJsonArray records() const
@@ -239,7 +242,7 @@ QJsonArray askNode(const QStringList &patterns, const QJsonArray &records)
                                          {"records", records}})
                    .toJson(QJsonDocument::Compact));
     node.closeWriteChannel();
-    if (!node.waitForFinished(240'000) || node.exitCode() != 0)
+    if (!node.waitForFinished(waitForWork) || node.exitCode() != 0)
         return {};
     return QJsonDocument::fromJson(node.readAllStandardOutput()).array();
 }

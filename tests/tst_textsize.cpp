@@ -210,8 +210,9 @@ void TestTextSize::scheduleOpensOnTheTalksInProgress()
     // The app's own time: what a busy machine kept it waiting for a core is left out.
     QTRY_VERIFY_WITH_TIMEOUT(rowsShown(), 5 * 60 * 1000);
     const qint64 waited = (HoldMeter::waitedForACore() - m_waitedBeforeOpening) / 1'000'000;
-    QVERIFY2(m_opened.elapsed() - waited < 2000,
-             qPrintable(u"%1 ms, %2 of them waiting for a core"_qs.arg(m_opened.elapsed()).arg(waited)));
+    QVERIFY2(
+        m_opened.elapsed() - waited < 2000,
+        qPrintable(u"%1 ms, %2 of them waiting for a core"_qs.arg(m_opened.elapsed()).arg(waited)));
 
     QQuickItem *list = item(u"scheduleList"_qs);
     QVERIFY(list);

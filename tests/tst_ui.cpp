@@ -1177,8 +1177,7 @@ void TestUi::nowMovesAtTheBoundaryOnly()
     QTRY_VERIFY_WITH_TIMEOUT(movedAt.isValid(), 5 * 60 * 1000);
     const QDateTime boundary(firstDay, QTime(10, 0));
     QVERIFY2(movedAt >= boundary && movedAt < boundary.addMSecs(250 + waitedUntilMoved),
-             qPrintable(u"%1, %2 ms waiting for a core"_qs
-                            .arg(movedAt.toString(u"HH:mm:ss.zzz"))
+             qPrintable(u"%1, %2 ms waiting for a core"_qs.arg(movedAt.toString(u"HH:mm:ss.zzz"))
                             .arg(waitedUntilMoved)));
     QCOMPARE(fired.count(), 1);
     QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList({"Parallel one", "Parallel two"}));
@@ -1324,9 +1323,10 @@ int TestUi::openOnTheFridayAfternoon()
     }
     const QString row = u"slot"_qs + QString::number(opening);
     QQuickItem *list = item(u"scheduleList"_qs);
-    const bool placed = opening > 10 && QTest::qWaitFor([&] {
-        return item(row) && item(row)->y() == list->property("contentY").toReal();
-    });
+    const bool placed
+        = opening > 10 && QTest::qWaitFor([&] {
+              return item(row) && item(row)->y() == list->property("contentY").toReal();
+          });
     return placed ? opening : -1;
 }
 

@@ -27,6 +27,13 @@ while [ $# -gt 0 ]; do
   esac
 done
 
+# A sanitizer build runs with the options tools/test.sh gives it.
+if grep -q '^QUORVEX_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+
 pin=()
 if [ "$cpus" != all ]; then
   pin=(taskset -c "$cpus")
