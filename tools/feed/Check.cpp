@@ -49,19 +49,19 @@ QString meantIconStream(const QString &stream)
 QString namedCharacter(QStringView name)
 {
     static const QHash<QString, QString> characters = {
-        {u"rsquo"_s, u"\u2019"_s}, {u"lsquo"_s, u"\u2018"_s}, {u"rdquo"_s, u"\u201D"_s},
-        {u"ldquo"_s, u"\u201C"_s}, {u"quot"_s, u"\""_s},       {u"apos"_s, u"'"_s},
-        {u"mdash"_s, u"\u2014"_s}, {u"ndash"_s, u"\u2013"_s}, {u"hellip"_s, u"\u2026"_s},
+        {u"rsquo"_s, u"\u2019"_s},  {u"lsquo"_s, u"\u2018"_s},  {u"rdquo"_s, u"\u201D"_s},
+        {u"ldquo"_s, u"\u201C"_s},  {u"quot"_s, u"\""_s},       {u"apos"_s, u"'"_s},
+        {u"mdash"_s, u"\u2014"_s},  {u"ndash"_s, u"\u2013"_s},  {u"hellip"_s, u"\u2026"_s},
         {u"lt"_s, u"<"_s},          {u"gt"_s, u">"_s},          {u"copy"_s, u"\u00A9"_s},
-        {u"reg"_s, u"\u00AE"_s},   {u"trade"_s, u"\u2122"_s}, {u"euro"_s, u"\u20AC"_s},
-        {u"pound"_s, u"\u00A3"_s}, {u"bull"_s, u"\u2022"_s},  {u"middot"_s, u"\u00B7"_s},
-        {u"times"_s, u"\u00D7"_s}, {u"deg"_s, u"\u00B0"_s},   {u"eacute"_s, u"\u00E9"_s},
+        {u"reg"_s, u"\u00AE"_s},    {u"trade"_s, u"\u2122"_s},  {u"euro"_s, u"\u20AC"_s},
+        {u"pound"_s, u"\u00A3"_s},  {u"bull"_s, u"\u2022"_s},   {u"middot"_s, u"\u00B7"_s},
+        {u"times"_s, u"\u00D7"_s},  {u"deg"_s, u"\u00B0"_s},    {u"eacute"_s, u"\u00E9"_s},
         {u"egrave"_s, u"\u00E8"_s}, {u"aacute"_s, u"\u00E1"_s}, {u"agrave"_s, u"\u00E0"_s},
         {u"iacute"_s, u"\u00ED"_s}, {u"oacute"_s, u"\u00F3"_s}, {u"uacute"_s, u"\u00FA"_s},
-        {u"auml"_s, u"\u00E4"_s},  {u"ouml"_s, u"\u00F6"_s},  {u"uuml"_s, u"\u00FC"_s},
-        {u"Auml"_s, u"\u00C4"_s},  {u"Ouml"_s, u"\u00D6"_s},  {u"Uuml"_s, u"\u00DC"_s},
-        {u"szlig"_s, u"\u00DF"_s}, {u"ccedil"_s, u"\u00E7"_s}, {u"ntilde"_s, u"\u00F1"_s},
-        {u"oslash"_s, u"\u00F8"_s}, {u"aring"_s, u"\u00E5"_s}, {u"Eacute"_s, u"\u00C9"_s},
+        {u"auml"_s, u"\u00E4"_s},   {u"ouml"_s, u"\u00F6"_s},   {u"uuml"_s, u"\u00FC"_s},
+        {u"Auml"_s, u"\u00C4"_s},   {u"Ouml"_s, u"\u00D6"_s},   {u"Uuml"_s, u"\u00DC"_s},
+        {u"szlig"_s, u"\u00DF"_s},  {u"ccedil"_s, u"\u00E7"_s}, {u"ntilde"_s, u"\u00F1"_s},
+        {u"oslash"_s, u"\u00F8"_s}, {u"aring"_s, u"\u00E5"_s},  {u"Eacute"_s, u"\u00C9"_s},
     };
     return characters.value(name.toString());
 }
@@ -127,7 +127,8 @@ QStringList strippingLosses(const QString &text)
     static const QRegularExpression tag(
         QStringLiteral("^<(/?[A-Za-z][A-Za-z0-9]*(\\s[^<>]*)?/?|!--.*--)>$"),
         QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression numeric(QStringLiteral("^&#([0-9]{1,7}|[xX][0-9A-Fa-f]{1,6});$"));
+    static const QRegularExpression numeric(
+        QStringLiteral("^&#([0-9]{1,7}|[xX][0-9A-Fa-f]{1,6});$"));
     static const QRegularExpression named(QStringLiteral("^&([A-Za-z][A-Za-z0-9]*);$"));
 
     // The tags first, as the stripping takes them; what is left is where the entities are
@@ -140,11 +141,11 @@ QStringList strippingLosses(const QString &text)
     for (const Stretch &stretch : stretches(text, u'<', u'>')) {
         const QStringView match = QStringView(text).mid(stretch.at, stretch.length);
         if (!tag.match(match).hasMatch()) {
-            losses.append(QStringLiteral("loses %1 (%2): a \"<\" that opens no tag takes all "
-                                         "up to the next \">\"; write \"less than\" in words, "
-                                         "or a \"<\" with no \">\" after it")
-                              .arg(shown(match.toString()),
-                                   howItReads(text, stretch.at, stretch.length)));
+            losses.append(
+                QStringLiteral("loses %1 (%2): a \"<\" that opens no tag takes all "
+                               "up to the next \">\"; write \"less than\" in words, "
+                               "or a \"<\" with no \">\" after it")
+                    .arg(shown(match.toString()), howItReads(text, stretch.at, stretch.length)));
         }
         plain.append(QStringView(text).mid(kept, stretch.at - kept));
         if (match == u"</p>" || match == u"<br />")
@@ -250,7 +251,8 @@ QStringList check(const ConvertedFeed &feed)
                 continue;
             const QString speaker = slotSpeakers.objectAt<Speaker>(i)->name();
             for (const QString &loss : strippingLosses(note.speakerTexts.at(i)))
-                warnings.append(QStringLiteral("%1: bio of %2 %3").arg(name, quoted(speaker), loss));
+                warnings.append(
+                    QStringLiteral("%1: bio of %2 %3").arg(name, quoted(speaker), loss));
         }
         for (int i = 0; i < note.speakerNamed.size(); ++i) {
             // Without a name the app never recognises a speaker again, so there is no twin.
