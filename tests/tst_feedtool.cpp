@@ -519,6 +519,15 @@ void TestFeedTool::hostileFeedsEndInTime_data()
     QTest::newRow("long fields") << HostileFeeds::longFields("2") << "room"
                                  << QString(u"Room "_qs).repeated(20000);
     QTest::newRow("no slot") << HostileFeeds::noSlots("2") << "check" << "feed: no <scheduled> slot";
+    // Every opening without its close, then a text cut at every word: a pass, not one per
+    // opening, and one line per cut.
+    QTest::newRow("1 MB of markup the stripping cuts, checked")
+        << HostileFeeds::slotFeed("2",
+               "<scheduled date=\"01/11/2012\" time=\"09:00 AM\" sessionType=\"session\">"
+               "<session title=\"Cut\" stream=\"Flex\"><![CDATA["
+                   + QByteArray("don&#8217;t ").repeated((1 << 19) / 12)
+                   + QByteArray("<&").repeated((1 << 19) / 2) + "]]></session></scheduled>")
+        << "check" << "slot 0 \"Cut\": description loses \"&#8217;\"";
     QTest::newRow("250,000 entity declarations")
         << HostileFeeds::manyEntities("2", 250000) << "description"
         << "v249999";

@@ -39,10 +39,10 @@ void describe(QCommandLineParser &parser)
 // -style, ...): known here so that the line can be checked before there is a window.
 void acceptQtOptions(QCommandLineParser &parser)
 {
-    for (const char *name : {"platform", "platformpluginpath", "platformtheme", "plugin",
-                             "qwindowgeometry", "geometry", "qwindowtitle", "title",
-                             "qwindowicon", "icon", "display", "style", "stylesheet", "session",
-                             "name", "qmljsdebugger"}) {
+    for (const char *name :
+         {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+          "geometry", "qwindowtitle", "title", "qwindowicon", "icon", "display", "style",
+          "stylesheet", "session", "name", "qmljsdebugger"}) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);

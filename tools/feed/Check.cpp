@@ -49,31 +49,49 @@ QString meantIconStream(const QString &stream)
 QString namedCharacter(QStringView name)
 {
     static const QHash<QString, QString> characters = {
-        {u"rsquo"_s, u"\u2019"_s}, {u"lsquo"_s, u"\u2018"_s}, {u"rdquo"_s, u"\u201D"_s},
-        {u"ldquo"_s, u"\u201C"_s}, {u"quot"_s, u"\""_s},       {u"apos"_s, u"'"_s},
-        {u"mdash"_s, u"\u2014"_s}, {u"ndash"_s, u"\u2013"_s}, {u"hellip"_s, u"\u2026"_s},
+        {u"rsquo"_s, u"\u2019"_s},  {u"lsquo"_s, u"\u2018"_s},  {u"rdquo"_s, u"\u201D"_s},
+        {u"ldquo"_s, u"\u201C"_s},  {u"quot"_s, u"\""_s},       {u"apos"_s, u"'"_s},
+        {u"mdash"_s, u"\u2014"_s},  {u"ndash"_s, u"\u2013"_s},  {u"hellip"_s, u"\u2026"_s},
         {u"lt"_s, u"<"_s},          {u"gt"_s, u">"_s},          {u"copy"_s, u"\u00A9"_s},
-        {u"reg"_s, u"\u00AE"_s},   {u"trade"_s, u"\u2122"_s}, {u"euro"_s, u"\u20AC"_s},
-        {u"pound"_s, u"\u00A3"_s}, {u"bull"_s, u"\u2022"_s},  {u"middot"_s, u"\u00B7"_s},
-        {u"times"_s, u"\u00D7"_s}, {u"deg"_s, u"\u00B0"_s},   {u"eacute"_s, u"\u00E9"_s},
+        {u"reg"_s, u"\u00AE"_s},    {u"trade"_s, u"\u2122"_s},  {u"euro"_s, u"\u20AC"_s},
+        {u"pound"_s, u"\u00A3"_s},  {u"bull"_s, u"\u2022"_s},   {u"middot"_s, u"\u00B7"_s},
+        {u"times"_s, u"\u00D7"_s},  {u"deg"_s, u"\u00B0"_s},    {u"eacute"_s, u"\u00E9"_s},
         {u"egrave"_s, u"\u00E8"_s}, {u"aacute"_s, u"\u00E1"_s}, {u"agrave"_s, u"\u00E0"_s},
         {u"iacute"_s, u"\u00ED"_s}, {u"oacute"_s, u"\u00F3"_s}, {u"uacute"_s, u"\u00FA"_s},
-        {u"auml"_s, u"\u00E4"_s},  {u"ouml"_s, u"\u00F6"_s},  {u"uuml"_s, u"\u00FC"_s},
-        {u"Auml"_s, u"\u00C4"_s},  {u"Ouml"_s, u"\u00D6"_s},  {u"Uuml"_s, u"\u00DC"_s},
-        {u"szlig"_s, u"\u00DF"_s}, {u"ccedil"_s, u"\u00E7"_s}, {u"ntilde"_s, u"\u00F1"_s},
-        {u"oslash"_s, u"\u00F8"_s}, {u"aring"_s, u"\u00E5"_s}, {u"Eacute"_s, u"\u00C9"_s},
+        {u"auml"_s, u"\u00E4"_s},   {u"ouml"_s, u"\u00F6"_s},   {u"uuml"_s, u"\u00FC"_s},
+        {u"Auml"_s, u"\u00C4"_s},   {u"Ouml"_s, u"\u00D6"_s},   {u"Uuml"_s, u"\u00DC"_s},
+        {u"szlig"_s, u"\u00DF"_s},  {u"ccedil"_s, u"\u00E7"_s}, {u"ntilde"_s, u"\u00F1"_s},
+        {u"oslash"_s, u"\u00F8"_s}, {u"aring"_s, u"\u00E5"_s},  {u"Eacute"_s, u"\u00C9"_s},
     };
     return characters.value(name.toString());
 }
 
-// Every match of pattern in text, left to right without overlap, as the stripping collects
-// them.
-QStringList collected(const QString &text, const QRegularExpression &pattern)
+// Where the stripping's patterns ("<([^>]+)>", "&([^;]+);") match in text, left to right
+// without overlap: an opening character, at least one other, up to the first closing one.
+// A scan rather than the patterns, so that a text of openings without a close takes one
+// pass, not one per opening.
+struct Stretch
 {
-    QStringList matches;
-    for (auto it = pattern.globalMatch(text); it.hasNext();)
-        matches.append(it.next().captured(0));
-    return matches;
+    qsizetype at, length;
+};
+QList<Stretch> stretches(QStringView text, QChar open, QChar close)
+{
+    QList<Stretch> found;
+    for (qsizetype from = 0;;) {
+        const qsizetype at = text.indexOf(open, from);
+        if (at < 0)
+            break;
+        const qsizetype end = text.indexOf(close, at + 1);
+        if (end < 0)
+            break; // no later opening has a close either
+        if (end == at + 1) {
+            from = at + 1;
+            continue;
+        }
+        found.append({at, end + 1 - at});
+        from = end + 1;
+    }
+    return found;
 }
 
 // A stretch shown in a warning, on the warning's one line: a long one by its ends.
@@ -86,16 +104,18 @@ QString shown(QString stretch)
 }
 
 // "word&#8217;s" reads "words": the blank-separated words around the stretch at, as written
-// and as the phone shows them.
-QString howItReads(const QString &text, qsizetype at, qsizetype length)
+// and as the phone shows them (no more than a few dozen characters either side).
+QString howItReads(QStringView text, qsizetype at, qsizetype length)
 {
+    constexpr qsizetype most = 30;
     qsizetype from = at, to = at + length;
-    while (from > 0 && !text.at(from - 1).isSpace())
+    while (from > 0 && at - from < most && !text.at(from - 1).isSpace())
         --from;
-    while (to < text.size() && !text.at(to).isSpace())
+    while (to < text.size() && to - at - length < most && !text.at(to).isSpace())
         ++to;
-    const QString written = text.mid(from, to - from);
-    const QString reads = text.mid(from, at - from) + text.mid(at + length, to - at - length);
+    const QString written = text.mid(from, to - from).toString();
+    const QString reads
+        = text.mid(from, at - from).toString() + text.mid(at + length, to - at - length).toString();
     return QStringLiteral("%1 reads %2").arg(shown(written), shown(reads));
 }
 
@@ -104,37 +124,40 @@ QString howItReads(const QString &text, qsizetype at, qsizetype length)
 // two make "&amp;" or "&nbsp;".
 QStringList strippingLosses(const QString &text)
 {
-    static const QRegularExpression tags(QStringLiteral("<([^>]+)>"));
-    static const QRegularExpression entities(QStringLiteral("&([^;]+);"));
     static const QRegularExpression tag(
         QStringLiteral("^<(/?[A-Za-z][A-Za-z0-9]*(\\s[^<>]*)?/?|!--.*--)>$"),
         QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression numeric(QStringLiteral("^&#([0-9]{1,7}|[xX][0-9A-Fa-f]{1,6});$"));
+    static const QRegularExpression numeric(
+        QStringLiteral("^&#([0-9]{1,7}|[xX][0-9A-Fa-f]{1,6});$"));
     static const QRegularExpression named(QStringLiteral("^&([A-Za-z][A-Za-z0-9]*);$"));
 
+    // The tags first, as the stripping takes them; what is left is where the entities are
+    // looked for. Each match is taken where it was found: the stripping replaces the first
+    // occurrence of each, which is the same place but for a match written twice.
     QStringList losses;
-    QString plain = text;
-    for (const QString &match : collected(text, tags)) {
-        const qsizetype at = plain.indexOf(match);
-        if (at < 0)
-            continue;
+    QString plain;
+    plain.reserve(text.size());
+    qsizetype kept = 0;
+    for (const Stretch &stretch : stretches(text, u'<', u'>')) {
+        const QStringView match = QStringView(text).mid(stretch.at, stretch.length);
         if (!tag.match(match).hasMatch()) {
-            losses.append(QStringLiteral("loses %1 (%2): a \"<\" that opens no tag takes all "
-                                         "up to the next \">\"; write \"less than\" in words, "
-                                         "or a \"<\" with no \">\" after it")
-                              .arg(shown(match), howItReads(plain, at, match.size())));
+            losses.append(
+                QStringLiteral("loses %1 (%2): a \"<\" that opens no tag takes all "
+                               "up to the next \">\"; write \"less than\" in words, "
+                               "or a \"<\" with no \">\" after it")
+                    .arg(shown(match.toString()), howItReads(text, stretch.at, stretch.length)));
         }
-        plain.replace(at, match.size(),
-                      match == u"</p>" || match == u"<br />" ? QStringLiteral("\n") : QString());
+        plain.append(QStringView(text).mid(kept, stretch.at - kept));
+        if (match == u"</p>" || match == u"<br />")
+            plain.append(u'\n');
+        kept = stretch.at + stretch.length;
     }
-    for (const QString &match : collected(plain, entities)) {
-        const qsizetype at = plain.indexOf(match);
-        if (at < 0)
+    plain.append(QStringView(text).mid(kept));
+
+    for (const Stretch &stretch : stretches(plain, u'&', u';')) {
+        const QStringView match = QStringView(plain).mid(stretch.at, stretch.length);
+        if (match == u"&amp;" || match == u"&nbsp;")
             continue;
-        if (match == u"&amp;" || match == u"&nbsp;") {
-            plain.replace(at, match.size(), match == u"&amp;" ? u"&"_s : u" "_s);
-            continue;
-        }
         QString advice;
         if (const auto number = numeric.match(match); number.hasMatch()) {
             const QString digits = number.captured(1);
@@ -161,8 +184,8 @@ QStringList strippingLosses(const QString &text)
                                     "for an ampersand");
         }
         losses.append(QStringLiteral("loses %1 (%2): %3")
-                          .arg(shown(match), howItReads(plain, at, match.size()), advice));
-        plain.remove(at, match.size());
+                          .arg(shown(match.toString()),
+                               howItReads(plain, stretch.at, stretch.length), advice));
     }
     return losses;
 }
@@ -228,7 +251,8 @@ QStringList check(const ConvertedFeed &feed)
                 continue;
             const QString speaker = slotSpeakers.objectAt<Speaker>(i)->name();
             for (const QString &loss : strippingLosses(note.speakerTexts.at(i)))
-                warnings.append(QStringLiteral("%1: bio of %2 %3").arg(name, quoted(speaker), loss));
+                warnings.append(
+                    QStringLiteral("%1: bio of %2 %3").arg(name, quoted(speaker), loss));
         }
         for (int i = 0; i < note.speakerNamed.size(); ++i) {
             // Without a name the app never recognises a speaker again, so there is no twin.

@@ -84,8 +84,7 @@ NowRule::Answer NowRule::at(const QDateTime &now, QDate date, const QList<int> &
         return answer;
     }
     const qsizetype current = later - moments.cbegin() - 1;
-    const QDateTime end
-        = later != moments.cend() ? *later : moments.at(current).addSecs(60 * 60);
+    const QDateTime end = later != moments.cend() ? *later : moments.at(current).addSecs(60 * 60);
     if (now >= end)
         return answer; // the day is over
     answer.inProgress = startingAt(current);

@@ -22,8 +22,9 @@ bool desktopHasMailApp()
     if (mime.isEmpty())
         return true; // no way to tell: left to xdg-open
     QProcess query;
-    query.start(mime, {QStringLiteral("query"), QStringLiteral("default"),
-                       QStringLiteral("x-scheme-handler/mailto")});
+    query.start(mime,
+                {QStringLiteral("query"), QStringLiteral("default"),
+                 QStringLiteral("x-scheme-handler/mailto")});
     if (!query.waitForFinished(3000)) {
         query.kill();
         query.waitForFinished();

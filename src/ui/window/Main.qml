@@ -113,6 +113,16 @@ ApplicationWindow {
         implicitWidth: Math.max(implicitBackgroundWidth, contentWidth + leftPadding + rightPadding)
         implicitHeight: Math.max(implicitBackgroundHeight, contentHeight + topPadding + bottomPadding)
         currentIndex: window.application.selectedIndex
+        // The one type size of the tabs' labels: the largest at which every label fits.
+        readonly property real labelScale: {
+            let scale = 1
+            for (let i = 0; i < count; ++i) {
+                const tab = itemAt(i) as TabBarButton
+                if (tab)
+                    scale = Math.min(scale, tab.labelRoom)
+            }
+            return scale
+        }
 
         // Four tabs always fit: a row, not the style's scrolling list. The bar gives each
         // tab an equal share of its width.
@@ -142,6 +152,7 @@ ApplicationWindow {
                 leftPadding: 6
                 rightPadding: 6
                 compact: window.phoneOnItsSide // qmllint disable unqualified
+                labelScale: tabBar.labelScale // qmllint disable unqualified
                 onClicked: window.application.selectedIndex = index // qmllint disable unqualified
             }
         }

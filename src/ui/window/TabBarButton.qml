@@ -13,6 +13,17 @@ T.TabButton {
     implicitHeight: Math.max(implicitBackgroundHeight, implicitContentHeight + topPadding + bottomPadding)
     // On a phone on its side the tab is lower: a smaller icon, closer to its label.
     property bool compact: false
+    // How much of its label's full size the tab has room for; the bar hands every tab the
+    // least of these, so that all labels share one type size.
+    readonly property real labelRoom: labelMetrics.advanceWidth > 0
+        ? availableWidth / labelMetrics.advanceWidth : 1
+    property real labelScale: 1
+
+    TextMetrics {
+        id: labelMetrics
+        font: control.font
+        text: control.text
+    }
 
     padding: compact ? 4 : 12
     spacing: compact ? 2 : 6
@@ -42,13 +53,14 @@ T.TabButton {
             width: parent.width
             textFormat: Text.PlainText
             text: control.text
-            font: control.font
+            font.family: control.font.family
+            font.weight: control.font.weight
+            font.pixelSize: Math.max(Math.min(control.font.pixelSize, 10),
+                                     Math.floor(control.font.pixelSize * Math.min(1, control.labelScale)))
             color: control.checked ? Theme.accent : Theme.text
             horizontalAlignment: Text.AlignHCenter
             // A phone keeps its tabs' labels whole: at a large text size in smaller type,
             // and only past the smallest readable size cut short.
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: Math.min(control.font.pixelSize, 10)
             elide: Text.ElideRight
         }
     }
