@@ -19,7 +19,11 @@ class RecordingOpener : public UrlOpener
 {
 public:
     explicit RecordingOpener(QStringList *opened) : m_opened(opened) {}
-    void open(const QString &address) override { m_opened->append(address); }
+    bool open(const QString &address) override
+    {
+        m_opened->append(address);
+        return true;
+    }
 
 private:
     QStringList *m_opened;

@@ -4,7 +4,13 @@
 // throws a SyntaxError and, if not, test() on each field.
 'use strict';
 const input = JSON.parse(require('fs').readFileSync(0, 'utf8'));
-const text = (units) => String.fromCharCode(...units);
+// In pieces: one call with every unit as an argument overflows the stack on a long text.
+const text = (units) => {
+  let result = '';
+  for (let i = 0; i < units.length; i += 8192)
+    result += String.fromCharCode(...units.slice(i, i + 8192));
+  return result;
+};
 const fields = input.fields.map(text);
 const answers = input.patterns.map((units) => {
   let regExp;

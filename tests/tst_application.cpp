@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QHttpServer>
 #include <QSignalSpy>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -76,6 +77,8 @@ class TestApplicationShell : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+    void commandLineWithoutADisplay_data();
+    void commandLineWithoutADisplay();
 
     void startUpSettings();
     void embeddedFeedFillsCollectionsOnInitialise();
@@ -719,6 +722,45 @@ void TestApplicationShell::strokes()
     QFETCH(int, milliseconds);
     QFETCH(int, offset);
     QCOMPARE(SwipeRecognizer::classify(delta, milliseconds), offset);
+}
+
+// What the app says of its command line where there is no display: help, or the usage for
+// a line it cannot take, never an abort in the platform plugin.
+void TestApplicationShell::commandLineWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("firstLine"); // of stderr, or of stdout when it exits 0
+
+    QTest::newRow("help") << QStringList{u"--help"_qs} << 0 << "Usage: ";
+    QTest::newRow("unknown option") << QStringList{u"--bogus"_qs} << 2 << "quorvex: Unknown option 'bogus'";
+    QTest::newRow("stray argument") << QStringList{u"schedule.xml"_qs} << 2
+                                    << "quorvex: the app takes no arguments, not \"schedule.xml\"";
+    QTest::newRow("option without its value") << QStringList{u"--font-scale"_qs} << 2
+                                              << "quorvex: Missing value";
+    QTest::newRow("Qt's own options before a stray one")
+        << QStringList{u"-style"_qs, u"Fusion"_qs, u"extra"_qs} << 2
+        << "quorvex: the app takes no arguments, not \"extra\"";
+}
+
+void TestApplicationShell::commandLineWithoutADisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, firstLine);
+
+    QProcess app;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    app.setProcessEnvironment(environment);
+    app.start(QStringLiteral(QUORVEX_APP), arguments);
+    QVERIFY(app.waitForFinished(120000));
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), exitCode);
+    const QByteArray said = exitCode == 0 ? app.readAllStandardOutput() : app.readAllStandardError();
+    QVERIFY2(said.startsWith(firstLine.toUtf8()), said.constData());
+    QVERIFY2(said.contains("Usage: "), said.constData());
 }
 
 QTEST_MAIN(TestApplicationShell)

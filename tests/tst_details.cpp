@@ -20,8 +20,10 @@
 #include "TwitterView.h"
 #include "UrlOpener.h"
 #include "ViewNavigator.h"
+#include "WebPicture.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QHttpServer>
@@ -52,7 +54,12 @@ const QDateTime thursday(QDate(2026, 12, 24), QTime(10, 0));
 class RecordingOpener : public UrlOpener
 {
 public:
-    void open(const QString &address) override { opened->append(address); }
+    bool open(const QString &address) override
+    {
+        opened->append(address);
+        return handled;
+    }
+    bool handled = true;
     std::shared_ptr<QStringList> opened = std::make_shared<QStringList>();
 };
 
@@ -88,9 +95,13 @@ private Q_SLOTS:
 
     void sessionShowsItsSpeakers_data();
     void sessionShowsItsSpeakers();
+    void largeTextKeepsTheDetailScreensWhole_data();
+    void largeTextKeepsTheDetailScreensWhole();
     void sessionSaysWhenAndWhere_data();
     void sessionSaysWhenAndWhere();
     void everyWayToASpeakerOpensTheSameRecord();
+    void shareCopiesTheTalk_data();
+    void shareCopiesTheTalk();
     void actionBarStaysReadableOnAPhone();
     void crowdedBarKeepsTheTitleWhole_data();
     void crowdedBarKeepsTheTitleWhole();
@@ -146,6 +157,7 @@ private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
     std::shared_ptr<QStringList> m_opened;
+    RecordingOpener *m_opener = nullptr;
 };
 
 void TestDetails::initTestCase()
@@ -157,9 +169,12 @@ void TestDetails::initTestCase()
 void TestDetails::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    // A test server may be given a port an earlier one had.
+    WebPicture::forgetFailures();
     m_updates = std::make_unique<HeldReply>();
     auto opener = std::make_unique<RecordingOpener>();
     m_opened = opener->opened;
+    m_opener = opener.get();
     UrlOpener::setCurrent(std::move(opener));
 }
 
@@ -322,19 +337,65 @@ void TestDetails::sessionShowsItsSpeakers()
         QCOMPARE(textOf(findItem(row, u"speakerName"_qs)), speakers.at(i));
         QCOMPARE(QQmlProperty(button, u"Accessible.name"_qs, qmlContext(button)).read().toString(),
                  speakers.at(i));
-        QCOMPARE(QQmlProperty(button, u"ToolTip.text"_qs, qmlContext(button)).read().toString(),
-                 speakers.at(i));
+        QObject *toolTip = button->findChild<QObject *>(u"speakerToolTip"_qs);
+        QVERIFY(toolTip);
+        QCOMPARE(toolTip->property("text").toString(), speakers.at(i));
     }
 
-    // The menu entry opens the first speaker; without one there is no entry, and no menu.
+    // The menu entry opens the first speaker; without one there is no entry, and the menu
+    // only shares the talk.
     if (speakers.isEmpty()) {
-        QVERIFY(!item(u"menuButton"_qs));
+        tap(u"menuButton"_qs);
+        QTRY_VERIFY(item(u"menuItem0"_qs));
+        QCOMPARE(textOf(item(u"menuItem0"_qs)), u"Share"_qs);
+        QVERIFY(!item(u"menuItem1"_qs));
         return;
     }
     openMenuEntry(0);
     QTRY_COMPARE(tab()->length(), 3);
     QVERIFY(qobject_cast<SpeakerView *>(top()));
     QCOMPARE(qobject_cast<Speaker *>(shown())->name(), speakers.first());
+}
+
+void TestDetails::shareCopiesTheTalk_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("three speakers")
+        << "Three-speaker panel"
+        << "Three-speaker panel\nAda Mwangi, Bo Lindqvist, Chidi Okafor\nThursday 10:00 AM in Room 1";
+    QTest::newRow("no speakers") << "Closing remarks"
+                                 << "Closing remarks\nFriday 04:00 PM in Main Hall";
+}
+
+// On a desktop the menu's last entry puts the talk on the clipboard and says so for a while.
+void TestDetails::shareCopiesTheTalk()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    load();
+    QGuiApplication::clipboard()->clear();
+    openSession(title);
+    QVERIFY(!item(u"shareConfirmation"_qs));
+    tap(u"menuButton"_qs);
+    QTRY_VERIFY(item(u"menuItem0"_qs));
+    int last = 0;
+    while (item(u"menuItem"_qs + QString::number(last + 1)))
+        ++last;
+    QCOMPARE(textOf(item(u"menuItem"_qs + QString::number(last))), u"Share"_qs);
+    tap(u"menuItem"_qs + QString::number(last));
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), text);
+    QTRY_VERIFY(item(u"shareConfirmation"_qs));
+    QCOMPARE(QQmlProperty(item(u"shareConfirmation"_qs), u"Accessible.name"_qs,
+                          qmlContext(item(u"shareConfirmation"_qs)))
+                 .read()
+                 .toString(),
+             u"Copied to the clipboard"_qs);
+    // Shared from the same screen, the talk is still the talk; nothing more is kept.
+    QCOMPARE(tab()->length(), 2);
+    if (QTest::currentDataTag() == QByteArray("three speakers"))
+        screenshot(u"session-shared"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(!item(u"shareConfirmation"_qs), 60000);
 }
 
 void TestDetails::everyWayToASpeakerOpensTheSameRecord()
@@ -416,9 +477,10 @@ void TestDetails::actionBarStaysReadableOnAPhone()
     QVERIFY(insideTheBar(u"backButton"_qs));
     QVERIFY(insideTheBar(u"speakerButton2"_qs));
     tap(u"menuButton"_qs);
-    QTRY_VERIFY(item(u"menuItem6"_qs));
-    QVERIFY(!item(u"menuItem7"_qs));
+    QTRY_VERIFY(item(u"menuItem7"_qs));
+    QVERIFY(!item(u"menuItem8"_qs));
     QCOMPARE(textOf(item(u"menuItem6"_qs)), u"Chidi Okafor"_qs);
+    QCOMPARE(textOf(item(u"menuItem7"_qs)), u"Share"_qs);
     tap(u"menuItem6"_qs);
     QTRY_COMPARE(tab()->length(), 3);
     QCOMPARE(shown(), speakers->at(2).value<QObject *>());
@@ -517,7 +579,7 @@ void TestDetails::crowdedBarKeepsTheTitleWhole()
     QStringList entries;
     for (int i = 0; item(u"menuItem"_qs + QString::number(i)); ++i)
         entries.append(textOf(item(u"menuItem"_qs + QString::number(i))));
-    QCOMPARE(entries, menu);
+    QCOMPARE(entries, menu + QStringList{u"Share"_qs});
     screenshot(u"session-four-speakers-menu-"_qs + QString::number(width));
     tap(u"menuItem"_qs + QString::number(menu.size() - 1));
     QTRY_COMPARE(tab()->length(), 3);
@@ -707,11 +769,12 @@ void TestDetails::speakerListsTalks()
         QCOMPARE(textOf(findItem(row, u"talkWhen"_qs)), when.at(i));
     }
 
-    // Every row opens its slot's session, linked or not; the last one through its rule.
+    // Every row opens its slot's session, linked or not; the last one through its line of
+    // day, time and room.
     const int last = int(talks.size()) - 1;
     const QObject *lastSession
         = speakerNamed(name)->schedule()->objectAt<Scheduled>(last)->session();
-    tap(u"talkRule"_qs, item(u"talkRow"_qs + QString::number(last)));
+    tap(u"talkWhen"_qs, item(u"talkRow"_qs + QString::number(last)));
     QTRY_COMPARE(tab()->length(), 3);
     QVERIFY(qobject_cast<SessionView *>(top()));
     QCOMPARE(shown(), lastSession);
@@ -744,21 +807,74 @@ void TestDetails::talkStateIsChosenWhenTheTalksAreSet()
     QCOMPARE(changed.count(), 3);
 }
 
+void TestDetails::largeTextKeepsTheDetailScreensWhole_data()
+{
+    QTest::addColumn<qreal>("textSize");
+    for (const qreal size : {1.0, 1.5, 2.0})
+        QTest::addRow("%.1f", size) << size;
+}
+
+// At a phone's text sizes the speaker screen keeps its title and each talk's day, time and
+// room whole, and the session screen's initials stay clear of their circle's ring.
+void TestDetails::largeTextKeepsTheDetailScreensWhole()
+{
+    QFETCH(qreal, textSize);
+    load();
+    m_app->setFontScale(textSize);
+    openSpeaker(u"Ada Mwangi"_qs);
+    QTRY_VERIFY(item(u"talkRow1"_qs));
+    QTest::qWait(300); // laid out at its size
+    QVERIFY(item(u"emailButton"_qs) || item(u"menuButton"_qs));
+    QVERIFY(!item(u"viewTitle"_qs)->property("truncated").toBool());
+    for (int i = 0; QQuickItem *row = item(u"talkRow"_qs + QString::number(i)); ++i) {
+        QQuickItem *when = findItem(row, u"talkWhen"_qs);
+        QVERIFY2(!when->property("truncated").toBool(), qPrintable(textOf(when)));
+        QVERIFY2(when->property("contentHeight").toReal() <= when->height() + 1,
+                 qPrintable(textOf(when)));
+    }
+    screenshot(u"speaker-at-%1"_qs.arg(textSize));
+
+    back();
+    openSession(u"Three-speaker panel"_qs);
+    QTRY_VERIFY(item(u"speakerButton0"_qs));
+    QTest::qWait(300);
+    QQuickItem *initials = findItem(item(u"speakerButton0"_qs), u"speakerInitials"_qs);
+    QVERIFY(initials);
+    QQuickItem *circle = initials->parentItem();
+    const qreal ring = circle->width() / 2 - circle->property("border").value<QObject *>()
+                                                ->property("width").toReal();
+    // The corners of what the initials draw, from the circle's centre.
+    const qreal drawnWidth = initials->property("contentWidth").toReal();
+    const qreal drawnHeight = initials->property("contentHeight").toReal();
+    const qreal corner = std::hypot(drawnWidth / 2, drawnHeight / 2);
+    QVERIFY2(corner < ring, qPrintable(u"initials reach %1 px out, the ring begins at %2"_qs
+                                           .arg(corner).arg(ring)));
+    screenshot(u"session-at-%1"_qs.arg(textSize));
+}
+
 void TestDetails::emailGoesToTheMailApp_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("fromMenu");
+    QTest::addColumn<bool>("mailApp"); // whether anything takes a mail address here
     QTest::addColumn<QString>("expected");
     // The address is handed on as the feed gives it: no encoding of "+" or "ä".
-    QTest::newRow("button") << "Ada Mwangi" << false << "mailto:ada+qvx@exämple.org";
-    QTest::newRow("menu entry") << "Ada Mwangi" << true << "mailto:ada+qvx@exämple.org";
+    QTest::newRow("button") << "Ada Mwangi" << false << true << "mailto:ada+qvx@exämple.org";
+    QTest::newRow("menu entry") << "Ada Mwangi" << true << true << "mailto:ada+qvx@exämple.org";
+    // A desktop without a mail app: the tap says so rather than doing nothing.
+    QTest::newRow("button, no mail app")
+        << "Ada Mwangi" << false << false << "mailto:ada+qvx@exämple.org";
+    QTest::newRow("menu entry, no mail app")
+        << "Ada Mwangi" << true << false << "mailto:ada+qvx@exämple.org";
 }
 
 void TestDetails::emailGoesToTheMailApp()
 {
     QFETCH(QString, name);
     QFETCH(bool, fromMenu);
+    QFETCH(bool, mailApp);
     QFETCH(QString, expected);
+    m_opener->handled = mailApp;
     load();
     openSpeaker(name);
     if (fromMenu)
@@ -767,6 +883,15 @@ void TestDetails::emailGoesToTheMailApp()
         tap(u"emailButton"_qs);
     QTRY_COMPARE(*m_opened, QStringList({expected}));
     QCOMPARE(tab()->length(), 2); // the screen stays
+    if (mailApp) {
+        QVERIFY(m_app->alerts().isEmpty());
+        return;
+    }
+    QTRY_COMPARE(m_app->alerts().size(), 1);
+    QTRY_VERIFY(item(u"alert0"_qs));
+    QCOMPARE(textOf(findItem(item(u"alert0"_qs), u"alertTitle"_qs)), u"E-mail"_qs);
+    QVERIFY(textOf(findItem(item(u"alert0"_qs), u"alertMessage"_qs)).contains(u"ada+qvx@exämple.org"_qs));
+    screenshot(u"speaker-no-mail-app"_qs);
 }
 
 void TestDetails::twitterOpensTheTweets_data()
@@ -996,9 +1121,10 @@ void TestDetails::photoThatCannotBeHad()
     QTRY_COMPARE(tab()->length(), 1);
 }
 
-// A photo that never ends, sent as fast as the connection takes it, shown three times: each
-// fails at the size cap and its connection is closed, so the server can send little more,
-// memory is not left holding what came, and the window goes on answering.
+// A photo that never ends, sent as fast as the connection takes it: it fails at the size
+// cap and its connection is closed, so the server can send little more, memory is not left
+// holding what came, and the window goes on answering. Shown twice more, it is not asked for
+// again.
 void TestDetails::givenUpPhotoStopsAtOnce()
 {
     const qint64 mib = 1024 * 1024;
@@ -1009,19 +1135,22 @@ void TestDetails::givenUpPhotoStopsAtOnce()
     for (int run = 0; run < 3; ++run) {
         openSpeaker(u"Ada Mwangi"_qs);
         QTRY_VERIFY_WITH_TIMEOUT(item(u"speakerPhoto"_qs)->property("failed").toBool(), 20000);
-        const qint64 sentAtGiveUp = server.bytesSent(run);
-        QTRY_COMPARE(server.closed(), run + 1);
-        QTest::qWait(100);
-        const qint64 sent = server.bytesSent(run);
-        QVERIFY2(sent - sentAtGiveUp < 4 * mib,
-                 qPrintable(u"%1 bytes sent after giving up"_qs.arg(sent - sentAtGiveUp)));
-        // Up to the cap, and what the connection held on the way.
-        QVERIFY2(sent < 8 * mib + FloodServer::inFlight(), qPrintable(u"%1 bytes"_qs.arg(sent)));
+        if (run == 0) {
+            const qint64 sentAtGiveUp = server.bytesSent(run);
+            QTRY_COMPARE(server.closed(), 1);
+            QTest::qWait(100);
+            const qint64 sent = server.bytesSent(run);
+            QVERIFY2(sent - sentAtGiveUp < 4 * mib,
+                     qPrintable(u"%1 bytes sent after giving up"_qs.arg(sent - sentAtGiveUp)));
+            // Up to the cap, and what the connection held on the way.
+            QVERIFY2(sent < 8 * mib + FloodServer::inFlight(),
+                     qPrintable(u"%1 bytes"_qs.arg(sent)));
+        }
         QVERIFY(item(u"photoPlaceholder"_qs));
         back();
         QTRY_VERIFY(qobject_cast<ScheduleView *>(top()));
     }
-    QCOMPARE(server.connections(), 3);
+    QCOMPARE(server.connections(), 1);
     const qint64 grown = ProcessMemory::peak() - peakBefore;
     if (ProcessMemory::tellsTheAppsOwn)
         QVERIFY2(grown < 200 * mib, qPrintable(u"peak grew by %1 MiB"_qs.arg(grown / mib)));
@@ -1297,7 +1426,7 @@ void TestDetails::longTextsHoldNoWindow()
                       + name.toUtf8() + "\"/><session title=\"" + title.toUtf8()
                       + "\" stream=\"Mobile\">" + description.toUtf8()
                       + "</session></scheduled></programme>");
-    QTRY_COMPARE_WITH_TIMEOUT(m_app->updates, 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_app->updates, 1, 5 * 60 * 1000);
     QTRY_VERIFY(item(u"slot0"_qs));
     QTest::qWait(200); // drawn, and nothing else follows
     schedule.stop();

@@ -1,6 +1,7 @@
 #include "Conference.h"
 #include "FixedNetwork.h"
 #include "HostileFeeds.h"
+#include "HTML.h"
 #include "HttpRequest.h"
 #include "ListCollection.h"
 #include "Model.h"
@@ -25,6 +26,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QTest>
 
 #include <sys/resource.h>
@@ -108,6 +110,7 @@ private Q_SLOTS:
     void sameOutputWhicheverReaderReads_data();
     void sameOutputWhicheverReaderReads();
     void embeddedFeedConvertsAndIsClean();
+    void embeddedTextsLoseNoCharacterToTheStripping();
     void searchListsWhatTheTabsList_data();
     void searchListsWhatTheTabsList();
     void refusesWithOneLine_data();
@@ -115,6 +118,8 @@ private Q_SLOTS:
     void checkWarns_data();
     void checkWarns();
     void checkQuietOnIntendedVariations();
+    void checkWarnsOfTextTheStrippingCuts_data();
+    void checkWarnsOfTextTheStrippingCuts();
     void hostileFeedsEndInTime_data();
     void hostileFeedsEndInTime();
     void feedsWithinTheSizeLimitFitInMemory_data();
@@ -226,10 +231,59 @@ void TestFeedTool::embeddedFeedConvertsAndIsClean()
         positions.insert(slot.toObject().value(QStringLiteral("position")).toInt(-1));
     QCOMPARE(positions, expectedPositions);
     QCOMPARE(json.value(QStringLiteral("sessions")).toArray().size(), talkCount);
+    // Parallel slots list in the feed's order, and the feed keeps one order of rooms
+    // across the days: no two rooms come one way at one time and the other way at another.
+    QSet<std::pair<QString, QString>> before;
+    for (qsizetype i = 0; i < schedule.size(); ++i) {
+        const QJsonObject a = schedule.at(i).toObject();
+        for (qsizetype j = i + 1; j < schedule.size(); ++j) {
+            const QJsonObject b = schedule.at(j).toObject();
+            if (a.value(u"day"_qs) != b.value(u"day"_qs) || a.value(u"time"_qs) != b.value(u"time"_qs))
+                break;
+            const QString first = a.value(u"room"_qs).toString();
+            const QString second = b.value(u"room"_qs).toString();
+            QVERIFY2(!before.contains({second, first}),
+                     qPrintable(first + u" before "_qs + second + u" at "_qs
+                                + b.value(u"time"_qs).toString()));
+            before.insert({first, second});
+        }
+    }
 
     const Run check = runTool({QStringLiteral("--check"), feed});
     QCOMPARE(QString::fromUtf8(check.out), QString());
     QCOMPARE(check.exitCode, 0);
+}
+
+// Each description and biography of the shipped programme, stripped as the app strips it,
+// holds every character that an HTML reader finds in it: only the markup goes.
+void TestFeedTool::embeddedTextsLoseNoCharacterToTheStripping()
+{
+    QFile file(QuorvexAndroidPhone::embeddedFeedPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QDomDocument document;
+    QVERIFY(bool(document.setContent(file.readAll())));
+    const auto visible = [](const QString &text) {
+        QString characters;
+        for (const QChar c : text) {
+            if (!c.isSpace())
+                characters.append(c);
+        }
+        return characters;
+    };
+    int texts = 0;
+    for (QDomElement slot = document.documentElement().firstChildElement(u"scheduled"_qs);
+         !slot.isNull(); slot = slot.nextSiblingElement(u"scheduled"_qs)) {
+        for (QDomElement text = slot.firstChildElement(); !text.isNull();
+             text = text.nextSiblingElement()) {
+            if (text.tagName() != u"speaker" && text.tagName() != u"session")
+                continue;
+            const QString written = text.text();
+            const QString read = QTextDocumentFragment::fromHtml(written).toPlainText();
+            QCOMPARE(visible(HTML::stripTags(written)), visible(read));
+            ++texts;
+        }
+    }
+    QVERIFY(texts > 0);
 }
 
 void TestFeedTool::searchListsWhatTheTabsList_data()
@@ -375,6 +429,81 @@ void TestFeedTool::checkQuietOnIntendedVariations()
     const Run run = runTool({QStringLiteral("--check"), fixture(QStringLiteral("check-quiet.xml"))});
     QCOMPARE(QString::fromUtf8(run.out), QString());
     QCOMPARE(run.exitCode, 0);
+}
+
+void TestFeedTool::checkWarnsOfTextTheStrippingCuts_data()
+{
+    QTest::addColumn<bool>("inBio");      // the text is the speaker's, else the session's
+    QTest::addColumn<QString>("text");    // as written in the feed, inside CDATA
+    QTest::addColumn<QString>("lost");    // what the warning must quote; none: no warning
+    QTest::addColumn<QString>("advice");  // what it must tell the organiser to write
+
+    QTest::newRow("named entity") << false << "<p>don&rsquo;t</p>" << "\"&rsquo;\""
+                                  << u"write \u2019 itself"_qs;
+    QTest::newRow("numeric reference")
+        << false << "don&#8217;t" << "\"don&#8217;t\" reads \"dont\"" << u"write \u2019 itself"_qs;
+    QTest::newRow("hexadecimal reference") << false << "a &#x2014; b" << "\"&#x2014;\""
+                                           << u"write \u2014 itself"_qs;
+    QTest::newRow("accent in a biography") << true << "Ren&eacute; Roux" << "\"Ren&eacute;\""
+                                           << u"write \u00E9 itself"_qs;
+    QTest::newRow("name no one knows") << false << "a &zork; b" << "\"&zork;\""
+                                       << "write the character itself";
+    QTest::newRow("ampersand before a semicolon")
+        << false << "Q&A with the panel; bring questions" << "\"&A with the panel;\""
+        << "write \"&amp;\" for an ampersand";
+    QTest::newRow("ampersand and semicolon lines apart")
+        << true << "Tom & Jerry\nand more; the end" << "\"& Jerry\\nand more;\""
+        << "write \"&amp;\" for an ampersand";
+    QTest::newRow("less-than before a greater-than")
+        << false << "<p>when a < b and c > d</p>" << "\"< b and c >\"" << "\"less than\"";
+    QTest::newRow("less-than before a tag")
+        << false << "1 < 2 <b>x</b>" << "\"< 2 <b>\"" << "\"less than\"";
+
+    QTest::newRow("markup and the two kept entities")
+        << false << "<p>A &amp; B&nbsp;C</p><br /><a href=\"https://x.example\">x</a><!-- note -->"
+        << "" << "";
+    QTest::newRow("ampersand with no semicolon after") << true << "Tom & Jerry" << "" << "";
+    QTest::newRow("less-than with no greater-than after") << false << "1 < 2" << "" << "";
+    QTest::newRow("characters written as themselves")
+        << false << u"don\u2019t \u2014 \"quoted\" caf\u00E9"_qs << "" << "";
+}
+
+void TestFeedTool::checkWarnsOfTextTheStrippingCuts()
+{
+    QFETCH(bool, inBio);
+    QFETCH(QString, text);
+    QFETCH(QString, lost);
+    QFETCH(QString, advice);
+
+    const QString cdata = u"<![CDATA["_qs + text + u"]]>"_qs;
+    const QString feed = uR"(<?xml version="1.0" encoding="UTF-8"?>
+<programme version="1">
+  <scheduled date="01/11/2012" time="09:00 AM" room="Main Hall" sessionType="session">
+    <speaker name="Ada Lee" twitter="" email="" photoURL="">%1</speaker>
+    <session title="The Talk" stream="Flex">%2</session>
+  </scheduled>
+</programme>
+)"_qs.arg(inBio ? cdata : u"Ada."_qs, inBio ? u"Text."_qs : cdata);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("feed.xml")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(feed.toUtf8());
+    file.close();
+
+    const Run run = runTool({QStringLiteral("--check"), file.fileName()});
+    QCOMPARE(run.err, QByteArray());
+    const QStringList lines = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
+    if (lost.isEmpty()) {
+        QCOMPARE(lines, QStringList());
+        QCOMPARE(run.exitCode, 0);
+        return;
+    }
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(lines.size(), 1);
+    const QString field = inBio ? u"bio of \"Ada Lee\""_qs : u"description"_qs;
+    QVERIFY2(lines.first().startsWith(u"slot 0 \"The Talk\": "_qs + field), qPrintable(lines.first()));
+    QVERIFY2(lines.first().contains(lost), qPrintable(lines.first()));
+    QVERIFY2(lines.first().contains(advice), qPrintable(lines.first()));
 }
 
 // The feeds that once froze the app, through the tool: each read in a bounded time.
@@ -627,8 +756,33 @@ void TestFeedTool::diffSaysWhatTheAppWouldShow_data()
     QTest::newRow("speaker changed")
         << diffBase << edited({R"(<speaker name="Ada Mwangi"/>)", R"(<speaker name="Eve Stone"/>)"})
         << taken(u"1 change: 1 changed in place"_qs)
-        << QStringList{R"(changed: Thursday 10:00 AM, Room 1: "Spark Skinning" (Eve Stone): speakers were Ada Mwangi; the app marks it New)"}
-        << 1 << QStringList{"Spark Skinning: New"};
+        << QStringList{R"(changed: Thursday 10:00 AM, Room 1: "Spark Skinning" (Eve Stone): speakers were Ada Mwangi; the app marks it Changed)"}
+        << 1 << QStringList{"Spark Skinning: Changed, Listed before: Ada Mwangi"};
+    QTest::newRow("speaker added and moved")
+        << diffBase
+        << edited({R"(<speaker name="Bo Lindqvist"/><speaker name="Cy Ortiz"/>)",
+                   R"(<speaker name="Bo Lindqvist"/><speaker name="Cy Ortiz"/><speaker name="Eve Stone"/>)",
+                   R"(time="11:00 AM" room="Room 2")", R"(time="11:00 AM" room="Room 5")"})
+        << taken(u"1 change: 1 moved"_qs)
+        << QStringList{R"(moved: Thursday 11:00 AM, Room 2 -> Thursday 11:00 AM, Room 5: "Data Pipelines" (Bo Lindqvist, Cy Ortiz, Eve Stone); speakers were Bo Lindqvist, Cy Ortiz; the app marks it Changed)"}
+        << 1
+        << QStringList{"Data Pipelines: Changed, Was Thursday 11:00 AM in Room 2\nListed before: Bo Lindqvist, Cy Ortiz"};
+    // Two talks of one title, each recast in its own place: neither takes the other's.
+    QTest::newRow("one title twice, both recast in place")
+        << diffBase
+        << edited({spark, QString::fromUtf8(R"(<speaker name="Eve Stone"/>
+    <session title="Data Pipelines" stream="Flex"/>)"),
+                   R"(<speaker name="Bo Lindqvist"/><speaker name="Cy Ortiz"/>)",
+                   R"(<speaker name="Fay Wu"/>)"})
+        << taken(u"2 changes: 2 changed in place"_qs)
+        << QStringList{R"(changed: Thursday 10:00 AM, Room 1: "Data Pipelines" (Eve Stone): title was "Spark Skinning"; speakers were Ada Mwangi; the app marks it New)",
+                       R"(changed: Thursday 11:00 AM, Room 2: "Data Pipelines" (Fay Wu): speakers were Bo Lindqvist, Cy Ortiz; the app marks it Changed)"}
+        << 1 << QStringList{"Data Pipelines: New", "Data Pipelines: Changed, Listed before: Bo Lindqvist, Cy Ortiz"};
+    QTest::newRow("speakers dropped")
+        << diffBase << edited({R"(<speaker name="Ada Mwangi"/>)", ""})
+        << taken(u"1 change: 1 changed in place"_qs)
+        << QStringList{R"(changed: Thursday 10:00 AM, Room 1: "Spark Skinning": speakers were Ada Mwangi; the app marks it Changed)"}
+        << 1 << QStringList{"Spark Skinning: Changed, Listed before: Ada Mwangi"};
     QTest::newRow("renamed in its place")
         << diffBase << edited({R"(title="Spark Skinning")", R"(title="Spark Skinning Revisited")"})
         << taken(u"1 change: 1 changed in place"_qs)
@@ -841,15 +995,15 @@ void TestFeedTool::diffJsonForScripts()
     const QJsonObject expected = readJson(
         R"({)"
         R"("taken": true, "refusal": null, "oldVersion": "1", "newVersion": "2",)"
-        R"("moved": [{"from": {"day": "Fri", "time": "09:00 AM", "room": "Main Hall"},)"
+        R"("moved": [{"from": {"day": "Friday", "time": "09:00 AM", "room": "Main Hall"},)"
         R"("to": {"day": null, "time": "09:30 AM", "room": "Main Hall"},)"
         R"("title": "Friday Talk", "speakers": ["Dee Okafor"], "badge": "Moved",)"
         R"("changes": []}],)"
         R"("new": [], "gone": [],)"
-        R"("changed": [{"day": "Thurs", "time": "10:00 AM", "room": "Room 1", "title": "Spark Skinning",)"
-        R"("speakers": ["Eve Stone"], "badge": "New",)"
+        R"("changed": [{"day": "Thursday", "time": "10:00 AM", "room": "Room 1", "title": "Spark Skinning",)"
+        R"("speakers": ["Eve Stone"], "badge": "Changed",)"
         R"("changes": [{"field": "speakers", "from": ["Ada Mwangi"], "to": ["Eve Stone"]}]},)"
-        R"({"day": "Thurs", "time": "11:00 AM", "room": "Room 2", "title": "Data pipelines",)"
+        R"({"day": "Thursday", "time": "11:00 AM", "room": "Room 2", "title": "Data pipelines",)"
         R"("speakers": ["Bo Lindqvist", "Cy Ortiz"], "badge": null,)"
         R"("changes": [{"field": "title", "from": "Data Pipelines", "to": "Data pipelines"}]}])"
         R"(})");
@@ -870,7 +1024,7 @@ void TestFeedTool::diffJsonForScripts()
         QCOMPARE(json.value(QLatin1StringView(kind)).toArray().size(), 0);
 }
 
-// The dev server's newer programme, which the demo serves, shows both badges.
+// The dev server's newer programme, which the demo serves, shows every badge.
 void TestFeedTool::demoProgrammeMovesOneTalkAndAddsOne()
 {
     QTemporaryDir dir;
@@ -886,16 +1040,19 @@ void TestFeedTool::demoProgrammeMovesOneTalkAndAddsOne()
     const Run run = runTool({QStringLiteral("--diff"), embedded, newer});
     QCOMPARE(run.exitCode, 1);
     const QStringList lines = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 3);
-    QVERIFY2(lines.at(0).startsWith(u"taken: NEW's version 2 is larger than OLD's 1; 2 changes"),
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines.at(0).startsWith(u"taken: NEW's version 2 is larger than OLD's 1; 3 changes"),
              qPrintable(lines.at(0)));
-    // Both at the same time on the first day, so that one screen shows them together.
+    // All at the same time on the first day, so that one screen shows them together.
     const QRegularExpression moved(QString::fromUtf8(
         R"(^moved: Thursday \d\d:\d\d [AP]M, [^,]+ -> Thursday 04:45 PM, Room 1: "[^"]+" \(.+\)$)"));
     QVERIFY2(moved.match(lines.at(1)).hasMatch(), qPrintable(lines.at(1)));
     const QString added = QString::fromUtf8(
         R"(new: Thursday 04:45 PM, Room 3: "Lightning Talks: Ten Ideas in Fifty Minutes" (Noor Haddad))");
     QCOMPARE(lines.at(2), added);
+    const QString recast = QString::fromUtf8(
+        R"(changed: Thursday 04:45 PM, Room 2: "Code Review as a Team Sport" (Sunniva Rask, Mateo Quispe): speakers were Sunniva Rask; the app marks it Changed)");
+    QCOMPARE(lines.at(3), recast);
 
     // Against itself the programme is no newer, which the exit code says.
     const Run itself = runTool({QStringLiteral("--diff"), embedded, embedded});

@@ -622,6 +622,11 @@ void TestModel::refusedDocumentsLeaveCollections_data()
     QTest::newRow("two roots") << QByteArray("<p/><p/>");
     QTest::newRow("undeclared entity") << QByteArray("<p><scheduled><session>&nope;</session></scheduled></p>");
     QTest::newRow("entities past the expansion limit") << laughs;
+    // Qt's reader lets no one entity stand for more than 4,096 characters, however few
+    // times it is used.
+    QTest::newRow("one entity past the expansion limit")
+        << "<!DOCTYPE p [<!ENTITY big \"" + QByteArray(5000, 'x')
+            + "\">]><p><scheduled sessionType=\"session\"><session>&big;</session></scheduled></p>";
     QTest::newRow("bad UTF-8") << QByteArray("<p><scheduled><session>\xC3\x28</session></scheduled></p>");
     // Names that only a reader without namespace rules would take.
     QTest::newRow("an attribute name starting with a colon")
@@ -768,6 +773,11 @@ void TestModel::slotsSpeakersAndDepthPerFeed_data()
         << unclosed("2", 250001 - 3) << "nested more than 250000 deep";
     QTest::newRow("300,000 empty elements side by side")
         << inSlot("session", QByteArray("<e/>").repeated(300000)) << QString();
+    // A document type sends the feed to Qt's reader, which the same bounds hold.
+    QTest::newRow("300,000 empty elements side by side, with a document type")
+        << "<!DOCTYPE p>" + inSlot("session", QByteArray("<e/>").repeated(300000)) << QString();
+    QTest::newRow("250,001 deep, with a document type")
+        << "<!DOCTYPE p>" + deep("2", 250001 - 3) << "nested more than 250000 deep";
     QTest::newRow("300,000 closed elements side by side")
         << inSlot("session", QByteArray("<e a='/'></e>").repeated(300000)) << QString();
     QTest::newRow("300,000 open tags in a comment")

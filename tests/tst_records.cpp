@@ -238,10 +238,18 @@ void TestRecords::screenful_data()
                                               << "Keynote\n\nat 9";
     QTest::newRow("3,000 characters") << QString(3000, u'a') << QString(3000, u'a');
     QTest::newRow("3,001 characters") << QString(3001, u'a') << QString(3000, u'a') + u'…';
-    QTest::newRow("60 lines") << u"line\n"_qs.repeated(59) + u"line"_qs
-                              << u"line\n"_qs.repeated(59) + u"line"_qs;
-    QTest::newRow("61 lines") << u"line\n"_qs.repeated(60) + u"line"_qs
-                              << u"line\n"_qs.repeated(59) + u"line…"_qs;
+    // Every break that starts a new line when drawn counts, one line each.
+    const QList<std::pair<const char *, QString>> breaks
+        = {{"line feed", u"\n"_qs},         {"carriage return", u"\r"_qs},
+           {"CR LF", u"\r\n"_qs},           {"line separator", u"\u2028"_qs},
+           {"paragraph separator", u"\u2029"_qs}, {"next line", u"\u0085"_qs}};
+    for (const auto &[name, lineBreak] : breaks) {
+        const QString line = u"line"_qs + lineBreak;
+        QTest::addRow("60 lines, %s", name) << line.repeated(59) + u"line"_qs
+                                            << line.repeated(59) + u"line"_qs;
+        QTest::addRow("61 lines, %s", name) << line.repeated(60) + u"line"_qs
+                                            << line.repeated(59) + u"line…"_qs;
+    }
     // The cut falls between the two halves of "𝔄": the whole letter goes.
     QTest::newRow("not inside a letter")
         << QString(2999, u'a') + u"𝔄𝔄"_qs << QString(2999, u'a') + u'…';
@@ -265,6 +273,7 @@ void TestRecords::piecesGiveTheWholeText_data()
     for (int i = 0; paragraphs.size() < 60000; ++i)
         paragraphs += u"Paragraph %1 says a little more. "_qs.arg(i).repeated(20) + u"\n\n"_qs;
     QTest::newRow("60,000 characters in paragraphs") << paragraphs << -1;
+    QTest::newRow("60,000 characters of words") << u"word "_qs.repeated(12000) << -1;
     QTest::newRow("one word of 60,000 letters") << QString(60000, u'x') << 30;
     QTest::newRow("letters beyond the first plane") << u"𝔄"_qs.repeated(3000) << 3;
 }
@@ -285,9 +294,12 @@ void TestRecords::piecesGiveTheWholeText()
         QVERIFY(!piece.front().isLowSurrogate() && !piece.back().isHighSurrogate());
         joined += piece;
     }
-    // No blank line before the text or after it.
+    // No blank line before the text or after it, and none at the start of a piece: the
+    // line end or blank a piece was cut at shows as the break between two.
+    for (const QString &piece : cut)
+        QVERIFY2(!piece.front().isSpace(), qPrintable(piece.left(20)));
     if (!cut.isEmpty())
-        QVERIFY(!cut.first().front().isSpace() && !cut.last().back().isSpace());
+        QVERIFY(!cut.last().back().isSpace());
     // Where a piece ends at a line end or a blank, that one character is the break.
     auto letters = [](QString text) { return text.remove(QRegularExpression(u"\\s"_qs)); };
     QCOMPARE(letters(joined), letters(text));

@@ -560,6 +560,75 @@ void TestRegExp::answersLikeJavaScript_data()
                        "(?<!.*b)a"}
         << QStringList{u"async things"_qs, u"no a-sync here"_qs, u"x\nasync"_qs, u"aab"_qs,
                        u"abc\nab"_qs,      u"xa xb xaa"_qs,      u"acabx"_qs,    u"1ab"_qs};
+
+    // Nesting as deep as node takes it, of every kind that nests.
+    auto nested = [](const QString &opening, const QString &inner, const QString &closing,
+                     int depth) { return opening.repeated(depth) + inner + closing.repeated(depth); };
+    QTest::newRow("nested deep")
+        << QStringList{nested("(?:", "e", ")", 401),
+                       nested("(?:", "e", ")", 1000),
+                       nested("(?:", "e", ")", 100'000),
+                       nested("(", "ab", ")", 1000) + uR"(\1000)"_qs,
+                       nested("(", "b", ")", 5000),
+                       nested("(?=", "a", ")", 5000),
+                       nested("(?!", "zz", ")", 1001) + "a",
+                       nested("(?<=", "a", ")", 2000) + "b",
+                       nested("(?:x|", "ab", ")", 3000),
+                       nested("(?:a", "b", ")*", 2000) + "c",
+                       nested("(?:(?=a)", "a", ")+", 1000),
+                       nested("(", "a", ")", 1000) + "(",
+                       nested("(?:", "a", "", 1000)}
+        << QStringList{u"aab"_qs, u"xabab"_qs};
+    // Alternations of literals tried as one set: the order of the alternatives still
+    // decides which one a back-reference repeats.
+    QTest::newRow("sets of literals")
+        << QStringList{u"qz|"_qs.repeated(999) + u"mobile"_qs,
+                       "(?:ab|a|abc|b|bc)c",
+                       uR"(^(ab|a|abc|b)(c|bc)\1)"_qs,
+                       uR"((a|ab|abc|abcd)\1)"_qs,
+                       uR"(^(?:a|ab|abc|abcd)+d)"_qs,
+                       uR"((?:the|that|this|then|there)\b)"_qs,
+                       "x(?:a|b|c|d)*y",
+                       "(?:cat|dog|cow|ant)+s",
+                       "(?:|ab|cd|ef)x",
+                       "(?:ab|cd|ef|)$",
+                       uR"(\b(?:data|mobile|cloud|stream)\b)"_qs,
+                       "(?<=ab|cd|ef|gh)x",
+                       uR"((?=the|ab|cd|ef)\w+ )"_qs,
+                       "(?!ab|abc|a|b)c",
+                       "(?:aa|a|aaa|aaaa){3}b",
+                       "(?:ab|ab|ab|ab)+c"}
+        << QStringList{u"the cat"_qs, u"abcd"_qs,      u"abcdabcd"_qs, u"ab c"_qs, u"dogs and cats"_qs,
+                       u"abab"_qs,    u"abcabc cd"_qs, u"ghx"_qs,      u"xaby"_qs};
+    // Whether a pattern is found somewhere does not hang on what it may match at its ends.
+    QTest::newRow("optional ends")
+        << QStringList{u"(?:the )?"_qs.repeated(1111) + u"x"_qs,
+                       u"(?:[^x]*x){0,3}"_qs.repeated(666),
+                       "a(?:b)?",
+                       "(?:a)?^b",
+                       "x(?:y)*$",
+                       "(?:ab)*$",
+                       "^(?:a)?$",
+                       "(?:x)?",
+                       "(?:x)*?y(?:z)??",
+                       "(?=a)",
+                       "(?=a)b",
+                       "(?<=a)",
+                       "(?<=b)a",
+                       "((?=b)a)?c",
+                       "(?!a)",
+                       "((?:z)?(?=ab))",
+                       uR"((a)?b\1)"_qs,
+                       uR"(\1(a)?)"_qs}
+        << QStringList{u"ba"_qs, u"bx"_qs, u"abab"_qs, u"xyz"_qs};
+    // A class that every match needs a unit of rules out fields without one; one that a
+    // look-around forbids, or an alternative skips, does not.
+    QTest::newRow("classes every match needs")
+        << QStringList{uR"((\w+)\s\1)"_qs, uR"(\d)"_qs,      uR"(a\d)"_qs,       uR"((?=.*\d)a)"_qs,
+                       "[0-9]{2}",         uR"(\s+$)"_qs,    uR"((?=\s))"_qs,    uR"((?<=\d)x)"_qs,
+                       uR"((?!\d)a)"_qs,   uR"((?:\d|a)b)"_qs, uR"(\d?a)"_qs,    uR"([^a-z]b)"_qs,
+                       uR"((?:\s)+x)"_qs,  uR"(\W)"_qs}
+        << QStringList{u"a1"_qs, u"1x"_qs, u"ab ab"_qs, u"ab  "_qs, u"xx"_qs};
 }
 
 void TestRegExp::answersLikeJavaScript()
@@ -678,6 +747,12 @@ void TestRegExp::budgetIsSpentExactly_data()
 
     const QString as = QString(24, u'a');
     QTest::newRow("remembered states") << "(a+)+$" << as + u'b' << qint64(0);
+    // Anchored, the look-ahead's scan of the text the last of the cost: an answer that
+    // comes a step over the budget is still out of steps.
+    QTest::newRow("anchored look-ahead of a run")
+        << "^(?=.*async)" << u"mississippi"_qs << qint64(0);
+    QTest::newRow("anchored run, then a look-ahead")
+        << "^.*(?=[a-z]*b)\\d" << u"mississippi"_qs << qint64(0);
     QTest::newRow("back-references") << "(\\w)\\1{2}b" << as + u'b' << qint64(0);
     QTest::newRow("look-behind") << "(?<=(a+))b" << as + u'b' << qint64(0);
     QTest::newRow("look-ahead") << "(?=(a+)+c)" << as << qint64(0);
@@ -735,9 +810,11 @@ void TestRegExp::stoppedSearchEndsAtOnce_data()
 
     QTest::newRow("a counted loop's body")
         << "b{1,30000}(?!b)!" << QString(80'000, u'b') + u" !"_qs;
-    QTest::newRow("back-references") << "((\\w|\\s)*)*\\1\\d" << u"kenji indexes everything."_qs;
+    // The digits let the searches past the scan for one, into the runaway.
+    QTest::newRow("back-references")
+        << "((\\w|\\s)*)*\\1\\d" << u"1kenji indexes everything."_qs;
     QTest::newRow("inside a look-ahead")
-        << "(?=((\\w|\\s)*)*\\1\\d)" << u"kenji indexes everything."_qs;
+        << "(?=((\\w|\\s)*)*\\1\\d)" << u"1kenji indexes everything."_qs;
 }
 
 // A search told to stop ends within about a millisecond of work (100,000 steps), however
@@ -777,6 +854,11 @@ void TestRegExp::lowerCasesAsJavaScript_data()
     QTest::newRow("after an astral capital") << u"\U0001d400Σ"_qs;
     QTest::newRow("longer lower-case forms") << u"İSTANBUL ẞ ǅ Ω ﬀ"_qs;
     QTest::newRow("no capitals") << u"straße café"_qs;
+    QTest::newRow("lone low surrogate after a changed letter") << u"A"_qs + QChar(0xde00);
+    QTest::newRow("lone high surrogate between capitals")
+        << u"É"_qs + QChar(0xd83d) + u"X"_qs;
+    QTest::newRow("lone surrogate beside a sigma") << u"ΑΣ"_qs + QChar(0xdc00) + u"Σ"_qs;
+    QTest::newRow("pair after a lone half") << u"A"_qs + QChar(0xdc00) + u"\U0001d400B"_qs;
 }
 
 // The lists lower-case texts as String.prototype.toLowerCase does.
@@ -785,19 +867,21 @@ void TestRegExp::lowerCasesAsJavaScript()
     QFETCH(QString, text);
     if (nodeProgram().isEmpty())
         QSKIP("node is not installed (tools/install-deps.sh installs it)");
+    // Code units both ways, so that a surrogate without its other half survives.
     QProcess node;
     node.start(nodeProgram(),
                {QStringLiteral("-e"),
-                QStringLiteral("const t = JSON.parse(require('fs').readFileSync(0, 'utf8'));"
-                               "process.stdout.write(JSON.stringify(t.toLowerCase()));")});
+                QStringLiteral("const u = JSON.parse(require('fs').readFileSync(0, 'utf8'));"
+                               "const t = String.fromCharCode(...u).toLowerCase();"
+                               "process.stdout.write(JSON.stringify("
+                               "Array.from({length: t.length}, (_, i) => t.charCodeAt(i))));")});
     QVERIFY(node.waitForStarted(30'000));
-    node.write(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact).chopped(1).mid(1));
+    node.write(QJsonDocument(units(text)).toJson(QJsonDocument::Compact));
     node.closeWriteChannel();
     QVERIFY(node.waitForFinished(30'000));
-    const QString expected = QJsonDocument::fromJson('[' + node.readAllStandardOutput() + ']')
-                                 .array()
-                                 .at(0)
-                                 .toString();
+    QString expected;
+    for (const QJsonValue &unit : QJsonDocument::fromJson(node.readAllStandardOutput()).array())
+        expected += QChar(char16_t(unit.toInt()));
     QCOMPARE(shown(jsLowerCase(text)), shown(expected));
 }
 

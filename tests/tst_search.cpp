@@ -60,10 +60,14 @@ QStringList listed(const ListCollection &collection, const char *field)
     return result;
 }
 
+// How long a test waits for work that ends by itself, far past what the slowest machine
+// takes: the wait ends as soon as the work does.
+constexpr int waitForWork = 5 * 60 * 1000;
+
 // Waits for the search under way, if any, to show its verdicts.
 bool settled(const SearchDisplay &display)
 {
-    return QTest::qWaitFor([&] { return !display.searching(); }, 20'000);
+    return QTest::qWaitFor([&] { return !display.searching(); }, waitForWork);
 }
 
 // An edit of the input, the list as it shows once its verdicts are in.
@@ -234,6 +238,52 @@ QJsonArray askNode(const QStringList &patterns, const QJsonArray &records)
     return QJsonDocument::fromJson(node.readAllStandardOutput()).array();
 }
 
+// The patterns for which the Sessions list of sessions, searched over records (their
+// fields as JSON), is not what JavaScript lists, each with both counts.
+QStringList differencesFromJavaScript(ListCollection &sessions, const QJsonArray &records,
+                                      const QStringList &patterns)
+{
+    const QJsonArray answers = askNode(patterns, records);
+    if (answers.size() != patterns.size())
+        return {QStringLiteral("node gave no answers")};
+    QStringList differences;
+    const QVariantList all = sessions.source();
+    for (qsizetype p = 0; p < patterns.size(); ++p) {
+        if (answers[p].isNull())
+            continue;
+        QSet<const QObject *> expected;
+        for (const QJsonValue &at : answers[p].toArray())
+            expected.insert(all.at(at.toInt()).value<QObject *>());
+        const auto verdicts = SearchFilter::apply(
+            sessions, std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, patterns[p]));
+        QSet<const QObject *> shown;
+        for (const QVariant &item : sessions)
+            shown.insert(item.value<QObject *>());
+        const bool asText = verdicts->ranAway() || verdicts->fieldsAsText() > 0;
+        if (asText || shown != expected)
+            differences += QStringLiteral("/%1/: %2 listed%3, %4 in JavaScript")
+                               .arg(patterns[p].size() > 80 ? patterns[p].left(80) + u"…"_qs
+                                                            : patterns[p])
+                               .arg(shown.size())
+                               .arg(asText ? " partly as plain text" : "")
+                               .arg(expected.size());
+    }
+    return differences;
+}
+
+// Patterns that JavaScript answers in well under a second on any programme, where the
+// work of an engine that goes branch by branch or start by start grows with the pattern.
+QStringList longPatterns()
+{
+    return {u"qz|"_qs.repeated(999) + u"mobile"_qs,
+            u"(?:[^x]*x){0,3}"_qs.repeated(666),
+            u"(?:"_qs.repeated(401) + u"e"_qs + u")"_qs.repeated(401),
+            u"(?:"_qs.repeated(1000) + u"e"_qs + u")"_qs.repeated(1000),
+            u"("_qs.repeated(1000) + u"mob"_qs + u")"_qs.repeated(1000) + u"ile"_qs,
+            u"(?=(?:"_qs.repeated(1000) + u"app"_qs + u"))"_qs.repeated(1000),
+            u"(?:ux|"_qs.repeated(1000) + u"data"_qs + u")"_qs.repeated(1000)};
+}
+
 QStringList sortedTitles(QStringList titles)
 {
     std::sort(titles.begin(), titles.end());
@@ -257,11 +307,17 @@ private Q_SLOTS:
     void plainTextFindsWhatThePatternFinds();
     void editedRecordIsSearchedAsItIsNow();
     void largeProgrammeListsWhatJavaScriptLists();
+    void longFieldListsWhatJavaScriptLists();
+    void costlyFieldIsJudgedAlone_data();
+    void costlyFieldIsJudgedAlone();
     void runawayEditIsFinishedAsText();
     void laterRefreshesKeepThePatternsVerdicts();
     void searchingLineShowsWhileASlowSearchRuns();
     void stoppedSearchGivesWay_data();
     void stoppedSearchGivesWay();
+    void supersededSearchNeverShows();
+    void compilingIsPartOfTheBudget_data();
+    void compilingIsPartOfTheBudget();
     void fieldsAreTriedInTheirOrder_data();
     void fieldsAreTriedInTheirOrder();
     void runawayPatternsEndOnLongFields_data();
@@ -530,31 +586,83 @@ void TestSearch::largeProgrammeListsWhatJavaScriptLists()
                                   "(?<name>ko)\\k<name>",
                                   "s{2,}"};
     LargeProgramme programme;
-    const QJsonArray answers = askNode(patterns, programme.records());
-    QCOMPARE(answers.size(), patterns.size());
-
-    QStringList differences;
-    const QVariantList all = programme.made.sessions.source();
-    for (qsizetype p = 0; p < patterns.size(); ++p) {
-        if (answers[p].isNull())
-            continue;
-        QSet<const QObject *> expected;
-        for (const QJsonValue &at : answers[p].toArray())
-            expected.insert(all.at(at.toInt()).value<QObject *>());
-        const auto verdicts = SearchFilter::apply(
-            programme.made.sessions,
-            std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, patterns[p]));
-        QSet<const QObject *> shown;
-        for (const QVariant &item : programme.made.sessions)
-            shown.insert(item.value<QObject *>());
-        if (verdicts->ranAway() || shown != expected)
-            differences += QStringLiteral("/%1/: %2 listed%3, %4 in JavaScript")
-                               .arg(patterns[p])
-                               .arg(shown.size())
-                               .arg(verdicts->ranAway() ? " as plain text" : "")
-                               .arg(expected.size());
-    }
+    const QStringList differences = differencesFromJavaScript(
+        programme.made.sessions, programme.records(), patterns + longPatterns());
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u"; ")));
+}
+
+void TestSearch::longFieldListsWhatJavaScriptLists()
+{
+    if (nodeProgram().isEmpty())
+        QSKIP("node is not installed (tools/install-deps.sh installs it)");
+    // A field of 30,000 letters, on which a back-reference tries every start of every
+    // word, beside everyday talks.
+    Made made;
+    QString letters;
+    std::mt19937 random(41);
+    for (int i = 0; i < 30'000; ++i)
+        letters += QChar(u'a' + std::uniform_int_distribution<int>(0, 25)(random));
+    made.add(QStringLiteral("Alarms"), QStringLiteral("Apps that wake you up"), "Mobile");
+    made.add(QStringLiteral("Long Read"), letters, "Data");
+    made.add(QStringLiteral("Keynote"), QStringLiteral("Welcome, and the the week ahead"));
+    made.add(QStringLiteral("Tables"), QStringLiteral("Rows of 12 and 12 cells"), "Data");
+    QJsonArray records;
+    for (const QVariant &item : made.sessions.source())
+        records.append(QJsonArray::fromStringList(fieldsOf(*item.value<Session *>())));
+    // On fields without an x, node itself tries each start through all the optional
+    // groups: only this programme has x often enough for it to answer quickly.
+    const QStringList patterns = QStringList{uR"((\w+)\s\1)"_qs,
+                                             uR"((\w+) \1)"_qs,
+                                             uR"((\d+)\D+\1)"_qs,
+                                             u"(?:the )?"_qs.repeated(1111) + u"x"_qs,
+                                             u"(?:the )?"_qs.repeated(1111) + u"wake"_qs}
+        + longPatterns();
+    const QStringList differences
+        = differencesFromJavaScript(made.sessions, records, patterns);
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u"; ")));
+}
+
+void TestSearch::costlyFieldIsJudgedAlone_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<int>("asText");
+
+    // Every start in the run of b costs a pass over the run: more than a field's share.
+    QTest::newRow("found with what the other records left")
+        << "B{1,30000}(?!B)#" << QString(2000, u'b') + u"!b#"_qs
+        << QStringList{"Long", "Short b#!"} << 0;
+    QTest::newRow("past what was left, as plain text: not holding it")
+        << "B{1,30000}(?!B)(?!$)" << QString(80'000, u'b')
+        << QStringList{"Short b#!"} << 1;
+    QTest::newRow("past what was left, as plain text: holding it")
+        << "B{1,30000}(?!B)(?!$)" << QString(80'000, u'b') + u" b{1,30000}(?!b)(?!$)"_qs
+        << QStringList{"Long", "Short b#!"} << 1;
+}
+
+// A field that needs more than its share of the edit's steps waits for the other
+// records, which keep the pattern's own verdicts, and is searched as plain text only
+// when what they left is not enough.
+void TestSearch::costlyFieldIsJudgedAlone()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, description);
+    QFETCH(QStringList, listed);
+    QFETCH(int, asText);
+
+    Made made;
+    made.add(QStringLiteral("Long"), description);
+    made.add(QStringLiteral("Short b#!"), QString());
+    const auto verdicts = SearchFilter::apply(
+        made.sessions, std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, pattern,
+                                                      20'000'000, 200'000));
+    QVERIFY(!verdicts->ranAway());
+    QCOMPARE(verdicts->fieldsAsText(), asText);
+    QCOMPARE(::listed(made.sessions, "title"), listed);
+    // The same verdict for one record on its own.
+    const SearchFilter alone(SearchFilter::Records::Sessions, pattern, 20'000'000, 200'000);
+    QCOMPARE(alone.accepts(made.sessions.source().at(0)), listed.contains(u"Long"_qs));
 }
 
 void TestSearch::runawayEditIsFinishedAsText()
@@ -603,18 +711,33 @@ void TestSearch::laterRefreshesKeepThePatternsVerdicts()
         QCOMPARE(listed(made.sessions, "title"), QStringList{"Short bb#"});
         made.sessions.refresh();
     }
+
+    // The same records as a new array of items (as when the collection's list is copied
+    // or grows) keep their verdicts; a record that came after the search is plain text.
+    QVariantList copied;
+    for (const QVariant &item : made.sessions.source())
+        copied.append(QVariant::fromValue(item.value<QObject *>()));
+    made.sessions.setSource(copied);
+    QCOMPARE(listed(made.sessions, "title"), QStringList{"Short bb#"});
+    made.add(QStringLiteral("Later bbb#"), QString());
+    made.add(QStringLiteral("Literally b{1,30000}(?!b)#"), QString());
+    QCOMPARE(listed(made.sessions, "title"),
+             QStringList({"Literally b{1,30000}(?!b)#", "Short bb#"}));
 }
 
 void TestSearch::searchingLineShowsWhileASlowSearchRuns()
 {
-    // A pattern that takes a good part of a second over these records, and a quick one.
+    // A pattern that runs away over these records: its search goes on until the budget,
+    // set here to a good part of a second of matching on a quiet machine, is spent.
     const QString slow = QStringLiteral("(\\w+\\s?)+\\1\\d");
+    const QString searchingLine = u"Searching…"_qs;
     Made made;
     made.sessions.clearSort();
     for (int i = 0; i < 4'000; ++i)
-        made.add(QStringLiteral("Session %1").arg(i), QStringLiteral("rosa makes."));
+        made.add(QStringLiteral("Session %1").arg(i), QStringLiteral("1 rosa makes."));
     SessionsDisplay display;
     display.setSessions(&made.sessions);
+    display.setStepBudget(40'000'000);
     QSignalSpy noted(&display, &SearchDisplay::noteChanged);
 
     edit(display, QStringLiteral("session 1$"));
@@ -622,24 +745,34 @@ void TestSearch::searchingLineShowsWhileASlowSearchRuns()
     QCOMPARE(made.sessions.length(), 1);
 
     // The line shows after a couple of frames, not at once, and goes with the verdicts;
-    // the list keeps its rows meanwhile.
+    // the list keeps its rows meanwhile. A busy machine only shows it later.
     QElapsedTimer sinceEdit;
+    qint64 shownAfter = -1;
+    QStringList notes;
+    QObject watching;
+    connect(&display, &SearchDisplay::noteChanged, &watching, [&] {
+        notes.append(display.note());
+        if (shownAfter < 0 && display.note() == searchingLine)
+            shownAfter = sinceEdit.elapsed();
+    });
     sinceEdit.start();
     display.filterSessions(slow);
-    QTest::qWait(5);
-    if (sinceEdit.elapsed() < 25) // a loaded machine may have let the two frames go by
-        QCOMPARE(display.note(), QString());
-    QTRY_COMPARE(display.note(), u"Searching…"_qs);
-    QCOMPARE(made.sessions.length(), 1);
-    QVERIFY(settled(display));
     QCOMPARE(display.note(), QString());
-    bool ranOut = false;
-    QCOMPARE(listed(made.sessions, "title"),
-             foundByEngine(made.sessions, slow, SearchFilter::budgetSteps, &ranOut));
+    QVERIFY(display.searching());
+    QTRY_VERIFY_WITH_TIMEOUT(!display.searching(), waitForWork);
+    // Two frames of 16 ms, less the twentieth a timer may come early by.
+    QVERIFY2(shownAfter >= 31, qPrintable(QString::number(shownAfter)));
+    QCOMPARE(notes.first(), searchingLine);
+    QVERIFY(display.patternTooSlow());
+    QCOMPARE(display.note(), u"Pattern too slow; showing plain-text matches"_qs);
+    QCOMPARE(listed(made.sessions, "title"), holdingLiterally(made.sessions, slow));
 
-    // An edit that needs no search takes the line away at once, and says so.
+    // An edit that needs no search takes the line away at once, and says so; the search
+    // under way, with the whole budget, is stopped rather than waited for.
+    display.setStepBudget(SearchFilter::budgetSteps);
     display.filterSessions(slow + u' ');
-    QTRY_COMPARE(display.note(), u"Searching…"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(display.note(), searchingLine, waitForWork);
+    QCOMPARE(made.sessions.length(), 0);
     noted.clear();
     display.filterSessions(QString());
     QCOMPARE(display.note(), QString());
@@ -653,7 +786,7 @@ void TestSearch::stoppedSearchGivesWay_data()
     QTest::addColumn<QString>("description");
 
     // Each search quicker than the engine's own look at whether to stop, or one long one.
-    QTest::newRow("many short searches") << 2'000 << "rosa makes.";
+    QTest::newRow("many short searches") << 2'000 << "1 rosa makes.";
     QTest::newRow("one long search") << 1 << QString(80'000, u'b') + u" !"_qs;
 }
 
@@ -675,6 +808,64 @@ void TestSearch::stoppedSearchGivesWay()
         const std::atomic<bool> stop = true;
         QVERIFY(!SearchFilter::run(search, *table, &stop));
     }
+}
+
+// A search that has finished, its verdicts on their way to the list, when the next edit
+// comes: they never show, not even for a moment.
+void TestSearch::supersededSearchNeverShows()
+{
+    Made made;
+    made.sessions.clearSort();
+    made.add(QStringLiteral("Apps b#"), QString());
+    made.add(QStringLiteral("Other"), QString());
+    SessionsDisplay display;
+    display.setSessions(&made.sessions);
+    QList<QStringList> shown;
+    QObject watching;
+    connect(&made.sessions, &ListCollection::refreshed, &watching,
+            [&] { shown.append(listed(made.sessions, "title")); });
+
+    display.filterSessions(QStringLiteral("b+#"));
+    QVERIFY(SearchDisplay::waitForSearchThread(waitForWork));
+    display.filterSessions(QStringLiteral("o.her"));
+    QVERIFY(settled(display));
+    QCOMPARE(listed(made.sessions, "title"), QStringList{"Other"});
+    QCOMPARE(shown, QList<QStringList>{QStringList{"Other"}});
+}
+
+void TestSearch::compilingIsPartOfTheBudget_data()
+{
+    QTest::addColumn<qint64>("shortBy"); // the budget less than what compiling and searching cost
+    QTest::addColumn<bool>("ranAway");
+    QTest::newRow("the whole cost") << qint64(0) << false;
+    QTest::newRow("a step short") << qint64(1) << true;
+}
+
+// A pattern that costs far more to make ready than to search: the edit's budget pays for
+// both, so the guard holds however large the pattern.
+void TestSearch::compilingIsPartOfTheBudget()
+{
+    QFETCH(qint64, shortBy);
+    QFETCH(bool, ranAway);
+
+    const QString text = QStringLiteral("(?:ab?){500}c");
+    Made made;
+    made.add(QStringLiteral("Title"), QStringLiteral("ab").repeated(500) + u'c');
+    const EcmaRegExp regExp(text);
+    QVERIFY2(regExp.compileSteps() > 1000, qPrintable(QString::number(regExp.compileSteps())));
+    const qint64 plenty = 1'000'000'000;
+    qint64 left = plenty;
+    for (const QString &field : fieldsOf(*made.sessions.objectAt<Session>(0))) {
+        if (regExp.search(field.toLower(), left) == EcmaRegExp::Outcome::Match)
+            break;
+    }
+    const qint64 cost = regExp.compileSteps() + plenty - left;
+
+    const auto verdicts = SearchFilter::apply(
+        made.sessions,
+        std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, text, cost - shortBy));
+    QCOMPARE(verdicts->ranAway(), ranAway);
+    QCOMPARE(made.sessions.length(), ranAway ? 0 : 1);
 }
 
 void TestSearch::fieldsAreTriedInTheirOrder_data()
@@ -725,9 +916,9 @@ void TestSearch::runawayPatternsEndOnLongFields_data()
 
 void TestSearch::runawayPatternsEndOnLongFields()
 {
-    // Each edit ends within its budget of steps (the limit here only catches a freeze;
-    // the time itself is the benchmark's), and the list is wholly the pattern's answer or
-    // wholly the plain-text one, never a mix.
+    // Each edit ends within its budget of steps (how long that takes is the benchmark's
+    // business), and the list is wholly the pattern's answer or wholly the plain-text one,
+    // never a mix.
     QFETCH(QString, text);
     QFETCH(int, length);
 
@@ -741,10 +932,7 @@ void TestSearch::runawayPatternsEndOnLongFields()
 
     SessionsDisplay display;
     display.setSessions(&made.sessions);
-    QElapsedTimer clock;
-    clock.start();
     edit(display, text);
-    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
 
     const QStringList shown = sortedTitles(listed(made.sessions, "title"));
     if (display.patternTooSlow()) {
@@ -840,7 +1028,7 @@ void TestSearch::noteShowsWhileTheListIsPlainText_data()
     QTest::newRow("sessions") << "tab1"
                               << "(b+)+\\1$";
     QTest::newRow("speakers") << "tab2"
-                              << "((\\w|\\s)*)*\\1\\d";
+                              << "((\\w|\\s)*)*\\1(?!.)\\w";
 }
 
 void TestSearch::noteShowsWhileTheListIsPlainText()
@@ -856,14 +1044,21 @@ void TestSearch::noteShowsWhileTheListIsPlainText()
     QTRY_VERIFY(window.item(u"search"_qs));
     QVERIFY(!window.item(u"searchNote"_qs));
 
+    // The list's budget made small: the pattern runs it out at once.
+    SearchDisplay *display = nullptr;
+    for (QQuickItem *up = window.item(u"search"_qs); up && !display; up = up->parentItem())
+        display = qobject_cast<SearchDisplay *>(up);
+    QVERIFY(display);
+    display->setStepBudget(2'000'000);
+
     QVERIFY(window.tap(u"search"_qs));
     QTRY_VERIFY(window.item(u"search"_qs)->hasActiveFocus());
     for (QChar c : text)
         QTest::keyClick(window.window, c.toLatin1());
     QQuickItem *note = nullptr;
-    QTRY_VERIFY((note = window.item(u"searchNote"_qs)));
+    QTRY_VERIFY_WITH_TIMEOUT((note = window.item(u"searchNote"_qs)), waitForWork);
     QTRY_COMPARE_WITH_TIMEOUT(textOf(note), u"Pattern too slow; showing plain-text matches"_qs,
-                              20'000);
+                              waitForWork);
     const QQuickItem *search = window.item(u"search"_qs);
     QVERIFY(note->mapToScene({0, 0}).y() >= search->mapToScene({0, search->height()}).y() - 1);
     QVERIFY(
@@ -871,7 +1066,7 @@ void TestSearch::noteShowsWhileTheListIsPlainText()
 
     // Without its last character the pattern is cheap again (or no pattern): the note goes.
     QTest::keyClick(window.window, Qt::Key_Backspace);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.item(u"searchNote"_qs), 20'000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.item(u"searchNote"_qs), waitForWork);
 }
 
 void TestSearch::searchForNotifiesOnlyOnChange()

@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "FixedNetwork.h"
+#include "HoldMeter.h"
 #include "ListCollection.h"
 #include "QuickItems.h"
 #include "ScheduleDisplay.h"
@@ -98,6 +99,7 @@ private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
     QElapsedTimer m_opened;
+    qint64 m_waitedBeforeOpening = 0; // what the thread had waited for a core by then, in ns
     // Every schedule row made since the window was opened.
     QSet<QObject *> m_rowsMade;
 
@@ -148,6 +150,7 @@ void TestTextSize::open(const QDateTime &now, qreal textSize)
     m_app = std::make_unique<TestApplication>(QString::fromUtf8(m_feed), QUrl());
     m_app->setFontScale(textSize);
     m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_waitedBeforeOpening = HoldMeter::waitedForACore();
     m_opened.start();
     m_window = loadWindow(*m_engine, m_app.get());
     QVERIFY(m_window);
@@ -203,8 +206,11 @@ void TestTextSize::scheduleOpensOnTheTalksInProgress()
             return child->isVisible() && child->objectName().startsWith(u"slot");
         });
     };
-    QTRY_VERIFY_WITH_TIMEOUT(rowsShown(), 2000);
-    QVERIFY2(m_opened.elapsed() < 2000, qPrintable(QString::number(m_opened.elapsed())));
+    // The app's own time: what a busy machine kept it waiting for a core is left out.
+    QTRY_VERIFY_WITH_TIMEOUT(rowsShown(), 5 * 60 * 1000);
+    const qint64 waited = (HoldMeter::waitedForACore() - m_waitedBeforeOpening) / 1'000'000;
+    QVERIFY2(m_opened.elapsed() - waited < 2000,
+             qPrintable(u"%1 ms, %2 of them waiting for a core"_qs.arg(m_opened.elapsed()).arg(waited)));
 
     QQuickItem *list = item(u"scheduleList"_qs);
     QVERIFY(list);
@@ -266,6 +272,9 @@ void TestTextSize::tabLabelsFit()
         QQuickItem *tab = item(u"tab"_qs + QString::number(i));
         QQuickItem *label = findItem(tab, u"tabLabel"_qs);
         QVERIFY2(label, "each tab has a label");
+        // Whole, in smaller type where it must be: a phone keeps its tabs' names.
+        QVERIFY2(!label->property("truncated").toBool(),
+                 qPrintable(u"tab %1 reads \"%2\" cut short"_qs.arg(i).arg(textOf(label))));
         const QRectF button = tab->mapRectToScene(QRectF(0, 0, tab->width(), tab->height()));
         // What the label draws, not its box: a label wider than its text is no fault.
         const qreal drawn = std::min(label->width(), label->property("contentWidth").toReal());

@@ -2,6 +2,7 @@
 #include "FixedNetwork.h"
 #include "HoldMeter.h"
 #include "HostileServer.h"
+#include "HttpRequest.h"
 #include "ListCollection.h"
 #include "NetworkAccess.h"
 #include "ProcessMemory.h"
@@ -10,6 +11,7 @@
 #include "TestApplication.h"
 #include "TwitterView.h"
 #include "ViewNavigator.h"
+#include "WebPicture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -129,6 +131,93 @@ private:
     std::vector<std::unique_ptr<QHttpServerResponder>> m_held;
 };
 
+// Authors' pictures that cannot be had, on 127.0.0.1: every request is noted by its path and
+// answered as the kind says, "not found", a body that is no picture, or a body that never
+// ends, sent as fast as it is taken.
+class PictureServer : public QObject
+{
+public:
+    enum Kind { NotFound, NoPicture, Endless };
+
+    explicit PictureServer(Kind kind) : m_kind(kind)
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+            }
+        });
+    }
+
+    QByteArray address(const char *path) const
+    {
+        return "http://127.0.0.1:" + QByteArray::number(m_server.serverPort()) + path;
+    }
+    QStringList paths;
+    qint64 sent = 0;
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        const QByteArray request = socket->readAll();
+        if (socket->property("answered").toBool() || !request.contains("\r\n\r\n"))
+            return;
+        socket->setProperty("answered", true);
+        paths.append(QString::fromLatin1(request.split(' ').value(1)));
+        switch (m_kind) {
+        case NotFound:
+            write(socket, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+            break;
+        case NoPicture:
+            write(socket, "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 6\r\n\r\n"
+                          "<html>");
+            break;
+        case Endless: {
+            write(socket, "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n\r\n\x89PNG\r\n\x1a\n");
+            const QByteArray piece(64 * 1024, 'x');
+            connect(socket, &QTcpSocket::bytesWritten, this, [this, socket, piece] {
+                if (socket->bytesToWrite() < piece.size())
+                    write(socket, piece);
+            });
+            write(socket, piece);
+            break;
+        }
+        }
+    }
+    void write(QTcpSocket *socket, const QByteArray &bytes)
+    {
+        if (socket->state() == QAbstractSocket::ConnectedState)
+            sent += socket->write(bytes);
+    }
+
+    Kind m_kind;
+    QTcpServer m_server;
+};
+
+// A reply with one tweet per picture address, each by an author of its own.
+QByteArray tweetsWithPictures(const QList<QByteArray> &pictures)
+{
+    QByteArray tweets;
+    for (qsizetype i = 0; i < pictures.size(); ++i)
+        tweets += QByteArray(i ? "," : "") + R"({"from_user":"author)" + QByteArray::number(i)
+            + R"(","profile_image_url":")" + pictures.at(i) + R"(","text":"Hello"})";
+    return R"({"results":[)" + tweets + "]}";
+}
+
+// The status of the picture of each row on screen (WebPicture's: 3 is Error).
+QList<int> pictureStatuses(QQuickItem *root)
+{
+    QList<int> statuses;
+    for (int i = 0;; ++i) {
+        QQuickItem *row = findItem(root, u"tweet%1"_qs.arg(i));
+        if (!row)
+            return statuses;
+        auto *picture = row->property("picture").value<QObject *>();
+        statuses.append(picture ? picture->property("status").toInt() : -1);
+    }
+}
+
 // Replies of about size bytes, up to the cap, built to be slow to read.
 QByteArray longTweets(qsizetype size)
 {
@@ -215,6 +304,11 @@ private Q_SLOTS:
     void largeRepliesHoldNoWindow();
     void readingThatEndsLateShowsNothingStale_data();
     void readingThatEndsLateShowsNothingStale();
+    void failedPicturesAreFetchedOnce_data();
+    void failedPicturesAreFetchedOnce();
+    void picturesOfAScreenShareOneBudget();
+    void replyAfterItsScreenOrApplicationHasGone_data();
+    void replyAfterItsScreenOrApplicationHasGone();
 
 private:
     void load();
@@ -269,6 +363,8 @@ void TestTweets::initTestCase()
 void TestTweets::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    // A test server may be given a port an earlier one had.
+    WebPicture::forgetFailures();
     m_clock.start();
     m_server = std::make_unique<SearchServer>(m_clock);
     m_search = {m_server->address()};
@@ -443,7 +539,7 @@ void TestTweets::offlineActivationOnlyAlerts()
 
 void TestTweets::tickCadenceAcrossDeactivation()
 {
-    setTickInterval(200ms);
+    setTickInterval(1000ms);
     load();
     const QPointer<TwitterView> first = [this] {
         openTweets();
@@ -457,24 +553,25 @@ void TestTweets::tickCadenceAcrossDeactivation()
         if (left > 0)
             QTest::qWait(int(left));
     };
-    // Left at 40 ms and shown again at 80 ms: a search at once, and the next tick on the
-    // first start's cadence, at 200 ms rather than 200 ms after the return.
-    waitUntil(40);
+    // Left at 200 ms and shown again at 400 ms: a search at once, and the next tick on the
+    // first start's cadence, at a second rather than a second after the return. (A tick
+    // that long leaves room for a busy machine's delays.)
+    waitUntil(200);
     m_app->setSelectedIndex(0);
-    waitUntil(80);
-    QVERIFY2(m_clock.elapsed() - started < 150, "the machine is too busy for this timing");
+    waitUntil(400);
+    QVERIFY2(m_clock.elapsed() - started < 750, "the machine is too busy for this timing");
     m_app->setSelectedIndex(tweetsTab);
     QCOMPARE(feed(), first.data()); // the tab kept it
     QTRY_COMPARE(m_server->requests.size(), 2);
-    QVERIFY(m_server->requests.at(1).at - m_server->requests.at(0).at < 150);
+    QVERIFY(m_server->requests.at(1).at - m_server->requests.at(0).at < 750);
     QTRY_COMPARE(m_server->requests.size(), 3);
     const qint64 tick = m_server->requests.at(2).at - m_server->requests.at(0).at;
-    QVERIFY2(tick >= 150 && tick < 250, qPrintable(u"tick after %1 ms"_qs.arg(tick)));
+    QVERIFY2(tick >= 750 && tick < 1250, qPrintable(u"tick after %1 ms"_qs.arg(tick)));
 
     // While another tab is shown, ticks do nothing, and the timer runs on.
     m_app->setSelectedIndex(0);
     const int sent = int(m_server->requests.size());
-    QTest::qWait(500);
+    QTest::qWait(2500);
     QCOMPARE(m_server->requests.size(), sent);
     QVERIFY(first->timer()->isActive());
 }
@@ -1192,6 +1289,111 @@ void TestTweets::readingThatEndsLateShowsNothingStale()
         m_server->answer(2, results({"carol"}));
         QTRY_COMPARE(authors(feed()), QStringList({"carol"}));
     }
+}
+
+void TestTweets::failedPicturesAreFetchedOnce_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("not found") << int(PictureServer::NotFound);
+    QTest::newRow("no picture") << int(PictureServer::NoPicture);
+    QTest::newRow("never ends") << int(PictureServer::Endless);
+}
+
+// The list is made anew by every refresh, and each row asks for its author's picture: an
+// address that could not be had is asked for once, however often its rows are made again,
+// and two rows of one address share one request.
+void TestTweets::failedPicturesAreFetchedOnce()
+{
+    QFETCH(int, kind);
+    PictureServer pictures{PictureServer::Kind(kind)};
+    setTickInterval(100ms);
+    load();
+    m_server->reply(tweetsWithPictures({pictures.address("/a.png"), pictures.address("/b.png"),
+                                        pictures.address("/c.png"), pictures.address("/a.png")}));
+    openTweets();
+    QTRY_COMPARE_WITH_TIMEOUT(pictureStatuses(m_window->contentItem()), QList<int>(4, 3), 60000);
+    // Refreshes after the failures make the rows again.
+    const qsizetype searches = m_server->requests.size();
+    QTRY_VERIFY(m_server->requests.size() >= searches + 3);
+    QTRY_COMPARE(pictureStatuses(m_window->contentItem()), QList<int>(4, 3));
+    QStringList asked = pictures.paths;
+    asked.sort();
+    QCOMPARE(asked, QStringList({"/a.png", "/b.png", "/c.png"}));
+}
+
+// However many pictures a screen's rows ask for, they take no more bytes between them than
+// the screen's budget (set small here), what the connections held on the way aside.
+void TestTweets::picturesOfAScreenShareOneBudget()
+{
+    const qint64 budget = 1024 * 1024;
+    WebPicture::setScreenBytes(budget);
+    const auto restore = qScopeGuard([] { WebPicture::setScreenBytes(0); });
+    PictureServer pictures(PictureServer::Endless);
+    load();
+    QList<QByteArray> addresses;
+    for (int i = 0; i < 6; ++i)
+        addresses.append(pictures.address("/picture") + QByteArray::number(i));
+    m_server->reply(tweetsWithPictures(addresses));
+    openTweets();
+    QTRY_COMPARE_WITH_TIMEOUT(pictureStatuses(m_window->contentItem()), QList<int>(6, 3), 60000);
+    QTest::qWait(100);
+    QFile wmem(u"/proc/sys/net/ipv4/tcp_wmem"_qs);
+    qint64 buffers = 16 * 1024 * 1024;
+    if (wmem.open(QIODevice::ReadOnly))
+        buffers = wmem.readAll().simplified().split(' ').last().toLongLong() + 2 * 1024 * 1024;
+    QVERIFY2(pictures.sent < budget + buffers,
+             qPrintable(u"%1 bytes to %2 connections"_qs.arg(pictures.sent).arg(pictures.paths.size())));
+}
+
+void TestTweets::replyAfterItsScreenOrApplicationHasGone_data()
+{
+    QTest::addColumn<bool>("screenGoes");
+    QTest::addColumn<bool>("applicationGoes");
+    QTest::addColumn<bool>("answered"); // or failed
+    for (const bool answered : {true, false}) {
+        const char *outcome = answered ? "tweets" : "a failure";
+        QTest::addRow("%s after the screen has gone", outcome) << true << false << answered;
+        QTest::addRow("%s after the application has gone", outcome) << false << true << answered;
+        QTest::addRow("%s after both have gone", outcome) << true << true << answered;
+    }
+}
+
+// A search's outcome that arrives once its screen, or the application the screen belonged
+// to, has gone (a screen let go of is deleted later; an application goes at the end of the
+// run) reaches only what is still there. Under the sanitizers a delivery to what has gone
+// is a failure.
+void TestTweets::replyAfterItsScreenOrApplicationHasGone()
+{
+    QFETCH(bool, screenGoes);
+    QFETCH(bool, applicationGoes);
+    QFETCH(bool, answered);
+    FixedNetwork::online();
+    auto app = std::make_unique<TestApplication>(QString::fromUtf8(fixture("two-days.xml")),
+                                                 QUrl(u"http://127.0.0.1:9/feed.xml"_qs));
+    app->setTweetSearch(m_search);
+    auto view = std::make_unique<TwitterView>();
+    view->setApplication(app.get());
+    view->setViewData(u"qvxlive"_qs);
+    m_server->hold();
+    view->searchTweet();
+    QTRY_COMPARE(m_server->held(), 1);
+
+    if (screenGoes)
+        view.reset();
+    if (applicationGoes)
+        app.reset();
+    if (answered)
+        m_server->answer(0, results({"ada"}));
+    else
+        m_server->fail(0);
+    // The request goes once it has told its outcome; the reading of tweets ends after it.
+    QTRY_VERIFY(QCoreApplication::instance()->findChildren<HttpRequest *>().isEmpty());
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    if (view && answered)
+        QTRY_COMPARE(authors(view.get()), QStringList({"ada"}));
+    if (app)
+        QTRY_COMPARE(app->alerts().size(), answered ? 0 : 1);
 }
 
 QTEST_MAIN(TestTweets)

@@ -5,6 +5,7 @@
 #include "Conference.h"
 #include "FixedNetwork.h"
 #include "HeldReply.h"
+#include "HoldMeter.h"
 #include "ListCollection.h"
 #include "QuietTeardown.h"
 #include "ScheduleDisplay.h"
@@ -25,6 +26,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,12 +90,16 @@ private Q_SLOTS:
     void idleScheduleDrawsNothing();
     void marksTheSlotInProgress_data();
     void marksTheSlotInProgress();
+    void marksFollowTheClocksOnADayTheyChange_data();
+    void marksFollowTheClocksOnADayTheyChange();
     void nowMovesAtTheBoundaryOnly();
     void nowComesToTheSecondDayOvernight();
     void nowFollowsAWallClockJump_data();
     void nowFollowsAWallClockJump();
     void marksGoWithTheScheduleScreen();
     void opensScrolledToTheSlotInProgress();
+    void openingRowGivesWayToADrag();
+    void openingRowGivesWayToALayoutThatNeverSettles();
     void newerProgrammeMarksMovedAndNew();
     void demoOpensOnTheTalksInProgressWithTheirChanges();
     void rowFollowsItsSlotsRoom();
@@ -128,6 +134,9 @@ private:
     void swipeOver(const QString &name, int dx);
     void stroke(QPoint from, QPoint to);
     void answerWithNewerFeed();
+    // The embedded programme at 03:50 PM on the Friday, the row above the talks then in
+    // progress placed at the top of the list; that row's index.
+    int openOnTheFridayAfternoon();
 
     // Strokes come from a finger rather than the mouse.
     QPointingDevice *m_finger = nullptr;
@@ -1027,43 +1036,50 @@ void TestUi::marksTheSlotInProgress_data()
 {
     QTest::addColumn<QDateTime>("now");
     QTest::addColumn<QStringList>("marked");
+    QTest::addColumn<QStringList>("next"); // the rows marked "Next"
     QTest::addColumn<int>("wait"); // until the timer fires, in ms; -1 for no timer
 
     // now.xml: Thursday 09:00, two talks at 10:00, the day's last item at 11:30; Friday 10:00.
     const auto at = [](int h, int m, int s = 0) { return QDateTime(firstDay, QTime(h, m, s)); };
     const int minute = 60 * 1000;
-    QTest::newRow("before the first slot") << at(8, 30) << QStringList() << 30 * minute;
+    const QStringList parallel{"Parallel one", "Parallel two"};
+    QTest::newRow("before the first slot")
+        << at(8, 30) << QStringList() << QStringList{"Opening talk"} << 30 * minute;
     QTest::newRow("exactly at a slot's start")
-        << at(9, 0) << QStringList{"Opening talk"} << 60 * minute;
+        << at(9, 0) << QStringList{"Opening talk"} << parallel << 60 * minute;
     QTest::newRow("between two slots, a second before the next")
-        << at(9, 59, 59) << QStringList{"Opening talk"} << 1000;
+        << at(9, 59, 59) << QStringList{"Opening talk"} << parallel << 1000;
     QTest::newRow("parallel slots")
-        << at(10, 0) << QStringList{"Parallel one", "Parallel two"} << 90 * minute;
+        << at(10, 0) << parallel << QStringList{"Last of the day"} << 90 * minute;
     QTest::newRow("the last slot lasts an hour")
-        << at(12, 0) << QStringList{"Last of the day"} << 30 * minute;
-    QTest::newRow("after the last slot") << at(12, 30) << QStringList() << -1;
+        << at(12, 0) << QStringList{"Last of the day"} << QStringList() << 30 * minute;
+    QTest::newRow("after the last slot") << at(12, 30) << QStringList() << QStringList() << -1;
     QTest::newRow("a day that is no conference day")
-        << QDateTime(sunday.date(), QTime(10, 15)) << QStringList() << -1;
+        << QDateTime(sunday.date(), QTime(10, 15)) << QStringList() << QStringList() << -1;
     QTest::newRow("the second conference day")
-        << QDateTime(secondDay, QTime(10, 30)) << QStringList{"Friday talk"} << 30 * minute;
+        << QDateTime(secondDay, QTime(10, 30)) << QStringList{"Friday talk"} << QStringList()
+        << 30 * minute;
     // The same weekday and hour in another week: the day opens, but nothing is on.
     QTest::newRow("a week later") << QDateTime(firstDay.addDays(7), QTime(10, 15)) << QStringList()
-                                  << -1;
+                                  << QStringList() << -1;
+    // Nothing is next before the day itself; the timer waits for its first moment.
     QTest::newRow("a week before, the day still to come")
-        << QDateTime(firstDay.addDays(-7), QTime(10, 15)) << QStringList()
-        << 7 * 24 * 60 * minute - 75 * minute;
+        << QDateTime(firstDay.addDays(-7), QTime(10, 15)) << QStringList() << QStringList()
+        << 7 * 24 * 60 * minute - (10 * 60 + 15) * minute;
 }
 
 void TestUi::marksTheSlotInProgress()
 {
     QFETCH(QDateTime, now);
     QFETCH(QStringList, marked);
+    QFETCH(QStringList, next);
     QFETCH(int, wait);
     loadFeed(now, fixture("now.xml"));
     QTRY_VERIFY(item(u"slot0"_qs));
 
     QCOMPARE(rowsMarkedNow("nowBadge"), marked);
     QCOMPARE(rowsMarkedNow("nowBar"), marked);
+    QCOMPARE(rowsMarkedNow("nextBadge"), next);
     QVERIFY(boundaryTimer());
     QCOMPARE(boundaryTimer()->isActive(), wait >= 0);
     if (wait >= 0) {
@@ -1072,6 +1088,48 @@ void TestUi::marksTheSlotInProgress()
     }
     if (QTest::currentDataTag() == QByteArray("parallel slots"))
         screenshot(u"schedule-now"_qs);
+}
+
+void TestUi::marksFollowTheClocksOnADayTheyChange_data()
+{
+    QTest::addColumn<QByteArray>("zone"); // as TZ names it
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QStringList>("marked");
+
+    // clock-change.xml: Thursday 09:00, 10:00, the break at 10:45, 11:15, lunch at 12:30.
+    const auto utc = [](int h, int m) { return QDateTime(firstDay, QTime(h, m), Qt::UTC); };
+    // Forward from 10:00 to 11:00 on the Thursday, at UTC 13:00.
+    const QByteArray forward = "XST3XDT,M11.1.4/10,M3.2.0";
+    QTest::newRow("forward, 09:59") << forward << utc(12, 59) << QStringList{"Before the change"};
+    QTest::newRow("forward, 11:00") << forward << utc(13, 0) << QStringList{"Break"};
+    QTest::newRow("forward, 11:50") << forward << utc(13, 50) << QStringList{"After the change"};
+    // Back from 11:00 to 10:00, at UTC 13:00: the second 10:15 is still the break's.
+    const QByteArray back = "XST3XDT,M3.2.0,M11.1.4/11";
+    QTest::newRow("back, the first 10:15") << back << utc(12, 15) << QStringList{"At ten"};
+    QTest::newRow("back, the second 10:15") << back << utc(13, 15) << QStringList{"Break"};
+    QTest::newRow("back, 11:50") << back << utc(14, 50) << QStringList{"After the change"};
+}
+
+void TestUi::marksFollowTheClocksOnADayTheyChange()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, now);
+    QFETCH(QStringList, marked);
+    const QByteArray zoneBefore = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const auto restore = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", zoneBefore);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    qputenv("TZ", zone);
+    tzset();
+
+    loadFeed(now, fixture("clock-change.xml"));
+    QTRY_VERIFY(item(u"slot0"_qs));
+    QCOMPARE(rowsMarkedNow("nowBadge"), marked);
 }
 
 void TestUi::nowMovesAtTheBoundaryOnly()
@@ -1085,6 +1143,7 @@ void TestUi::nowMovesAtTheBoundaryOnly()
     Q_EMIT Clock::changes()->changed();
     QTRY_VERIFY(item(u"slot0"_qs));
     QCOMPARE(rowsMarkedNow("nowBadge"), QStringList{"Opening talk"});
+    QCOMPARE(rowsMarkedNow("nextBadge"), QStringList({"Parallel one", "Parallel two"}));
     // A screen reader hears it with the row.
     const auto spoken = [this](const char *row) {
         QAccessibleInterface *node
@@ -1094,11 +1153,15 @@ void TestUi::nowMovesAtTheBoundaryOnly()
     QVERIFY2(spoken("slot0").startsWith(u"Now\n09:00 AM in Room 1"_qs),
              qPrintable(spoken("slot0")));
     QVERIFY2(!spoken("slot1").contains(u"Now"_qs), qPrintable(spoken("slot1")));
+    QVERIFY2(spoken("slot1").startsWith(u"Next\n10:00 AM in Room "_qs), qPrintable(spoken("slot1")));
 
-    // The mark moves when the clock reads 10:00:00, within a quarter of a second, on the
-    // timer's one wake-up.
+    // The mark moves when the clock reads 10:00:00, within a quarter of a second of the
+    // app's own time (what the machine kept it waiting for a core is added), on the timer's
+    // one wake-up.
     QSignalSpy fired(boundaryTimer(), &QTimer::timeout);
     QDateTime movedAt;
+    const qint64 waitedBefore = HoldMeter::waitedForACore();
+    qint64 waitedUntilMoved = 0;
     const Scheduled *parallel = nullptr;
     for (int i = 0; i < display()->schedule()->length(); ++i) {
         if (display()->schedule()->objectAt<Scheduled>(i)->time() == u"10:00 AM")
@@ -1107,25 +1170,39 @@ void TestUi::nowMovesAtTheBoundaryOnly()
     QVERIFY(parallel);
     QObject watching; // the watch ends with the test
     connect(parallel, &Scheduled::inProgressChanged, &watching, [&] {
-        if (parallel->inProgress() && !movedAt.isValid())
+        if (parallel->inProgress() && !movedAt.isValid()) {
             movedAt = Clock::now();
+            waitedUntilMoved = (HoldMeter::waitedForACore() - waitedBefore) / 1'000'000;
+        }
     });
-    QTRY_VERIFY_WITH_TIMEOUT(movedAt.isValid(), 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(movedAt.isValid(), 5 * 60 * 1000);
     const QDateTime boundary(firstDay, QTime(10, 0));
-    QVERIFY2(movedAt >= boundary && movedAt < boundary.addMSecs(250),
-             qPrintable(movedAt.toString(u"HH:mm:ss.zzz")));
+    QVERIFY2(movedAt >= boundary && movedAt < boundary.addMSecs(250 + waitedUntilMoved),
+             qPrintable(u"%1, %2 ms waiting for a core"_qs
+                            .arg(movedAt.toString(u"HH:mm:ss.zzz"))
+                            .arg(waitedUntilMoved)));
     QCOMPARE(fired.count(), 1);
     QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList({"Parallel one", "Parallel two"}));
     QCOMPARE(rowsMarkedNow("nowBar"), QStringList({"Parallel one", "Parallel two"}));
-    // And the timer waits for the next one, an hour and a half away.
-    QVERIFY(std::abs(boundaryTimer()->remainingTime() - 90 * 60 * 1000) < 1000);
+    // Next moved on the same wake-up.
+    QCOMPARE(rowsMarkedNow("nextBadge"), QStringList{"Last of the day"});
+    // And the timer waits for the next one, an hour and a half after the boundary, on a
+    // timer that keeps to the millisecond: a coarse one may be off by a twentieth of the
+    // wait, minutes here.
+    const auto untilNext = [this](const QDateTime &next) {
+        return std::abs(Clock::now().msecsTo(next) - boundaryTimer()->remainingTime());
+    };
+    QVERIFY(untilNext(QDateTime(firstDay, QTime(11, 30))) < 1000);
+    QCOMPARE(boundaryTimer()->timerType(), Qt::PreciseTimer);
 
-    // The next day shows nothing in progress yet; it waits for its first talk, tomorrow.
+    // The next day shows nothing in progress or next yet; it waits for its first moment,
+    // tonight's midnight.
     tap(u"nextDay"_qs);
     QTRY_COMPARE(display()->dayno(), 1);
     QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList());
+    QCOMPARE(rowsMarkedNow("nextBadge"), QStringList());
     QVERIFY(boundaryTimer()->isActive());
-    QVERIFY(std::abs(boundaryTimer()->remainingTime() - 24 * 60 * 60 * 1000) < 1000);
+    QVERIFY(untilNext(QDateTime(firstDay.addDays(1), QTime(0, 0))) < 1000);
     tap(u"previousDay"_qs);
     QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList({"Parallel one", "Parallel two"}));
     QVERIFY(boundaryTimer()->isActive());
@@ -1139,14 +1216,22 @@ void TestUi::nowComesToTheSecondDayOvernight()
     QTRY_COMPARE(display()->dayno(), 1);
     QTRY_VERIFY(item(u"slot0"_qs));
     QCOMPARE(rowsMarkedNow("nowBadge"), QStringList());
-    // One timer for the second day's first talk, eleven hours on, over midnight.
+    QCOMPARE(rowsMarkedNow("nextBadge"), QStringList());
+    // One timer for the second day's first moment, an hour on.
     QVERIFY(boundaryTimer()->isActive());
-    QCOMPARE(boundaryTimer()->interval(), 11 * 60 * 60 * 1000);
+    QCOMPARE(boundaryTimer()->interval(), 60 * 60 * 1000);
+
+    // Midnight: the day's first talk is next, and the timer waits for it.
+    Clock::setNow(QDateTime(secondDay, QTime(0, 0)));
+    Q_EMIT boundaryTimer()->timeout({});
+    QTRY_COMPARE(rowsMarkedNow("nextBadge"), QStringList{"Friday talk"});
+    QCOMPARE(boundaryTimer()->interval(), 10 * 60 * 60 * 1000);
 
     // Its time comes: the talk is marked.
     Clock::setNow(QDateTime(secondDay, QTime(10, 10)));
     Q_EMIT boundaryTimer()->timeout({});
     QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList{"Friday talk"});
+    QCOMPARE(rowsMarkedNow("nextBadge"), QStringList());
     QCOMPARE(boundaryTimer()->interval(), 50 * 60 * 1000);
 }
 
@@ -1227,6 +1312,72 @@ void TestUi::opensScrolledToTheSlotInProgress()
     screenshot(u"schedule-now-scrolled"_qs);
 }
 
+int TestUi::openOnTheFridayAfternoon()
+{
+    QFile embedded(QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml"));
+    if (!embedded.open(QIODevice::ReadOnly))
+        return -1;
+    loadFeed(QDateTime(secondDay, QTime(15, 50)), embedded.readAll());
+    int opening = -1;
+    for (int i = 0; display() && i < display()->schedule()->length() && opening < 0; ++i) {
+        if (display()->schedule()->objectAt<Scheduled>(i)->inProgress())
+            opening = i - 1;
+    }
+    const QString row = u"slot"_qs + QString::number(opening);
+    QQuickItem *list = item(u"scheduleList"_qs);
+    const bool placed = opening > 10 && QTest::qWaitFor([&] {
+        return item(row) && item(row)->y() == list->property("contentY").toReal();
+    });
+    return placed ? opening : -1;
+}
+
+// Once the user moves the list, it is theirs: the rows made as it moves, and a change of
+// its size after, leave it where they took it.
+void TestUi::openingRowGivesWayToADrag()
+{
+    const int opening = openOnTheFridayAfternoon();
+    QVERIFY(opening > 0);
+    QQuickItem *list = item(u"scheduleList"_qs);
+    const qreal placedAt = list->property("contentY").toReal();
+    // A slow drag towards the day's start, by a little more than a screen.
+    const QPoint from = list->mapToScene(QPointF(list->width() / 2, 40)).toPoint();
+    QTest::mousePress(m_window, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 12; ++step)
+        QTest::mouseMove(m_window, from + QPoint(0, step * 40), 20);
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, from + QPoint(0, 480), 20);
+    QTRY_VERIFY(!list->property("moving").toBool());
+    const qreal left = list->property("contentY").toReal();
+    QVERIFY2(left < placedAt - 200, qPrintable(u"%1 from %2"_qs.arg(left).arg(placedAt)));
+
+    const qreal height = list->height();
+    m_window->resize(m_window->width(), m_window->height() - 40);
+    QTRY_COMPARE(list->height(), height - 40);
+    QCOMPARE(list->property("contentY").toReal(), left);
+}
+
+// A layout that keeps moving the row away (here the test moves the list to its start, not
+// the user, and then changes its size) is followed a dozen times at most; then the list
+// rests where it was taken.
+void TestUi::openingRowGivesWayToALayoutThatNeverSettles()
+{
+    const int opening = openOnTheFridayAfternoon();
+    QVERIFY(opening > 0);
+    QQuickItem *list = item(u"scheduleList"_qs);
+    const QString row = u"slot"_qs + QString::number(opening);
+    int placings = 0;
+    for (int change = 0; change < 30; ++change) {
+        QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtBeginning"));
+        const int by = change % 2 ? 40 : -40;
+        const qreal height = list->height();
+        m_window->resize(m_window->width(), m_window->height() + by);
+        QTRY_COMPARE(list->height(), height + by);
+        if (item(row) && item(row)->y() == list->property("contentY").toReal())
+            ++placings;
+    }
+    QVERIFY2(placings > 0 && placings <= 12, qPrintable(QString::number(placings)));
+    QCOMPARE(list->property("contentY").toReal(), list->property("originY").toReal());
+}
+
 void TestUi::newerProgrammeMarksMovedAndNew()
 {
     load(sunday, 0, true);
@@ -1238,6 +1389,8 @@ void TestUi::newerProgrammeMarksMovedAndNew()
     QByteArray newer = fixture("two-days.xml");
     newer.replace("version=\"1\"", "version=\"2\"")
         .replace(R"(time="09:30 AM" room="Room 2")", R"(time="09:30 AM" room="Room 3")")
+        .replace(R"(<speaker name="Ada Mwangi"/><speaker name="Bo Lindqvist"/>)",
+                 R"(<speaker name="Ada Mwangi"/><speaker name="Eve Stone"/>)")
         .replace(
             "</programme>",
             R"(<scheduled date="01/11/2012" time="03:00 PM" room="Room 1" sessionType="session">
@@ -1256,7 +1409,7 @@ void TestUi::newerProgrammeMarksMovedAndNew()
     QCOMPARE(textOf(findItem(item(u"slot1"_qs), u"slotLabel"_qs)), u"09:30 AM in Room 3"_qs);
     QCOMPARE(badgeOf(0), QString());
     QCOMPARE(badgeOf(1), u"Moved"_qs);
-    QCOMPARE(badgeOf(2), QString());
+    QCOMPARE(badgeOf(2), u"Changed"_qs);
     QCOMPARE(textOf(findItem(item(u"slot3"_qs), u"slotMessage"_qs)),
              u"Late addition\nAda Mwangi"_qs);
     QCOMPARE(badgeOf(3), u"New"_qs);
@@ -1278,6 +1431,12 @@ void TestUi::newerProgrammeMarksMovedAndNew()
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_COMPARE(m_app->secheduleView()->length(), 1);
     tap(u"slot2"_qs);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+    QTRY_COMPARE(textOf(item(u"sessionWas"_qs)), u"Listed before: Ada Mwangi, Bo Lindqvist"_qs);
+    screenshot(u"session-changed"_qs);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 1);
+    tap(u"slot3"_qs);
     QTRY_COMPARE(m_app->secheduleView()->length(), 2);
     QTRY_VERIFY(item(u"sessionTitle"_qs));
     QVERIFY(!item(u"sessionWas"_qs));
@@ -1316,6 +1475,8 @@ void TestUi::demoOpensOnTheTalksInProgressWithTheirChanges()
     }
     marked.sort();
     QCOMPARE(marked.size(), 4);
+    QVERIFY2(marked.contains(u"Code Review as a Team Sport (Changed)"_qs),
+             qPrintable(marked.join(u", ")));
     QVERIFY2(marked.contains(u"ColdFusion 10 in the Real World: A Field Guide (Moved)"_qs),
              qPrintable(marked.join(u", ")));
     QVERIFY2(marked.contains(u"Lightning Talks: Ten Ideas in Fifty Minutes (New)"_qs),

@@ -62,6 +62,8 @@ private Q_SLOTS:
 
     void aSessionOpensBesideTheSchedule_data();
     void aSessionOpensBesideTheSchedule();
+    void theScheduleShowsThreeRowsWhateverTheWindow_data();
+    void theScheduleShowsThreeRowsWhateverTheWindow();
     void turningKeepsWhatIsOpen();
     void theListBesideTakesARefreshedProgramme_data();
     void theListBesideTakesARefreshedProgramme();
@@ -152,7 +154,34 @@ void TestWideLayout::aSessionOpensBesideTheSchedule_data()
     QTest::addColumn<bool>("sideBySide");
     QTest::newRow("tablet 1024x640") << QSize(1024, 640) << true;
     QTest::newRow("phone on its side 640x360") << QSize(640, 360) << true;
+    QTest::newRow("600 wide, the narrowest side by side") << QSize(600, 640) << true;
     QTest::newRow("599 wide, one screen at a time") << QSize(599, 640) << false;
+}
+
+void TestWideLayout::theScheduleShowsThreeRowsWhateverTheWindow_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("phone upright 360x640") << QSize(360, 640);
+    QTest::newRow("phone on its side 640x360") << QSize(640, 360);
+    QTest::newRow("tablet 1024x640") << QSize(1024, 640);
+}
+
+// The day's first three rows are wholly on screen under the bars; on a phone on its side
+// the bars give up height for that.
+void TestWideLayout::theScheduleShowsThreeRowsWhateverTheWindow()
+{
+    QFETCH(QSize, size);
+    load(size);
+    QTRY_VERIFY(item(u"slot2"_qs));
+    QTest::qWait(300);
+    QQuickItem *list = item(u"scheduleList"_qs);
+    const qreal bottom = list->mapToScene(QPointF(0, list->height())).y();
+    for (int i = 0; i < 3; ++i) {
+        QQuickItem *row = item(u"slot"_qs + QString::number(i));
+        const qreal rowBottom = row->mapToScene(QPointF(0, row->height())).y();
+        QVERIFY2(rowBottom <= bottom + 0.5,
+                 qPrintable(u"row %1 ends at %2, the list at %3"_qs.arg(i).arg(rowBottom).arg(bottom)));
+    }
 }
 
 void TestWideLayout::aSessionOpensBesideTheSchedule()

@@ -17,6 +17,7 @@ packages=(
   clang-14 libclang-rt-14-dev libxml2-utils
   python3
   nodejs
+  nginx-light curl
   xvfb xauth x11-utils imagemagick
   fonts-dejavu-core
   python3

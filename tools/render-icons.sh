@@ -48,6 +48,7 @@ render chevron-right       arrowright  "$dark"  24 48 64
 # Detail pages
 render info-circle         info        "$dark"  24 48
 render envelope            email       "$dark"  24 48
+render share               share       "$dark"  24 48
 
 # Action bar (white on dark blue)
 render info-circle         info-white  "$light" 24 48

@@ -89,7 +89,7 @@ public:
 class NoHandlers : public UrlOpener
 {
 public:
-    void open(const QString &) override {}
+    bool open(const QString &) override { return true; }
 };
 
 // The conference app with its update request sent to the dev server.

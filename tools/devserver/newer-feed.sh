@@ -1,8 +1,9 @@
 #!/bin/sh
 # Writes a copy of the built-in programme (data/quorvex.xml) that the app must
 # take as newer: the root's version becomes 2, the first talk moves to 04:45 PM
-# in Room 1 on its day, and a new talk is added at 04:45 PM in Room 3 on the
-# first day, so that the schedule shows a "Moved" and a "New" row side by side.
+# in Room 1 on its day, a new talk is added at 04:45 PM in Room 3 on the first
+# day, and the 04:45 PM talk in Room 2 gains a second speaker, so that the
+# schedule shows a "Moved", a "New" and a "Changed" row side by side.
 # Every speaker's photo address points at the dev server's drawn pictures
 # (BASE/photos/NAME.png), so photos show offline too. Everything else is left
 # byte for byte, so `diff` (or `quorvex-feed --diff`) shows just the change.
@@ -50,6 +51,18 @@ moved = (entry[:time.start(1)] + new_time + entry[time.end(1):room.start(1)] + n
          + entry[room.end(1):])
 copy.text = text[:talk.start()] + moved + text[talk.end():]
 
+# A talk that keeps its place and title but gains a speaker.
+recast_title = "Code Review as a Team Sport"
+recast = re.search(r'(<scheduled\b[^>]*\btime="04:45 PM"[^>]*\broom="Room 2"[^>]*>.*?)'
+                   r'(<session\b[^>]*?\btitle="' + re.escape(recast_title) + '")',
+                   copy.text, re.S)
+if not recast or "</scheduled>" in recast.group(1):
+    fail(f"the 04:45 PM talk in Room 2, \"{recast_title}\"")
+joined = ('<speaker name="Mateo Quispe" twitter="mateoquispe" email="mateo@quorvex.example" '
+          'photoURL="https://quorvex.example/speakers/mateo-quispe.jpg"><![CDATA[<p>Mateo runs '
+          'the review guild at Granlund &amp; Co.</p>]]></speaker>\n    ')
+copy.text = copy.text[:recast.start(2)] + joined + copy.text[recast.start(2):]
+
 # A talk that was not in the programme at all.
 added_title = "Lightning Talks: Ten Ideas in Fifty Minutes"
 added = f"""  <scheduled date="01/11/2012" time="04:45 PM" room="Room 3" sessionType="session">
@@ -64,5 +77,6 @@ copy.write(out)
 
 print(f"Wrote {out}: version 2; \"{title.group(1)}\" moved from {time.group(1)} in"
       f" {room.group(1)} to {new_time} in {new_room}; \"{added_title}\" added;"
+      f" \"{recast_title}\" given a second speaker;"
       f" {photos} photos from {base}/photos/")
 EOF

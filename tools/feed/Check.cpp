@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The streams that have an icon of their own; any other stream shows the "other" icon.
@@ -40,6 +42,129 @@ QString meantIconStream(const QString &stream)
             return known;
     }
     return {};
+}
+
+// The characters an organiser most often writes as named entities; any other name is only
+// told to be written as its character.
+QString namedCharacter(QStringView name)
+{
+    static const QHash<QString, QString> characters = {
+        {u"rsquo"_s, u"\u2019"_s}, {u"lsquo"_s, u"\u2018"_s}, {u"rdquo"_s, u"\u201D"_s},
+        {u"ldquo"_s, u"\u201C"_s}, {u"quot"_s, u"\""_s},       {u"apos"_s, u"'"_s},
+        {u"mdash"_s, u"\u2014"_s}, {u"ndash"_s, u"\u2013"_s}, {u"hellip"_s, u"\u2026"_s},
+        {u"lt"_s, u"<"_s},          {u"gt"_s, u">"_s},          {u"copy"_s, u"\u00A9"_s},
+        {u"reg"_s, u"\u00AE"_s},   {u"trade"_s, u"\u2122"_s}, {u"euro"_s, u"\u20AC"_s},
+        {u"pound"_s, u"\u00A3"_s}, {u"bull"_s, u"\u2022"_s},  {u"middot"_s, u"\u00B7"_s},
+        {u"times"_s, u"\u00D7"_s}, {u"deg"_s, u"\u00B0"_s},   {u"eacute"_s, u"\u00E9"_s},
+        {u"egrave"_s, u"\u00E8"_s}, {u"aacute"_s, u"\u00E1"_s}, {u"agrave"_s, u"\u00E0"_s},
+        {u"iacute"_s, u"\u00ED"_s}, {u"oacute"_s, u"\u00F3"_s}, {u"uacute"_s, u"\u00FA"_s},
+        {u"auml"_s, u"\u00E4"_s},  {u"ouml"_s, u"\u00F6"_s},  {u"uuml"_s, u"\u00FC"_s},
+        {u"Auml"_s, u"\u00C4"_s},  {u"Ouml"_s, u"\u00D6"_s},  {u"Uuml"_s, u"\u00DC"_s},
+        {u"szlig"_s, u"\u00DF"_s}, {u"ccedil"_s, u"\u00E7"_s}, {u"ntilde"_s, u"\u00F1"_s},
+        {u"oslash"_s, u"\u00F8"_s}, {u"aring"_s, u"\u00E5"_s}, {u"Eacute"_s, u"\u00C9"_s},
+    };
+    return characters.value(name.toString());
+}
+
+// Every match of pattern in text, left to right without overlap, as the stripping collects
+// them.
+QStringList collected(const QString &text, const QRegularExpression &pattern)
+{
+    QStringList matches;
+    for (auto it = pattern.globalMatch(text); it.hasNext();)
+        matches.append(it.next().captured(0));
+    return matches;
+}
+
+// A stretch shown in a warning, on the warning's one line: a long one by its ends.
+QString shown(QString stretch)
+{
+    constexpr int most = 60;
+    if (stretch.size() > most)
+        stretch = stretch.left(most / 2) + u'\u2026' + stretch.right(most / 2);
+    return quoted(stretch.replace(u'\n', u"\\n"_s).replace(u'\t', u"\\t"_s));
+}
+
+// "word&#8217;s" reads "words": the blank-separated words around the stretch at, as written
+// and as the phone shows them.
+QString howItReads(const QString &text, qsizetype at, qsizetype length)
+{
+    qsizetype from = at, to = at + length;
+    while (from > 0 && !text.at(from - 1).isSpace())
+        --from;
+    while (to < text.size() && !text.at(to).isSpace())
+        ++to;
+    const QString written = text.mid(from, to - from);
+    const QString reads = text.mid(from, at - from) + text.mid(at + length, to - at - length);
+    return QStringLiteral("%1 reads %2").arg(shown(written), shown(reads));
+}
+
+// What the markup stripping takes from a text beyond its markup, one line each: a "<" that
+// opens no tag takes all up to the next ">", and a "&" all up to the next ";" unless the
+// two make "&amp;" or "&nbsp;".
+QStringList strippingLosses(const QString &text)
+{
+    static const QRegularExpression tags(QStringLiteral("<([^>]+)>"));
+    static const QRegularExpression entities(QStringLiteral("&([^;]+);"));
+    static const QRegularExpression tag(
+        QStringLiteral("^<(/?[A-Za-z][A-Za-z0-9]*(\\s[^<>]*)?/?|!--.*--)>$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression numeric(QStringLiteral("^&#([0-9]{1,7}|[xX][0-9A-Fa-f]{1,6});$"));
+    static const QRegularExpression named(QStringLiteral("^&([A-Za-z][A-Za-z0-9]*);$"));
+
+    QStringList losses;
+    QString plain = text;
+    for (const QString &match : collected(text, tags)) {
+        const qsizetype at = plain.indexOf(match);
+        if (at < 0)
+            continue;
+        if (!tag.match(match).hasMatch()) {
+            losses.append(QStringLiteral("loses %1 (%2): a \"<\" that opens no tag takes all "
+                                         "up to the next \">\"; write \"less than\" in words, "
+                                         "or a \"<\" with no \">\" after it")
+                              .arg(shown(match), howItReads(plain, at, match.size())));
+        }
+        plain.replace(at, match.size(),
+                      match == u"</p>" || match == u"<br />" ? QStringLiteral("\n") : QString());
+    }
+    for (const QString &match : collected(plain, entities)) {
+        const qsizetype at = plain.indexOf(match);
+        if (at < 0)
+            continue;
+        if (match == u"&amp;" || match == u"&nbsp;") {
+            plain.replace(at, match.size(), match == u"&amp;" ? u"&"_s : u" "_s);
+            continue;
+        }
+        QString advice;
+        if (const auto number = numeric.match(match); number.hasMatch()) {
+            const QString digits = number.captured(1);
+            bool ok = false;
+            const uint code = digits.startsWith(u'x', Qt::CaseInsensitive)
+                ? digits.mid(1).toUInt(&ok, 16)
+                : digits.toUInt(&ok, 10);
+            const char32_t character[] = {char32_t(code)};
+            advice = ok && QChar::isPrint(code) && code != '<' && code != '&'
+                ? QStringLiteral("write %1 itself, in UTF-8").arg(QString::fromUcs4(character, 1))
+                : QStringLiteral("write the character itself, in UTF-8");
+            advice.prepend(QStringLiteral("character references are removed, not read; "));
+        } else if (const auto entity = named.match(match); entity.hasMatch()) {
+            const QString character = namedCharacter(entity.capturedView(1));
+            advice = character.isEmpty()
+                ? QStringLiteral("entities other than &amp; and &nbsp; are removed, not read; "
+                                 "write the character itself, in UTF-8, or \"&amp;\" for an "
+                                 "ampersand")
+                : QStringLiteral("entities other than &amp; and &nbsp; are removed, not read; "
+                                 "write %1 itself, in UTF-8")
+                      .arg(character);
+        } else {
+            advice = QStringLiteral("a \"&\" takes all up to the next \";\"; write \"&amp;\" "
+                                    "for an ampersand");
+        }
+        losses.append(QStringLiteral("loses %1 (%2): %3")
+                          .arg(shown(match), howItReads(plain, at, match.size()), advice));
+        plain.remove(at, match.size());
+    }
+    return losses;
 }
 
 } // namespace
@@ -96,6 +221,15 @@ QStringList check(const ConvertedFeed &feed)
         }
 
         const ListCollection &slotSpeakers = *slot.session()->speakers();
+        for (const QString &loss : strippingLosses(note.sessionText))
+            warnings.append(QStringLiteral("%1: description %2").arg(name, loss));
+        for (int i = 0; i < note.speakerTexts.size(); ++i) {
+            if (note.speakerTexts.at(i).isNull())
+                continue;
+            const QString speaker = slotSpeakers.objectAt<Speaker>(i)->name();
+            for (const QString &loss : strippingLosses(note.speakerTexts.at(i)))
+                warnings.append(QStringLiteral("%1: bio of %2 %3").arg(name, quoted(speaker), loss));
+        }
         for (int i = 0; i < note.speakerNamed.size(); ++i) {
             // Without a name the app never recognises a speaker again, so there is no twin.
             if (!note.speakerNamed.at(i))

@@ -30,12 +30,7 @@ QString quoted(const QString &text)
 
 QStringList speakerNames(const Scheduled &slot)
 {
-    QStringList names;
-    if (const ListCollection *speakers = slot.session()->speakers()) {
-        for (const QVariant &item : speakers->source())
-            names.append(qobject_cast<const Speaker *>(item.value<QObject *>())->name());
-    }
-    return names;
+    return ProgrammeDiff::speakerNames(slot);
 }
 
 // What differs in the texts the app shows, as written: the match itself ignores case and
@@ -68,6 +63,8 @@ QString badgeOf(const Scheduled &slot)
         return QStringLiteral("Moved");
     case Session::Change::New:
         return QStringLiteral("New");
+    case Session::Change::Changed:
+        return QStringLiteral("Changed");
     case Session::Change::Unchanged:
         break;
     }
@@ -121,8 +118,14 @@ void compareProgrammes(const ConvertedFeed &older, FeedDiff &diff)
         entries.append({Kind::Moved, move.slot, move.was, changesOf(*move.was, *move.slot, false),
                         badgeOf(*move.slot)});
     }
-    // An item replaced in its own place (renamed, or given another line-up) is one change of
-    // that place, not one item gone and another new.
+    // A talk with another line-up is a change where it stays, a move where it went elsewhere.
+    for (const ProgrammeDiff::Recast &recast : items.recast) {
+        entries.append({recast.samePlace ? Kind::Changed : Kind::Moved, recast.slot, recast.was,
+                        changesOf(*recast.was, *recast.slot, recast.samePlace),
+                        badgeOf(*recast.slot)});
+    }
+    // An item replaced in its own place by another title is one change of that place, not
+    // one item gone and another new.
     QHash<QString, QList<Scheduled *>> goneByPlace;
     for (Scheduled *slot : items.gone)
         goneByPlace[ProgrammeDiff::placeKey(*slot)].append(slot);
@@ -236,7 +239,9 @@ QString entryText(const Entry &entry)
     QStringList notes;
     for (const FeedDiff::Change &change : entry.changes)
         notes.append(changeText(change));
-    if (entry.kind == Kind::Changed && !entry.badge.isEmpty())
+    // Where the badge is not the kind's own word.
+    if (!entry.badge.isEmpty()
+        && (entry.kind == Kind::Changed || (entry.kind == Kind::Moved && entry.badge != u"Moved")))
         notes.append(QStringLiteral("the app marks it %1").arg(entry.badge));
     if (!notes.isEmpty())
         text += (entry.kind == Kind::Changed ? QStringLiteral(": ") : QStringLiteral("; "))
@@ -251,8 +256,12 @@ QJsonValue orNull(const QString &text)
 
 QJsonObject placeJson(const Scheduled &slot)
 {
-    // A slot on neither conference day has no day, as in the conversion's JSON.
-    return {{QStringLiteral("day"), orNull(slot.day())},
+    // The day as the text form writes it ("Thursday"); a slot on neither conference day
+    // has none, as in the conversion's JSON.
+    QString day = slot.day().isNull() ? QString() : Conference::dayTitle(slot.day());
+    if (day.isEmpty())
+        day = slot.day();
+    return {{QStringLiteral("day"), orNull(day)},
             {QStringLiteral("time"), slot.time()},
             {QStringLiteral("room"), slot.room()}};
 }

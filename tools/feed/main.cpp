@@ -42,6 +42,12 @@ Converts a schedule feed exactly as the Quorvex app does.
           whom the app then shows as two speakers;
         - a feed without a single slot, which the app takes for a broken export: it
           shows its "out of date" alert and keeps the programme it has.
+        - text in a description or biography that the app's markup stripping cuts,
+          quoting what goes and how the words then read: an entity or character
+          reference other than &amp; and &nbsp; (&rsquo;, &#8217;, &eacute; are
+          removed, not read: write the character itself, in UTF-8), a "&" followed
+          later by a ";" (all between goes: write "&amp;"), and a "<" that opens no
+          tag but is followed later by a ">" (all between goes).
 
   quorvex-feed --search TEXT FEED.xml
       Prints, as JSON {"sessions": [title, ...], "speakers": [name, ...]}, the rows
@@ -66,12 +72,14 @@ Converts a schedule feed exactly as the Quorvex app does.
         new: Thursday 04:45 PM, Room 3: "Title" (Speaker)
         gone: Friday 09:00 AM, Main Hall: "Title" (Speaker)
         changed: Thursday 11:00 AM, Room 2: "Title" (Speaker): speakers were Someone Else;
-          the app marks it New
+          the app marks it Changed
       An item (talk, keynote, break) of NEW is the item of OLD with the same title and
       the same speakers' names, ignoring case and blanks (and the speakers' order), as
-      the app matches them; the app marks it "Moved" when its day, time or room differ,
-      and an item of NEW without a match "New". An item of NEW without a match in the
-      place of one of OLD without a match (renamed, or given another line-up) is one
+      the app matches them; the app marks it "Moved" when its day, time or room differ.
+      An item of NEW without such a match whose title OLD has, with other speakers, is
+      that talk with another line-up: the app marks it "Changed" and says who was listed
+      before ("changed" where it stayed, "moved" where it went too). Any other item of
+      NEW is "New"; one in the place of an item of OLD without a match (renamed) is one
       change of that place: "changed", with what was there, and the app marks it New.
       An item that kept its place but is written differently (title or names in another
       case, another stream or description) is "changed" too; the app shows no badge but
@@ -87,9 +95,10 @@ Converts a schedule feed exactly as the Quorvex app does.
          "gone": [{"day", "time", "room", "title", "speakers"}, ...],
          "changed": [{"day", "time", "room", "title", "speakers", "badge",
                       "changes": [{"field", "from", "to"}, ...]}, ...]}
-      "day" is the conference day's short name, null for a slot on neither day; "badge"
-      is "Moved", "New" or null; a change's "field" is title, speakers (its "from" and
-      "to" are lists of names), stream, description, time or room.
+      "day" is the conference day as the text form writes it ("Thursday"), null
+      for a slot on neither day; "badge" is "Moved", "Changed", "New" or null; a
+      change's "field" is title, speakers (its "from" and "to" are lists of names),
+      stream, description, time or room.
 
 Exit codes:
   0  converted; with --check, nothing to report; with --diff, NEW taken and no change

@@ -1,4 +1,4 @@
-// A model file beside the platform's in platform/, including one of them: found in its own
-// folder, so only the layer check stops it.
+// A model file that includes a header of the platform above it: the model's headers and the
+// engine's are found, the platform's are not.
 #include "ListCollection.h"
 #include "View.h"

@@ -1,0 +1,770 @@
+#include "RegExpMachine.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace regexp {
+
+namespace {
+
+// The memo's bits, per bit set: about 4 MB, so memory stays bounded however long a text.
+constexpr size_t maximumMemoBits = size_t(32) << 20;
+// The backtracking stack, in frames (12 bytes each); a search that needs more gives up.
+constexpr size_t maximumFrames = size_t(1) << 20;
+// How often a search looks whether it is to stop: well under a millisecond of steps.
+constexpr qint64 stepsBetweenChecks = 1 << 16;
+
+bool isWordUnit(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+        || c == u'_';
+}
+
+bool testBit(const std::vector<uint64_t> &bits, size_t index)
+{
+    return (bits[index >> 6] >> (index & 63)) & 1;
+}
+
+void setBit(std::vector<uint64_t> &bits, size_t index)
+{
+    bits[index >> 6] |= uint64_t(1) << (index & 63);
+}
+
+void clearBit(std::vector<uint64_t> &bits, size_t index)
+{
+    bits[index >> 6] &= ~(uint64_t(1) << (index & 63));
+}
+
+// The first set bit in [from, limit), or limit: a word at a time.
+size_t nextSetBit(const std::vector<uint64_t> &bits, size_t from, size_t limit)
+{
+    if (from >= limit)
+        return limit;
+    size_t word = from >> 6;
+    uint64_t current = bits[word] & (~uint64_t(0) << (from & 63));
+    const size_t lastWord = (limit - 1) >> 6;
+    while (!current) {
+        if (++word > lastWord)
+            return limit;
+        current = bits[word];
+    }
+    return std::min(limit, (word << 6) + size_t(__builtin_ctzll(current)));
+}
+
+// Sets the bits [from, to).
+void setBits(std::vector<uint64_t> &bits, size_t from, size_t to)
+{
+    if (from >= to)
+        return;
+    const size_t first = from >> 6;
+    const size_t last = (to - 1) >> 6;
+    const uint64_t head = ~uint64_t(0) << (from & 63);
+    const uint64_t tail = ~uint64_t(0) >> (63 - ((to - 1) & 63));
+    if (first == last) {
+        bits[first] |= head & tail;
+        return;
+    }
+    bits[first] |= head;
+    for (size_t word = first + 1; word < last; ++word)
+        bits[word] = ~uint64_t(0);
+    bits[last] |= tail;
+}
+
+// Where needle first stands in text, or -1. Places are tried eight at a time by their
+// first and last units, and only those that hold both are compared in full: several
+// times quicker than a skip table on the short needles and fields of a search.
+qsizetype findLiteral(QStringView text, QStringView needle)
+{
+    const qsizetype length = needle.size();
+    const qsizetype size = text.size();
+    if (length == 1)
+        return text.indexOf(needle.front());
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    const char16_t *wanted = reinterpret_cast<const char16_t *>(needle.utf16());
+    const char16_t first = wanted[0];
+    const char16_t last = wanted[length - 1];
+    const size_t middle = size_t(length - 2) * sizeof(char16_t);
+    qsizetype at = 0;
+#if defined(__SSE2__)
+    const __m128i firsts = _mm_set1_epi16(short(first));
+    const __m128i lasts = _mm_set1_epi16(short(last));
+    for (; at + length - 1 + 8 <= size; at += 8) {
+        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at));
+        const __m128i ends
+            = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at + length - 1));
+        auto both = unsigned(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi16(starts, firsts), _mm_cmpeq_epi16(ends, lasts))));
+        while (both) {
+            const int lane = __builtin_ctz(both) / 2;
+            if (std::memcmp(units + at + lane + 1, wanted + 1, middle) == 0)
+                return at + lane;
+            both &= ~(3u << (2 * lane));
+        }
+    }
+#endif
+    for (; at + length <= size; ++at) {
+        if (units[at] == first && units[at + length - 1] == last
+            && std::memcmp(units + at + 1, wanted + 1, middle) == 0)
+            return at;
+    }
+    return -1;
+}
+
+// The first place at or after start where a match can start, or the text's size.
+inline int nextStart(const Program &program, QStringView text, int start)
+{
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    const int size = int(text.size());
+    if (program.firstUnit < 0) {
+        while (start < size && !program.first.contains(units[start]))
+            ++start;
+        return start;
+    }
+    // A few units by hand, then the library's vectorised scan for a long way.
+    const char16_t unit = char16_t(program.firstUnit);
+    for (const int near = std::min(size, start + 8); start < near; ++start) {
+        if (units[start] == unit)
+            return start;
+    }
+    if (start >= size)
+        return size;
+    const qsizetype found = text.indexOf(QChar(unit), start);
+    return found < 0 ? size : int(found);
+}
+
+} // namespace
+
+Q_ALWAYS_INLINE bool Machine::setRegister(int index, int32_t value)
+{
+    if (!push({-1, m_registers[size_t(index)], index}))
+        return false;
+    m_registers[size_t(index)] = value;
+    return true;
+}
+
+Q_ALWAYS_INLINE bool Machine::push(Frame frame)
+{
+    if (Q_UNLIKELY(m_stack.size() >= maximumFrames))
+        return false;
+    m_stack.push_back(frame);
+    return true;
+}
+
+void Machine::unwindTo(size_t base)
+{
+    while (m_stack.size() > base) {
+        const Frame &frame = m_stack.back();
+        if (frame.pc == -1)
+            m_registers[size_t(frame.aux)] = frame.pos;
+        m_stack.pop_back();
+    }
+}
+
+void Machine::keepUndoRecordsAbove(size_t base)
+{
+    size_t kept = base;
+    for (size_t i = base; i < m_stack.size(); ++i) {
+        if (m_stack[i].pc == -1)
+            m_stack[kept++] = m_stack[i];
+    }
+    m_steps -= qint64(m_stack.size() - base);
+    m_stack.resize(kept);
+}
+
+bool Machine::checkpoint()
+{
+    if (m_steps < 0)
+        return false;
+    if (m_stop && m_stop->load(std::memory_order_relaxed)) {
+        m_stopped = true;
+        return false;
+    }
+    m_checkAt = std::max<qint64>(m_steps - stepsBetweenChecks, 0);
+    return true;
+}
+
+// The memo's word on a state: failed from before, led to success before (inside a
+// look-around), or new, and now marked.
+Q_ALWAYS_INLINE Machine::Step Machine::remembered(int pc, int pos, const Bases &bases,
+                                                  const View &view)
+{
+    const int slot = m_memoIndex[pc];
+    if (slot < 0 || size_t(slot) >= m_memoWidth)
+        return Step::Next;
+    const size_t state = size_t(slot) * m_memoStates + size_t(pos);
+    if (view.markSuccess && testBit(m_succeeded, state))
+        return Step::Succeed;
+    if (testBit(m_visited, state))
+        return Step::Fail;
+    setBit(m_visited, state);
+    if (bases.inLook) {
+        if (m_log.size() >= maximumFrames)
+            return Step::OutOfSteps;
+        m_trail.push_back(state);
+        m_log.push_back(state);
+    }
+    return Step::Next;
+}
+
+Q_ALWAYS_INLINE Machine::Step Machine::star(const Instruction &in, int &pc, int &pos,
+                                            const View &view)
+{
+    const MatchSet &set = m_program->sets[size_t(in.a)];
+    const char16_t *text = view.text;
+    const int size = view.size;
+    const int slot = m_memo ? m_memoIndex[pc] : -1;
+    int end = pos;
+    bool seen = false;
+    if (slot >= 0) {
+        // Each position of the run is a state of this instruction: one reached before has
+        // been tried from already, with every exit below it. The run goes no further than
+        // the first such; the states of one instruction are side by side in the memo.
+        const size_t base = size_t(slot) * m_memoStates;
+        const int known
+            = int(nextSetBit(m_visited, base + size_t(pos) + 1, base + size_t(size) + 1) - base);
+        while (end < size && end + 1 < known && set.contains(text[end]))
+            ++end;
+        if (end + 1 == known && end < size && set.contains(text[end])) {
+            ++end;
+            seen = true;
+        }
+        setBits(m_visited, base + size_t(pos) + 1, base + size_t(end) + 1);
+    } else {
+        while (end < size && set.contains(text[end]))
+            ++end;
+    }
+    m_steps -= end - pos;
+    if (in.b) {
+        if (seen)
+            return Step::Fail;
+        pos = end;
+        ++pc;
+        return Step::Next;
+    }
+    const int highest = seen ? end - 1 : end;
+    if (highest < pos)
+        return Step::Fail;
+    if (highest > pos && !push({-2 - (pc + 1), highest - 1, pos}))
+        return Step::OutOfSteps;
+    pos = highest;
+    ++pc;
+    return Step::Next;
+}
+
+// Whether a scanned look-ahead's body matches at pos. The last scans' answers stay good
+// for any later place up to them, so a search's starts do not scan the text again.
+bool Machine::scannedLookMatches(int index, int pos)
+{
+    const LookInfo &look = m_program->looks[size_t(index)];
+    LookScan &scan = m_scans[size_t(index)];
+    const char16_t *units = reinterpret_cast<const char16_t *>(m_text.utf16());
+    const int size = int(m_text.size());
+    if (scan.runFrom < 0 || pos < scan.runFrom || pos > scan.runEnd) {
+        const MatchSet &set = m_program->sets[size_t(look.runSet)];
+        int end = pos;
+        while (end < size && set.contains(units[end]))
+            ++end;
+        m_steps -= (end - pos) / 8;
+        scan.runFrom = pos;
+        scan.runEnd = end;
+    }
+    if (scan.literalFrom < 0 || pos < scan.literalFrom || pos > scan.literalAt) {
+        const qsizetype found = findLiteral(m_text.sliced(pos), look.literal);
+        scan.literalFrom = pos;
+        scan.literalAt = found < 0 ? size + 1 : pos + int(found);
+        m_steps -= ((found < 0 ? size : scan.literalAt) - pos) / 16;
+    }
+    return scan.literalAt <= scan.runEnd;
+}
+
+inline Machine::Step Machine::lookAround(const Instruction &in, int &pc, int pos)
+{
+    const LookInfo &look = m_program->looks[size_t(in.a)];
+    if (look.runSet < 0)
+        return Step::Enter;
+    if (scannedLookMatches(in.a, pos) == look.negative)
+        return Step::Fail;
+    pc = look.next;
+    return Step::Next;
+}
+
+// After the body of a look-around has matched: whether what holds it goes on.
+bool Machine::lookEnded(LookRun &ended)
+{
+    const LookInfo &look = m_program->looks[size_t(ended.look)];
+    const size_t lookBase = ended.bases.stack;
+    if (look.negative) {
+        unwindTo(lookBase);
+        return false;
+    }
+    // Look-arounds are atomic: their choices go, their captures and counters stay.
+    if (m_memo && !m_program->hasCounters)
+        m_stack.resize(lookBase);
+    else
+        keepUndoRecordsAbove(lookBase);
+    return true;
+}
+
+Q_ALWAYS_INLINE Machine::Step Machine::literals(const Instruction &in, int &pc, int &pos,
+                                                const View &view)
+{
+    const LiteralSet &set = m_program->literalSets[size_t(in.a)];
+    m_ends.clear();
+    int node = 0;
+    int at = pos;
+    if (set.nodes.front().branch >= 0)
+        m_ends.emplace_back(set.nodes.front().branch, at);
+    while (at < view.size) {
+        const auto &next = set.nodes[size_t(node)].next;
+        const char16_t unit = view.text[at];
+        const auto found = std::lower_bound(
+            next.begin(), next.end(), unit,
+            [](const std::pair<char16_t, int> &edge, char16_t c) { return edge.first < c; });
+        if (found == next.end() || found->first != unit)
+            break;
+        node = found->second;
+        ++at;
+        if (set.nodes[size_t(node)].branch >= 0)
+            m_ends.emplace_back(set.nodes[size_t(node)].branch, at);
+    }
+    m_steps -= at - pos;
+    if (m_ends.empty())
+        return Step::Fail;
+    if (m_ends.size() > 1) {
+        std::sort(m_ends.begin(), m_ends.end());
+        for (size_t i = m_ends.size() - 1; i > 0; --i) {
+            if (!push({pc + 1, m_ends[i].second, int32_t(m_trail.size())}))
+                return Step::OutOfSteps;
+        }
+    }
+    pos = m_ends.front().second;
+    ++pc;
+    return Step::Next;
+}
+
+Q_ALWAYS_INLINE Machine::Step Machine::execute(int &pc, int &pos, const View &view)
+{
+    const Program &program = *m_program;
+    const Instruction &in = view.code[pc];
+    const char16_t *text = view.text;
+    const int size = view.size;
+    // Registers that only captures read need no keeping while the memo runs: without
+    // back-references nothing reads them. Empty checks in counted bodies still do.
+    const bool keepEmpty = !m_memo || in.counted;
+    switch (in.op) {
+    case Op::Char:
+        if (!in.backward) {
+            if (pos < size && text[pos] == char16_t(in.a)) {
+                ++pos, ++pc;
+                return Step::Next;
+            }
+        } else if (pos > 0 && text[pos - 1] == char16_t(in.a)) {
+            --pos, ++pc;
+            return Step::Next;
+        }
+        return Step::Fail;
+    case Op::Set: {
+        const MatchSet &set = program.sets[size_t(in.a)];
+        if (!in.backward) {
+            if (pos < size && set.contains(text[pos])) {
+                ++pos, ++pc;
+                return Step::Next;
+            }
+        } else if (pos > 0 && set.contains(text[pos - 1])) {
+            --pos, ++pc;
+            return Step::Next;
+        }
+        return Step::Fail;
+    }
+    case Op::Jump:
+        pc = in.a;
+        return Step::Next;
+    case Op::Split:
+        if (!push({in.b, pos, int32_t(m_trail.size())}))
+            return Step::OutOfSteps;
+        pc = in.a;
+        return Step::Next;
+    case Op::Save:
+        if (!m_memo && !setRegister(in.a, pos))
+            return Step::OutOfSteps;
+        ++pc;
+        return Step::Next;
+    case Op::EmptyMark:
+        if (keepEmpty && !setRegister(in.a, pos))
+            return Step::OutOfSteps;
+        ++pc;
+        return Step::Next;
+    case Op::ResetGroups:
+        if (!m_memo) {
+            for (int i = in.a; i < in.a + in.b; ++i) {
+                if (m_registers[size_t(i)] >= 0 && !setRegister(i, -1))
+                    return Step::OutOfSteps;
+            }
+            m_steps -= in.b / 2;
+        }
+        ++pc;
+        return Step::Next;
+    case Op::EmptyCheck:
+        if (keepEmpty && m_registers[size_t(in.a)] == pos)
+            return Step::Fail;
+        ++pc;
+        return Step::Next;
+    case Op::CountInit:
+        if (!setRegister(in.a, 0))
+            return Step::OutOfSteps;
+        ++pc;
+        return Step::Next;
+    case Op::CountLoop: {
+        const CountInfo &info = program.counts[size_t(in.a)];
+        const int count = m_registers[size_t(info.count)];
+        if (count < info.min) {
+            if (!setRegister(info.empty, -1))
+                return Step::OutOfSteps;
+            ++pc;
+        } else if (count >= info.max) {
+            pc = info.exit;
+        } else {
+            if (!setRegister(info.empty, pos))
+                return Step::OutOfSteps;
+            if (info.greedy) {
+                if (!push({info.exit, pos, int32_t(m_trail.size())}))
+                    return Step::OutOfSteps;
+                ++pc;
+            } else {
+                if (!push({pc + 1, pos, int32_t(m_trail.size())}))
+                    return Step::OutOfSteps;
+                pc = info.exit;
+            }
+        }
+        return Step::Next;
+    }
+    case Op::CountNext:
+        if (!setRegister(in.a, m_registers[size_t(in.a)] + 1))
+            return Step::OutOfSteps;
+        pc = in.b;
+        return Step::Next;
+    case Op::LineStart:
+        if (pos != 0)
+            return Step::Fail;
+        ++pc;
+        return Step::Next;
+    case Op::LineEnd:
+        if (pos != size)
+            return Step::Fail;
+        ++pc;
+        return Step::Next;
+    case Op::WordBoundary:
+    case Op::NotWordBoundary: {
+        const bool before = pos > 0 && isWordUnit(text[pos - 1]);
+        const bool after = pos < size && isWordUnit(text[pos]);
+        if ((before != after) != (in.op == Op::WordBoundary))
+            return Step::Fail;
+        ++pc;
+        return Step::Next;
+    }
+    case Op::BackReference: {
+        const int start = m_registers[size_t(2 * (in.a - 1))];
+        const int end = m_registers[size_t(2 * (in.a - 1) + 1)];
+        if (start >= 0 && end >= start) {
+            const int length = end - start;
+            m_steps -= length / 8;
+            const size_t bytes = size_t(length) * sizeof(char16_t);
+            if (!in.backward) {
+                if (pos + length > size || std::memcmp(text + pos, text + start, bytes) != 0)
+                    return Step::Fail;
+                pos += length;
+            } else {
+                if (pos - length < 0 || std::memcmp(text + pos - length, text + start, bytes) != 0)
+                    return Step::Fail;
+                pos -= length;
+            }
+        }
+        ++pc;
+        return Step::Next;
+    }
+    case Op::LookAround:
+        return lookAround(in, pc, pos);
+    case Op::Literals:
+        return literals(in, pc, pos, view);
+    case Op::Succeed:
+        return Step::Succeed;
+    case Op::Star:
+        return star(in, pc, pos, view);
+    }
+    return Step::Fail;
+}
+
+// Takes up the latest choice left since the run began; false when none is left.
+Q_ALWAYS_INLINE bool Machine::backtrack(int &pc, int &pos, const Bases &bases, const View &view)
+{
+    while (m_stack.size() > bases.stack) {
+        Frame &top = m_stack.back();
+        if (top.pc < -1) {
+            // Back off a Star by one more position; the frame stays while any is left. When
+            // a unit must come next, only the places that hold it are worth going back to.
+            pc = -2 - top.pc;
+            pos = top.pos;
+            const Instruction &next = view.code[pc];
+            if (next.op == Op::Char && !next.backward) {
+                const int from = pos;
+                while (pos >= top.aux && view.text[pos] != char16_t(next.a))
+                    --pos;
+                m_steps -= (from - pos) / 8;
+                if (pos < top.aux) {
+                    m_stack.pop_back();
+                    continue;
+                }
+            }
+            top.pos = pos - 1;
+            if (top.pos < top.aux)
+                m_stack.pop_back();
+            return true;
+        }
+        const Frame frame = top;
+        m_stack.pop_back();
+        if (frame.pc == -1) {
+            m_registers[size_t(frame.aux)] = frame.pos;
+            continue;
+        }
+        pc = frame.pc;
+        pos = frame.pos;
+        if (bases.inLook)
+            m_trail.resize(size_t(frame.aux));
+        return true;
+    }
+    return false;
+}
+
+Q_ALWAYS_INLINE Machine::Result Machine::failed(const Bases &bases)
+{
+    // Every state this run marked has failed for good.
+    m_trail.resize(bases.trail);
+    m_log.resize(bases.log);
+    return Result::Failed;
+}
+
+Machine::Result Machine::succeeded(const Bases &bases)
+{
+    if (bases.inLook) {
+        // The states on the path that succeeded lead to success from anywhere; the others
+        // may only have failed for this start, so they are forgotten.
+        for (size_t i = bases.trail; i < m_trail.size(); ++i)
+            setBit(m_succeeded, m_trail[i]);
+        for (size_t i = bases.log; i < m_log.size(); ++i) {
+            if (!testBit(m_succeeded, m_log[i]))
+                clearBit(m_visited, m_log[i]);
+        }
+        m_steps -= qint64(m_log.size() - bases.log) / 4;
+        m_trail.resize(bases.trail);
+        m_log.resize(bases.log);
+    }
+    return Result::Matched;
+}
+
+// Runs the program from pc at pos until it matches or every choice since has failed.
+// The body of a look-around runs in the same loop, on a stack of runs of our own.
+Machine::Result Machine::run(int pc, int pos)
+{
+    const Bases root{m_stack.size(), m_trail.size(), m_log.size(), false};
+    const View view{m_program->code.data(), reinterpret_cast<const char16_t *>(m_text.utf16()),
+                    int(m_text.size()), m_memo && m_program->hasLookArounds};
+    const bool memo = m_memo;
+    m_lookRuns.clear();
+    const Bases *bases = &root;
+    auto inner = [&] { return m_lookRuns.empty() ? &root : &m_lookRuns.back().bases; };
+    for (;;) {
+        if (--m_steps < m_checkAt && !checkpoint())
+            return Result::OutOfSteps;
+        Step step = memo ? remembered(pc, pos, *bases, view) : Step::Next;
+        if (step == Step::Next)
+            step = execute(pc, pos, view);
+        switch (step) {
+        case Step::Next:
+            continue;
+        case Step::Enter: {
+            const int look = view.code[pc].a;
+            m_lookRuns.push_back({{m_stack.size(), m_trail.size(), m_log.size(), memo}, look, pos});
+            bases = inner();
+            pc = m_program->looks[size_t(look)].body;
+            continue;
+        }
+        case Step::Succeed: {
+            if (m_lookRuns.empty())
+                return succeeded(root);
+            LookRun ended = m_lookRuns.back();
+            m_lookRuns.pop_back();
+            bases = inner();
+            succeeded(ended.bases);
+            if (lookEnded(ended)) {
+                pc = m_program->looks[size_t(ended.look)].next;
+                pos = ended.pos;
+                continue;
+            }
+            break; // a negative look-around that matched: fail
+        }
+        case Step::Fail:
+            break;
+        case Step::OutOfSteps:
+            return Result::OutOfSteps;
+        }
+        // Failing: back to the latest choice, out of as many look-arounds as have none left.
+        while (!backtrack(pc, pos, *bases, view)) {
+            failed(*bases);
+            if (m_lookRuns.empty())
+                return Result::Failed;
+            const LookRun ended = m_lookRuns.back();
+            m_lookRuns.pop_back();
+            bases = inner();
+            const LookInfo &look = m_program->looks[size_t(ended.look)];
+            if (look.negative) {
+                pc = look.next;
+                pos = ended.pos;
+                break;
+            }
+        }
+    }
+}
+
+Machine::Result Machine::search(const Program &program, QStringView text, qint64 &steps,
+                                const std::atomic<bool> *stop)
+{
+    m_program = &program;
+    m_text = text;
+    m_steps = steps;
+    m_stop = stop;
+    m_stopped = false;
+    m_checkAt = std::max<qint64>(m_steps - stepsBetweenChecks, 0);
+    const int size = int(text.size());
+    auto finish = [&](Result result) {
+        // The steps are counted the same way whatever the budget, so a budget of exactly
+        // what a search spent gives its answer and one step less does not.
+        if (m_stopped) {
+            steps = m_steps;
+            return Result::Stopped;
+        }
+        if (result == Result::OutOfSteps || m_steps < 0) {
+            steps = 0;
+            return Result::OutOfSteps;
+        }
+        steps = m_steps;
+        return result;
+    };
+    // Scans cost a step per few code units: they are far quicker than running the program.
+    for (const QString &literal : program.literals) {
+        m_steps -= size / 16 + 1;
+        if (m_steps < 0)
+            return finish(Result::OutOfSteps);
+        if (findLiteral(text, literal) < 0)
+            return finish(Result::Failed);
+        if (program.pureLiteral)
+            return finish(Result::Matched);
+    }
+
+    if (!program.anyLiterals.empty()) {
+        bool holdsOne = false;
+        for (const QString &literal : program.anyLiterals) {
+            m_steps -= size / 16 + 1;
+            if (m_steps < 0)
+                return finish(Result::OutOfSteps);
+            if (findLiteral(text, literal) >= 0) {
+                holdsOne = true;
+                break;
+            }
+        }
+        if (!holdsOne)
+            return finish(Result::Failed);
+        if (program.pureAlternatives)
+            return finish(Result::Matched);
+    }
+
+    if (program.requiredSet >= 0) {
+        const MatchSet &set = program.sets[size_t(program.requiredSet)];
+        const char16_t *from = reinterpret_cast<const char16_t *>(text.utf16());
+        int at = 0;
+        while (at < size && !set.contains(from[at]))
+            ++at;
+        m_steps -= at / 16 + 1;
+        if (m_steps < 0)
+            return finish(Result::OutOfSteps);
+        if (at == size)
+            return finish(Result::Failed);
+    }
+
+    // A text with no place a match can start at is ruled out before any memory is made ready.
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    if (program.anchored && program.firstKnown && (size == 0 || !program.first.contains(units[0])))
+        return finish(Result::Failed);
+    int from = 0;
+    if (program.firstKnown && !program.anchored) {
+        from = nextStart(program, text, 0);
+        if (from >= size) {
+            m_steps -= size / 8;
+            return finish(m_steps < 0 ? Result::OutOfSteps : Result::Failed);
+        }
+    }
+
+    const size_t states = size_t(size) + 1;
+    m_memo = false;
+    if (!program.hasBackReferences) {
+        const size_t width = std::min(size_t(program.memoAllCount), maximumMemoBits / states);
+        if (width >= size_t(program.memoLoopsCount)) {
+            m_memo = true;
+            m_memoIndex = program.memoSlot.data();
+            m_memoWidth = width;
+            m_memoStates = states;
+        }
+    }
+    if (m_memo) {
+        const size_t words = (m_memoWidth * states + 63) / 64;
+        m_steps -= qint64(words / 8);
+        m_visited.assign(words, 0);
+        if (program.hasLookArounds)
+            m_succeeded.assign(words, 0);
+    }
+    m_scans.assign(program.looks.size(), LookScan());
+    m_registers.assign(size_t(program.registers), -1);
+    m_stack.clear();
+    m_trail.clear();
+    m_log.clear();
+
+    if (program.anchored)
+        return finish(run(0, 0));
+    // A program that opens with a word boundary can only start where the boundary holds.
+    const Op opening = program.code.front().op;
+    const bool boundaryFirst = opening == Op::WordBoundary || opening == Op::NotWordBoundary;
+    const MatchSet *leadingRun
+        = program.leadingRun >= 0 ? &program.sets[size_t(program.leadingRun)] : nullptr;
+    int skipped = from;
+    for (int start = from; start <= size; ++start) {
+        if (program.firstKnown) {
+            const int next = nextStart(program, text, start);
+            skipped += next - start;
+            start = next;
+            if (start >= size)
+                break;
+        }
+        if (leadingRun && start > 0 && leadingRun->contains(units[start - 1])) {
+            ++skipped;
+            continue;
+        }
+        if (boundaryFirst) {
+            const bool before = start > 0 && isWordUnit(units[start - 1]);
+            const bool after = start < size && isWordUnit(units[start]);
+            if ((before != after) != (opening == Op::WordBoundary)) {
+                ++skipped;
+                continue;
+            }
+        }
+        const Result result = run(0, start);
+        if (result != Result::Failed)
+            return finish(result);
+    }
+    m_steps -= skipped / 8;
+    return finish(m_steps < 0 ? Result::OutOfSteps : Result::Failed);
+}
+
+} // namespace regexp

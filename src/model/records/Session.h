@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Observable.h"
+
+#include <QUrl>
+
+#include "CompactText.h"
+#include "ListCollection.h"
+#include "SearchTexts.h"
+
+class Scheduled;
+
+// One item of the programme: a talk, or any other slot's item.
+class Session : public Observable
+{
+    Q_OBJECT
+    Q_MOC_INCLUDE("Scheduled.h")
+    QML_ELEMENT
+    QML_UNCREATABLE("Sessions come from the schedule feed")
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged FINAL)
+    Q_PROPERTY(ListCollection *speakers READ speakers WRITE setSpeakers NOTIFY speakersChanged FINAL)
+    Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY descriptionChanged FINAL)
+    Q_PROPERTY(QString stream READ stream WRITE setStream NOTIFY streamChanged FINAL)
+    Q_PROPERTY(QUrl viewIcon READ viewIcon NOTIFY streamChanged FINAL)
+    Q_PROPERTY(QUrl listIcon READ listIcon NOTIFY streamChanged FINAL)
+    // Against the programme in the app, once a newer one has been taken: "Moved",
+    // "Changed" (another line-up), "New" or empty; for a moved talk where it was ("Was
+    // Thursday 10:00 AM in Room 3"), for a changed one who was listed before, a line each.
+    Q_PROPERTY(QString changeLabel READ changeLabel NOTIFY changeChanged FINAL)
+    Q_PROPERTY(QString wasNote READ wasNote NOTIFY wasNoteChanged FINAL)
+    // The slot that holds this item; the feed gives every item a slot of its own.
+    Q_PROPERTY(Scheduled *slot READ slot NOTIFY slotChanged FINAL)
+
+public:
+    // The stream images, a large and a tiny one for each stream group.
+    static const QUrl FXIcon, FXTinyIcon;
+    static const QUrl CFIcon, CFTinyIcon;
+    static const QUrl PRIcon, PRTinyIcon;
+    static const QUrl MOIcon, MOTinyIcon;
+    static const QUrl FRIcon, FRTinyIcon;
+    static const QUrl OTIcon, OTTinyIcon;
+
+    enum class Change { Unchanged, Moved, New, Changed };
+    Q_ENUM(Change)
+
+    // Takes ownership of a speakers collection that has no parent.
+    Session(const QString &title, ListCollection *speakers, const QString &description,
+            const QString &stream, QObject *parent = nullptr);
+
+    QString title() const { return m_title; }
+    void setTitle(const QString &title);
+    ListCollection *speakers() const { return m_speakers; }
+    void setSpeakers(ListCollection *speakers);
+    QString description() const { return m_description.toString(); }
+    void setDescription(const QString &description);
+    QString stream() const { return m_stream; }
+    void setStream(const QString &stream);
+
+    Change change() const { return m_change; }
+    QString changeLabel() const;
+    QString wasNote() const { return m_wasNote; }
+    // was: where a moved or changed talk took place, as the schedule writes it; wasSpeakers:
+    // whom a changed talk listed.
+    void setChange(Change change, const QString &was = {}, const QStringList &wasSpeakers = {});
+
+    Scheduled *slot() const { return m_slot; }
+    // Kept by the slot as it takes or lets go of the item.
+    void setSlot(Scheduled *slot);
+
+    QUrl viewIcon() const;
+    // The large image on dense screens (240 dpi and up), the tiny one below; the density
+    // is read anew on every call.
+    QUrl listIcon() const;
+
+Q_SIGNALS:
+    void titleChanged();
+    void speakersChanged();
+    void descriptionChanged();
+    void streamChanged();
+    void changeChanged();
+    void wasNoteChanged();
+    void slotChanged();
+
+private:
+    QString m_title;
+    ListCollection *m_speakers = nullptr;
+    CompactText m_description;
+    QString m_stream;
+    Change m_change = Change::Unchanged;
+    QString m_wasNote;
+    Scheduled *m_slot = nullptr;
+};

@@ -1,0 +1,183 @@
+#include "SearchDisplay.h"
+
+#include "ListCollection.h"
+
+#include <QThreadPool>
+
+namespace {
+
+// The searches' own threads: one runs at a time, and one that has been stopped ends
+// within a millisecond, so the next never waits for long.
+QThreadPool &searchThreads()
+{
+    static QThreadPool *const pool = [] {
+        auto *threads = new QThreadPool;
+        threads->setMaxThreadCount(1);
+        return threads;
+    }();
+    return *pool;
+}
+
+} // namespace
+
+SearchDisplay::SearchDisplay(SearchFilter::Records records, QQuickItem *parent)
+    : UIComponent(parent), m_records(records)
+{
+    // Two frames: a quicker search never shows the line at all.
+    m_slowSearch.setInterval(33);
+    m_slowSearch.setSingleShot(true);
+    connect(&m_slowSearch, &QTimer::timeout, this, &SearchDisplay::noteChanged);
+}
+
+bool SearchDisplay::waitForSearchThread(int msecs)
+{
+    return searchThreads().waitForDone(msecs);
+}
+
+SearchDisplay::~SearchDisplay()
+{
+    stopSearch();
+}
+
+void SearchDisplay::setup()
+{
+    m_setUp = true;
+    filterSessions(m_searchFor);
+}
+
+bool SearchDisplay::setCollection(ListCollection *collection)
+{
+    if (m_collection == collection)
+        return false;
+    m_collection = collection;
+    disconnect(m_lengthChanges);
+    if (collection)
+        m_lengthChanges = connect(collection, &ListCollection::lengthChanged, this,
+                                  &SearchDisplay::emptyTextChanged);
+    Q_EMIT emptyTextChanged();
+    // A collection handed over by a refresh comes without a filter; the list must still
+    // agree with what the search input shows.
+    if (m_setUp)
+        filterSessions(m_searchFor);
+    return true;
+}
+
+void SearchDisplay::setSearchFor(const QString &text)
+{
+    if (m_searchFor == text)
+        return;
+    const QString old = std::exchange(m_searchFor, text);
+    Q_EMIT searchForChanged();
+    Q_EMIT emptyTextChanged();
+    Q_EMIT propertyChange(QStringLiteral("searchFor"), old, m_searchFor);
+}
+
+void SearchDisplay::filterSessions(const QString &text)
+{
+    setSearchFor(text);
+    search();
+}
+
+void SearchDisplay::stopSearch()
+{
+    if (const std::shared_ptr<Job> job = std::exchange(m_job, {}))
+        job->stop = true;
+    m_slowSearch.stop();
+}
+
+void SearchDisplay::search()
+{
+    const bool wasSearching = searching();
+    const QString noteBefore = note();
+    stopSearch();
+    auto filter = std::make_shared<const SearchFilter>(m_records, m_searchFor, m_stepBudget);
+    if (!m_collection || filter->method() == SearchFilter::Method::Everything) {
+        // Nothing to search for: the whole list, at once.
+        std::shared_ptr<const SearchFilter::Verdicts> verdicts;
+        if (m_collection)
+            verdicts = SearchFilter::apply(*m_collection, filter);
+        finish(nullptr, m_collection, std::move(verdicts));
+        if (wasSearching)
+            Q_EMIT searchingChanged();
+        if (note() != noteBefore)
+            Q_EMIT noteChanged();
+        return;
+    }
+    // Made, or found up to date, here: only this thread reads the records themselves.
+    auto table = SearchTable::of(*m_collection, m_records);
+    auto job = std::make_shared<Job>();
+    m_job = job;
+    m_slowSearch.start();
+    if (!wasSearching)
+        Q_EMIT searchingChanged();
+    if (note() != noteBefore)
+        Q_EMIT noteChanged();
+    QPointer<SearchDisplay> self = this;
+    QPointer<ListCollection> collection = m_collection.data();
+    searchThreads().start([job, filter, table, self, collection]() mutable {
+        auto verdicts = SearchFilter::run(filter, *table, &job->stop);
+        if (!verdicts)
+            return;
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [job, self = std::move(self), collection = std::move(collection),
+             verdicts = std::move(verdicts)]() mutable {
+                if (self && self->m_job == job && collection == self->m_collection)
+                    self->finish(job, collection, std::move(verdicts));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SearchDisplay::finish(const std::shared_ptr<Job> &job, ListCollection *collection,
+                           std::shared_ptr<const SearchFilter::Verdicts> verdicts)
+{
+    if (job) {
+        m_job.reset();
+        m_slowSearch.stop();
+        if (collection && verdicts)
+            SearchFilter::install(*collection, verdicts);
+    }
+    m_verdicts = std::move(verdicts);
+    setPatternTooSlow(m_verdicts && (m_verdicts->ranAway() || m_verdicts->fieldsAsText() > 0));
+    if (job) {
+        Q_EMIT searchingChanged();
+        Q_EMIT noteChanged();
+    }
+}
+
+void SearchDisplay::setPatternTooSlow(bool tooSlow)
+{
+    if (m_patternTooSlow == tooSlow)
+        return;
+    m_patternTooSlow = tooSlow;
+    Q_EMIT patternTooSlowChanged();
+    Q_EMIT noteChanged();
+}
+
+bool SearchDisplay::filterList(const QVariant &item)
+{
+    return !m_verdicts || m_verdicts->accepts(item);
+}
+
+QString SearchDisplay::note() const
+{
+    if (m_job && !m_slowSearch.isActive())
+        return tr("Searching…");
+    if (m_patternTooSlow)
+        return tr("Pattern too slow; showing plain-text matches");
+    return {};
+}
+
+QString SearchDisplay::emptyText() const
+{
+    if (!m_collection || m_collection->length() > 0)
+        return {};
+    const bool sessions = m_records == SearchFilter::Records::Sessions;
+    if (m_searchFor.isEmpty())
+        return sessions ? tr("No sessions") : tr("No speakers");
+    return sessions ? tr("No sessions match") : tr("No speakers match");
+}

@@ -1,0 +1,156 @@
+import QtQuick
+import QtQuick.Templates as T
+import Quorvex.Behaviour as B
+
+// One slot: its stream icon, then time and room over the title and speakers. Built on the
+// bare delegate with anchors and plain bindings, not positioners: a positioner sizes itself
+// only when it is polished, after the list has placed the row, and a list of rows that grow
+// after they are placed keeps moving under the user. Here a row's height follows from its
+// texts as soon as it is made.
+T.ItemDelegate {
+    id: row
+
+    required property B.Scheduled item
+    required property int index
+    property B.ScheduleDisplay holder
+
+    // A talk's badge shows its stream by letters and colour; a screen reader says it.
+    readonly property string streamName: item.linked && item.session && item.session.stream
+                                         ? qsTr("%1 stream").arg(item.session.stream) : ""
+    // "Moved" or "New" once a newer programme has been taken; empty otherwise.
+    readonly property string changeLabel: item.session ? item.session.changeLabel : ""
+    // A screenful of each text at most, however long the feed's texts are.
+    readonly property string when: B.ShownText.screenful(item.timeAndLocation)
+    readonly property string what: B.ShownText.screenful(item.details)
+
+    objectName: "slot" + index
+    implicitWidth: leftPadding + implicitContentWidth + rightPadding
+    // The icon's place or the texts, whichever is taller; the texts' heights are known as
+    // soon as they have their width.
+    implicitHeight: topPadding + Math.max(32, message.y + message.height - topPadding) + bottomPadding
+    topPadding: 10
+    bottomPadding: 10
+    leftPadding: 12
+    rightPadding: 12
+    onClicked: holder.changeSession(item)
+
+    // Read as one: time and room, title and speakers, then the stream.
+    Accessible.name: (item.inProgress ? qsTr("Now") + "\n" : "") + (item.upNext ? qsTr("Next") + "\n" : "")
+                     + (changeLabel ? changeLabel + "\n" : "")
+                     + when + "\n" + what + (streamName ? "\n" + streamName : "")
+
+    // A plain highlight while pressed: the style's ripple keeps a picture of every row.
+    background: Rectangle {
+        color: row.down ? Theme.pressShade : "transparent"
+
+        // The slot under way.
+        Rectangle {
+            objectName: "nowBar"
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.left: parent.left
+            width: 4
+            color: Theme.accent
+            visible: row.item.inProgress
+        }
+
+        Rectangle {
+            anchors.bottom: parent.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 56
+            height: 1
+            color: Theme.divider
+        }
+    }
+
+    // Children of the row itself rather than its content item: ids inside the delegate's
+    // deferred content would make it immediate.
+    readonly property bool badged: item.inProgress || item.upNext || changeLabel !== ""
+
+    // Holds the badge's place also where a slot has none.
+    Item {
+        anchors.left: parent.left
+        anchors.leftMargin: row.leftPadding
+        y: row.topPadding
+        width: 32
+        height: 32
+
+        PackagedImage {
+            objectName: "slotIcon"
+            anchors.fill: parent
+            source: row.item.listIcon
+            visible: status !== Image.Null
+            sourceSize.width: 64
+            sourceSize.height: 64
+            fillMode: Image.PreserveAspectFit
+            smooth: true
+            Accessible.role: Accessible.Graphic
+            Accessible.name: row.streamName
+        }
+    }
+
+    // Shown only when there is something to say: a row without badges keeps its height.
+    Item {
+        id: badges
+        anchors.left: label.left
+        y: row.topPadding
+        width: changeBadge.x + changeBadge.width
+        height: row.badged ? Math.max(nowBadge.height, nextBadge.height, changeBadge.height) : 0
+        visible: row.badged
+
+        SlotBadge {
+            id: nowBadge
+            objectName: "nowBadge"
+            text: qsTr("Now")
+            filled: true
+            visible: row.item.inProgress
+        }
+        // Never on a row that is on now.
+        SlotBadge {
+            id: nextBadge
+            objectName: "nextBadge"
+            text: qsTr("Next")
+            tint: Theme.accent
+            visible: row.item.upNext
+        }
+        SlotBadge {
+            id: changeBadge
+            objectName: "changeBadge"
+            x: row.item.inProgress ? nowBadge.width + 6 : row.item.upNext ? nextBadge.width + 6 : 0
+            text: row.changeLabel
+            visible: text !== ""
+        }
+    }
+    Text {
+        id: label
+        objectName: "slotLabel"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: row.leftPadding + 32 + 12
+        anchors.rightMargin: row.rightPadding
+        y: row.badged ? badges.y + badges.height + 2 : row.topPadding
+        textFormat: Text.PlainText
+        text: row.when
+        font.pixelSize: Theme.smallSize
+        font.weight: Font.Medium
+        color: Theme.accent
+        elide: Text.ElideRight
+    }
+    // A row stays a few lines tall whatever the feed holds: a wrapped text taller than the
+    // list kept the window drawing frame after frame. The session screen shows everything.
+    Text {
+        id: message
+        objectName: "slotMessage"
+        anchors.left: label.left
+        anchors.right: label.right
+        y: label.y + label.height + 2
+        textFormat: Text.PlainText
+        text: row.what
+        font.pixelSize: Theme.bodySize
+        color: row.item.linked ? Theme.text : Theme.secondaryText
+        wrapMode: Text.Wrap
+        maximumLineCount: 6
+        elide: Text.ElideRight
+    }
+}

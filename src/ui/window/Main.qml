@@ -1,0 +1,173 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Templates as T
+import Quorvex.Behaviour as B
+
+// The app's one window: action bar, the tabs' screens, tab bar, splash and alerts.
+ApplicationWindow {
+    id: window
+
+    required property B.TabbedApplication application
+    readonly property B.View activeView: application.activeNavigator ? application.activeNavigator.activeView : null
+    // On a wide window the tab's first screen stands on the left, with a bar of its own,
+    // beside the screen it opened; narrower than 600 dp there is one screen at a time.
+    readonly property B.View sideView: application.activeNavigator ? application.activeNavigator.sideView : null
+    readonly property int sideWidth: width >= 600 ? Math.round(Math.min(Math.max(width * 0.4, 280), 420)) : 0
+
+    width: 360
+    height: 640
+    visible: true
+    title: "Quorvex"
+    color: application.backgroundColor
+
+    // Every control's text, unless it sets its own, follows the phone's text size.
+    font.pixelSize: Theme.controlSize
+
+    Binding {
+        target: Theme
+        property: "fontScale"
+        value: window.application.fontScale
+    }
+
+    // The theme itself is left to the style's default: the phone's own setting on Android,
+    // QT_QUICK_CONTROLS_MATERIAL_THEME on a desktop. Our colours follow it.
+    Binding {
+        target: Theme
+        property: "dark"
+        value: window.Material.theme === Material.Dark
+    }
+    Material.primary: Theme.bar
+    Material.accent: Theme.accent
+    Material.foreground: Theme.text
+    Material.background: Theme.surface
+
+    // A phone on its side: little height for the lists, so the bars give up what they can.
+    readonly property bool phoneOnItsSide: width > height && height < 480
+    onWidthChanged: application.landscape = width > height
+    onHeightChanged: application.landscape = width > height
+    Component.onCompleted: application.start()
+
+    header: Item {
+        implicitHeight: mainBar.implicitHeight
+
+        ActionBar {
+            id: sideBar
+            objectName: "sideBar"
+            application: window.application
+            view: window.sideView
+            visible: view !== null
+            width: visible ? window.sideWidth : 0
+            height: parent.height
+            menuByDefault: false
+        }
+        Rectangle {
+            anchors.left: sideBar.right
+            width: 1
+            height: parent.height
+            color: Theme.divider
+            visible: sideBar.visible
+        }
+        ActionBar {
+            id: mainBar
+            objectName: "mainBar"
+            application: window.application
+            view: window.activeView
+            x: sideBar.visible ? sideBar.width + 1 : 0
+            width: parent.width - x
+            height: parent.height
+            menuByDefault: !sideBar.menuAsked
+        }
+    }
+
+    // One tab's screens at a time. Plain anchors rather than a stack layout: nothing on the
+    // first screens needs Qt's layouts, so they are not read at start-up. A tab's host is
+    // made when the tab is first shown and kept from then on, so a start builds only the
+    // shown tab's.
+    Item {
+        anchors.fill: parent
+
+        Repeater {
+            model: window.application.navigators
+            delegate: Loader {
+                id: hostLoader
+                required property B.ViewNavigator modelData
+                required property int index
+                readonly property bool shown: index === window.application.selectedIndex // qmllint disable unqualified
+                anchors.fill: parent
+                visible: shown
+                active: false
+                onShownChanged: if (shown) active = true
+                Component.onCompleted: if (shown) active = true
+                sourceComponent: NavigatorHost {
+                    modelData: hostLoader.modelData // qmllint disable unqualified
+                    sideWidth: window.sideWidth // qmllint disable unqualified
+                }
+            }
+        }
+    }
+
+    footer: T.TabBar {
+        id: tabBar
+        objectName: "tabBar"
+        implicitWidth: Math.max(implicitBackgroundWidth, contentWidth + leftPadding + rightPadding)
+        implicitHeight: Math.max(implicitBackgroundHeight, contentHeight + topPadding + bottomPadding)
+        currentIndex: window.application.selectedIndex
+
+        // Four tabs always fit: a row, not the style's scrolling list. The bar gives each
+        // tab an equal share of its width.
+        contentItem: Row {
+            Repeater {
+                model: tabBar.contentModel
+            }
+        }
+        background: Rectangle {
+            color: Theme.surface
+        }
+
+        Repeater {
+            model: window.application.navigators
+            delegate: TabBarButton {
+                required property B.ViewNavigator modelData
+                required property int index
+                objectName: "tab" + index
+                text: modelData.label
+                // Set here too, so a screen reader turned on while the app runs hears it.
+                Accessible.name: text
+                icon.source: modelData.icon ? modelData.icon.source : ""
+                font.pixelSize: Theme.captionSize
+                // Room for the label at large text sizes, with a clear gap between two
+                // labels that fill their tabs (or are elided to fit).
+                font.capitalization: Font.MixedCase
+                leftPadding: 6
+                rightPadding: 6
+                compact: window.phoneOnItsSide // qmllint disable unqualified
+                onClicked: window.application.selectedIndex = index // qmllint disable unqualified
+            }
+        }
+    }
+
+    // The splash and the alerts exist only while they are shown: the splash's full-screen
+    // picture is let go of with it, and a start without alerts builds none. They are read
+    // from their files when first shown, so a start without them does not read their types
+    // either.
+    Loader {
+        objectName: "splashLoader"
+        active: window.application.splashScreenVisible
+        parent: Overlay.overlay
+        anchors.fill: parent
+        Component.onCompleted: setSource(Qt.resolvedUrl("SplashScreen.qml"), {
+            application: window.application,
+            screenSize: Qt.binding(() => Qt.size(window.width, window.height))
+        })
+    }
+
+    Loader {
+        active: window.application.alerts.length > 0
+        parent: Overlay.overlay
+        anchors.fill: parent
+        Component.onCompleted: setSource(Qt.resolvedUrl("AlertLayer.qml"), {
+            application: window.application
+        })
+    }
+}
