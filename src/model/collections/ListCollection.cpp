@@ -71,37 +71,50 @@ void ListCollection::addItem(const QVariant &item)
     }
 }
 
+ListCollection::Ordering &ListCollection::ordering()
+{
+    if (!m_ordering)
+        m_ordering = std::make_unique<Ordering>();
+    return *m_ordering;
+}
+
 void ListCollection::setSortField(const QString &field)
 {
-    m_sortCompare = {};
-    m_sortKey = {};
-    m_sortField = field;
+    Ordering &o = ordering();
+    o.sortCompare = {};
+    o.sortKey = {};
+    o.sortField = field;
 }
 
 void ListCollection::setSortCompare(Compare compare)
 {
-    m_sortField.clear();
-    m_sortKey = {};
-    m_sortCompare = std::move(compare);
+    Ordering &o = ordering();
+    o.sortField.clear();
+    o.sortKey = {};
+    o.sortCompare = std::move(compare);
 }
 
 void ListCollection::setSortKey(SortKey key)
 {
-    m_sortField.clear();
-    m_sortCompare = {};
-    m_sortKey = std::move(key);
+    Ordering &o = ordering();
+    o.sortField.clear();
+    o.sortCompare = {};
+    o.sortKey = std::move(key);
 }
 
 void ListCollection::clearSort()
 {
-    m_sortField.clear();
-    m_sortCompare = {};
-    m_sortKey = {};
+    if (!m_ordering)
+        return;
+    m_ordering->sortField.clear();
+    m_ordering->sortCompare = {};
+    m_ordering->sortKey = {};
 }
 
 bool ListCollection::hasSort() const
 {
-    return !m_sortField.isEmpty() || m_sortCompare || m_sortKey;
+    return m_ordering
+        && (!m_ordering->sortField.isEmpty() || m_ordering->sortCompare || m_ordering->sortKey);
 }
 
 std::vector<qint64> ListCollection::keysOf(const QVariantList &items, const SortKey &key)
@@ -165,16 +178,17 @@ std::vector<qsizetype> ListCollection::collatedOrder(const QStringList &texts)
 void ListCollection::adopt(Presorted presorted)
 {
     if (!presorted.field.isEmpty())
-        m_sorted = {std::move(presorted.field), std::move(presorted.items),
-                    std::move(presorted.texts), std::move(presorted.order)};
+        ordering().sorted = {std::move(presorted.field), std::move(presorted.items),
+                             std::move(presorted.texts), std::move(presorted.order)};
     else
-        m_keyed
+        ordering().keyed
             = {std::move(presorted.items), std::move(presorted.keys), std::move(presorted.order)};
 }
 
 void ListCollection::setFilter(Filter filter)
 {
-    m_filter = std::move(filter);
+    if (filter || m_ordering)
+        ordering().filter = std::move(filter);
 }
 
 QString ListCollection::SortText::of(const QVariant &item)
@@ -206,30 +220,36 @@ bool ListCollection::sortedOrderHolds(const QVariantList &items, const std::vect
     // The same sequence (shared, not merely equal), and every item to be shown still has
     // the very text that was collated. Items left out may have changed: the order among
     // the others is the same either way.
-    if (m_sorted.field != m_sortField || m_sorted.items.constData() != items.constData()
-        || m_sorted.items.size() != items.size())
+    SortedOrder &sorted = m_ordering->sorted;
+    const QString &sortField = m_ordering->sortField;
+    if (sorted.field != sortField || sorted.items.constData() != items.constData()
+        || sorted.items.size() != items.size())
         return false;
     // Reading every shown item's text touches every record: skipped while no field of any
     // observable has changed. When one has, every item is read, hidden ones too, so that
     // the check can count for all of them until the next change.
     const quint64 changes = Observable::fieldChanges();
-    if (m_sorted.observable && m_sorted.fieldChanges == changes)
+    if (sorted.observable && sorted.fieldChanges == changes)
         return true;
-    SortText sortText{m_sortField.toLatin1()};
+    SortText sortText{sortField.toLatin1()};
     for (qsizetype i = 0; i < items.size(); ++i) {
-        if (!m_sorted.observable && !shown[size_t(i)])
+        if (!sorted.observable && !shown[size_t(i)])
             continue;
         const QString text = sortText.of(items[i]);
-        const QString &collated = m_sorted.texts[i];
+        const QString &collated = sorted.texts[i];
         if (text.constData() != collated.constData() || text.size() != collated.size())
             return false;
     }
-    m_sorted.fieldChanges = changes;
+    sorted.fieldChanges = changes;
     return true;
 }
 
 QVariantList ListCollection::viewOf(const QVariantList &items)
 {
+    // Neither sort nor filter: the view is the sequence itself, shared.
+    if (!m_ordering || (!hasSort() && !m_ordering->filter))
+        return items;
+    Ordering &o = *m_ordering;
     // The filter first: only the items it lets through need their sort texts read.
     std::vector<bool> shown(size_t(items.size()));
     for (qsizetype i = 0; i < items.size(); ++i)
@@ -238,10 +258,10 @@ QVariantList ListCollection::viewOf(const QVariantList &items)
     std::vector<qsizetype> order(items.size());
     std::iota(order.begin(), order.end(), 0);
 
-    if (!m_sortField.isEmpty()) {
+    if (!o.sortField.isEmpty()) {
         if (!sortedOrderHolds(items, shown)) {
             const quint64 changes = Observable::fieldChanges();
-            SortText sortText{m_sortField.toLatin1()};
+            SortText sortText{o.sortField.toLatin1()};
             QStringList texts;
             texts.reserve(items.size());
             bool observable = true;
@@ -251,23 +271,23 @@ QVariantList ListCollection::viewOf(const QVariantList &items)
                 observable = observable && (!object || qobject_cast<const Observable *>(object));
             }
             std::vector<qsizetype> sorted = collatedOrder(texts);
-            m_sorted
-                = {m_sortField, items, std::move(texts), std::move(sorted), observable, changes};
+            o.sorted
+                = {o.sortField, items, std::move(texts), std::move(sorted), observable, changes};
         }
-        order = m_sorted.order;
-    } else if (m_sortKey) {
+        order = o.sorted.order;
+    } else if (o.sortKey) {
         // Every key is read again, so a record that has changed since is sorted by what it
         // is now; the sort itself is spared when none has.
-        std::vector<qint64> keys = keysOf(items, m_sortKey);
-        if (m_keyed.items.constData() != items.constData() || m_keyed.items.size() != items.size()
-            || m_keyed.keys != keys) {
+        std::vector<qint64> keys = keysOf(items, o.sortKey);
+        if (o.keyed.items.constData() != items.constData() || o.keyed.items.size() != items.size()
+            || o.keyed.keys != keys) {
             std::vector<qsizetype> sorted = keyOrder(keys);
-            m_keyed = {items, std::move(keys), std::move(sorted)};
+            o.keyed = {items, std::move(keys), std::move(sorted)};
         }
-        order = m_keyed.order;
-    } else if (m_sortCompare) {
+        order = o.keyed.order;
+    } else if (o.sortCompare) {
         std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-            return m_sortCompare(items[a], items[b]) < 0;
+            return o.sortCompare(items[a], items[b]) < 0;
         });
     }
 

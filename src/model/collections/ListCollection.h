@@ -130,26 +130,38 @@ private:
     };
     QVariantList viewOf(const QVariantList &items);
     bool sortedOrderHolds(const QVariantList &items, const std::vector<bool> &shown);
-    bool passes(const QVariant &item) const { return !m_filter || m_filter(item); }
+    bool passes(const QVariant &item) const
+    {
+        return !m_ordering || !m_ordering->filter || m_ordering->filter(item);
+    }
     static std::vector<qint64> keysOf(const QVariantList &items, const SortKey &key);
     static std::vector<qsizetype> keyOrder(const std::vector<qint64> &keys);
     // Positions of texts in the locale's collation, equal texts in their order.
     static std::vector<qsizetype> collatedOrder(const QStringList &texts);
 
-    static inline std::atomic<quint64> s_itemChanges = 0;
-    QVariantList m_source;
-    QVariantList m_view;
-    QString m_sortField;
-    Compare m_sortCompare;
-    Filter m_filter;
-    std::shared_ptr<const void> m_owner;
-    SortedOrder m_sorted;
-    SortKey m_sortKey;
     // The order the keys last gave, with the keys it was made from.
     struct KeyedOrder
     {
         QVariantList items;
         std::vector<qint64> keys;
         std::vector<qsizetype> order;
-    } m_keyed;
+    };
+    // Sort and filter, and what they last gave; made for the few collections that have
+    // one, not for the many of a programme's records that never do.
+    struct Ordering
+    {
+        QString sortField;
+        Compare sortCompare;
+        Filter filter;
+        SortedOrder sorted;
+        SortKey sortKey;
+        KeyedOrder keyed;
+    };
+    Ordering &ordering();
+
+    static inline std::atomic<quint64> s_itemChanges = 0;
+    QVariantList m_source;
+    QVariantList m_view;
+    std::shared_ptr<const void> m_owner;
+    std::unique_ptr<Ordering> m_ordering;
 };
