@@ -464,9 +464,10 @@ void TestDetails::actionBarStaysReadableOnAPhone()
     QVERIFY(insideTheBar(u"backButton"_qs));
     QVERIFY(insideTheBar(u"speakerButton2"_qs));
     tap(u"menuButton"_qs);
-    QTRY_VERIFY(item(u"menuItem6"_qs));
-    QVERIFY(!item(u"menuItem7"_qs));
+    QTRY_VERIFY(item(u"menuItem7"_qs));
+    QVERIFY(!item(u"menuItem8"_qs));
     QCOMPARE(textOf(item(u"menuItem6"_qs)), u"Chidi Okafor"_qs);
+    QCOMPARE(textOf(item(u"menuItem7"_qs)), u"Share"_qs);
     tap(u"menuItem6"_qs);
     QTRY_COMPARE(tab()->length(), 3);
     QCOMPARE(shown(), speakers->at(2).value<QObject *>());

@@ -18,6 +18,7 @@ packages=(
   python3
   nodejs
   xvfb xauth x11-utils imagemagick
+  at-spi2-core python3-pyatspi dbus
   fonts-dejavu-core
   python3
 )
