@@ -65,7 +65,8 @@ QList<Node> readTree(qint64 pid)
         return {};
     }
     QList<Node> nodes;
-    for (const QJsonValue &value : QJsonDocument::fromJson(reader.readAllStandardOutput()).array()) {
+    for (const QJsonValue &value :
+         QJsonDocument::fromJson(reader.readAllStandardOutput()).array()) {
         const QJsonObject node = value.toObject();
         nodes.append({node[u"depth"].toInt(), node[u"role"].toString(), node[u"name"].toString(),
                       QRect(node[u"x"].toInt(), node[u"y"].toInt(), node[u"width"].toInt(),
@@ -91,10 +92,10 @@ QString listing(const QList<Node> &nodes)
 bool needsAName(const QString &role)
 {
     static const QStringList named
-        = {u"push button"_qs, u"page tab"_qs,    u"list item"_qs,    u"menu item"_qs,
-           u"link"_qs,        u"entry"_qs,       u"text"_qs,       u"check box"_qs,    u"radio button"_qs,
-           u"toggle button"_qs, u"combo box"_qs, u"slider"_qs,       u"tool bar"_qs,
-           u"page tab list"_qs, u"alert"_qs};
+        = {u"push button"_qs,  u"page tab"_qs,      u"list item"_qs, u"menu item"_qs,
+           u"link"_qs,         u"entry"_qs,         u"text"_qs,      u"check box"_qs,
+           u"radio button"_qs, u"toggle button"_qs, u"combo box"_qs, u"slider"_qs,
+           u"tool bar"_qs,     u"page tab list"_qs, u"alert"_qs};
     return named.contains(role);
 }
 
@@ -164,17 +165,17 @@ void TestScreenReader::init()
 
 std::unique_ptr<AppWindow> TestScreenReader::show(const QString &screen, int width)
 {
-    auto app = std::make_unique<AppWindow>(duringTheFirstTalks, "detail-screens.xml",
-                                           QSize(width, 640));
+    auto app
+        = std::make_unique<AppWindow>(duringTheFirstTalks, "detail-screens.xml", QSize(width, 640));
     [&] {
         QVERIFY(app->window);
         QVERIFY(QTest::qWaitForWindowExposed(app->window));
         QTRY_VERIFY(!app->item(QStringLiteral("splashScreen")));
         QTRY_VERIFY(app->item(QStringLiteral("slot1")));
-        const QList<std::tuple<QString, Session::Change, QString, QStringList>> changes = {
-            {u"Registration"_qs, Session::Change::Moved, u"Thursday 07:30 AM in Foyer"_qs, {}},
-            {u"Three-speaker panel"_qs, Session::Change::Changed, {}, {u"Dee Okafor"_qs}},
-            {u"Book signing"_qs, Session::Change::New, {}, {}}};
+        const QList<std::tuple<QString, Session::Change, QString, QStringList>> changes
+            = {{u"Registration"_qs, Session::Change::Moved, u"Thursday 07:30 AM in Foyer"_qs, {}},
+               {u"Three-speaker panel"_qs, Session::Change::Changed, {}, {u"Dee Okafor"_qs}},
+               {u"Book signing"_qs, Session::Change::New, {}, {}}};
         for (const auto &[title, change, was, speakers] : changes) {
             Session *session = sessionTitled(*app, title);
             QVERIFY2(session, qPrintable(title));
@@ -230,9 +231,9 @@ void TestScreenReader::everyScreenReadsInOrder_data()
     // What is read, in this order among the rest: role, then the start of the name.
     QTest::addColumn<QStringList>("reads");
 
-    const QStringList tabs = {u"page tab list|Tabs"_qs, u"page tab|Schedule"_qs,
-                              u"page tab|Sessions"_qs, u"page tab|Speakers"_qs,
-                              u"page tab|Tweets"_qs};
+    const QStringList tabs
+        = {u"page tab list|Tabs"_qs, u"page tab|Schedule"_qs, u"page tab|Sessions"_qs,
+           u"page tab|Speakers"_qs, u"page tab|Tweets"_qs};
     const QStringList rows
         = {u"list item|Moved\\n08:00 AM in Foyer\\nRegistration"_qs,
            u"list item|Now\\nChanged\\n10:00 AM in Room 1\\nThree-speaker panel\\nAda Mwangi"_qs,
@@ -248,32 +249,42 @@ void TestScreenReader::everyScreenReadsInOrder_data()
     QTest::newRow("alert") << "alert" << 360
                            << scheduleBar + rows + tabs
             + QStringList{u"alert|Schedule may be out of date"_qs,
-                          u"label|Schedule may be out of date"_qs,
-                          u"label|Unable to check"_qs, u"push button|OK"_qs};
-    const QStringList session
-        = {u"tool bar|Session"_qs,         u"push button|Back"_qs,
-           u"push button|Ada Mwangi"_qs,   u"push button|Bo Lindqvist"_qs,
-           u"push button|Chidi Okafor"_qs, u"push button|More options"_qs,
-           u"label|Three-speaker panel"_qs, u"label|Thursday 10:00 AM in Room 1"_qs,
-           u"label|Listed before: Dee Okafor"_qs, u"label|Three views on shipping"_qs,
-           u"label|Speakers"_qs,            u"push button|Ada Mwangi"_qs};
+                          u"label|Schedule may be out of date"_qs, u"label|Unable to check"_qs,
+                          u"push button|OK"_qs};
+    const QStringList session = {u"tool bar|Session"_qs,
+                                 u"push button|Back"_qs,
+                                 u"push button|Ada Mwangi"_qs,
+                                 u"push button|Bo Lindqvist"_qs,
+                                 u"push button|Chidi Okafor"_qs,
+                                 u"push button|More options"_qs,
+                                 u"label|Three-speaker panel"_qs,
+                                 u"label|Thursday 10:00 AM in Room 1"_qs,
+                                 u"label|Listed before: Dee Okafor"_qs,
+                                 u"label|Three views on shipping"_qs,
+                                 u"label|Speakers"_qs,
+                                 u"push button|Ada Mwangi"_qs};
     QTest::newRow("session") << "session" << 360 << session + tabs;
     QTest::newRow("speaker") << "speaker" << 360
                              << QStringList{u"tool bar|Speaker"_qs, u"push button|Back"_qs,
                                             u"label|Ada Mwangi"_qs}
             + tabs;
     QTest::newRow("sessions tab") << "tab1" << 360
-                                  << QStringList{u"tool bar|Sessions"_qs, u"text|Search sessions"_qs,
+                                  << QStringList{u"tool bar|Sessions"_qs,
+                                                 u"text|Search sessions"_qs,
                                                  u"list item|Ada's solo talk"_qs}
             + tabs;
     QTest::newRow("speakers tab") << "tab2" << 360
-                                  << QStringList{u"tool bar|Speakers"_qs, u"text|Search speakers"_qs,
+                                  << QStringList{u"tool bar|Speakers"_qs,
+                                                 u"text|Search speakers"_qs,
                                                  u"list item|Ada Mwangi"_qs}
             + tabs;
-    QTest::newRow("tweets tab offline") << "tab3" << 360 << QStringList{u"tool bar|qvxlive tweets"_qs, u"label|Tweets could not be loaded"_qs} + tabs
+    QTest::newRow("tweets tab offline")
+        << "tab3" << 360
+        << QStringList{u"tool bar|qvxlive tweets"_qs, u"label|Tweets could not be loaded"_qs} + tabs
             + QStringList{u"alert|No Internet Connection"_qs, u"push button|OK"_qs};
     QTest::newRow("tweet feed") << "tweets" << 360
-                                << QStringList{u"tool bar|qvxlive tweets"_qs, u"list item|qvx_org\\nDoors open"_qs}
+                                << QStringList{u"tool bar|qvxlive tweets"_qs,
+                                               u"list item|qvx_org\\nDoors open"_qs}
             + tabs;
     // Wide: the list on the left, then the session it opened.
     QTest::newRow("session beside the schedule")
@@ -324,8 +335,10 @@ void TestScreenReader::shownNoticesAreAnnounced_data()
 {
     QTest::addColumn<QString>("notice");
     QTest::addColumn<QString>("announced");
-    QTest::newRow("update alert") << "alert" << "Schedule may be out of date";
-    QTest::newRow("talk shared") << "share" << "Copied to the clipboard";
+    QTest::newRow("update alert") << "alert"
+                                  << "Schedule may be out of date";
+    QTest::newRow("talk shared") << "share"
+                                 << "Copied to the clipboard";
 }
 
 // A screen reader speaks an alert as it comes into view: the bus says so of an object whose
@@ -375,9 +388,8 @@ void TestScreenReader::shownNoticesAreAnnounced()
         }
         return false;
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(announcedIt(), qPrintable(expected + u" not among:\n"_qs
-                                                        + heard.join(u'\n')),
-                              120000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        announcedIt(), qPrintable(expected + u" not among:\n"_qs + heard.join(u'\n')), 120000);
 }
 
 QTEST_MAIN(TestScreenReader)
