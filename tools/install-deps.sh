@@ -19,6 +19,7 @@ packages=(
   nodejs
   nginx-light curl
   xvfb xauth x11-utils imagemagick
+  at-spi2-core python3-pyatspi dbus
   fonts-dejavu-core
   python3
 )

@@ -31,6 +31,10 @@ shots=(
   alert-dark=dark-alert
   wide-tablet=wide-1024x640-session
   wide-phone=wide-640x360-speaker
+  schedule-changes=schedule-demo
+  schedule-next=schedule-now
+  session-changed=session-changed
+  session-shared=session-shared
 )
 
 mkdir -p docs/screenshots

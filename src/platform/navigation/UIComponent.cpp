@@ -61,3 +61,19 @@ QQuickItem *UIComponent::placedList() const
     }
     return nullptr;
 }
+
+void UIComponent::readInPlace(QQuickItem *piece, int index, QQuickItem *footer)
+{
+    if (!piece || !piece->parentItem())
+        return;
+    const QList<QQuickItem *> siblings = piece->parentItem()->childItems();
+    for (QQuickItem *sibling : siblings) {
+        if (sibling == piece)
+            continue;
+        const QVariant at = sibling->property("index");
+        if (sibling == footer || (at.isValid() && at.toInt() > index)) {
+            piece->stackBefore(sibling);
+            return;
+        }
+    }
+}

@@ -26,6 +26,10 @@ public:
 
     void dispatchEvent(const Event &event) { EventTarget::dispatch(this, event); }
 
+    // A screen reader reads a list's items in the order they were made, not as they lie: a
+    // piece made after the list's footer, or after pieces below it, goes back before them.
+    Q_INVOKABLE static void readInPlace(QQuickItem *piece, int index, QQuickItem *footer);
+
     // Where the component's list stands (ListPlace), for its screen to be made anew there.
     QVariant place() const override;
 

@@ -33,7 +33,8 @@ class SessionView : public View
     Q_PROPERTY(QObject *firstSpeakerEntry READ firstSpeakerEntry WRITE setFirstSpeakerEntry NOTIFY
                    firstSpeakerEntryChanged FINAL)
     // The menu's last entry, which shares the talk.
-    Q_PROPERTY(QObject *shareEntry READ shareEntry WRITE setShareEntry NOTIFY shareEntryChanged FINAL)
+    Q_PROPERTY(
+        QObject *shareEntry READ shareEntry WRITE setShareEntry NOTIFY shareEntryChanged FINAL)
     // A short word after sharing put the talk on the clipboard; empty the rest of the time.
     Q_PROPERTY(QString confirmation READ confirmation NOTIFY confirmationChanged FINAL)
     // Makes the menu entry of a speaker without a button; given the speaker as "speaker".

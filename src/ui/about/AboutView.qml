@@ -82,7 +82,7 @@ B.AboutView {
         contentHeight: Math.max(height, column.implicitHeight + 2 * Theme.margin)
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollIndicator.vertical: ScrollIndicator {}
+        ScrollIndicator.vertical: ScrollPosition {}
 
         ColumnLayout {
             id: column

@@ -25,7 +25,7 @@ B.SessionDisplay {
         clip: true
         // Pieces are made as they come into view, not ahead in the background.
         cacheBuffer: 0
-        ScrollIndicator.vertical: ScrollIndicator {}
+        ScrollIndicator.vertical: ScrollPosition {}
         model: display.descriptionPieces
 
         // A header that grows as it is laid out (a long title wrapping) would push the start
@@ -149,6 +149,8 @@ B.SessionDisplay {
             lineHeight: 1.15
             color: Theme.text
             wrapMode: Label.Wrap
+            // Read between the header and the footer, in the order of the text.
+            Component.onCompleted: display.readInPlace(this, index, body.footerItem)
         }
 
         footer: Column {

@@ -20,6 +20,8 @@ T.ToolBar {
 
     implicitWidth: implicitBackgroundWidth
     implicitHeight: implicitBackgroundHeight
+    // A screen reader names the bar after its screen.
+    Accessible.name: view ? view.title : ""
     Material.foreground: Theme.barText
     background: Rectangle {
         // The bar keeps its height on a screen with no buttons at all.

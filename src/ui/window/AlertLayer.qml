@@ -25,7 +25,9 @@ Item {
 
     Repeater {
         model: alertLayer.application.alerts
-        delegate: Pane {
+        // A screen reader announces an alert as it comes into view: an item that carries the
+        // role (a pane would read as a plain panel), shown once it is made.
+        delegate: Item {
             id: alert
 
             required property var modelData
@@ -37,44 +39,53 @@ Item {
             Accessible.description: alert.modelData.message
             anchors.centerIn: parent
             width: Math.min(alertLayer.width - 48, 320)
-            padding: 20
-            background: Rectangle {
-                color: Theme.surface
-                radius: 4
-                border.color: Theme.outline
-            }
+            height: pane.height
+            visible: false
+            Component.onCompleted: visible = true
 
-            // A column rather than a column layout: the window builds this layer's type at
-            // start-up, and nothing else there needs Qt's layouts.
-            Column {
+            Pane {
+                id: pane
+                Accessible.ignored: true
                 width: parent.width
-                spacing: 12
+                padding: 20
+                background: Rectangle {
+                    color: Theme.surface
+                    radius: 4
+                    border.color: Theme.outline
+                }
 
-                Label {
-                    objectName: "alertTitle"
+                // A column rather than a column layout: the window builds this layer's type at
+                // start-up, and nothing else there needs Qt's layouts.
+                Column {
                     width: parent.width
-                    textFormat: Text.PlainText
-                    text: alert.modelData.title
-                    font.pixelSize: Theme.headingSize
-                    font.weight: Font.Medium
-                    wrapMode: Label.Wrap
-                }
-                Label {
-                    objectName: "alertMessage"
-                    width: parent.width
-                    textFormat: Text.PlainText
-                    text: alert.modelData.message
-                    wrapMode: Label.Wrap
-                    color: Theme.secondaryText
-                }
-                Button {
-                    objectName: "alertOk"
-                    anchors.right: parent.right
-                    Accessible.name: text
-                    text: "OK"
-                    flat: true
-                    Material.foreground: Material.accent
-                    onClicked: alertLayer.application.closeAlert(alert.index)
+                    spacing: 12
+
+                    Label {
+                        objectName: "alertTitle"
+                        width: parent.width
+                        textFormat: Text.PlainText
+                        text: alert.modelData.title
+                        font.pixelSize: Theme.headingSize
+                        font.weight: Font.Medium
+                        wrapMode: Label.Wrap
+                    }
+                    Label {
+                        objectName: "alertMessage"
+                        width: parent.width
+                        textFormat: Text.PlainText
+                        text: alert.modelData.message
+                        wrapMode: Label.Wrap
+                        color: Theme.secondaryText
+                    }
+                    Button {
+                        objectName: "alertOk"
+                        anchors.right: parent.right
+                        Accessible.name: text
+                        text: "OK"
+                        flat: true
+                        Material.foreground: Material.accent
+                        onClicked: alertLayer.application.closeAlert(alert.index)
+                    }
                 }
             }
         }

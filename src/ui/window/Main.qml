@@ -46,9 +46,20 @@ ApplicationWindow {
     readonly property bool phoneOnItsSide: width > height && height < 480
     onWidthChanged: application.landscape = width > height
     onHeightChanged: application.landscape = width > height
-    Component.onCompleted: application.start()
+    Component.onCompleted: {
+        // A screen reader reads the window's items in their order: the bar, the screen,
+        // then the tabs, as the eye does.
+        // Made again children of the same item, the screens and then the tab bar come last.
+        for (const item of [screens, tabBar]) {
+            const holder = item.parent
+            item.parent = null
+            item.parent = holder
+        }
+        application.start()
+    }
 
     header: Item {
+        id: windowHeader
         implicitHeight: mainBar.implicitHeight
 
         ActionBar {
@@ -85,6 +96,7 @@ ApplicationWindow {
     // made when the tab is first shown and kept from then on, so a start builds only the
     // shown tab's.
     Item {
+        id: screens
         anchors.fill: parent
 
         Repeater {
@@ -110,6 +122,7 @@ ApplicationWindow {
     footer: T.TabBar {
         id: tabBar
         objectName: "tabBar"
+        Accessible.name: qsTr("Tabs")
         implicitWidth: Math.max(implicitBackgroundWidth, contentWidth + leftPadding + rightPadding)
         implicitHeight: Math.max(implicitBackgroundHeight, contentHeight + topPadding + bottomPadding)
         currentIndex: window.application.selectedIndex

@@ -23,7 +23,13 @@ Menu {
         bar.application.closeMenu()
         finished() // last: this lets go of the menu
     }
-    Component.onCompleted: open()
+    Component.onCompleted: {
+        // The style's list of items has a scroll indicator, which has no role a screen
+        // reader knows (see ScrollPosition).
+        if (contentItem.ScrollIndicator.vertical)
+            contentItem.ScrollIndicator.vertical.Accessible.ignored = true
+        open()
+    }
     background: Rectangle {
         implicitWidth: Theme.sp(200)
         color: Theme.surface
