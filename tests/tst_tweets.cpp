@@ -14,6 +14,8 @@
 #include "ViewNavigator.h"
 #include "WebPicture.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHttpServer>
@@ -157,6 +159,8 @@ public:
     }
     QStringList paths;
     qint64 sent = 0;
+    // Paths answered with a picture, whatever the kind.
+    QHash<QString, QByteArray> pictures;
 
 private:
     void answer(QTcpSocket *socket)
@@ -165,7 +169,13 @@ private:
         if (socket->property("answered").toBool() || !request.contains("\r\n\r\n"))
             return;
         socket->setProperty("answered", true);
-        paths.append(QString::fromLatin1(request.split(' ').value(1)));
+        const QString path = QString::fromLatin1(request.split(' ').value(1));
+        paths.append(path);
+        if (const auto picture = pictures.constFind(path); picture != pictures.cend()) {
+            write(socket, "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: "
+                              + QByteArray::number(picture->size()) + "\r\n\r\n" + *picture);
+            return;
+        }
         switch (m_kind) {
         case NotFound:
             write(socket, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
@@ -309,6 +319,7 @@ private Q_SLOTS:
     void failedPicturesAreFetchedOnce_data();
     void failedPicturesAreFetchedOnce();
     void picturesOfAScreenShareOneBudget();
+    void spentBudgetComesBack();
     void replyAfterItsScreenOrApplicationHasGone_data();
     void replyAfterItsScreenOrApplicationHasGone();
 
@@ -1346,6 +1357,33 @@ void TestTweets::picturesOfAScreenShareOneBudget()
     QVERIFY2(
         pictures.sent < budget + buffers,
         qPrintable(u"%1 bytes to %2 connections"_qs.arg(pictures.sent).arg(pictures.paths.size())));
+}
+
+// A screen left open long after its budget went on a picture that never ends shows the
+// pictures of later tweets once the budget has come back (over a time set short here).
+void TestTweets::spentBudgetComesBack()
+{
+    WebPicture::setScreenBytes(1024 * 1024);
+    WebPicture::setScreenRefill(2s);
+    const auto restore = qScopeGuard([] {
+        WebPicture::setScreenBytes(0);
+        WebPicture::setScreenRefill({});
+    });
+    PictureServer pictures{PictureServer::Endless};
+    QImage square(48, 48, QImage::Format_RGB32);
+    square.fill(Qt::darkCyan);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    square.save(&png, "PNG");
+    pictures.pictures.insert(u"/later.png"_qs, png.data());
+    setTickInterval(100ms);
+    load();
+    m_server->reply(tweetsWithPictures({pictures.address("/endless.png")}));
+    openTweets();
+    QTRY_COMPARE_WITH_TIMEOUT(pictureStatuses(m_window->contentItem()), QList<int>{3}, 60000);
+    m_server->reply(
+        tweetsWithPictures({pictures.address("/endless.png"), pictures.address("/later.png")}));
+    QTRY_COMPARE_WITH_TIMEOUT(pictureStatuses(m_window->contentItem()), QList<int>({3, 2}), 60000);
 }
 
 void TestTweets::replyAfterItsScreenOrApplicationHasGone_data()

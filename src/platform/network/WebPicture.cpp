@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImageReader>
 #include <QLoggingCategory>
@@ -31,6 +32,10 @@ std::atomic<qint64> s_maximumPixels = WebPicture::maximumPixels;
 qint64 s_screenBytes = WebPicture::screenBytes;
 // A fetch is started only with at least this much of its screen's budget left.
 constexpr qint64 smallestShare = 256 * 1024;
+// A spent budget fills up again over this long, so a screen left open all day still shows
+// the pictures of new tweets, while a server of endless pictures gets little from it.
+constexpr qint64 refillMilliseconds = 30 * 60 * 1000;
+qint64 s_refillMilliseconds = refillMilliseconds;
 
 // The addresses that could not be had, for the run (the oldest go past a bound); only the
 // user-interface thread reads them.
@@ -337,11 +342,16 @@ View *screenOf(const QObject *picture)
 // The fetches of one screen (or of one picture shown on none): one per address, however
 // many pictures want it, each kept on its way while the screen lasts, so a row made again
 // finds its picture coming rather than asks again. A screen's fetches share its budget of
-// bytes: each reserves what it may take as it starts and gives back what it did not use.
+// bytes: each reserves what it may take as it starts and gives back what it did not use,
+// and what is spent comes back slowly.
 class WebPicture::Fetches : public QObject
 {
 public:
-    Fetches(QObject *owner, qint64 budget) : QObject(owner), m_left(budget) {}
+    Fetches(QObject *owner, qint64 budget)
+        : QObject(owner), m_budget(budget), m_left(budget), m_refill(s_refillMilliseconds)
+    {
+        m_sinceRefill.start();
+    }
     ~Fetches() override { giveUpAll(); }
 
     static Fetches *of(View *screen)
@@ -355,6 +365,10 @@ public:
 
     void want(const QString &address, WebPicture *picture)
     {
+        if (m_cut.contains(address)) {
+            picture->setStatus(Error);
+            return;
+        }
         if (const auto known = m_fetches.find(address); known != m_fetches.end()) {
             known->waiting.append(picture);
             return;
@@ -371,6 +385,8 @@ public:
         m_fetches.clear();
         m_queue.clear();
         m_inFlight = 0;
+        // What they may have read counts as spent.
+        m_reserved = 0;
     }
 
 private:
@@ -383,6 +399,7 @@ private:
 
     void startWaiting()
     {
+        refill();
         while (!m_queue.isEmpty() && m_left >= std::min(smallestShare, maximumBytes))
             start(m_queue.takeFirst());
         // Nothing on its way will give any of the budget back.
@@ -397,6 +414,7 @@ private:
         Fetch &fetch = m_fetches[address];
         fetch.reserved = std::min(maximumBytes, m_left);
         m_left -= fetch.reserved;
+        m_reserved += fetch.reserved;
         ++m_inFlight;
         NetworkAccess::Limits limits;
         limits.maxBodySize = fetch.reserved;
@@ -422,11 +440,15 @@ private:
             ? 0
             : fetch.reserved;
         m_left += fetch.reserved - spent;
+        m_reserved -= fetch.reserved;
         if (failure != Failure::None) {
-            // Too large for what the screen had left is no fault of the address.
+            // Too large for what the screen had left is no fault of the address: another
+            // screen may have it, this one does not ask again.
             const bool cutByBudget = (failure == Failure::TooLarge || failure == Failure::Announced)
                 && fetch.reserved < maximumBytes;
-            if (!cutByBudget)
+            if (cutByBudget)
+                m_cut.insert(address);
+            else
                 Failures::instance().insert(address);
             finish(address, false);
             startWaiting();
@@ -470,10 +492,30 @@ private:
         }
     }
 
+    void refill()
+    {
+        // What is reserved is counted out of the budget until it is given back.
+        const qint64 room = m_budget - m_reserved - m_left;
+        const double back = double(m_budget) * double(m_sinceRefill.elapsed()) / double(m_refill);
+        if (room <= 0 || back < 1) {
+            if (room <= 0)
+                m_sinceRefill.start();
+            return;
+        }
+        m_sinceRefill.start();
+        m_left += back >= double(room) ? room : qint64(back);
+    }
+
     QHash<QString, Fetch> m_fetches;
     // Addresses waiting for their share of the budget, in the order they were asked for.
     QStringList m_queue;
+    // Addresses cut short by what was left of the budget.
+    QSet<QString> m_cut;
+    const qint64 m_budget;
     qint64 m_left;
+    qint64 m_reserved = 0;
+    const qint64 m_refill;
+    QElapsedTimer m_sinceRefill;
     int m_inFlight = 0;
 };
 
@@ -514,6 +556,11 @@ void WebPicture::setMaximumPixels(qint64 pixels)
 void WebPicture::setScreenBytes(qint64 bytes)
 {
     s_screenBytes = bytes > 0 ? bytes : screenBytes;
+}
+
+void WebPicture::setScreenRefill(std::chrono::milliseconds time)
+{
+    s_refillMilliseconds = time.count() > 0 ? time.count() : refillMilliseconds;
 }
 
 void WebPicture::forgetFailures()

@@ -41,7 +41,8 @@ public:
     static constexpr qint64 maximumBytes = 8 * 1024 * 1024;
     // A file whose header claims more pixels than this is turned away unread.
     static constexpr qint64 maximumPixels = 4096 * 4096;
-    // What all the pictures of one screen may take between them.
+    // What all the pictures of one screen may take between them; what they have spent comes
+    // back over half an hour.
     static constexpr qint64 screenBytes = 32 * 1024 * 1024;
 
     // How long a picture may take from request to last byte; for tests.
@@ -49,6 +50,7 @@ public:
     // The limits above, set smaller by tests; zero or less restores them.
     static void setMaximumPixels(qint64 pixels);
     static void setScreenBytes(qint64 bytes);
+    static void setScreenRefill(std::chrono::milliseconds time);
     // Forgets the addresses that could not be had; for tests.
     static void forgetFailures();
 
