@@ -621,8 +621,19 @@ void TestRegExp::answersLikeJavaScript_data()
                        "(?!a)",
                        "((?:z)?(?=ab))",
                        uR"((a)?b\1)"_qs,
-                       uR"(\1(a)?)"_qs}
-        << QStringList{u"ba"_qs, u"bx"_qs, u"abab"_qs, u"xyz"_qs};
+                       uR"(\1(a)?)"_qs,
+                       "a{2,}b{3,}",
+                       "a+?b+?",
+                       "(?:ab){2,5}c",
+                       "^a+b",
+                       "a+$",
+                       "(?:a|b)+(?:c|d)+",
+                       "a{2,3}",
+                       "(?:a{2,})+b",
+                       "(?:x+y+)+z",
+                       uR"((a+)\1)"_qs}
+        << QStringList{u"ba"_qs, u"bx"_qs, u"abab"_qs, u"xyz"_qs, u"aabbb"_qs, u"ababc"_qs,
+                       u"xyxyyz"_qs};
     // The units a match opens with, checked before the program runs, and the lengths a
     // match can have.
     QTest::newRow("openings and lengths")
@@ -821,7 +832,7 @@ void TestRegExp::stoppedSearchEndsAtOnce_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("a counted loop's body")
-        << "b{1,30000}(?!b)!" << QString(80'000, u'b') + u" !"_qs;
+        << "(b{1,30000})(?!b)!" << QString(80'000, u'b') + u" !"_qs;
     // The digits let the searches past the scan for one, into the runaway.
     QTest::newRow("back-references")
         << "((\\w|\\s)*)*\\1\\d" << u"1kenji indexes everything."_qs;

@@ -640,13 +640,13 @@ void TestSearch::costlyFieldIsJudgedAlone_data()
 
     // Every start in the run of b costs a pass over the run: more than a field's share.
     QTest::newRow("found with what the other records left")
-        << "B{1,30000}(?!B)#" << QString(2000, u'b') + u"!b#"_qs
+        << "(B{1,30000})(?!B)#" << QString(2000, u'b') + u"!b#"_qs
         << QStringList{"Long", "Short b#!"} << 0;
     QTest::newRow("past what was left, as plain text: not holding it")
-        << "B{1,30000}(?!B)(?!$)" << QString(80'000, u'b')
+        << "(B{1,30000})(?!B)(?!$)" << QString(80'000, u'b')
         << QStringList{"Short b#!"} << 1;
     QTest::newRow("past what was left, as plain text: holding it")
-        << "B{1,30000}(?!B)(?!$)" << QString(80'000, u'b') + u" b{1,30000}(?!b)(?!$)"_qs
+        << "(B{1,30000})(?!B)(?!$)" << QString(80'000, u'b') + u" (b{1,30000})(?!b)(?!$)"_qs
         << QStringList{"Long", "Short b#!"} << 1;
 }
 
@@ -680,12 +680,12 @@ void TestSearch::runawayEditIsFinishedAsText()
     // the pattern runs out of steps on the second one's description; the last holds the
     // text literally. Past its budget, the edit lists what a literal search lists, for
     // every row: the first one too.
-    const QString text = QStringLiteral("B{1,30000}(?!B)(?!$)");
+    const QString text = QStringLiteral("(B{1,30000})(?!B)(?!$)");
     Made made;
     made.sessions.clearSort();
     made.add(QStringLiteral("Hash b! first"), QString());
     made.add(QStringLiteral("Long"), QString(80000, u'b'));
-    made.add(QStringLiteral("About b{1,30000}(?!b)(?!$) and friends"), QString());
+    made.add(QStringLiteral("About (b{1,30000})(?!b)(?!$) and friends"), QString());
 
     const qint64 budget = 1'000'000;
     const auto verdicts = SearchFilter::apply(
@@ -693,18 +693,18 @@ void TestSearch::runawayEditIsFinishedAsText()
         std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, text, budget));
     QVERIFY(verdicts->ranAway());
     QCOMPARE(listed(made.shown, "title"), holdingLiterally(made.sessions, text));
-    QCOMPARE(listed(made.shown, "title"), QStringList{"About b{1,30000}(?!b)(?!$) and friends"});
+    QCOMPARE(listed(made.shown, "title"), QStringList{"About (b{1,30000})(?!b)(?!$) and friends"});
 
     // Later refreshes of the same collection keep the edit's verdicts.
     made.sessions.refresh();
-    QCOMPARE(listed(made.shown, "title"), QStringList{"About b{1,30000}(?!b)(?!$) and friends"});
+    QCOMPARE(listed(made.shown, "title"), QStringList{"About (b{1,30000})(?!b)(?!$) and friends"});
 }
 
 void TestSearch::laterRefreshesKeepThePatternsVerdicts()
 {
     // An edit that spends most of its budget: the pattern's own answer, not the plain
     // text's, however often the list is refreshed after it.
-    const QString text = QStringLiteral("b{1,30000}(?!b)#");
+    const QString text = QStringLiteral("(b{1,30000})(?!b)#");
     Made made;
     made.add(QStringLiteral("Short bb#"), QString());
     made.add(QStringLiteral("Long"), QString(1000, u'b') + u'!' + u'#');
@@ -811,7 +811,7 @@ void TestSearch::stoppedSearchGivesWay()
     made.sessions.clearSort();
     for (int i = 0; i < records; ++i)
         made.add(QStringLiteral("Session %1").arg(i), description);
-    for (const QString &text : {u"(\\w+\\s?)+\\1\\d"_qs, u"b{1,30000}(?!b)!"_qs}) {
+    for (const QString &text : {u"(\\w+\\s?)+\\1\\d"_qs, u"(b{1,30000})(?!b)!"_qs}) {
         const auto search = std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, text);
         const auto table = SearchTable::of(made.sessions, SearchFilter::Records::Sessions);
         QVERIFY(SearchFilter::run(search, *table)); // given the time, it has its answer
@@ -901,7 +901,7 @@ void TestSearch::fieldsAreTriedInTheirOrder()
 
     Made made;
     made.add(title, QString(80000, u'b') + u" !"_qs, stream);
-    const QString text = QStringLiteral("b{1,30000}(?!b)!");
+    const QString text = QStringLiteral("(b{1,30000})(?!b)!");
     const auto verdicts = SearchFilter::apply(
         made.shown,
         std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, text, 1'000'000));

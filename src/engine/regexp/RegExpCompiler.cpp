@@ -827,21 +827,37 @@ bool startsAnchored(const Syntax &syntax, int root)
 
 // Whether the pattern is found somewhere does not depend on what it may match at either
 // end when that may be nothing at all: (?:the )?x is found wherever x is, and a(?:b)?
-// wherever a is. Without back-references no capture is read, so the search runs on what
-// is left; false when nothing is left out.
+// wherever a is. Nor on how often a part at either end repeats past its least count:
+// a{1,}b{1,} is found wherever ab is. Without back-references no capture is read, so the
+// search runs on what is left; false when nothing is left out.
 bool trimmedEnds(const Syntax &syntax, Syntax &trimmed)
 {
     if (syntax.hasBackReferences)
         return false;
+    trimmed = syntax;
+    std::vector<Node> &nodes = trimmed.nodes;
+    auto add = [&](Node node) {
+        nodes.push_back(std::move(node));
+        return int(nodes.size() - 1);
+    };
     auto optional = [&](int index) {
-        const Node &n = syntax.nodes[size_t(index)];
-        return n.kind == Node::Kind::Repeat && n.min == 0;
+        return nodes[size_t(index)].kind == Node::Kind::Repeat && nodes[size_t(index)].min == 0;
+    };
+    // The part repeated its least count only, or -1 when it is that already.
+    auto least = [&](int index) {
+        const Node n = nodes[size_t(index)];
+        if (n.kind != Node::Kind::Repeat || n.min == 0 || n.max == n.min)
+            return -1;
+        if (n.min == 1)
+            return n.children.front();
+        Node exact = n;
+        exact.max = n.min;
+        return add(std::move(exact));
     };
     int root = syntax.root;
-    std::vector<int> kept;
     bool changed = false;
     for (;;) {
-        const Node &n = syntax.nodes[size_t(root)];
+        const Node n = nodes[size_t(root)]; // a copy: add() may move the nodes
         // A capture, or a look that must hold, around the whole pattern: found where its
         // body is.
         if (n.kind == Node::Kind::Group || (n.kind == Node::Kind::LookAround && !n.negative)) {
@@ -850,41 +866,50 @@ bool trimmedEnds(const Syntax &syntax, Syntax &trimmed)
             continue;
         }
         if (optional(root)) {
-            kept.clear();
+            root = add(Node());
             changed = true;
-            root = -1;
             break;
+        }
+        if (const int exact = least(root); exact >= 0) {
+            root = exact;
+            changed = true;
+            continue;
         }
         if (n.kind != Node::Kind::Sequence)
             break;
-        size_t first = 0, last = n.children.size();
-        while (first < last && optional(n.children[first]))
+        std::vector<int> kept = n.children;
+        size_t first = 0, last = kept.size();
+        while (first < last && optional(kept[first]))
             ++first;
-        while (last > first && optional(n.children[last - 1]))
+        while (last > first && optional(kept[last - 1]))
             --last;
-        if (first == 0 && last == n.children.size())
+        kept = std::vector<int>(kept.begin() + qsizetype(first), kept.begin() + qsizetype(last));
+        bool trimmedHere = kept.size() != n.children.size();
+        if (!kept.empty()) {
+            if (const int exact = least(kept.front()); exact >= 0) {
+                kept.front() = exact;
+                trimmedHere = true;
+            }
+            if (const int exact = least(kept.back()); exact >= 0) {
+                kept.back() = exact;
+                trimmedHere = true;
+            }
+        }
+        if (!trimmedHere)
             break;
         changed = true;
-        if (last - first == 1) {
-            root = n.children[first];
+        if (kept.size() == 1) {
+            root = kept.front();
             continue;
         }
-        kept.assign(n.children.begin() + qsizetype(first), n.children.begin() + qsizetype(last));
-        root = -1;
-        break;
-    }
-    if (!changed)
-        return false;
-    trimmed = syntax;
-    if (root < 0) {
         Node sequence;
         sequence.kind = kept.empty() ? Node::Kind::Empty : Node::Kind::Sequence;
         sequence.children = std::move(kept);
-        trimmed.nodes.push_back(std::move(sequence));
-        root = int(trimmed.nodes.size() - 1);
+        root = add(std::move(sequence));
+        break;
     }
     trimmed.root = root;
-    return true;
+    return changed;
 }
 
 // The code units a match can start with, read from the program: false when a match can

@@ -758,7 +758,8 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
         // every place wants the same, a place that fails rules out each start that would
         // have it inside, so the scan checks from the last place back and leaps past it.
         const int length = int(program.prefix.size());
-        const Program::Opening &only = program.prefix.front();
+        const Program::Opening only = program.prefixSame ? program.prefix.front()
+                                                         : Program::Opening();
         int start = from;
         while (start + length <= size) {
             int failing = -1;
