@@ -1317,7 +1317,8 @@ void TestDetails::longTextsHoldNoWindow()
     QTest::qWait(200);
     opening.stop();
     if (HoldMeter::tellsTheAppsOwn)
-        QVERIFY2(opening.longest() < limit, qPrintable(u"held for %1 ms"_qs.arg(opening.longest())));
+        QVERIFY2(opening.longest() < limit,
+                 qPrintable(u"held for %1 ms"_qs.arg(opening.longest())));
     screenshot(u"session-long-texts"_qs);
     // It opens at its start, however tall the title grows as it is laid out.
     const qreal bodyTop = item(u"sessionBody"_qs)->mapToScene(QPointF()).y();
