@@ -1451,8 +1451,13 @@ void TestDetails::longTextsHoldNoWindow()
     QTRY_VERIFY(item(u"slot0"_qs));
     QTest::qWait(200); // drawn, and nothing else follows
     schedule.stop();
+    // Quiet, the longest hold is about 25 ms; laying out the whole title would hold it for
+    // over half a second. A busy machine slows what the app does itself too: the limit
+    // leaves room for that.
+    const qint64 limit = 100;
     if (HoldMeter::tellsTheAppsOwn)
-        QVERIFY2(schedule.longest() < 50, qPrintable(u"held for %1 ms"_qs.arg(schedule.longest())));
+        QVERIFY2(schedule.longest() < limit,
+                 qPrintable(u"held for %1 ms"_qs.arg(schedule.longest())));
     const QString row = textOf(findItem(item(u"slot0"_qs), u"slotMessage"_qs));
     QVERIFY(row.startsWith(u"A title that goes on"_qs));
 
@@ -1462,7 +1467,8 @@ void TestDetails::longTextsHoldNoWindow()
     QTest::qWait(200);
     opening.stop();
     if (HoldMeter::tellsTheAppsOwn)
-        QVERIFY2(opening.longest() < 50, qPrintable(u"held for %1 ms"_qs.arg(opening.longest())));
+        QVERIFY2(opening.longest() < limit,
+                 qPrintable(u"held for %1 ms"_qs.arg(opening.longest())));
     screenshot(u"session-long-texts"_qs);
     // It opens at its start, however tall the title grows as it is laid out.
     const qreal bodyTop = item(u"sessionBody"_qs)->mapToScene(QPointF()).y();

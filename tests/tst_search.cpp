@@ -758,12 +758,15 @@ void TestSearch::searchingLineShowsWhileASlowSearchRuns()
     // the list keeps its rows meanwhile. A busy machine only shows it later.
     QElapsedTimer sinceEdit;
     qint64 shownAfter = -1;
+    int rowsWhileSearching = -1;
     QStringList notes;
     QObject watching;
     connect(&display, &SearchDisplay::noteChanged, &watching, [&] {
         notes.append(display.note());
-        if (shownAfter < 0 && display.note() == searchingLine)
+        if (shownAfter < 0 && display.note() == searchingLine) {
             shownAfter = sinceEdit.elapsed();
+            rowsWhileSearching = display.rows()->length();
+        }
     });
     sinceEdit.start();
     display.filterSessions(slow);
@@ -772,9 +775,12 @@ void TestSearch::searchingLineShowsWhileASlowSearchRuns()
     QTRY_VERIFY_WITH_TIMEOUT(!display.searching(), waitForWork);
     // Two frames of 16 ms, less the twentieth a timer may come early by.
     QVERIFY2(shownAfter >= 31, qPrintable(QString::number(shownAfter)));
+    QCOMPARE(rowsWhileSearching, 1);
     QCOMPARE(notes.first(), searchingLine);
+    QVERIFY2(!notes.contains(QString()), qPrintable(notes.join(u" | ")));
     QVERIFY(display.patternTooSlow());
-    QCOMPARE(display.note(), u"Pattern too slow; showing plain-text matches"_qs);
+    QCOMPARE(notes.last(), u"Pattern too slow; showing plain-text matches"_qs);
+    QCOMPARE(display.note(), notes.last());
     QCOMPARE(listed(*display.rows(), "title"), holdingLiterally(made.sessions, slow));
 
     // An edit that needs no search takes the line away at once, and says so; the search

@@ -689,12 +689,18 @@ void TestTweets::rowsShowAuthorPictureAndPlainText()
     QSignalSpy requested(NetworkAccess::manager(), &NetworkAccess::requestStarted);
     openTweets();
     QTRY_VERIFY(item(u"tweet1"_qs));
-    // The long tweet puts the third below the fold.
-    QVERIFY(QMetaObject::invokeMethod(item(u"tweetList"_qs), "positionViewAtEnd"));
+    // The long tweet puts the third below the fold. The list is taken to its end until the
+    // third row is made: where the end is moves as the rows above are laid out.
+    QQuickItem *list = item(u"tweetList"_qs);
+    const auto thirdMade = [&] {
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        return item(u"tweet2"_qs) != nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(thirdMade(), 5 * 60 * 1000);
     // A picture that cannot be had leaves the bird, and says nothing (any warning fails).
     QTRY_VERIFY(requested.contains(QVariantList{QUrl(QString::fromUtf8(missing))}));
     QTest::qWait(300);
-    QTRY_VERIFY(item(u"tweet2"_qs));
+    QVERIFY(item(u"tweet2"_qs));
     QCOMPARE(findItem(item(u"tweet2"_qs), u"tweetPicture"_qs)->property("status").toInt(), 0);
 
     QQuickItem *row = item(u"tweet0"_qs);
