@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The first tap on each tab after start-up, when its screens are made, against a later tap on
 # the same tab, when they are already there: from the tap to the frame that shows the tab,
-# medians of N starts (default 11). Aim: a first tap within a frame (16.7 ms).
+# minimum, median and maximum over N starts (default 11). Aim: a first tap within a frame
+# (16.7 ms), by the median; the script says whether each tab meets it.
 #   bench/first-tap.sh [RUNS]
 # Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 set -euo pipefail
@@ -22,18 +23,20 @@ for _ in $(seq "$runs"); do
   timeout 60 "$build/bench/startup/first_tap" >>"$scratch/taps"
 done
 
-median() { # KEY
+# "min median max" of a key's values over the starts.
+spread() { # KEY
   awk -v key="$1" '$1 == key { print $2 }' "$scratch/taps" | sort -n |
-    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+    awk '{ v[NR] = $1 } END { printf "%s %s %s", v[1], (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2, v[NR] }'
 }
-printf 'median of %d starts   first tap   later tap   ratio\n' "$runs"
+printf '%d starts, ms        first tap (min med max)     later tap (min med max)   aim\n' "$runs"
 met=0
 for tab in $(awk '$1 ~ /^firstMs\./ { sub(/^firstMs\./, "", $1); print $1 }' "$scratch/taps" | sort -un); do
-  first=$(median "firstMs.$tab")
-  later=$(median "laterMs.$tab")
-  awk -v tab="$tab" -v first="$first" -v later="$later" 'BEGIN {
-    printf "tab %d               %7.1f ms  %7.1f ms   %5.2f\n", tab, first, later, first / later
-    exit first <= 16.7 ? 0 : 1
+  read -r f1 f2 f3 <<<"$(spread "firstMs.$tab")"
+  read -r l1 l2 l3 <<<"$(spread "laterMs.$tab")"
+  awk -v tab="$tab" -v f1="$f1" -v f2="$f2" -v f3="$f3" -v l1="$l1" -v l2="$l2" -v l3="$l3" 'BEGIN {
+    printf "tab %d          %7.1f %7.1f %7.1f     %7.1f %7.1f %7.1f     first within 16.7 ms: %s\n",
+      tab, f1, f2, f3, l1, l2, l3, f2 <= 16.7 ? "met" : "NOT met"
+    exit f2 <= 16.7 ? 0 : 1
   }' || met=1
 done
 exit $met

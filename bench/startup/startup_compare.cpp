@@ -1,5 +1,6 @@
 // Starts the app and the bare Qt Quick app one after the other, several times each, and
-// prints the medians of launch-to-rows time, peak and settled resident memory, and their
+// prints the medians of launch-to-rows time, peak and settled resident memory, the spread
+// (minimum, median, maximum) of each pair's ratio, and whether each aim is met; and their
 // ratios. Exit code 1 when a ratio misses its target.
 //
 //   startup_compare [--runs N] APP BASELINE
@@ -9,6 +10,7 @@
 // process is spawned to the frame it reports, on the system's monotonic clock.
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -187,18 +189,30 @@ int main(int argc, char *argv[])
 
     const Medians app = medians(results[0]);
     const Medians bare = medians(results[1]);
-    const double timeRatio = app.ms / bare.ms;
-    const double peakRatio = app.peakKb / bare.peakKb;
-    const double settledRatio = app.settledKb / bare.settledKb;
-    std::printf("median of %d runs each        app    baseline   ratio  target\n", runs);
-    std::printf("launch to rows on screen  %7.1f ms %7.1f ms  %5.2f   %.1f\n", app.ms, bare.ms,
-                timeRatio, timeTarget);
-    std::printf("peak resident memory      %7.1f MB %7.1f MB  %5.2f   %.1f\n", app.peakKb / 1024,
-                bare.peakKb / 1024, peakRatio, memoryTarget);
-    std::printf("settled resident memory   %7.1f MB %7.1f MB  %5.2f   %.1f\n", app.settledKb / 1024,
-                bare.settledKb / 1024, settledRatio, memoryTarget);
-    const bool met
-        = timeRatio <= timeTarget && peakRatio <= memoryTarget && settledRatio <= memoryTarget;
-    std::printf("%s\n", met ? "all targets met" : "a target is missed");
+    // Each pair's ratio, app against the baseline that ran next to it: the spread a shared
+    // machine gives.
+    const auto spread = [&](auto field) {
+        std::vector<double> ratios;
+        for (size_t i = 0; i < results[0].size(); ++i)
+            ratios.push_back(double(field(results[0][i])) / double(field(results[1][i])));
+        std::sort(ratios.begin(), ratios.end());
+        return std::array<double, 3>{ratios.front(), median(ratios), ratios.back()};
+    };
+    const auto time = spread([](const Run &r) { return r.ms; });
+    const auto peak = spread([](const Run &r) { return r.peakKb; });
+    const auto settled = spread([](const Run &r) { return r.settledKb; });
+    std::printf("%d pairs, medians             app    baseline   pairs' ratio (min med max)  aim\n",
+                runs);
+    const auto row = [](const char *what, double a, double b, const char *unit, double scale,
+                        const std::array<double, 3> &r, double aim) {
+        std::printf("%-24s %7.1f %s %7.1f %s   %5.2f %5.2f %5.2f   %.1f %s\n", what, a / scale, unit,
+                    b / scale, unit, r[0], r[1], r[2], aim, r[1] <= aim ? "met" : "NOT met");
+    };
+    row("launch to rows on screen", app.ms, bare.ms, "ms", 1, time, timeTarget);
+    row("peak resident memory", app.peakKb, bare.peakKb, "MB", 1024, peak, memoryTarget);
+    row("settled resident memory", app.settledKb, bare.settledKb, "MB", 1024, settled,
+        memoryTarget);
+    const bool met = time[1] <= timeTarget && peak[1] <= memoryTarget && settled[1] <= memoryTarget;
+    std::printf("%s\n", met ? "all aims met" : "an aim is missed");
     return met ? 0 : 1;
 }
