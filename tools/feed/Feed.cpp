@@ -8,6 +8,7 @@
 #include "Scheduled.h"
 #include "Session.h"
 #include "Speaker.h"
+#include "StreamImages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -98,7 +99,9 @@ void speakerNames(JsonWriter &json, const Session *session)
 // "FXIcon.png" → "FX": the group is what the icon table chose, not a guess from the stream.
 QString streamGroup(const Scheduled &slot)
 {
-    return QFileInfo(slot.viewIcon().path()).fileName().left(2);
+    if (!slot.session())
+        return {};
+    return QFileInfo(StreamImages::of(slot.session()->stream()).large.path()).fileName().left(2);
 }
 
 void slotJson(JsonWriter &json, const ConvertedFeed &feed, const Scheduled &slot)
