@@ -12,6 +12,7 @@
 #include "ScheduleView.h"
 #include "Scheduled.h"
 #include "Session.h"
+#include "StreamImages.h"
 #include "SessionView.h"
 #include "Speaker.h"
 #include "SpeakerDisplay.h"
@@ -322,7 +323,7 @@ void TestDetails::sessionShowsItsSpeakers()
     QCOMPARE(textOf(item(u"viewTitle"_qs)), u"Session"_qs);
     QVERIFY(item(u"backButton"_qs));
     QVERIFY(item(u"sessionIcon"_qs)->property("source").toUrl()
-            == sessionTitled(title)->viewIcon());
+            == StreamImages::of(sessionTitled(title)->stream()).large);
 
     // Buttons in the bar and rows in the body, both in the session's order, and nothing more.
     QTRY_VERIFY(speakers.isEmpty() || item(u"speakerButton0"_qs));

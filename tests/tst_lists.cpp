@@ -5,6 +5,7 @@
 #include "ListCollection.h"
 #include "QuietTeardown.h"
 #include "Session.h"
+#include "StreamImages.h"
 #include "SessionEvent.h"
 #include "SearchDisplay.h"
 #include "SearchView.h"
@@ -254,7 +255,7 @@ void TestLists::rowsShowTheirRecords()
     QCOMPARE(textOf(findItem(big, u"sessionTitle"_qs)), u"Big Data Diaries"_qs);
     QCOMPARE(textOf(findItem(big, u"sessionSpeakers"_qs)), u"Kenji Morioka, Ana Lopes"_qs);
     QCOMPARE(findItem(big, u"sessionIcon"_qs)->property("source").toUrl(),
-             m_app->sessions()->objectAt<Session>(2)->listIcon());
+             StreamImages::of(m_app->sessions()->objectAt<Session>(2)->stream()).tiny);
     QVERIFY(!findItem(item(u"session4"_qs), u"sessionSpeakers"_qs)); // the keynote has none
 
     openTab(2);

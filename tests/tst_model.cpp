@@ -8,6 +8,7 @@
 #include "ReferenceConversion.h"
 #include "Scheduled.h"
 #include "Session.h"
+#include "StreamImages.h"
 #include "SharedStore.h"
 #include "Speaker.h"
 
@@ -456,7 +457,7 @@ void TestModel::embeddedFeedIsAProgramme()
         QVERIFY2(!slot->day().isNull(), qPrintable(slot->details()));
         days.insert(slot->day());
         if (slot->linked())
-            groups.insert(slot->viewIcon().fileName());
+            groups.insert(StreamImages::of(slot->session()->stream()).large.fileName());
     }
     QCOMPARE(days, QSet<QString>({"Thurs", "Fri"}));
     QCOMPARE(groups.size(), 6);

@@ -3,6 +3,8 @@
 #include "Session.h"
 #include "ShownText.h"
 #include "Speaker.h"
+#include "StreamIcon.h"
+#include "StreamImages.h"
 #include "TabbedApplication.h"
 
 #include <QRegularExpression>
@@ -32,7 +34,7 @@ private Q_SLOTS:
     void streamImages_data();
     void streamImages();
     void listIconFollowsDensity();
-    void unlinkedSlotHasNoListIcon();
+    void iconNotShownHasNoPicture();
     void derivedValuesFollowTheirFields_data();
     void derivedValuesFollowTheirFields();
     void streamImagesArePackaged();
@@ -84,16 +86,16 @@ void TestRecords::streamImages_data()
     QTest::addColumn<QString>("stream");
     QTest::addColumn<QUrl>("large");
     QTest::addColumn<QUrl>("tiny");
-    QTest::newRow("Flex") << "Flex" << Session::FXIcon << Session::FXTinyIcon;
-    QTest::newRow("ColdFusion") << "ColdFusion" << Session::CFIcon << Session::CFTinyIcon;
-    QTest::newRow("CFML") << "CFML" << Session::CFIcon << Session::CFTinyIcon;
-    QTest::newRow("Process") << "Process" << Session::PRIcon << Session::PRTinyIcon;
-    QTest::newRow("Mobile") << "Mobile" << Session::MOIcon << Session::MOTinyIcon;
-    QTest::newRow("Frameworks") << "Frameworks" << Session::FRIcon << Session::FRTinyIcon;
-    QTest::newRow("other") << "Design" << Session::OTIcon << Session::OTTinyIcon;
-    QTest::newRow("empty") << "" << Session::OTIcon << Session::OTTinyIcon;
-    QTest::newRow("lower case") << "flex" << Session::OTIcon << Session::OTTinyIcon;
-    QTest::newRow("trailing blank") << "Mobile " << Session::OTIcon << Session::OTTinyIcon;
+    QTest::newRow("Flex") << "Flex" << StreamImages::FXIcon << StreamImages::FXTinyIcon;
+    QTest::newRow("ColdFusion") << "ColdFusion" << StreamImages::CFIcon << StreamImages::CFTinyIcon;
+    QTest::newRow("CFML") << "CFML" << StreamImages::CFIcon << StreamImages::CFTinyIcon;
+    QTest::newRow("Process") << "Process" << StreamImages::PRIcon << StreamImages::PRTinyIcon;
+    QTest::newRow("Mobile") << "Mobile" << StreamImages::MOIcon << StreamImages::MOTinyIcon;
+    QTest::newRow("Frameworks") << "Frameworks" << StreamImages::FRIcon << StreamImages::FRTinyIcon;
+    QTest::newRow("other") << "Design" << StreamImages::OTIcon << StreamImages::OTTinyIcon;
+    QTest::newRow("empty") << "" << StreamImages::OTIcon << StreamImages::OTTinyIcon;
+    QTest::newRow("lower case") << "flex" << StreamImages::OTIcon << StreamImages::OTTinyIcon;
+    QTest::newRow("trailing blank") << "Mobile " << StreamImages::OTIcon << StreamImages::OTTinyIcon;
 }
 
 void TestRecords::streamImages()
@@ -101,39 +103,48 @@ void TestRecords::streamImages()
     QFETCH(QString, stream);
     QFETCH(QUrl, large);
     QFETCH(QUrl, tiny);
-    const Session session({}, nullptr, {}, stream);
-    QCOMPARE(session.viewIcon(), large);
+    StreamIcon icon;
+    icon.setStream(stream);
+    QCOMPARE(icon.large(), large);
     TabbedApplication::setDefaultDensityClass(160);
-    QCOMPARE(session.listIcon(), tiny);
+    QCOMPARE(icon.listSource(), tiny);
     TabbedApplication::setDefaultDensityClass(320);
-    QCOMPARE(session.listIcon(), large);
+    QCOMPARE(icon.listSource(), large);
 }
 
 void TestRecords::listIconFollowsDensity()
 {
-    Session session({}, nullptr, {}, QStringLiteral("Mobile"));
+    StreamIcon icon;
+    icon.setStream(QStringLiteral("Mobile"));
+    QSignalSpy changed(&icon, &StreamIcon::changed);
     TabbedApplication::setDefaultDensityClass(240);
-    QCOMPARE(session.listIcon(), Session::MOIcon);
+    QCOMPARE(icon.listSource(), StreamImages::MOIcon);
     {
         // Once the application exists, its own density class counts, read on every call.
         TabbedApplication application;
         application.setRuntimeDPI(160);
-        QCOMPARE(session.listIcon(), Session::MOTinyIcon);
+        QCOMPARE(icon.listSource(), StreamImages::MOTinyIcon);
+        QVERIFY(!changed.isEmpty()); // a row bound to it draws the other picture
         application.setRuntimeDPI(240);
-        QCOMPARE(session.listIcon(), Session::MOIcon);
+        QCOMPARE(icon.listSource(), StreamImages::MOIcon);
     }
     TabbedApplication::setDefaultDensityClass(160);
-    QCOMPARE(session.listIcon(), Session::MOTinyIcon);
+    QCOMPARE(icon.listSource(), StreamImages::MOTinyIcon);
 }
 
-void TestRecords::unlinkedSlotHasNoListIcon()
+void TestRecords::iconNotShownHasNoPicture()
 {
-    Session session({}, nullptr, {}, QStringLiteral("Flex"));
-    Scheduled slot({}, {}, {}, &session, false);
-    QVERIFY(slot.listIcon().isEmpty());
-    QCOMPARE(slot.viewIcon(), Session::FXIcon);
-    slot.setLinked(true);
-    QVERIFY(!slot.listIcon().isEmpty());
+    // A slot that opens nothing shows no stream icon, though its session has a stream.
+    StreamIcon icon;
+    icon.setStream(QStringLiteral("Flex"));
+    icon.setShown(false);
+    QVERIFY(icon.listSource().isEmpty());
+    QVERIFY(icon.large().isEmpty());
+    QSignalSpy changed(&icon, &StreamIcon::changed);
+    icon.setShown(true);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(icon.large(), StreamImages::FXIcon);
+    QVERIFY(!icon.listSource().isEmpty());
 }
 
 void TestRecords::derivedValuesFollowTheirFields_data()
@@ -145,7 +156,6 @@ void TestRecords::derivedValuesFollowTheirFields_data()
     QTest::newRow("room") << QByteArray("room") << QVariant(u"Room 2"_qs) << false;
     QTest::newRow("session") << QByteArray("session")
                              << QVariant::fromValue(static_cast<Session *>(nullptr)) << false;
-    QTest::newRow("linked") << QByteArray("linked") << QVariant(false) << false;
     QTest::newRow("day") << QByteArray("day") << QVariant(u"Fri"_qs) << true;
     QTest::newRow("the same time again") << QByteArray("time") << QVariant(u"09:30 AM"_qs) << true;
 }
@@ -161,7 +171,7 @@ void TestRecords::derivedValuesFollowTheirFields()
     Scheduled slot(u"Thurs"_qs, u"Room 1"_qs, u"09:30 AM"_qs, &session, true);
     const QMetaObject *meta = slot.metaObject();
     std::map<QByteArray, std::pair<std::unique_ptr<QSignalSpy>, QVariant>> derived;
-    for (const char *name : {"timeAndLocation", "details", "listIcon", "viewIcon"}) {
+    for (const char *name : {"timeAndLocation", "details"}) {
         const QMetaProperty property = meta->property(meta->indexOfProperty(name));
         derived[name]
             = {std::make_unique<QSignalSpy>(&slot, property.notifySignal()), property.read(&slot)};
@@ -183,10 +193,10 @@ void TestRecords::derivedValuesFollowTheirFields()
 
 void TestRecords::streamImagesArePackaged()
 {
-    for (const QUrl &image : {Session::FXIcon, Session::FXTinyIcon, Session::CFIcon,
-                              Session::CFTinyIcon, Session::PRIcon, Session::PRTinyIcon,
-                              Session::MOIcon, Session::MOTinyIcon, Session::FRIcon,
-                              Session::FRTinyIcon, Session::OTIcon, Session::OTTinyIcon}) {
+    for (const QUrl &image : {StreamImages::FXIcon, StreamImages::FXTinyIcon, StreamImages::CFIcon,
+                              StreamImages::CFTinyIcon, StreamImages::PRIcon, StreamImages::PRTinyIcon,
+                              StreamImages::MOIcon, StreamImages::MOTinyIcon, StreamImages::FRIcon,
+                              StreamImages::FRTinyIcon, StreamImages::OTIcon, StreamImages::OTTinyIcon}) {
         QVERIFY2(QFile::exists(u':' + image.path()), qPrintable(image.toString()));
     }
 }

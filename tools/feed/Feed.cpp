@@ -8,8 +8,10 @@
 #include "Scheduled.h"
 #include "Session.h"
 #include "Speaker.h"
+#include "StreamImages.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -114,7 +116,9 @@ void speakerNames(JsonWriter &json, const Session *session)
 // "FXIcon.png" → "FX": the group is what the icon table chose, not a guess from the stream.
 QString streamGroup(const Scheduled &slot)
 {
-    return slot.viewIcon().fileName().left(2);
+    if (!slot.session())
+        return {};
+    return QFileInfo(StreamImages::of(slot.session()->stream()).large.path()).fileName().left(2);
 }
 
 void slotJson(JsonWriter &json, const ConvertedFeed &feed, const Scheduled &slot)

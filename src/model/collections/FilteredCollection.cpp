@@ -2,12 +2,8 @@
 
 #include "SharedStore.h"
 
-#include <functional>
 
-FilteredCollection::FilteredCollection(QObject *parent) : ListCollection(parent)
-{
-    setFilter([this](const QVariant &item) { return shows(item); });
-}
+FilteredCollection::FilteredCollection(QObject *parent) : ListCollection(parent) {}
 
 FilteredCollection::~FilteredCollection()
 {
@@ -47,10 +43,12 @@ const ListCollection *FilteredCollection::origin() const
 void FilteredCollection::follow()
 {
     const QVariantList rows = m_sourceCollection ? m_sourceCollection->rows() : QVariantList();
-    // The same rows (a refresh that changed nothing, or the insertion a refresh announces
-    // before it says it is done) need no second pass.
-    if (rows.constData() != source().constData() || rows.size() != source().size())
-        takeRows(rows);
+    // The same rows (the insertion a refresh announces before it says it is done) need no
+    // second pass.
+    if (rows.constData() != m_all.constData() || rows.size() != m_all.size()) {
+        m_all = rows;
+        narrow();
+    }
     Q_EMIT sourceRowsChanged();
 }
 
@@ -59,7 +57,7 @@ void FilteredCollection::setFieldFilter(const QByteArray &field, const QString &
     m_field = field;
     m_value = value;
     m_fieldText = SortText{field};
-    refresh();
+    narrow();
 }
 
 void FilteredCollection::setVerdicts(QVariantList rows, std::vector<bool> shown)
@@ -68,7 +66,7 @@ void FilteredCollection::setVerdicts(QVariantList rows, std::vector<bool> shown)
     m_judgedRows = std::move(rows);
     m_shown = std::move(shown);
     m_byRecord.clear();
-    refresh();
+    narrow();
 }
 
 void FilteredCollection::clearVerdicts()
@@ -78,23 +76,29 @@ void FilteredCollection::clearVerdicts()
     m_shown.clear();
     m_byRecord.clear();
     if (wasJudged)
-        refresh();
+        narrow();
 }
 
-bool FilteredCollection::shows(const QVariant &item)
+void FilteredCollection::narrow()
 {
-    if (!m_field.isEmpty() && m_fieldText.of(item) != m_value)
-        return false;
-    if (!m_judged)
-        return true;
-    // A refresh asks about the very rows judged, where they stand in the sequence.
-    const QVariant *first = m_judgedRows.constData();
-    const std::less<const QVariant *> before;
-    if (!before(&item, first) && before(&item, first + m_judgedRows.size()))
-        return m_shown[size_t(&item - first)];
-    if (m_byRecord.isEmpty()) {
+    // Verdicts reached on these very rows are read by position.
+    const bool aligned = m_judged && m_judgedRows.constData() == m_all.constData()
+        && m_judgedRows.size() == m_all.size();
+    if (m_judged && !aligned && m_byRecord.isEmpty()) {
         for (qsizetype i = 0; i < m_judgedRows.size(); ++i)
             m_byRecord.insert(m_judgedRows.at(i).value<QObject *>(), m_shown[size_t(i)]);
     }
-    return m_byRecord.value(item.value<QObject *>(), true);
+    QVariantList shown;
+    shown.reserve(m_all.size());
+    for (qsizetype i = 0; i < m_all.size(); ++i) {
+        const QVariant &item = m_all.at(i);
+        if (!m_field.isEmpty() && m_fieldText.of(item) != m_value)
+            continue;
+        // A row the verdicts do not know is shown.
+        if (m_judged
+            && !(aligned ? m_shown[size_t(i)] : m_byRecord.value(item.value<QObject *>(), true)))
+            continue;
+        shown.append(item);
+    }
+    takeRows(std::move(shown));
 }

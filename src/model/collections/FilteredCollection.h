@@ -41,11 +41,13 @@ Q_SIGNALS:
 
 private:
     void follow();
-    bool shows(const QVariant &item);
+    // Works out the rows from the source's and takes them, in one step.
+    void narrow();
 
     QPointer<ListCollection> m_sourceCollection;
     std::shared_ptr<const void> m_sourceHolder;
     QMetaObject::Connection m_refreshed, m_inserted, m_reset;
+    QVariantList m_all; // the source's rows
     QByteArray m_field;
     QString m_value;
     SortText m_fieldText;

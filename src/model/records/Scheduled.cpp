@@ -52,14 +52,12 @@ void Scheduled::setSession(Session *session)
         m_session->setSlot(nullptr);
     if (session)
         session->setSlot(this);
-    if (assign(m_session, session, "session", &Scheduled::sessionChanged))
-        Q_EMIT iconsChanged();
+    assign(m_session, session, "session", &Scheduled::sessionChanged);
 }
 
 void Scheduled::setLinked(bool linked)
 {
-    if (assign(m_linked, linked, "linked", &Scheduled::linkedChanged))
-        Q_EMIT iconsChanged();
+    assign(m_linked, linked, "linked", &Scheduled::linkedChanged);
 }
 
 void Scheduled::setInProgress(bool inProgress)
@@ -107,14 +105,4 @@ QString Scheduled::details() const
         }
     }
     return text;
-}
-
-QUrl Scheduled::listIcon() const
-{
-    return m_linked && m_session ? m_session->listIcon() : QUrl();
-}
-
-QUrl Scheduled::viewIcon() const
-{
-    return m_session ? m_session->viewIcon() : QUrl();
 }

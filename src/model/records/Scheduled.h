@@ -2,7 +2,6 @@
 
 #include "Observable.h"
 
-#include <QUrl>
 
 #include "Session.h"
 
@@ -23,8 +22,6 @@ class Scheduled : public Observable
     // When and where, with the day named as the schedule's header names it.
     Q_PROPERTY(QString place READ place NOTIFY placeChanged FINAL)
     Q_PROPERTY(QString details READ details NOTIFY sessionChanged FINAL)
-    Q_PROPERTY(QUrl listIcon READ listIcon NOTIFY iconsChanged FINAL)
-    Q_PROPERTY(QUrl viewIcon READ viewIcon NOTIFY iconsChanged FINAL)
     // Set by the schedule screen while the slot is under way; the feed never sets it.
     Q_PROPERTY(bool inProgress READ inProgress WRITE setInProgress NOTIFY inProgressChanged FINAL)
     // Set by the schedule screen on the slots that start next after those under way.
@@ -57,9 +54,6 @@ public:
     static QString placeText(const QString &day, const QString &time, const QString &room);
     // The title, then each speaker's name on a line of its own.
     QString details() const;
-    // The session's list icon for a talk; none for any other slot.
-    QUrl listIcon() const;
-    QUrl viewIcon() const;
 
 Q_SIGNALS:
     void dayChanged();
@@ -69,7 +63,6 @@ Q_SIGNALS:
     void linkedChanged();
     void timeAndLocationChanged();
     void placeChanged();
-    void iconsChanged();
     void inProgressChanged();
     void upNextChanged();
 

@@ -1,50 +1,6 @@
 #include "Session.h"
 
 #include "ListCollection.h"
-#include "ScreenDensity.h"
-
-namespace {
-
-QUrl streamImage(const char *name)
-{
-    return QUrl(QStringLiteral("qrc:/assets/streams/%1.png").arg(QLatin1String(name)));
-}
-
-struct StreamImages
-{
-    const QUrl &large;
-    const QUrl &tiny;
-};
-
-StreamImages imagesOf(const QString &stream)
-{
-    if (stream == u"Flex")
-        return {Session::FXIcon, Session::FXTinyIcon};
-    if (stream == u"ColdFusion" || stream == u"CFML")
-        return {Session::CFIcon, Session::CFTinyIcon};
-    if (stream == u"Process")
-        return {Session::PRIcon, Session::PRTinyIcon};
-    if (stream == u"Mobile")
-        return {Session::MOIcon, Session::MOTinyIcon};
-    if (stream == u"Frameworks")
-        return {Session::FRIcon, Session::FRTinyIcon};
-    return {Session::OTIcon, Session::OTTinyIcon};
-}
-
-} // namespace
-
-const QUrl Session::FXIcon = streamImage("FXIcon");
-const QUrl Session::FXTinyIcon = streamImage("FXTinyIcon");
-const QUrl Session::CFIcon = streamImage("CFIcon");
-const QUrl Session::CFTinyIcon = streamImage("CFTinyIcon");
-const QUrl Session::PRIcon = streamImage("PRIcon");
-const QUrl Session::PRTinyIcon = streamImage("PRTinyIcon");
-const QUrl Session::MOIcon = streamImage("MOIcon");
-const QUrl Session::MOTinyIcon = streamImage("MOTinyIcon");
-const QUrl Session::FRIcon = streamImage("FRIcon");
-const QUrl Session::FRTinyIcon = streamImage("FRTinyIcon");
-const QUrl Session::OTIcon = streamImage("OTIcon");
-const QUrl Session::OTTinyIcon = streamImage("OTTinyIcon");
 
 Session::Session(const QString &title, ListCollection *speakers, const QString &description,
                  const QString &stream, QObject *parent)
@@ -115,15 +71,4 @@ void Session::setChange(Change change, const QString &was, const QStringList &wa
                          : tr("Listed before: %1").arg(wasSpeakers.join(QStringLiteral(", "))));
     }
     assign(m_wasNote, lines.join(u'\n'), "wasNote", &Session::wasNoteChanged);
-}
-
-QUrl Session::viewIcon() const
-{
-    return imagesOf(m_stream).large;
-}
-
-QUrl Session::listIcon() const
-{
-    const StreamImages images = imagesOf(m_stream);
-    return ScreenDensity::current() >= 240 ? images.large : images.tiny;
 }

@@ -2,8 +2,6 @@
 
 #include "Observable.h"
 
-#include <QUrl>
-
 #include "CompactText.h"
 #include "ListCollection.h"
 #include "SearchTexts.h"
@@ -20,8 +18,6 @@ class Session : public Observable
     Q_PROPERTY(ListCollection *speakers READ speakers WRITE setSpeakers NOTIFY speakersChanged FINAL)
     Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY descriptionChanged FINAL)
     Q_PROPERTY(QString stream READ stream WRITE setStream NOTIFY streamChanged FINAL)
-    Q_PROPERTY(QUrl viewIcon READ viewIcon NOTIFY streamChanged FINAL)
-    Q_PROPERTY(QUrl listIcon READ listIcon NOTIFY streamChanged FINAL)
     // Against the programme in the app, once a newer one has been taken: "Moved",
     // "Changed" (another line-up), "New" or empty; for a moved talk where it was ("Was
     // Thursday 10:00 AM in Room 3"), for a changed one who was listed before, a line each.
@@ -29,14 +25,6 @@ class Session : public Observable
     Q_PROPERTY(QString wasNote READ wasNote NOTIFY wasNoteChanged FINAL)
 
 public:
-    // The stream images, a large and a tiny one for each stream group.
-    static const QUrl FXIcon, FXTinyIcon;
-    static const QUrl CFIcon, CFTinyIcon;
-    static const QUrl PRIcon, PRTinyIcon;
-    static const QUrl MOIcon, MOTinyIcon;
-    static const QUrl FRIcon, FRTinyIcon;
-    static const QUrl OTIcon, OTTinyIcon;
-
     enum class Change { Unchanged, Moved, New, Changed };
     Q_ENUM(Change)
 
@@ -65,10 +53,6 @@ public:
     // Kept by the slot as it takes or lets go of the item.
     void setSlot(Scheduled *slot);
 
-    QUrl viewIcon() const;
-    // The large image on dense screens (240 dpi and up), the tiny one below; the density
-    // is read anew on every call.
-    QUrl listIcon() const;
 
 Q_SIGNALS:
     void titleChanged();

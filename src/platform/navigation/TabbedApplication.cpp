@@ -100,7 +100,9 @@ void TabbedApplication::setNavigators(const QList<ViewNavigator *> &navigators)
     m_navigators = navigators;
     for (ViewNavigator *navigator : navigators) {
         navigator->setParent(this);
-        navigator->setApplication(this);
+        navigator->setScreenFolder(m_screenFolder);
+        for (auto it = m_screenProperties.cbegin(); it != m_screenProperties.cend(); ++it)
+            navigator->handToScreens(it.key(), it.value());
         // A menu belongs to the screen it was opened on.
         connect(navigator, &ViewNavigator::activeViewChanged, this, &TabbedApplication::closeMenu);
     }
@@ -113,7 +115,15 @@ void TabbedApplication::setScreenProperty(const QString &name, const QVariant &v
     if (known != m_screenProperties.cend() && *known == value && known->metaType() == value.metaType())
         return;
     m_screenProperties.insert(name, value);
-    Q_EMIT screenPropertyChanged(name);
+    for (ViewNavigator *navigator : std::as_const(m_navigators))
+        navigator->handToScreens(name, value);
+}
+
+void TabbedApplication::setScreenFolder(const QUrl &folder)
+{
+    m_screenFolder = folder;
+    for (ViewNavigator *navigator : std::as_const(m_navigators))
+        navigator->setScreenFolder(folder);
 }
 
 void TabbedApplication::setSelectedIndex(int index)

@@ -107,11 +107,6 @@ public:
     // is up. False when there was nothing to go back from.
     Q_INVOKABLE bool back();
 
-    // What the application hands its screens, by property name: a screen made on any tab
-    // takes each of them that it has a property for, as it is made and as it changes.
-    const QVariantMap &screenProperties() const { return m_screenProperties; }
-    // Where a screen class's QML file is: <folder><class>.qml.
-    QUrl screenFolder() const { return m_screenFolder; }
 
     // Switches touch input to swipe recognition over every window of the app.
     void enableSwipes();
@@ -132,13 +127,15 @@ Q_SIGNALS:
     void alertsChanged();
     void menuOpenChanged();
     void initialize();
-    void screenPropertyChanged(const QString &name);
 
 protected:
     // Takes ownership of the navigators.
     void setNavigators(const QList<ViewNavigator *> &navigators);
+    // What the application hands its screens, by property name: a screen made on any tab
+    // takes each that it has a property for, as it is made and as it changes.
     void setScreenProperty(const QString &name, const QVariant &value);
-    void setScreenFolder(const QUrl &folder) { m_screenFolder = folder; }
+    // Where a screen class's QML file is: <folder><class>.qml.
+    void setScreenFolder(const QUrl &folder);
 
 private:
     QList<ViewNavigator *> m_navigators;

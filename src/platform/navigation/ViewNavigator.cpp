@@ -2,7 +2,6 @@
 
 #include "MultiDensityImage.h"
 #include "SharedStore.h"
-#include "TabbedApplication.h"
 #include "View.h"
 
 #include <QQmlComponent>
@@ -27,21 +26,14 @@ ViewNavigator::ViewNavigator(const QString &label, MultiDensityImage *icon,
                              staticMetaObject.indexOfSlot("renewFirstView()"));
 }
 
-void ViewNavigator::setApplication(TabbedApplication *application)
+void ViewNavigator::handToScreens(const QString &name, const QVariant &value)
 {
-    if (m_application)
-        disconnect(m_application, nullptr, this, nullptr);
-    m_application = application;
-    if (!application)
-        return;
-    // The screens on show take a change at once; the others are made with it.
-    connect(application, &TabbedApplication::screenPropertyChanged, this,
-            [this](const QString &name) {
-                for (View *view : {m_activeView.data(), m_sideView.data()}) {
-                    if (view)
-                        hand(view, name);
-                }
-            });
+    m_handed.insert(name, value);
+    // The screens on show take it at once; the others are made with it.
+    for (View *view : {m_activeView.data(), m_sideView.data()}) {
+        if (view)
+            hand(view, name);
+    }
 }
 
 void ViewNavigator::hand(View *view, const QString &name) const
@@ -49,7 +41,7 @@ void ViewNavigator::hand(View *view, const QString &name) const
     const QMetaObject *type = view->metaObject();
     const int index = type->indexOfProperty(name.toLatin1().constData());
     if (index >= 0)
-        type->property(index).write(view, m_application->screenProperties().value(name));
+        type->property(index).write(view, m_handed.value(name));
 }
 
 QVariant ViewNavigator::firstViewData() const
@@ -285,8 +277,7 @@ QQmlComponent *ViewNavigator::componentFor(const QString &viewClass)
     // Screens are found in the application's folder of them, wherever the window itself was
     // loaded from; the modules they import are found beside it.
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    const QUrl folder = m_application ? m_application->screenFolder() : QUrl();
-    auto *component = new QQmlComponent(engine, folder.resolved(QUrl(viewClass + QStringLiteral(".qml"))),
+    auto *component = new QQmlComponent(engine, m_screenFolder.resolved(QUrl(viewClass + QStringLiteral(".qml"))),
                                         QQmlComponent::PreferSynchronous, this);
     m_components.insert(viewClass, component);
     return component;
@@ -309,11 +300,8 @@ View *ViewNavigator::create(const Entry &entry)
     }
     QQmlEngine::setObjectOwnership(view, QQmlEngine::CppOwnership);
     view->setNavigator(this);
-    if (m_application) {
-        for (auto it = m_application->screenProperties().cbegin();
-             it != m_application->screenProperties().cend(); ++it)
-            hand(view, it.key());
-    }
+    for (auto it = m_handed.cbegin(); it != m_handed.cend(); ++it)
+        hand(view, it.key());
     view->setViewData(entry.data);
     view->setKeptPlace(entry.place);
     component->completeCreate();

@@ -5,13 +5,13 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QUrl>
 #include <QVariant>
 
 #include <memory>
 
 class MultiDensityImage;
 class QQmlComponent;
-class TabbedApplication;
 
 // One tab's stack of screens. Only the top screen exists: a screen that another covers is
 // thrown away and made anew from its class and data when it is uncovered. A screen class
@@ -64,8 +64,11 @@ public:
     void setWide(bool wide);
     View *sideView() const { return m_sideView; }
     bool isSelected() const { return m_selected; }
-    // The application object whose tab this is: its screens are handed what it hands them.
-    void setApplication(TabbedApplication *application);
+    // What every screen of the tab is handed, by property name: a screen takes each that it
+    // has a property for, as it is made, and the screens on show take a change at once.
+    void handToScreens(const QString &name, const QVariant &value);
+    // Where a screen class's QML file is: <folder><class>.qml.
+    void setScreenFolder(const QUrl &folder) { m_screenFolder = folder; }
 
     // False, and nothing changes, when there is no such screen class. from is the screen
     // that opens it: when that is the side screen, the new one replaces the open one.
@@ -116,7 +119,7 @@ private:
     bool split() const { return m_wide && m_stack.size() >= 2 && m_sideHost; }
     View *create(const Entry &entry);
     QVariant firstViewData() const;
-    // Sets name on view to what the application hands its screens, where view has it.
+    // Sets name on view to what the screens are handed, where view has it.
     void hand(View *view, const QString &name) const;
     QQmlComponent *componentFor(const QString &viewClass);
 
@@ -132,6 +135,7 @@ private:
     QPointer<QQuickItem> m_sideHost;
     bool m_wide = false;
     QHash<QString, QQmlComponent *> m_components;
-    TabbedApplication *m_application = nullptr;
+    QVariantMap m_handed;
+    QUrl m_screenFolder;
     bool m_selected = false;
 };

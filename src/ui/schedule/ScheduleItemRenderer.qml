@@ -79,7 +79,7 @@ T.ItemDelegate {
         PackagedImage {
             objectName: "slotIcon"
             anchors.fill: parent
-            source: row.item.listIcon
+            source: streamIcon.listSource
             visible: status !== Image.Null
             sourceSize.width: 64
             sourceSize.height: 64
@@ -87,6 +87,13 @@ T.ItemDelegate {
             smooth: true
             Accessible.role: Accessible.Graphic
             Accessible.name: row.streamName
+
+            // A talk's stream; a slot that opens nothing has no icon.
+            B.StreamIcon {
+                id: streamIcon
+                stream: row.item.session ? row.item.session.stream : ""
+                shown: row.item.linked && row.item.session !== null
+            }
         }
     }
 

@@ -61,7 +61,12 @@ B.SessionDisplay {
                             objectName: "sessionIcon"
                             Accessible.role: Accessible.Graphic
                             Accessible.name: display.session ? qsTr("%1 stream").arg(display.session.stream) : ""
-                            source: display.session ? display.session.viewIcon : ""
+                            source: display.session ? streamIcon.large : ""
+
+                            B.StreamIcon {
+                                id: streamIcon
+                                stream: display.session ? display.session.stream : ""
+                            }
                             sourceSize.width: 96
                             sourceSize.height: 96
                             fillMode: Image.PreserveAspectFit

@@ -34,7 +34,12 @@ ItemDelegate {
             PackagedImage {
                 objectName: "sessionIcon"
                 anchors.fill: parent
-                source: row.item.listIcon
+                source: streamIcon.listSource
+
+                B.StreamIcon {
+                    id: streamIcon
+                    stream: row.item.stream
+                }
                 visible: status !== Image.Null
                 sourceSize.width: 64
                 sourceSize.height: 64
