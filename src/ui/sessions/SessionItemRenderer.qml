@@ -12,6 +12,10 @@ ItemDelegate {
     property B.SearchDisplay holder
     readonly property string speakerNames: holder ? B.ShownText.screenful(holder.secondLine(item)) : ""
     readonly property string title: B.ShownText.screenful(item.title)
+    // Outside the deferred content item, which may hold no ids.
+    readonly property B.StreamIcon streamIcon: B.StreamIcon {
+        stream: row.item.stream
+    }
 
     objectName: "session" + index
     topPadding: 10
@@ -34,12 +38,7 @@ ItemDelegate {
             PackagedImage {
                 objectName: "sessionIcon"
                 anchors.fill: parent
-                source: streamIcon.listSource
-
-                B.StreamIcon {
-                    id: streamIcon
-                    stream: row.item.stream
-                }
+                source: row.streamIcon.listSource
                 visible: status !== Image.Null
                 sourceSize.width: 64
                 sourceSize.height: 64
