@@ -1360,6 +1360,7 @@ void TestTweets::picturesOfAScreenShareOneBudget()
     qint64 buffers = 16 * 1024 * 1024;
     if (wmem.open(QIODevice::ReadOnly))
         buffers = wmem.readAll().simplified().split(' ').last().toLongLong() + 2 * 1024 * 1024;
+    qInfo("%lld bytes sent to %lld connections", pictures.sent, qint64(pictures.paths.size()));
     QVERIFY2(
         pictures.sent < budget + buffers,
         qPrintable(u"%1 bytes to %2 connections"_qs.arg(pictures.sent).arg(pictures.paths.size())));
