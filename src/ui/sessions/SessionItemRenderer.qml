@@ -23,6 +23,11 @@ ItemDelegate {
     Accessible.name: title + (speakerNames ? "\n" + speakerNames : "")
                      + (item.stream ? "\n" + qsTr("%1 stream").arg(item.stream) : "")
 
+    B.StreamIcon {
+        id: streamIcon
+        stream: row.item.stream
+    }
+
     contentItem: RowLayout {
         spacing: 12
 
@@ -35,11 +40,6 @@ ItemDelegate {
                 objectName: "sessionIcon"
                 anchors.fill: parent
                 source: streamIcon.listSource
-
-                B.StreamIcon {
-                    id: streamIcon
-                    stream: row.item.stream
-                }
                 visible: status !== Image.Null
                 sourceSize.width: 64
                 sourceSize.height: 64
