@@ -12,10 +12,6 @@ ItemDelegate {
     property B.SearchDisplay holder
     readonly property string speakerNames: holder ? B.ShownText.screenful(holder.secondLine(item)) : ""
     readonly property string title: B.ShownText.screenful(item.title)
-    // Outside the deferred content item, which may hold no ids.
-    readonly property B.StreamIcon streamIcon: B.StreamIcon {
-        stream: row.item.stream
-    }
 
     objectName: "session" + index
     topPadding: 10
@@ -26,6 +22,11 @@ ItemDelegate {
     // Read as one: the title, the speakers, and the stream that the badge shows.
     Accessible.name: title + (speakerNames ? "\n" + speakerNames : "")
                      + (item.stream ? "\n" + qsTr("%1 stream").arg(item.stream) : "")
+
+    B.StreamIcon {
+        id: streamIcon
+        stream: row.item.stream
+    }
 
     contentItem: RowLayout {
         spacing: 12
@@ -38,7 +39,7 @@ ItemDelegate {
             PackagedImage {
                 objectName: "sessionIcon"
                 anchors.fill: parent
-                source: row.streamIcon.listSource
+                source: streamIcon.listSource
                 visible: status !== Image.Null
                 sourceSize.width: 64
                 sourceSize.height: 64
