@@ -781,6 +781,24 @@ void TestModel::slotsSpeakersAndDepthPerFeed_data()
         << "<!DOCTYPE p>" + deep("2", 250001 - 3) << "nested more than 250000 deep";
     QTest::newRow("300,000 closed elements side by side")
         << inSlot("session", QByteArray("<e a='/'></e>").repeated(300000)) << QString();
+    // Entities: what all their references give together is bounded, not only each one.
+    const auto references = [](const QByteArray &entities, const QByteArray &reference, int count) {
+        return "<!DOCTYPE p [" + entities + "]>"
+            + slotFeed("2", "<scheduled sessionType=\"session\"><session title=\"T\">"
+                           + reference.repeated(count) + "</session></scheduled>");
+    };
+    const QByteArray large = "<!ENTITY e \"" + QByteArray(4000, 'e') + "\">";
+    QTest::newRow("references within the budget") << references(large, "&e;", 1000) << QString();
+    QTest::newRow("references past the budget")
+        << references(large, "&e;", 2100) << "expand into more than 8388608 characters";
+    QTest::newRow("references past it through another entity")
+        << references("<!ENTITY e \"" + QByteArray(2000, 'e') + "\"><!ENTITY f \"&e;&e;\">", "&f;", 2100)
+        << "expand into more than 8388608 characters";
+    QTest::newRow("references in values past it")
+        << references(large, {}, 0).replace("title=\"T\"", "title=\"" + QByteArray("&e;").repeated(2100) + "\"")
+        << "expand into more than 8388608 characters";
+    QTest::newRow("references to an entity never read")
+        << references("<!ENTITY x SYSTEM \"none\">", "&x;", 100000) << QString();
     QTest::newRow("300,000 open tags in a comment")
         << inSlot("session", "<!--" + QByteArray("<e>").repeated(300000) + "-->") << QString();
 }

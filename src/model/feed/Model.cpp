@@ -13,6 +13,11 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+// Expat is built with document types read (XML_DTD), as Debian's and the Android build are;
+// the header declares the calls that bound entity expansion only then.
+#ifndef XML_DTD
+#define XML_DTD
+#endif
 #include <expat.h>
 
 #include <algorithm>
@@ -386,6 +391,11 @@ public:
         XML_SetCommentHandler(m_parser, &ExpatReading::onComment);
         XML_SetProcessingInstructionHandler(m_parser, &ExpatReading::onInstruction);
         XML_SetSkippedEntityHandler(m_parser, &ExpatReading::onSkippedEntity);
+        // Past 8 MiB, entities may no more than triple the feed: beyond that expat stops, and
+        // Qt's reader, through FeedReader, decides within its own budget.
+        XML_SetBillionLaughsAttackProtectionActivationThreshold(
+            m_parser, FeedReader::entityExpansionBudget);
+        XML_SetBillionLaughsAttackProtectionMaximumAmplification(m_parser, 3.0f);
 
         constexpr int chunk = 1 << 16;
         for (bool first = true, last = false; !last; first = false) {
