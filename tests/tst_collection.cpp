@@ -1,8 +1,10 @@
+#include "FilteredCollection.h"
 #include "ListCollection.h"
 #include "Session.h"
 #include "Speaker.h"
 
 #include <QAbstractItemModelTester>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -21,6 +23,14 @@ QVariantList variants(const QStringList &list)
     QVariantList result;
     for (const QString &text : list)
         result.append(text);
+    return result;
+}
+
+QStringList titles(const ListCollection &collection)
+{
+    QStringList result;
+    for (const QVariant &item : collection)
+        result.append(item.value<QObject *>()->property("title").toString());
     return result;
 }
 
@@ -46,6 +56,7 @@ private Q_SLOTS:
     void modelFollowsTheView();
     void refreshTellsTheRowsThatChanged_data();
     void refreshTellsTheRowsThatChanged();
+    void filteredRowsNarrowTheirSourceAlone();
 };
 
 void TestCollection::equalValueNotifiesNobody()
@@ -356,6 +367,66 @@ void TestCollection::refreshTellsTheRowsThatChanged()
     }
     QCOMPARE(followed, after);
     QCOMPARE(untouched, kept);
+}
+
+// Two lists of one shared collection, one by a field and one by a search's verdicts: each
+// shows its own rows, both follow the collection as it changes, and the collection itself
+// keeps every row.
+void TestCollection::filteredRowsNarrowTheirSourceAlone()
+{
+    std::vector<std::unique_ptr<Session>> made;
+    const auto session = [&](const char *title, const char *stream) {
+        made.push_back(std::make_unique<Session>(QString::fromLatin1(title), nullptr, QString(),
+                                                 QString::fromLatin1(stream)));
+        return QVariant::fromValue<QObject *>(made.back().get());
+    };
+    auto shared = ListCollection::create({session("c", "Flex"), session("a", "Flex"),
+                                          session("b", "Mobile")});
+    shared->setSortField(QStringLiteral("title"));
+    shared->refresh();
+
+    FilteredCollection byStream, bySearch;
+    byStream.setSourceCollection(shared.get());
+    bySearch.setSourceCollection(shared.get());
+    byStream.setFieldFilter("stream", QStringLiteral("Flex"));
+    bySearch.setVerdicts(shared->rows(), {false, true, true});
+    QCOMPARE(titles(byStream), QStringList({"a", "c"}));
+    QCOMPARE(titles(bySearch), QStringList({"b", "c"}));
+    QCOMPARE(titles(*shared), QStringList({"a", "b", "c"}));
+
+    // A row the verdicts do not know is shown; the known ones keep theirs.
+    shared->addItem(session("d", "Flex"));
+    QCOMPARE(titles(byStream), QStringList({"a", "c", "d"}));
+    QCOMPARE(titles(bySearch), QStringList({"b", "c", "d"}));
+    made.front()->setStream(QStringLiteral("Mobile")); // "c"
+    shared->refresh();
+    QCOMPARE(titles(byStream), QStringList({"a", "d"}));
+    QCOMPARE(titles(*shared), QStringList({"a", "b", "c", "d"}));
+
+    // Another collection: its own rows, none of the old verdicts; it is held while shown.
+    auto other = ListCollection::create({session("e", "Flex")});
+    const QPointer<ListCollection> held = other.get();
+    bySearch.setSourceCollection(other.get());
+    other.reset();
+    QCOMPARE(titles(bySearch), QStringList({"e"}));
+    QVERIFY(held);
+    bySearch.setSourceCollection(nullptr);
+    QCOMPARE(bySearch.length(), 0);
+    QTRY_VERIFY(held.isNull());
+
+    // What a list showing the rows is told, as verdicts come and the source changes.
+    ListCollection words(variants({"one", "two", "three"}));
+    FilteredCollection shown;
+    QAbstractItemModelTester tester(&shown, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    shown.setSourceCollection(&words);
+    shown.setVerdicts(words.rows(), {true, false, true});
+    QCOMPARE(texts(shown), QStringList({"one", "three"}));
+    shown.clearVerdicts();
+    QCOMPARE(texts(shown), QStringList({"one", "two", "three"}));
+    words.addItem(QStringLiteral("four"));
+    QCOMPARE(texts(shown), QStringList({"one", "two", "three", "four"}));
+    words.setSource(variants({"three", "one"}));
+    QCOMPARE(texts(shown), QStringList({"three", "one"}));
 }
 
 QTEST_GUILESS_MAIN(TestCollection)

@@ -256,11 +256,6 @@ SearchFilter::run(const std::shared_ptr<const SearchFilter> &search, const Table
     return verdicts;
 }
 
-void SearchFilter::install(FilteredCollection &rows, const Verdicts &verdicts)
-{
-    rows.setVerdicts(verdicts.m_items, verdicts.m_accepted);
-}
-
 std::shared_ptr<const SearchFilter::Verdicts>
 SearchFilter::apply(FilteredCollection &rows, const std::shared_ptr<const SearchFilter> &search)
 {
@@ -269,6 +264,6 @@ SearchFilter::apply(FilteredCollection &rows, const std::shared_ptr<const Search
         return nullptr;
     std::shared_ptr<const Verdicts> verdicts
         = run(search, *SearchTable::of(*searched, search->records()));
-    install(rows, *verdicts);
+    rows.setVerdicts(verdicts->items(), verdicts->accepted());
     return verdicts;
 }

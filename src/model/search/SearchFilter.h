@@ -72,6 +72,9 @@ public:
         bool ranAway() const { return m_ranAway; }
         // How many fields were searched as plain text, each on its own.
         int fieldsAsText() const { return m_fieldsAsText; }
+        // The items searched, and the verdict on each, side by side.
+        const QVariantList &items() const { return m_items; }
+        const std::vector<bool> &accepted() const { return m_accepted; }
 
     private:
         friend class SearchFilter;
@@ -101,10 +104,8 @@ public:
     // One record on its own, searched on the calling thread.
     bool accepts(const QVariant &item) const;
 
-    // Shows verdicts in rows, which narrow the collection they were reached on; rows are
-    // refreshed once, and later refreshes keep the verdicts without searching again.
-    static void install(FilteredCollection &rows, const Verdicts &verdicts);
-    // The whole edit on the calling thread: run over the rows of rows' source, then install.
+    // The whole edit on the calling thread: run over the rows of rows' source, then shown in
+    // rows (refreshed once; later refreshes keep the verdicts without searching again).
     static std::shared_ptr<const Verdicts> apply(FilteredCollection &rows,
                                                  const std::shared_ptr<const SearchFilter> &search);
 

@@ -187,7 +187,7 @@ void SearchDisplay::finish(const std::shared_ptr<Job> &job,
         m_job.reset();
         m_slowSearch.stop();
         if (verdicts)
-            SearchFilter::install(*m_rows, *verdicts);
+            m_rows->setVerdicts(verdicts->items(), verdicts->accepted());
     }
     setPatternTooSlow(verdicts && (verdicts->ranAway() || verdicts->fieldsAsText() > 0));
     if (job) {
