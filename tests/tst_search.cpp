@@ -1076,7 +1076,8 @@ void TestSearch::noteShowsWhileTheListIsPlainText()
     QTRY_COMPARE_WITH_TIMEOUT(textOf(note), u"Pattern too slow; showing plain-text matches"_qs,
                               waitForWork);
     const QQuickItem *search = window.item(u"search"_qs);
-    QVERIFY(note->mapToScene({0, 0}).y() >= search->mapToScene({0, search->height()}).y() - 1);
+    // Under the input, once the column has laid the note out.
+    QTRY_VERIFY(note->mapToScene({0, 0}).y() >= search->mapToScene({0, search->height()}).y() - 1);
     QVERIFY(
         window.screenshot(QString::fromLatin1(QTest::currentDataTag()) + u"-pattern-too-slow"_qs));
 

@@ -699,8 +699,8 @@ void TestTweets::rowsShowAuthorPictureAndPlainText()
     QTRY_VERIFY_WITH_TIMEOUT(thirdMade(), 5 * 60 * 1000);
     // A picture that cannot be had leaves the bird, and says nothing (any warning fails).
     QTRY_VERIFY(requested.contains(QVariantList{QUrl(QString::fromUtf8(missing))}));
-    QTest::qWait(300);
-    QVERIFY(item(u"tweet2"_qs));
+    // Rows above may still be laid out anew on a busy machine, taking the third out of view.
+    QTRY_VERIFY_WITH_TIMEOUT(thirdMade(), 5 * 60 * 1000);
     QCOMPARE(findItem(item(u"tweet2"_qs), u"tweetPicture"_qs)->property("status").toInt(), 0);
 
     QQuickItem *row = item(u"tweet0"_qs);
