@@ -700,8 +700,12 @@ void TestTweets::rowsShowAuthorPictureAndPlainText()
     // A picture that cannot be had leaves the bird, and says nothing (any warning fails).
     QTRY_VERIFY(requested.contains(QVariantList{QUrl(QString::fromUtf8(missing))}));
     // Rows above may still be laid out anew on a busy machine, taking the third out of view.
-    QTRY_VERIFY_WITH_TIMEOUT(thirdMade(), 5 * 60 * 1000);
-    QCOMPARE(findItem(item(u"tweet2"_qs), u"tweetPicture"_qs)->property("status").toInt(), 0);
+    const auto thirdPicture = [&] {
+        const QQuickItem *picture
+            = thirdMade() ? findItem(item(u"tweet2"_qs), u"tweetPicture"_qs) : nullptr;
+        return picture ? picture->property("status").toInt() : -1;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(thirdPicture(), 0, 5 * 60 * 1000);
 
     QQuickItem *row = item(u"tweet0"_qs);
     QCOMPARE(findItem(row, u"tweetLabel"_qs)->property("text").toString(), u"ada"_qs);
