@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -109,14 +110,20 @@ void TweetFeed::searchTweets()
 
 void TweetFeed::decodeTweets(const QByteArray &reply)
 {
-    // Up to 2 MB of JSON, however it is built, never holds the window up. What the reading
-    // gives is taken in this object's thread, with this object as the context: once it is
-    // gone, the tweets are dropped.
+    // Up to 2 MB of JSON, however it is built, never holds the window up. The reading thread
+    // touches only the promise; what it gives reaches this object through a watcher that
+    // is its child, in its thread: once the feed is gone, so is the watcher, and the tweets
+    // are dropped.
     const quint64 ticket = ++m_replies;
-    auto promise = std::make_shared<QPromise<std::optional<QVariantList>>>();
-    promise->future().then(this, [this, ticket](const std::optional<QVariantList> &tweets) {
-        takeTweets(ticket, tweets);
+    using Tweets = std::optional<QVariantList>;
+    auto promise = std::make_shared<QPromise<Tweets>>();
+    auto *watcher = new QFutureWatcher<Tweets>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, ticket] {
+        watcher->deleteLater();
+        if (watcher->future().resultCount() > 0)
+            takeTweets(ticket, watcher->result());
     });
+    watcher->setFuture(promise->future());
     QThreadPool::globalInstance()->start([promise, reply, hook = m_search.beforeReading] {
         promise->start();
         if (hook)
