@@ -2,7 +2,6 @@
 
 #include "Observable.h"
 
-#include <QColor>
 #include <QElapsedTimer>
 #include <QList>
 #include <QQmlListProperty>
@@ -106,7 +105,6 @@ public:
     // The Back key: closes the menu or pops the current tab; does nothing while an alert
     // is up. False when there was nothing to go back from.
     Q_INVOKABLE bool back();
-
 
     // Switches touch input to swipe recognition over every window of the app.
     void enableSwipes();
