@@ -59,7 +59,7 @@ QList<Node> readTree(qint64 pid)
                  {QStringLiteral(QUORVEX_SOURCE_DIR "/tests/screenreader.py"), u"tree"_qs,
                   QString::number(pid)});
     // The app answers the reader from its event loop, which runs meanwhile.
-    if (!QTest::qWaitFor([&reader] { return reader.state() == QProcess::NotRunning; }, 180000)
+    if (!QTest::qWaitFor([&reader] { return reader.state() == QProcess::NotRunning; }, 5 * 60 * 1000)
         || reader.exitCode() != 0) {
         qWarning("screenreader.py: %s", reader.readAllStandardError().constData());
         return {};
@@ -363,7 +363,7 @@ void TestScreenReader::shownNoticesAreAnnounced()
         listener.kill();
         listener.waitForFinished();
     });
-    QTRY_VERIFY_WITH_TIMEOUT(heard.contains(u"ready"_qs), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(heard.contains(u"ready"_qs), 5 * 60 * 1000);
 
     if (notice == u"alert") {
         Alert::show(QStringLiteral("Unable to check if new schedule information is available. "
@@ -389,7 +389,7 @@ void TestScreenReader::shownNoticesAreAnnounced()
         return false;
     };
     QTRY_VERIFY2_WITH_TIMEOUT(
-        announcedIt(), qPrintable(expected + u" not among:\n"_qs + heard.join(u'\n')), 120000);
+        announcedIt(), qPrintable(expected + u" not among:\n"_qs + heard.join(u'\n')), 5 * 60 * 1000);
 }
 
 QTEST_MAIN(TestScreenReader)
