@@ -1071,13 +1071,17 @@ void TestSearch::noteShowsWhileTheListIsPlainText()
     QTRY_VERIFY(window.item(u"search"_qs)->hasActiveFocus());
     for (QChar c : text)
         QTest::keyClick(window.window, c.toLatin1());
-    QQuickItem *note = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((note = window.item(u"searchNote"_qs)), waitForWork);
-    QTRY_COMPARE_WITH_TIMEOUT(textOf(note), u"Pattern too slow; showing plain-text matches"_qs,
-                              waitForWork);
-    const QQuickItem *search = window.item(u"search"_qs);
-    // Under the input, once the column has laid the note out.
-    QTRY_VERIFY(note->mapToScene({0, 0}).y() >= search->mapToScene({0, search->height()}).y() - 1);
+    // Found again at each look: an earlier edit's note may come and go on the way.
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(window.item(u"searchNote"_qs)),
+                              u"Pattern too slow; showing plain-text matches"_qs, waitForWork);
+    // Under the input, once the layout has settled.
+    const auto underTheInput = [&] {
+        const QQuickItem *note = window.item(u"searchNote"_qs);
+        const QQuickItem *search = window.item(u"search"_qs);
+        return note && search
+            && note->mapToScene({0, 0}).y() >= search->mapToScene({0, search->height()}).y() - 1;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(underTheInput(), waitForWork);
     QVERIFY(
         window.screenshot(QString::fromLatin1(QTest::currentDataTag()) + u"-pattern-too-slow"_qs));
 
