@@ -108,8 +108,13 @@ B.ScheduleDisplay {
             placeLater()
         }
         function placeLater() {
-            if (holdingOpening)
-                Qt.callLater(placeOpeningRow)
+            if (holdingOpening && !placement.running)
+                placement.start()
+        }
+        Timer {
+            id: placement
+            interval: 0
+            onTriggered: scheduleList.placeOpeningRow()
         }
         function placeOpeningRow() {
             if (!holdingOpening || width <= 0 || height <= 0)
