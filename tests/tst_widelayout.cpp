@@ -4,6 +4,9 @@
 #include "HeldReply.h"
 #include "QuickItems.h"
 #include "QuietTeardown.h"
+#include "FilteredCollection.h"
+#include "ScheduleDisplay.h"
+#include "Scheduled.h"
 #include "ScheduleView.h"
 #include "Session.h"
 #include "SessionView.h"
@@ -13,11 +16,14 @@
 #include "ViewNavigator.h"
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -41,6 +47,31 @@ int countShown(QQuickItem *root, const QString &name)
     for (QQuickItem *child : root->childItems())
         count += countShown(child, name);
     return count;
+}
+
+// Whether the rows made cover the list's window, from its top to its bottom or to the end of
+// the rows; false while no row shows.
+bool rowsFillTheList(QQuickItem *list, QQuickItem *root)
+{
+    const qreal top = list->property("contentY").toReal();
+    const qreal end = std::min(top + list->height(),
+                               list->property("originY").toReal()
+                                   + list->property("contentHeight").toReal());
+    QList<QRectF> rows;
+    for (int i = 0; i < list->property("count").toInt(); ++i) {
+        const QQuickItem *row = findItem(root, u"slot"_qs + QString::number(i));
+        if (row && row->y() < end && row->y() + row->height() > top)
+            rows.append(QRectF(0, row->y(), 1, row->height()));
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const QRectF &a, const QRectF &b) { return a.top() < b.top(); });
+    qreal covered = top;
+    for (const QRectF &row : std::as_const(rows)) {
+        if (row.top() > covered + 0.5)
+            return false;
+        covered = std::max(covered, row.bottom());
+    }
+    return !rows.isEmpty() && covered >= end - 0.5;
 }
 
 QObject *dataOf(const View *view)
@@ -67,11 +98,15 @@ private Q_SLOTS:
     void turningKeepsWhatIsOpen();
     void theListBesideTakesARefreshedProgramme_data();
     void theListBesideTakesARefreshedProgramme();
+    void aNewerProgrammeLateInTheDayKeepsTheListFilled_data();
+    void aNewerProgrammeLateInTheDayKeepsTheListFilled();
     void theListsMenuOpensBesideIt();
     void anAuthorsTweetsOpenBesideTheFeed();
 
 private:
     void load(QSize size, bool online = false);
+    // The programme the app ships, online, at that moment, in a window of that size.
+    void loadShipped(const QDateTime &now, QSize size, qreal fontScale);
     QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
     void tap(const QString &name);
     void tap(QQuickItem *target);
@@ -125,6 +160,23 @@ void TestWideLayout::load(QSize size, bool online)
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QTRY_VERIFY(!item(u"splashScreen"_qs));
     QTRY_VERIFY(item(u"slot2"_qs));
+}
+
+void TestWideLayout::loadShipped(const QDateTime &now, QSize size, qreal fontScale)
+{
+    Clock::setNow(now);
+    FixedNetwork::online();
+    QFile shipped(QStringLiteral(QUORVEX_SOURCE_DIR "/data/quorvex.xml"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    m_app = std::make_unique<TestApplication>(QString::fromUtf8(shipped.readAll()),
+                                              m_server->url(), std::chrono::minutes(1));
+    m_app->setFontScale(fontScale);
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_window = loadWindow(*m_engine, m_app.get());
+    QVERIFY(m_window);
+    m_window->resize(size);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_VERIFY(!item(u"splashScreen"_qs));
 }
 
 void TestWideLayout::tap(const QString &name)
@@ -333,6 +385,102 @@ void TestWideLayout::theListBesideTakesARefreshedProgramme()
                  u"Renamed afternoon talk"_qs);
     // The session open beside it keeps what it shows.
     QCOMPARE(dataOf(schedule()->activeView()), before);
+}
+
+void TestWideLayout::aNewerProgrammeLateInTheDayKeepsTheListFilled_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qreal>("fontScale");
+    QTest::addColumn<QTime>("time");
+
+    // Late in the day the talks under way are near the end of the list, where the row
+    // above them cannot come to the top; early, the first rows are.
+    const QList<QSize> sizes = {QSize(1024, 640), QSize(640, 360), QSize(360, 640)};
+    for (const QSize size : sizes) {
+        for (const qreal scale : {1.0, 2.0}) {
+            for (const QTime time : {QTime(16, 50), QTime(17, 50), QTime(9, 0)}) {
+                QTest::addRow("%dx%d, font x%.0f, %s", size.width(), size.height(), scale,
+                              qPrintable(time.toString(u"HH:mm")))
+                    << size << scale << time;
+            }
+        }
+    }
+}
+
+// The demo on the first day: the programme the app ships, then the dev server's newer one,
+// arriving while a talk is open beside the list. The list shows rows at once, the talks
+// under way among them, and the next day shows from its first row.
+void TestWideLayout::aNewerProgrammeLateInTheDayKeepsTheListFilled()
+{
+    QFETCH(QSize, size);
+    QFETCH(qreal, fontScale);
+    QFETCH(QTime, time);
+    QTemporaryDir dir;
+    const QString newerPath = dir.filePath(u"newer.xml"_qs);
+    QProcess script;
+    script.start(u"sh"_qs,
+                 {QStringLiteral(QUORVEX_SOURCE_DIR "/tools/devserver/newer-feed.sh"), newerPath,
+                  m_server->url().toString()});
+    QVERIFY(script.waitForFinished(60000));
+    QCOMPARE(script.exitCode(), 0);
+    QFile newer(newerPath);
+    QVERIFY(newer.open(QIODevice::ReadOnly));
+
+    loadShipped(QDateTime(QDate(2012, 11, 1), time), size, fontScale);
+    QTRY_COMPARE(m_server->waiting(), 1);
+    QQuickItem *list = nullptr;
+    QTRY_VERIFY((list = item(u"scheduleList"_qs)));
+    if (size.width() >= 600) {
+        // The list's menu opens About beside it, as a tap on a talk opens the talk.
+        tap(u"menuButton"_qs);
+        tap(u"menuItem0"_qs);
+        QTRY_VERIFY(qobject_cast<AboutView *>(schedule()->activeView()));
+        QTRY_VERIFY(schedule()->sideView());
+        QCOMPARE(list, item(u"scheduleList"_qs));
+    }
+    m_server->answer(newer.readAll());
+    QTRY_COMPARE(m_app->updates, 1);
+
+    const auto *display = qobject_cast<ScheduleDisplay *>(list->parentItem());
+    QVERIFY(display);
+    QTRY_COMPARE(list->property("count").toInt(), display->rows()->length());
+    QTRY_VERIFY(rowsFillTheList(list, m_window->contentItem()));
+    const QString tag = u"newer-%1x%2-font%3-%4"_qs.arg(size.width())
+                            .arg(size.height())
+                            .arg(fontScale)
+                            .arg(time.toString(u"HHmm"));
+    screenshot(tag);
+    QVERIFY(rowsFillTheList(list, m_window->contentItem()));
+    // The row above the first talk under way heads the list, or the list rests at its end
+    // with that row on screen; the talk follows it when there is room.
+    int first = -1;
+    for (int i = 0; i < display->rows()->length() && first < 0; ++i) {
+        if (display->rows()->objectAt<Scheduled>(i)->inProgress())
+            first = i;
+    }
+    QVERIFY(first >= 0);
+    QCOMPARE(display->openingRow(), std::max(0, first - 1));
+    const QQuickItem *opening = item(u"slot"_qs + QString::number(display->openingRow()));
+    const QQuickItem *current = item(u"slot"_qs + QString::number(first));
+    QVERIFY(opening && current);
+    const qreal top = list->property("contentY").toReal();
+    const qreal bottom = top + list->height();
+    const QString where = u"row %1 at %2, the list at %3"_qs.arg(display->openingRow())
+                              .arg(opening->y())
+                              .arg(top);
+    QVERIFY2(opening->y() == top || (list->property("atYEnd").toBool() && opening->y() > top),
+             qPrintable(where));
+    if (opening->y() + opening->height() < bottom)
+        QVERIFY2(current->y() < bottom, qPrintable(where));
+
+    // The next day has other rows: it opens at its start.
+    tap(u"nextDay"_qs);
+    QTRY_COMPARE(display->dayno(), 1);
+    QTRY_VERIFY(rowsFillTheList(list, m_window->contentItem()));
+    screenshot(tag + u"-next-day"_qs);
+    QVERIFY(rowsFillTheList(list, m_window->contentItem()));
+    QCOMPARE(list->property("contentY").toReal(), list->property("originY").toReal());
+    QVERIFY(item(u"slot0"_qs));
 }
 
 void TestWideLayout::theListsMenuOpensBesideIt()

@@ -94,19 +94,30 @@ B.ScheduleDisplay {
 
         // The list reckons its length from the rows it has made, so placing the opening row
         // makes rows that move that reckoning: the list keeps the row in place until the
-        // user moves the list, over a bounded number of placings (two, as a row's height is
-        // known as soon as it is made). Near the end of a day the row cannot come to the
-        // top, and the list rests at its end, with the row on screen.
+        // user moves the list or its rows are replaced, over a bounded number of placings
+        // (two, as a row's height is known as soon as it is made). Near the end of a day the
+        // row cannot come to the top, and the list rests at its end, with the row on screen.
+        // The list tells of a new length or size while it is still laying itself out, and
+        // moving it from there leaves it over rows it never makes: each placing waits until
+        // the list is done.
         property bool holdingOpening: false
-        property bool placing: false
         property int placings: 0
         function showOpeningRow() {
             holdingOpening = scheduleDisplay.openingRow >= 0
             placings = 0
-            placeOpeningRow()
+            placeLater()
+        }
+        function placeLater() {
+            if (holdingOpening && !placement.running)
+                placement.start()
+        }
+        Timer {
+            id: placement
+            interval: 0
+            onTriggered: scheduleList.placeOpeningRow()
         }
         function placeOpeningRow() {
-            if (!holdingOpening || placing || width <= 0 || height <= 0)
+            if (!holdingOpening || width <= 0 || height <= 0)
                 return
             const row = itemAtIndex(scheduleDisplay.openingRow)
             if (row && row.y === contentY)
@@ -115,17 +126,15 @@ B.ScheduleDisplay {
                 holdingOpening = false
                 return
             }
-            placing = true
             positionViewAtIndex(scheduleDisplay.openingRow, ListView.Beginning)
-            placing = false
         }
         // While the opening is held the rows a screen below are made too: near the end of a
         // day the list then knows where it ends, rather than estimating it from rows it has
         // not made.
         displayMarginEnd: holdingOpening ? height : 0
-        onWidthChanged: placeOpeningRow()
-        onHeightChanged: placeOpeningRow()
-        onContentHeightChanged: placeOpeningRow()
+        onWidthChanged: placeLater()
+        onHeightChanged: placeLater()
+        onContentHeightChanged: placeLater()
         onMovementStarted: holdingOpening = false
         Component.onCompleted: showOpeningRow()
         Connections {
@@ -133,10 +142,14 @@ B.ScheduleDisplay {
             function onOpeningRowChanged() { scheduleList.showOpeningRow() }
         }
 
-        // A refresh shows the list from its first row, as a reset of the model would.
+        // A refresh shows the list from its first row, as a reset of the model would; the
+        // opening row was a place among the rows that went.
         Connections {
             target: scheduleDisplay.rows
-            function onRefreshed() { scheduleList.positionViewAtBeginning() }
+            function onRefreshed() {
+                scheduleList.holdingOpening = false
+                scheduleList.positionViewAtBeginning()
+            }
         }
 
         delegate: ScheduleItemRenderer {
