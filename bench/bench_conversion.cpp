@@ -5,7 +5,7 @@
 //   cmake --build build-release --target bench_conversion
 //   build-release/bench/bench_conversion
 // It generates a feed of 20,000 slots and 4,000 speakers (about 35 MB) in memory, times a
-// bare read of it with QXmlStreamReader and the whole conversion (Model::convertData), and
+// bare read of it with QXmlStreamReader and the whole conversion (ProgrammeFeed::convertData), and
 // prints the ratio of the two at the end; the aim is a ratio within 3. Tearing down the
 // collections is left out. It also times the markup stripping of 1 MB of markup-heavy
 // text (aim: well under 100 ms), and, for an update of 10,000 slots, its read, its install
@@ -17,9 +17,9 @@
 #include "FeedReader.h"
 #include "HTML.h"
 #include "ListCollection.h"
-#include "Model.h"
+#include "ProgrammeFeed.h"
 #include "ProgrammeDiff.h"
-#include "QuorvexAndroidPhone.h"
+#include "QuorvexApplication.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -65,11 +65,11 @@ void BM_Parse(benchmark::State &state)
 void BM_Convert(benchmark::State &state)
 {
     const QByteArray &bytes = feed();
-    const std::unique_ptr<Conference> conference(QuorvexAndroidPhone::makeConferenceInfo());
+    const std::unique_ptr<Conference> conference(QuorvexApplication::makeConferenceInfo());
     for (auto _ : state) {
         auto sessions = ListCollection::create(), schedule = ListCollection::create(),
              speakers = ListCollection::create();
-        if (!Model::convertData(*conference, bytes, *sessions, *schedule, *speakers))
+        if (!ProgrammeFeed::convertData(*conference, bytes, *sessions, *schedule, *speakers))
             state.SkipWithError("the generated feed is not well-formed");
 
         state.PauseTiming();
@@ -90,13 +90,13 @@ void BM_Convert(benchmark::State &state)
 // this thread, as they did before the reader sorted. Aim: within 50 ms.
 void BM_InstallUpdate(benchmark::State &state)
 {
-    const std::unique_ptr<Conference> conference(QuorvexAndroidPhone::makeConferenceInfo());
-    const Model::Days days = Model::Days::of(*conference);
+    const std::unique_ptr<Conference> conference(QuorvexApplication::makeConferenceInfo());
+    const ProgrammeFeed::Days days = ProgrammeFeed::Days::of(*conference);
     for (auto _ : state) {
         state.PauseTiming();
         FeedReader reader(updateFeed());
-        Model::Programme programme;
-        if (!Model::readFeed(days, reader, programme))
+        ProgrammeFeed::Programme programme;
+        if (!ProgrammeFeed::readFeed(days, reader, programme))
             state.SkipWithError("the generated feed is not well-formed");
         if (state.range(0) == 0) {
             programme.sessionsOrder = {};
@@ -107,7 +107,7 @@ void BM_InstallUpdate(benchmark::State &state)
              speakers = ListCollection::create();
         state.ResumeTiming();
 
-        Model::install(std::move(programme), *sessions, *schedule, *speakers);
+        ProgrammeFeed::install(std::move(programme), *sessions, *schedule, *speakers);
 
         state.PauseTiming();
         state.counters["slots"] = schedule->length();
@@ -132,13 +132,13 @@ qint64 s_recordsHeap = 0;
 // comparison below. It also weighs the records it makes.
 void BM_ReadUpdate(benchmark::State &state)
 {
-    const std::unique_ptr<Conference> conference(QuorvexAndroidPhone::makeConferenceInfo());
-    const Model::Days days = Model::Days::of(*conference);
+    const std::unique_ptr<Conference> conference(QuorvexApplication::makeConferenceInfo());
+    const ProgrammeFeed::Days days = ProgrammeFeed::Days::of(*conference);
     for (auto _ : state) {
         const qint64 before = heapInUse();
         FeedReader reader(updateFeed());
-        Model::Programme programme;
-        if (!Model::readFeed(days, reader, programme))
+        ProgrammeFeed::Programme programme;
+        if (!ProgrammeFeed::readFeed(days, reader, programme))
             state.SkipWithError("the generated feed is not well-formed");
         state.PauseTiming();
         s_recordsHeap = heapInUse() - before;
@@ -153,20 +153,20 @@ void BM_ReadUpdate(benchmark::State &state)
 // speakers. Aim: within a quarter of the read.
 void BM_CompareProgrammes(benchmark::State &state)
 {
-    const std::unique_ptr<Conference> conference(QuorvexAndroidPhone::makeConferenceInfo());
-    const Model::Days days = Model::Days::of(*conference);
+    const std::unique_ptr<Conference> conference(QuorvexApplication::makeConferenceInfo());
+    const ProgrammeFeed::Days days = ProgrammeFeed::Days::of(*conference);
     FeedReader reader(updateFeed());
-    Model::Programme newer;
-    if (!Model::readFeed(days, reader, newer))
+    ProgrammeFeed::Programme newer;
+    if (!ProgrammeFeed::readFeed(days, reader, newer))
         state.SkipWithError("the generated feed is not well-formed");
-    QFile file(QuorvexAndroidPhone::embeddedFeedPath());
+    QFile file(QuorvexApplication::embeddedFeedPath());
     if (!file.open(QIODevice::ReadOnly))
         state.SkipWithError("the embedded feed cannot be read");
     const QByteArray embedded = file.readAll();
     for (auto _ : state) {
         FeedReader older(embedded);
-        Model::Programme programme;
-        if (!Model::readFeed(days, older, programme))
+        ProgrammeFeed::Programme programme;
+        if (!ProgrammeFeed::readFeed(days, older, programme))
             state.SkipWithError("the embedded feed is not well-formed");
         const ProgrammeDiff diff = ProgrammeDiff::compare(programme.schedule, newer.schedule);
         benchmark::DoNotOptimize(diff.added.size());

@@ -13,8 +13,8 @@
 #include "FeedGenerator.h"
 #include "FeedReader.h"
 #include "ListCollection.h"
-#include "Model.h"
-#include "QuorvexAndroidPhone.h"
+#include "ProgrammeFeed.h"
+#include "QuorvexApplication.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -59,8 +59,8 @@ struct Reading
 // it, and what it added.
 Reading readProgramme(int slotTotal)
 {
-    const std::unique_ptr<Conference> conference(QuorvexAndroidPhone::makeConferenceInfo());
-    const Model::Days days = Model::Days::of(*conference);
+    const std::unique_ptr<Conference> conference(QuorvexApplication::makeConferenceInfo());
+    const ProgrammeFeed::Days days = ProgrammeFeed::Days::of(*conference);
     auto sessions = ListCollection::create(), schedule = ListCollection::create(),
          speakers = ListCollection::create();
     malloc_trim(0);
@@ -68,10 +68,10 @@ Reading readProgramme(int slotTotal)
     QByteArray feed = FeedGenerator::makeFeed(FeedGenerator::Shape::CharacterData, slotTotal);
     {
         FeedReader reader(feed);
-        Model::Programme programme;
-        if (!Model::readFeed(days, reader, programme))
+        ProgrammeFeed::Programme programme;
+        if (!ProgrammeFeed::readFeed(days, reader, programme))
             std::abort();
-        Model::install(std::move(programme), *sessions, *schedule, *speakers);
+        ProgrammeFeed::install(std::move(programme), *sessions, *schedule, *speakers);
     }
     feed = {};
     malloc_trim(0);

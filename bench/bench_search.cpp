@@ -16,8 +16,8 @@
 #include "Conference.h"
 #include "FilteredCollection.h"
 #include "ListCollection.h"
-#include "Model.h"
-#include "QuorvexAndroidPhone.h"
+#include "ProgrammeFeed.h"
+#include "QuorvexApplication.h"
 #include "SearchFilter.h"
 #include "Session.h"
 #include "Speaker.h"
@@ -112,8 +112,8 @@ struct Programme
 
     explicit Programme(const QByteArray &feed)
     {
-        const std::unique_ptr<Conference> conference(QuorvexAndroidPhone::makeConferenceInfo());
-        Model::convertData(*conference, feed, *sessions, *schedule, *speakers);
+        const std::unique_ptr<Conference> conference(QuorvexApplication::makeConferenceInfo());
+        ProgrammeFeed::convertData(*conference, feed, *sessions, *schedule, *speakers);
         listed.setSourceCollection(sessions.get());
     }
 };

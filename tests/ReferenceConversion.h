@@ -13,7 +13,7 @@
 
 // The feed conversion written over a document tree: the rules read straight off the
 // elements. Slow on deep documents (building the tree is), but obviously what the rules
-// say; Model must give the same records.
+// say; ProgrammeFeed must give the same records.
 namespace Reference {
 
 struct Converted

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "HttpRequest.h"
-#include "MobileLayout.h"
-#include "QuorvexAndroidPhone.h"
+#include "ConferenceTabs.h"
+#include "QuorvexApplication.h"
 
 // The application with an embedded feed and an update address of the test's choosing.
-class TestApplication : public MobileLayout
+class TestApplication : public ConferenceTabs
 {
 public:
     TestApplication(const QString &embedded, const QUrl &updateUrl,
@@ -15,10 +15,10 @@ public:
         auto *request = new HttpRequest(updateUrl, HttpRequest::Format::Xml);
         request->setTimeout(timeout);
         setNewData(request);
-        setConference(QuorvexAndroidPhone::makeConferenceInfo());
+        setConference(QuorvexApplication::makeConferenceInfo());
         setSplashScreenMinimumDisplayTime(0);
         // A taken update replaces every collection at once.
-        connect(this, &CommonApplication::scheduleChanged, this, [this] { ++updates; });
+        connect(this, &ProgrammeApplication::scheduleChanged, this, [this] { ++updates; });
     }
 
     int updates = 0;

@@ -71,7 +71,7 @@ private:
     std::unique_ptr<AppWindow> openAbout(QSize size = QSize(360, 640));
     static AboutView *about(const AppWindow &app)
     {
-        return qobject_cast<AboutView *>(app.app->secheduleView()->activeView());
+        return qobject_cast<AboutView *>(app.app->scheduleTab()->activeView());
     }
 };
 
@@ -111,7 +111,7 @@ void TestAbout::mailButtonWritesToTheOrganisers()
     QTRY_COMPARE(app->opened, QStringList{QStringLiteral("mailto:" QUORVEX_CONTACT_EMAIL)});
     QCOMPARE(AboutView::contactAddress(), QStringLiteral(QUORVEX_CONTACT_EMAIL));
     QVERIFY(!AboutView::contactAddress().contains(u'?'));
-    QCOMPARE(app->app->secheduleView()->length(), 2);
+    QCOMPARE(app->app->scheduleTab()->length(), 2);
     QVERIFY(about(*app));
 }
 
@@ -146,7 +146,7 @@ void TestAbout::logoAndLinksOpenTheirPages()
     QTest::qWait(100);
     QCOMPARE(app->opened.size(), 1);
     QCOMPARE(app->app->selectedIndex(), 0);
-    QCOMPARE(app->app->secheduleView()->length(), 2);
+    QCOMPARE(app->app->scheduleTab()->length(), 2);
     QVERIFY(about(*app));
     QVERIFY(app->item(QStringLiteral("conferenceLogo")));
 }
@@ -175,7 +175,7 @@ void TestAbout::otherTextsAndTheBackgroundDoNothing()
     }
     QTest::qWait(100);
     QVERIFY(app->opened.isEmpty());
-    QCOMPARE(app->app->secheduleView()->length(), 2);
+    QCOMPARE(app->app->scheduleTab()->length(), 2);
     QVERIFY(about(*app));
 }
 
@@ -238,8 +238,8 @@ void TestAbout::backReturnsToTheSchedule()
     auto app = openAbout();
     QVERIFY(app);
     QVERIFY(app->tap(QStringLiteral("backButton")));
-    QTRY_COMPARE(app->app->secheduleView()->length(), 1);
-    QVERIFY(qobject_cast<ScheduleView *>(app->app->secheduleView()->activeView()));
+    QTRY_COMPARE(app->app->scheduleTab()->length(), 1);
+    QVERIFY(qobject_cast<ScheduleView *>(app->app->scheduleTab()->activeView()));
     QTRY_COMPARE(app->item(QStringLiteral("viewTitle"))->property("text").toString(),
                  QStringLiteral("Schedule"));
     QVERIFY(app->opened.isEmpty());

@@ -371,7 +371,7 @@ std::unique_ptr<AppWindow> TestAccessibility::show(const QString &screen, qreal 
         QVERIFY(QTest::qWaitForWindowExposed(app->window));
         QTRY_VERIFY(!app->item(QStringLiteral("splashScreen")));
         QTRY_VERIFY(app->item(QStringLiteral("slot1")));
-        ViewNavigator *schedule = app->app->secheduleView();
+        ViewNavigator *schedule = app->app->scheduleTab();
         if (screen == u"schedule") {
         } else if (screen == u"menu") {
             QVERIFY(app->tap(QStringLiteral("menuButton")));

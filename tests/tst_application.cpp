@@ -9,7 +9,7 @@
 #include "ListCollection.h"
 #include "Mobile.h"
 #include "MultiDensityImage.h"
-#include "QuorvexAndroidPhone.h"
+#include "QuorvexApplication.h"
 #include "QuorvexConfig.h"
 #include "ScheduleDisplay.h"
 #include "ScheduleView.h"
@@ -52,14 +52,14 @@ QString firstTitle(const ListCollection *schedule)
 
 // Sets its feed and its conference while it is built, then changes one of them, as a
 // subclass may before the app starts.
-class ChangedBeforeStart : public MobileLayout
+class ChangedBeforeStart : public ConferenceTabs
 {
 public:
     enum Change { None, Feed, Dates };
     ChangedBeforeStart(Change change)
     {
         setInitialData(feed(u"1"_qs, u"First"_qs).toUtf8());
-        setConference(QuorvexAndroidPhone::makeConferenceInfo());
+        setConference(QuorvexApplication::makeConferenceInfo());
         if (change == Feed)
             setInitialData(feed(u"1"_qs, u"Second"_qs).toUtf8());
         else if (change == Dates)
@@ -144,18 +144,18 @@ QUrl TestApplicationShell::serve(int status, const QByteArray &body)
 
 void TestApplicationShell::startUpSettings()
 {
-    QuorvexAndroidPhone phone;
+    QuorvexApplication phone;
     QCOMPARE(phone.splashScreenMinimumDisplayTime(), 2000);
     QCOMPARE(phone.splashScreenScaleMode(), u"zoom"_qs);
     QCOMPARE(phone.percentWidth(), 100);
     QCOMPARE(phone.percentHeight(), 100);
     QVERIFY(phone.splashScreenVisible());
     QCOMPARE(phone.conference()->dates(), QStringList({"01/11/2012", "02/11/2012"}));
-    QCOMPARE(phone.conference()->daynos(), QList<int>({4, 5}));
+    QCOMPARE(phone.conference()->weekdays(), QList<int>({4, 5}));
     QCOMPARE(phone.conference()->dayName(1), u"Fri"_qs);
     // Whatever address the build was configured with, as the generated header has it.
-    QCOMPARE(phone.newData()->url(), QUrl(QStringLiteral(QUORVEX_UPDATE_URL)));
-    QVERIFY(phone.newData()->url().isValid());
+    QCOMPARE(phone.updateRequest()->url(), QUrl(QStringLiteral(QUORVEX_UPDATE_URL)));
+    QVERIFY(phone.updateRequest()->url().isValid());
     QCOMPARE(phone.aboutView(), u"AboutView"_qs);
     QVERIFY(phone.aboutTwitterView().isEmpty());
     QCOMPARE(phone.firstTweets(), u"qvxlive"_qs);
@@ -166,7 +166,7 @@ void TestApplicationShell::startUpSettings()
 void TestApplicationShell::embeddedFeedFillsCollectionsOnInitialise()
 {
     FixedNetwork::install({});
-    QuorvexAndroidPhone phone;
+    QuorvexApplication phone;
     phone.setSplashScreenMinimumDisplayTime(10);
     phone.start();
     QVERIFY(phone.schedule()->length() >= 40);
@@ -242,12 +242,12 @@ void TestApplicationShell::newerFeedReplacesCollections()
 
     const QUrl url = serve(200, feed(fetched, u"Fetched"_qs).toUtf8());
     TestApplication app(feed(embedded, u"Embedded"_qs), url);
-    QSignalSpy answered(app.newData(), &HttpRequest::result);
+    QSignalSpy answered(app.updateRequest(), &HttpRequest::result);
     app.start();
     // Held as a screen would hold it.
     const std::shared_ptr<ListCollection> oldSchedule = app.schedule()->shared_from_this();
     ListCollection *const oldSessions = app.sessions();
-    QSignalSpy replaced(&app, &CommonApplication::scheduleChanged);
+    QSignalSpy replaced(&app, &ProgrammeApplication::scheduleChanged);
     QCOMPARE(firstTitle(oldSchedule.get()), u"Embedded"_qs);
     QTRY_COMPARE(answered.count(), 1);
 
@@ -377,8 +377,8 @@ void TestApplicationShell::hostileRepliesEndInTime()
         HostileServer::Reply(reply), body, std::chrono::milliseconds(300), announced);
     // Quiet for a second is a fault; so is anything not done within three, however busy.
     TestApplication app(feed(u"1"_qs, u"Embedded"_qs), server.url(), std::chrono::seconds(1));
-    app.newData()->setDeadline(std::chrono::seconds(3));
-    QCOMPARE(app.newData()->maxBodySize(), CommonApplication::updateSizeLimit);
+    app.updateRequest()->setDeadline(std::chrono::seconds(3));
+    QCOMPARE(app.updateRequest()->maxBodySize(), ProgrammeApplication::updateSizeLimit);
 
     // The window's thread must stay free.
     QElapsedTimer clock;
@@ -405,7 +405,7 @@ void TestApplicationShell::hostileRepliesEndInTime()
     if (HoldMeter::tellsTheAppsOwn)
         QVERIFY2(held.longest() < hold, qPrintable(u"held for %1 ms"_qs.arg(held.longest())));
     // However long the body, no more than the limit was taken in.
-    QVERIFY(server.bytesSent() < 64 * CommonApplication::updateSizeLimit);
+    QVERIFY(server.bytesSent() < 64 * ProgrammeApplication::updateSizeLimit);
 }
 
 // An update reply that never ends, sent as fast as the connection takes it, three times
@@ -413,14 +413,14 @@ void TestApplicationShell::hostileRepliesEndInTime()
 // little more, and memory is not left holding what came.
 void TestApplicationShell::givenUpUpdateStopsAtOnce()
 {
-    const qint64 limit = CommonApplication::updateSizeLimit;
+    const qint64 limit = ProgrammeApplication::updateSizeLimit;
     const qint64 mib = 1024 * 1024;
     const qint64 peakBefore = ProcessMemory::peak();
     for (int run = 0; run < 3; ++run) {
         FloodServer server;
         TestApplication app(feed(u"1"_qs, u"Embedded"_qs), server.url(), std::chrono::seconds(5));
         qint64 sentAtGiveUp = -1;
-        connect(app.newData(), &HttpRequest::fault, this,
+        connect(app.updateRequest(), &HttpRequest::fault, this,
                 [&] { sentAtGiveUp = server.bytesSent(); });
         app.start();
         QTRY_VERIFY_WITH_TIMEOUT(!app.alerts().isEmpty(), 20000);
@@ -464,7 +464,7 @@ void TestApplicationShell::feedsWithinTheSizeLimitFitInMemory()
 {
     QFETCH(QByteArray, body);
     QFETCH(QString, taken);
-    QVERIFY(body.size() <= CommonApplication::updateSizeLimit);
+    QVERIFY(body.size() <= ProgrammeApplication::updateSizeLimit);
 
     HostileServer server(HostileServer::Reply::Body, body);
     TestApplication app(feed(u"1"_qs, u"Embedded"_qs), server.url());
@@ -485,10 +485,10 @@ void TestApplicationShell::feedsWithinTheSizeLimitFitInMemory()
 // above run on a shorter deadline of their own.
 void TestApplicationShell::updateRequestLimits()
 {
-    QuorvexAndroidPhone phone;
-    QVERIFY(phone.newData());
-    QCOMPARE(phone.newData()->maxBodySize(), qint64(8 * 1024 * 1024));
-    QCOMPARE(phone.newData()->deadline(), std::chrono::milliseconds(60000));
+    QuorvexApplication phone;
+    QVERIFY(phone.updateRequest());
+    QCOMPARE(phone.updateRequest()->maxBodySize(), qint64(8 * 1024 * 1024));
+    QCOMPARE(phone.updateRequest()->deadline(), std::chrono::milliseconds(60000));
 }
 
 void TestApplicationShell::offlineStartSendsNothing()

@@ -145,7 +145,7 @@ private:
     void back() { QTest::keyClick(m_window, Qt::Key_Escape); }
     // Drags the content of a scroller up as a finger would, until its end shows.
     void scrollToTheEnd(QQuickItem *scroller);
-    ViewNavigator *tab() const { return m_app->secheduleView(); }
+    ViewNavigator *tab() const { return m_app->scheduleTab(); }
     View *top() const { return tab()->activeView(); }
     QObject *shown() const { return top() ? top()->viewData().value<QObject *>() : nullptr; }
     Session *sessionTitled(const QString &title) const;

@@ -4,7 +4,7 @@
 #include "HTML.h"
 #include "HttpRequest.h"
 #include "ListCollection.h"
-#include "Model.h"
+#include "ProgrammeFeed.h"
 #include "ProcessMemory.h"
 #include "ProgrammeDiff.h"
 #include "QuorvexConference.h"
@@ -175,7 +175,7 @@ void TestFeedTool::sameOutputWhicheverReaderReads_data()
                 << dir.filePath(name) << QStringList{QStringLiteral("--check")};
         }
     }
-    QTest::newRow("embedded programme") << QuorvexAndroidPhone::embeddedFeedPath() << QStringList();
+    QTest::newRow("embedded programme") << QuorvexApplication::embeddedFeedPath() << QStringList();
 }
 
 void TestFeedTool::sameOutputWhicheverReaderReads()
@@ -258,7 +258,7 @@ void TestFeedTool::embeddedFeedConvertsAndIsClean()
 // holds every character that an HTML reader finds in it: only the markup goes.
 void TestFeedTool::embeddedTextsLoseNoCharacterToTheStripping()
 {
-    QFile file(QuorvexAndroidPhone::embeddedFeedPath());
+    QFile file(QuorvexApplication::embeddedFeedPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QDomDocument document;
     QVERIFY(bool(document.setContent(file.readAll())));
@@ -954,8 +954,8 @@ void TestFeedTool::diffSaysWhatTheAppWouldShow()
     TestApplication app(QString::fromUtf8(older),
                         QUrl(u"http://127.0.0.1:%1/feed.xml"_qs.arg(port)),
                         std::chrono::seconds(30));
-    QSignalSpy answered(app.newData(), &HttpRequest::result);
-    QSignalSpy faulted(app.newData(), &HttpRequest::fault);
+    QSignalSpy answered(app.updateRequest(), &HttpRequest::result);
+    QSignalSpy faulted(app.updateRequest(), &HttpRequest::fault);
     app.start();
     QTRY_VERIFY_WITH_TIMEOUT(answered.count() + faulted.count() == 1, 30000);
     if (exitCode == 3) {

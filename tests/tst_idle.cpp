@@ -169,7 +169,7 @@ TestIdle::Counts TestIdle::watch(int milliseconds)
 // Brings up one screen; false when the app has no such screen (yet).
 bool TestIdle::open(const QString &screen)
 {
-    ViewNavigator *schedule = m_app->secheduleView();
+    ViewNavigator *schedule = m_app->scheduleTab();
     if (screen == u"schedule")
         return schedule->activeView() != nullptr;
     if (screen == u"schedule, talks in progress") {
@@ -236,13 +236,13 @@ void TestIdle::screenAtRestDrawsNothing()
         m_server = std::make_unique<HostileServer>(HostileServer::Reply::Body,
                                                    feedWithVersion(m_feed, update));
         load(m_server->url());
-        QSignalSpy answered(m_app->newData(), &HttpRequest::result);
+        QSignalSpy answered(m_app->updateRequest(), &HttpRequest::result);
         QTRY_COMPARE(answered.count(), 1);
         QTRY_COMPARE(m_app->updates, update == "99" ? 1 : 0);
     } else {
         load({});
     }
-    QTRY_VERIFY(m_app->secheduleView()->activeView());
+    QTRY_VERIFY(m_app->scheduleTab()->activeView());
     if (!open(screen)) {
         QVERIFY2(!screen.contains(u"in progress"), "no talk is marked in progress");
         QSKIP("The app has no such screen");

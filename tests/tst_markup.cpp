@@ -274,7 +274,7 @@ void TestMarkup::feedTextsAreDrawnAsWritten()
     }
     // The session screen, its menu, and the speaker's screen.
     m_app->setSelectedIndex(0);
-    ViewNavigator *tab = m_app->secheduleView();
+    ViewNavigator *tab = m_app->scheduleTab();
     QObject *session = m_app->sessions()->at(0).value<QObject *>();
     QVERIFY(tab->pushView(u"SessionView"_qs, QVariant::fromValue(session)));
     QTRY_VERIFY(item(u"sessionTitle"_qs));

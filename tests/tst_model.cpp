@@ -2,7 +2,7 @@
 #include "FeedReader.h"
 #include "ListCollection.h"
 #include "HostileFeeds.h"
-#include "Model.h"
+#include "ProgrammeFeed.h"
 #include "OnceThrough.h"
 #include "QuorvexConference.h"
 #include "ReferenceConversion.h"
@@ -37,7 +37,7 @@ struct Converted
 
     explicit Converted(const QByteArray &feed)
     {
-        converted = Model::convertData(*quorvexConference(), feed, *sessions, *schedule, *speakers);
+        converted = ProgrammeFeed::convertData(*quorvexConference(), feed, *sessions, *schedule, *speakers);
     }
     explicit Converted(const QString &xml) : Converted(xml.toUtf8()) {}
 
@@ -56,12 +56,12 @@ QString readByQt(const QByteArray &feed)
 {
     OnceThrough bytes(feed);
     FeedReader reader(&bytes);
-    Model::Programme programme;
-    if (!Model::readFeed(Model::Days::of(*quorvexConference()), reader, programme))
+    ProgrammeFeed::Programme programme;
+    if (!ProgrammeFeed::readFeed(ProgrammeFeed::Days::of(*quorvexConference()), reader, programme))
         return {};
     auto sessions = ListCollection::create(), schedule = ListCollection::create(),
          speakers = ListCollection::create();
-    Model::install(std::move(programme), *sessions, *schedule, *speakers);
+    ProgrammeFeed::install(std::move(programme), *sessions, *schedule, *speakers);
     return Reference::describe(*sessions, *schedule, *speakers);
 }
 
@@ -143,7 +143,7 @@ void TestModel::minuteKey()
     QFETCH(QString, time);
     QFETCH(QString, day);
     QFETCH(int, key);
-    QCOMPARE(Model::minuteKey(Scheduled(day, QString(), time)), key);
+    QCOMPARE(ProgrammeFeed::minuteKey(Scheduled(day, QString(), time)), key);
 }
 
 void TestModel::slotsOrderedByDayAndTime()
@@ -196,8 +196,8 @@ void TestModel::installedOrderIsAFreshSortsAfterChanges()
     const auto freshSchedule = [&c] {
         QVariantList slots = c.schedule->source();
         std::stable_sort(slots.begin(), slots.end(), [](const QVariant &a, const QVariant &b) {
-            return Model::minuteKey(*qobject_cast<Scheduled *>(a.value<QObject *>()))
-                < Model::minuteKey(*qobject_cast<Scheduled *>(b.value<QObject *>()));
+            return ProgrammeFeed::minuteKey(*qobject_cast<Scheduled *>(a.value<QObject *>()))
+                < ProgrammeFeed::minuteKey(*qobject_cast<Scheduled *>(b.value<QObject *>()));
         });
         return slots;
     };
@@ -409,7 +409,7 @@ void TestModel::conversionReplacesItemsAndKeepsFilter()
         return qobject_cast<Scheduled *>(item.value<QObject *>())->day() == u"Fri";
     });
     auto sessions = ListCollection::create(), speakers = ListCollection::create();
-    Model::convertData(*quorvexConference(), uR"(<p>
+    ProgrammeFeed::convertData(*quorvexConference(), uR"(<p>
         <scheduled date="01/11/2012" sessionType="session"><session title="Thu"/></scheduled>
         <scheduled date="02/11/2012" sessionType="session"><session title="Fri"/></scheduled>
         </p>)"_qs.toUtf8(),
@@ -641,7 +641,7 @@ void TestModel::refusedDocumentsLeaveCollections()
     QFETCH(QByteArray, feed);
     Converted c(u"<p><scheduled sessionType=\"session\"><session title=\"Kept\"/></scheduled></p>"_qs);
     QString error;
-    QVERIFY(!Model::convertData(*quorvexConference(), feed, *c.sessions, *c.schedule, *c.speakers, &error));
+    QVERIFY(!ProgrammeFeed::convertData(*quorvexConference(), feed, *c.sessions, *c.schedule, *c.speakers, &error));
     QVERIFY(error.contains(u"line"));
     QCOMPARE(names(*c.sessions, "title"), QStringList({"Kept"}));
     QCOMPARE(c.schedule->length(), 1);
@@ -730,7 +730,7 @@ void TestModel::attributesPerStartTag()
     Converted c(
         u"<p><scheduled sessionType=\"session\"><session title=\"Kept\"/></scheduled></p>"_qs);
     QString error;
-    QCOMPARE(Model::convertData(*quorvexConference(), feed, *c.sessions, *c.schedule, *c.speakers,
+    QCOMPARE(ProgrammeFeed::convertData(*quorvexConference(), feed, *c.sessions, *c.schedule, *c.speakers,
                                 &error),
              read);
     // The reading over a document tree, which the fuzzing holds the conversion to, agrees.
@@ -812,7 +812,7 @@ void TestModel::slotsSpeakersAndDepthPerFeed()
     Converted c(
         u"<p><scheduled sessionType=\"session\"><session title=\"Kept\"/></scheduled></p>"_qs);
     QString error;
-    const bool read = Model::convertData(*quorvexConference(), feed, *c.sessions, *c.schedule,
+    const bool read = ProgrammeFeed::convertData(*quorvexConference(), feed, *c.sessions, *c.schedule,
                                          *c.speakers, &error);
     if (refusal.isEmpty()) {
         QVERIFY2(read, qPrintable(error));
@@ -847,7 +847,7 @@ void TestModel::versionReadFromTheRootAlone()
     QFETCH(QString, version);
     QFETCH(bool, readable);
     bool ok = !readable;
-    QCOMPARE(Model::versionText(feed, &ok), version);
+    QCOMPARE(ProgrammeFeed::versionText(feed, &ok), version);
     QCOMPARE(ok, readable);
 }
 

@@ -1181,8 +1181,8 @@ void TestNetworkAccess::misbehavingServerIsLeftInTime()
         FixedNetwork::online();
         app = std::make_unique<TestApplication>(QStringLiteral("<programme version=\"1\"/>"),
                                                 server.url(), deadline);
-        app->newData()->setDeadline(deadline);
-        connect(app->newData(), &HttpRequest::fault, this, [&] { failed = true; });
+        app->updateRequest()->setDeadline(deadline);
+        connect(app->updateRequest(), &HttpRequest::fault, this, [&] { failed = true; });
         app->start();
         break;
     case Consumer::Search:

@@ -1,8 +1,8 @@
 #include "Conference.h"
 #include "EcmaRegExp.h"
 #include "ListCollection.h"
-#include "Model.h"
-#include "QuorvexAndroidPhone.h"
+#include "ProgrammeFeed.h"
+#include "QuorvexApplication.h"
 #include "SearchFilter.h"
 #include "Session.h"
 #include "SessionEvent.h"
@@ -45,9 +45,9 @@ struct Programme
     Programme()
     {
         QFile file(QStringLiteral(QUORVEX_TEST_DATA "/search.xml"));
-        const std::unique_ptr<Conference> conference(QuorvexAndroidPhone::makeConferenceInfo());
+        const std::unique_ptr<Conference> conference(QuorvexApplication::makeConferenceInfo());
         if (!file.open(QIODevice::ReadOnly)
-            || !Model::convertData(*conference, file.readAll(), *sessions, *schedule, *speakers))
+            || !ProgrammeFeed::convertData(*conference, file.readAll(), *sessions, *schedule, *speakers))
             qFatal("search.xml is missing or broken");
     }
 };

@@ -90,7 +90,7 @@ private:
     QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
     ScheduleDisplay *display() const
     {
-        auto *view = m_app->secheduleView()->activeView();
+        auto *view = m_app->scheduleTab()->activeView();
         return view ? view->findChild<ScheduleDisplay *>() : nullptr;
     }
 

@@ -124,7 +124,7 @@ private:
     void tap(const QString &name);
     ScheduleView *scheduleView() const
     {
-        return qobject_cast<ScheduleView *>(m_app->secheduleView()->activeView());
+        return qobject_cast<ScheduleView *>(m_app->scheduleTab()->activeView());
     }
     ScheduleDisplay *display() const
     {
@@ -415,7 +415,7 @@ void TestUi::aboutOpensInsideTheTabAndBackReturns()
         QTRY_VERIFY(item(u"menuItem0"_qs));
         QTest::keyClick(m_window, Qt::Key_Escape);
         QVERIFY(!m_app->menuOpen());
-        QCOMPARE(m_app->secheduleView()->length(), 1);
+        QCOMPARE(m_app->scheduleTab()->length(), 1);
         QTRY_VERIFY(!item(u"menuItem0"_qs));
         // A tap beside the menu closes it too, and it opens again after.
         tap(u"menuButton"_qs);
@@ -432,7 +432,7 @@ void TestUi::aboutOpensInsideTheTabAndBackReturns()
     } else {
         tap(u"infoButton"_qs);
     }
-    ViewNavigator *tab = m_app->secheduleView();
+    ViewNavigator *tab = m_app->scheduleTab();
     QTRY_COMPARE(tab->length(), 2);
     QTRY_VERIFY(tab->activeView()->x() > 0); // slides in from the right
     QCOMPARE(m_app->selectedIndex(), 0);
@@ -550,8 +550,8 @@ void TestUi::refreshReachesScreensOnShow()
     // Schedule tab covered by the About screen, Tweets tab on its first screen, Sessions
     // tab on its first screen, Speakers tab never opened.
     tap(u"infoButton"_qs);
-    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
-    View *about = m_app->secheduleView()->activeView();
+    QTRY_COMPARE(m_app->scheduleTab()->length(), 2);
+    View *about = m_app->scheduleTab()->activeView();
     tap(u"tab3"_qs);
     View *tweets = m_app->twitterView()->activeView();
     QVERIFY(tweets);
@@ -766,7 +766,7 @@ void TestUi::refreshedScheduleShowsTheNewProgramme()
 
     // Covered and uncovered again, the screen is made from what it was handed.
     tap(u"infoButton"_qs);
-    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+    QTRY_COMPARE(m_app->scheduleTab()->length(), 2);
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_VERIFY(display());
     QCOMPARE(display()->schedule(), m_app->schedule());
@@ -779,7 +779,7 @@ void TestUi::alertsStackAndBlockBack()
     load(thursday);
     QTRY_VERIFY(display());
     tap(u"infoButton"_qs);
-    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+    QTRY_COMPARE(m_app->scheduleTab()->length(), 2);
 
     Alert::show(u"First message"_qs, u"First"_qs);
     Alert::show(u"Unable to check if new schedule information is available. Schedule may be out of date."_qs,
@@ -791,7 +791,7 @@ void TestUi::alertsStackAndBlockBack()
     screenshot(u"alert"_qs);
 
     QTest::keyClick(m_window, Qt::Key_Escape);
-    QCOMPARE(m_app->secheduleView()->length(), 2); // Back does nothing under an alert
+    QCOMPARE(m_app->scheduleTab()->length(), 2); // Back does nothing under an alert
     tap(u"tab1"_qs);
     QCOMPARE(m_app->selectedIndex(), 0); // nor does a tap on what it covers
 
@@ -804,14 +804,14 @@ void TestUi::alertsStackAndBlockBack()
     QTRY_VERIFY(m_app->alerts().isEmpty());
 
     QTest::keyClick(m_window, Qt::Key_Escape);
-    QCOMPARE(m_app->secheduleView()->length(), 1);
+    QCOMPARE(m_app->scheduleTab()->length(), 1);
 }
 
 void TestUi::embeddedProgrammeOnAPhoneScreen()
 {
     Clock::setNow(friday);
     FixedNetwork::install({});
-    QuorvexAndroidPhone phone;
+    QuorvexApplication phone;
     phone.setSplashScreenMinimumDisplayTime(0);
     QQmlApplicationEngine engine;
     m_window = loadWindow(engine, &phone);
@@ -860,14 +860,14 @@ void TestUi::walkThroughTheEmbeddedProgramme()
     }
     QVERIFY(slot);
     tap(talk);
-    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+    QTRY_COMPARE(m_app->scheduleTab()->length(), 2);
     QTRY_VERIFY(item(u"sessionPlace"_qs));
     QCOMPARE(textOf(item(u"sessionPlace"_qs)), day + u' ' + slot->timeAndLocation());
     QTest::qWait(300);
     screenshot(u"walk-session"_qs);
 
     tap(u"speakerRow0"_qs);
-    QTRY_COMPARE(m_app->secheduleView()->length(), 3);
+    QTRY_COMPARE(m_app->scheduleTab()->length(), 3);
     QTRY_VERIFY(item(u"talkWhen"_qs));
     QVERIFY(textOf(item(u"talkWhen"_qs)).startsWith(day + u' ')
             || textOf(item(u"talkWhen"_qs)).startsWith(u"Friday "_qs));
@@ -898,9 +898,9 @@ void TestUi::walkThroughTheEmbeddedProgramme()
     tap(u"tab0"_qs);
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTest::keyClick(m_window, Qt::Key_Escape);
-    QTRY_COMPARE(m_app->secheduleView()->length(), 1);
+    QTRY_COMPARE(m_app->scheduleTab()->length(), 1);
     tap(u"infoButton"_qs);
-    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+    QTRY_COMPARE(m_app->scheduleTab()->length(), 2);
     QTest::qWait(300);
     screenshot(u"walk-about"_qs);
 }
@@ -961,7 +961,7 @@ void TestUi::popOnTheFirstScreenLeavesIt()
 {
     load(thursday);
     QTRY_VERIFY(item(u"slot1"_qs));
-    ViewNavigator *tab = m_app->secheduleView();
+    ViewNavigator *tab = m_app->scheduleTab();
     const QPointer<ScheduleView> first = scheduleView();
     QSignalSpy lengthChanged(tab, &ViewNavigator::lengthChanged);
     tab->popView();
@@ -987,7 +987,7 @@ void TestUi::twoDaysOnOneWeekdayOpenOnTheLast()
     conference->setDaynos({4, 4});
     // The schedule screen made anew chooses its day again.
     tap(u"infoButton"_qs);
-    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+    QTRY_COMPARE(m_app->scheduleTab()->length(), 2);
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_VERIFY(display());
 
@@ -1274,7 +1274,7 @@ void TestUi::marksGoWithTheScheduleScreen()
     loadFeed(QDateTime(firstDay, QTime(10, 0)), fixture("now.xml"));
     QTRY_COMPARE(rowsMarkedNow("nowBadge"), QStringList({"Parallel one", "Parallel two"}));
     tap(u"infoButton"_qs);
-    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+    QTRY_COMPARE(m_app->scheduleTab()->length(), 2);
 
     // Back after the talks are over, the schedule screen made anew marks only what is on.
     Clock::setNow(QDateTime(firstDay, QTime(11, 45)));
@@ -1419,7 +1419,7 @@ void TestUi::newerProgrammeMarksMovedAndNew()
     // The session screen says where the talk is now, and under it where it was; an unmoved
     // one says nothing of the kind.
     tap(u"slot1"_qs);
-    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+    QTRY_COMPARE(m_app->scheduleTab()->length(), 2);
     QTRY_COMPARE(textOf(item(u"sessionWas"_qs)), u"Was Thursday 09:30 AM in Room 2"_qs);
     QCOMPARE(textOf(item(u"sessionPlace"_qs)), u"Thursday 09:30 AM in Room 3"_qs);
     QVERIFY(item(u"sessionWas"_qs)->mapToScene(QPointF()).y()
@@ -1428,15 +1428,15 @@ void TestUi::newerProgrammeMarksMovedAndNew()
                    .y());
     screenshot(u"session-moved"_qs);
     QTest::keyClick(m_window, Qt::Key_Escape);
-    QTRY_COMPARE(m_app->secheduleView()->length(), 1);
+    QTRY_COMPARE(m_app->scheduleTab()->length(), 1);
     tap(u"slot2"_qs);
-    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+    QTRY_COMPARE(m_app->scheduleTab()->length(), 2);
     QTRY_COMPARE(textOf(item(u"sessionWas"_qs)), u"Listed before: Ada Mwangi, Bo Lindqvist"_qs);
     screenshot(u"session-changed"_qs);
     QTest::keyClick(m_window, Qt::Key_Escape);
-    QTRY_COMPARE(m_app->secheduleView()->length(), 1);
+    QTRY_COMPARE(m_app->scheduleTab()->length(), 1);
     tap(u"slot3"_qs);
-    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+    QTRY_COMPARE(m_app->scheduleTab()->length(), 2);
     QTRY_VERIFY(item(u"sessionTitle"_qs));
     QVERIFY(!item(u"sessionWas"_qs));
 }

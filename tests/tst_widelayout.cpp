@@ -112,7 +112,7 @@ private:
     void tap(QQuickItem *target);
     void screenshot(const QString &name) { QVERIFY(saveScreenshot(m_window, name)); }
     // The Schedule tab's navigator.
-    ViewNavigator *schedule() const { return m_app->secheduleView(); }
+    ViewNavigator *schedule() const { return m_app->scheduleTab(); }
 
     std::unique_ptr<HeldReply> m_server;
     std::unique_ptr<TestApplication> m_app;

@@ -2,7 +2,7 @@
 // reports when the schedule's rows are first on screen and how much memory it took.
 
 #include "NetworkInfo.h"
-#include "QuorvexAndroidPhone.h"
+#include "QuorvexApplication.h"
 #include "StartupProbe.h"
 #include "WarmUp.h"
 
@@ -36,7 +36,7 @@ int main(int argc, char *argv[])
 
     if (qEnvironmentVariableIntValue("QUORVEX_BENCH_ONLINE") == 0)
         NetworkInfo::setCurrent(std::make_unique<Offline>());
-    QuorvexAndroidPhone phone;
+    QuorvexApplication phone;
     // QUORVEX_BENCH_SPLASH=MS keeps the splash up that long and reports the first frame on
     // which the rows are no longer covered at all, not even by the fading splash.
     const int splash = qEnvironmentVariableIntValue("QUORVEX_BENCH_SPLASH");

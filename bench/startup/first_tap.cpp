@@ -5,7 +5,7 @@
 // bench/first-tap.sh runs it several times and prints the medians.
 
 #include "NetworkInfo.h"
-#include "QuorvexAndroidPhone.h"
+#include "QuorvexApplication.h"
 #include "WarmUp.h"
 
 #include <QElapsedTimer>
@@ -32,7 +32,7 @@ public:
 };
 
 // Milliseconds from selecting the tab, as its button does, to the next frame on screen.
-double open(QQuickWindow *window, QuorvexAndroidPhone &phone, int tab)
+double open(QQuickWindow *window, QuorvexApplication &phone, int tab)
 {
     QEventLoop loop;
     const auto swapped = QObject::connect(window, &QQuickWindow::frameSwapped, &loop,
@@ -62,7 +62,7 @@ int main(int argc, char *argv[])
     WarmUp::start();
     QQuickStyle::setStyle(QStringLiteral("Material"));
     NetworkInfo::setCurrent(std::make_unique<Offline>());
-    QuorvexAndroidPhone phone;
+    QuorvexApplication phone;
     phone.setSplashScreenMinimumDisplayTime(0);
     QQmlApplicationEngine engine;
     engine.setInitialProperties({{QStringLiteral("application"), QVariant::fromValue(&phone)}});

@@ -10,9 +10,9 @@
 
 #include "FeedGenerator.h"
 #include "HttpRequest.h"
-#include "MobileLayout.h"
+#include "ConferenceTabs.h"
 #include "NetworkInfo.h"
-#include "QuorvexAndroidPhone.h"
+#include "QuorvexApplication.h"
 #include "WarmUp.h"
 
 #include <QElapsedTimer>
@@ -77,17 +77,17 @@ private:
     QByteArray m_request;
 };
 
-class UpdatedApp : public MobileLayout
+class UpdatedApp : public ConferenceTabs
 {
 public:
     UpdatedApp(const QByteArray &embedded, const QUrl &update)
     {
         setInitialData(embedded);
         setNewData(new HttpRequest(update, HttpRequest::Format::Xml));
-        setConference(QuorvexAndroidPhone::makeConferenceInfo());
+        setConference(QuorvexApplication::makeConferenceInfo());
         setSplashScreenMinimumDisplayTime(0);
         // The speakers are the last collection an update hands over.
-        connect(this, &CommonApplication::speakersChanged, this, [this] {
+        connect(this, &ProgrammeApplication::speakersChanged, this, [this] {
             if (updated)
                 updated();
         });
@@ -142,7 +142,7 @@ int main(int argc, char *argv[])
         = trimmedTexts(FeedGenerator::makeFeed(FeedGenerator::Shape::CharacterData, slotTotal));
     QByteArray embedded = newer;
     if (!embeddedOnly) {
-        QFile shipped(QuorvexAndroidPhone::embeddedFeedPath());
+        QFile shipped(QuorvexApplication::embeddedFeedPath());
         if (!shipped.open(QIODevice::ReadOnly))
             return 2;
         embedded = shipped.readAll();
@@ -181,11 +181,11 @@ int main(int argc, char *argv[])
         std::fflush(stdout);
         QCoreApplication::quit();
     };
-    QObject::connect(phone.newData(), &HttpRequest::result, &app, [&] {
+    QObject::connect(phone.updateRequest(), &HttpRequest::result, &app, [&] {
         received = clock.nsecsElapsed();
         uiAtReply = uiNs();
     });
-    QObject::connect(phone.newData(), &HttpRequest::fault, &app, [](const HttpFault &fault) {
+    QObject::connect(phone.updateRequest(), &HttpRequest::fault, &app, [](const HttpFault &fault) {
         std::fprintf(stderr, "update failed: %s\n", qPrintable(fault.message));
         QCoreApplication::exit(2);
     });

@@ -1,4 +1,4 @@
-#include "QuorvexAndroidPhone.h"
+#include "QuorvexApplication.h"
 #include "WarmUp.h"
 
 #include <QCommandLineParser>
@@ -110,7 +110,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QUICK_CONTROLS_MATERIAL_THEME", "System");
 #endif
 
-    QuorvexAndroidPhone phone;
+    QuorvexApplication phone;
 #ifndef Q_OS_ANDROID
     if (fontScale > 0)
         phone.setFontScale(fontScale);

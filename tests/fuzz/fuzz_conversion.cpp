@@ -5,9 +5,9 @@
 #include "Conference.h"
 #include "FeedReader.h"
 #include "ListCollection.h"
-#include "Model.h"
+#include "ProgrammeFeed.h"
 #include "OnceThrough.h"
-#include "QuorvexAndroidPhone.h"
+#include "QuorvexApplication.h"
 #include "ReferenceConversion.h"
 
 #include <cstdio>
@@ -15,12 +15,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const std::unique_ptr<Conference> conference(QuorvexAndroidPhone::makeConferenceInfo());
+    static const std::unique_ptr<Conference> conference(QuorvexApplication::makeConferenceInfo());
     const QByteArray feed(reinterpret_cast<const char *>(data), qsizetype(size));
 
     auto sessions = ListCollection::create(), schedule = ListCollection::create(),
          speakers = ListCollection::create();
-    const bool converted = Model::convertData(*conference, feed, *sessions, *schedule, *speakers);
+    const bool converted = ProgrammeFeed::convertData(*conference, feed, *sessions, *schedule, *speakers);
     const Reference::Converted tree = Reference::convert(*conference, feed);
     if (converted != tree.wellFormed) {
         std::fprintf(stderr, "well-formed: conversion says %d, tree says %d\n", converted,
@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     OnceThrough once(feed);
     FeedReader reader(&once);
-    Model::Programme programme;
-    const bool read = Model::readFeed(Model::Days::of(*conference), reader, programme);
+    ProgrammeFeed::Programme programme;
+    const bool read = ProgrammeFeed::readFeed(ProgrammeFeed::Days::of(*conference), reader, programme);
     if (read != converted) {
         std::fprintf(stderr, "well-formed: conversion says %d, Qt's reader alone %d\n",
                      converted, read);
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (read) {
         auto qtSessions = ListCollection::create(), qtSchedule = ListCollection::create(),
              qtSpeakers = ListCollection::create();
-        Model::install(std::move(programme), *qtSessions, *qtSchedule, *qtSpeakers);
+        ProgrammeFeed::install(std::move(programme), *qtSessions, *qtSchedule, *qtSpeakers);
         if (Reference::describe(*qtSessions, *qtSchedule, *qtSpeakers)
             != Reference::describe(*sessions, *schedule, *speakers)) {
             std::fprintf(stderr, "records differ from Qt's reader's\n");

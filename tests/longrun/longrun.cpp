@@ -11,7 +11,7 @@
 
 #include "HttpRequest.h"
 #include "NetworkInfo.h"
-#include "QuorvexAndroidPhone.h"
+#include "QuorvexApplication.h"
 #include "TwitterView.h"
 #include "UrlOpener.h"
 #include "ViewNavigator.h"
@@ -93,7 +93,7 @@ public:
 };
 
 // The conference app with its update request sent to the dev server.
-class Phone : public QuorvexAndroidPhone
+class Phone : public QuorvexApplication
 {
 public:
     explicit Phone(const QUrl &update)

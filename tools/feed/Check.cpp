@@ -210,7 +210,7 @@ QStringList check(const ConvertedFeed &feed)
     }
     for (int position = 0; position < feedSlots.size(); ++position) {
         const auto &slot = *qobject_cast<Scheduled *>(feedSlots.at(position).value<QObject *>());
-        const Model::SlotNotes &note = feed.notes.at(position);
+        const ProgrammeFeed::SlotNotes &note = feed.notes.at(position);
         const QString name = slotName(position, slot);
         const bool isTalk = slot.linked();
 

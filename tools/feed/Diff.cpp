@@ -2,7 +2,7 @@
 
 #include "Conference.h"
 #include "ListCollection.h"
-#include "Model.h"
+#include "ProgrammeFeed.h"
 #include "ProgrammeDiff.h"
 #include "Scheduled.h"
 #include "Session.h"
@@ -88,8 +88,8 @@ QString versionShown(const QString &version)
 
 QString refusedForVersion(const FeedDiff &diff)
 {
-    const double older = Model::versionNumber(diff.olderVersion);
-    const double newer = Model::versionNumber(diff.newerVersion);
+    const double older = ProgrammeFeed::versionNumber(diff.olderVersion);
+    const double newer = ProgrammeFeed::versionNumber(diff.newerVersion);
     QString why;
     if (std::isnan(older)) {
         why = QStringLiteral("OLD's version %1 is not a number, so the app takes no programme "
@@ -308,7 +308,7 @@ bool diffFeeds(const ConvertedFeed &older, const QString &newerPath, FeedDiff &d
         return false;
     }
     // No more than the app reads of an update, so an endless file ends too.
-    const qint64 limit = Model::updateSizeLimit;
+    const qint64 limit = ProgrammeFeed::updateSizeLimit;
     QByteArray bytes = file.read(limit + 1);
     if (file.error() != QFileDevice::NoError) {
         *error = QStringLiteral("%1: %2").arg(newerPath, file.errorString());
@@ -336,8 +336,8 @@ bool diffFeeds(const ConvertedFeed &older, const QString &newerPath, FeedDiff &d
     }
     diff.newerVersion = diff.newer->version;
     // As the app compares them: a version that is no number never compares larger.
-    if (!(Model::versionNumber(older.version)
-          < Model::versionNumber(diff.newerVersion))) {
+    if (!(ProgrammeFeed::versionNumber(older.version)
+          < ProgrammeFeed::versionNumber(diff.newerVersion))) {
         diff.verdict = FeedDiff::Verdict::NotNewer;
         diff.summary = refusedForVersion(diff);
         return true;

@@ -3,7 +3,7 @@
 #include "Conference.h"
 #include "FeedReader.h"
 #include "ListCollection.h"
-#include "Model.h"
+#include "ProgrammeFeed.h"
 #include "QuorvexConference.h"
 #include "Scheduled.h"
 #include "Session.h"
@@ -235,9 +235,9 @@ std::unique_ptr<ConvertedFeed> convertFeed(QIODevice &source, const QString &nam
 {
     auto feed = std::make_unique<ConvertedFeed>();
     FeedReader reader(&source);
-    Model::Programme programme;
+    ProgrammeFeed::Programme programme;
     const bool read
-        = Model::readFeed(Model::Days::of(*feed->conference), reader, programme, &feed->notes);
+        = ProgrammeFeed::readFeed(ProgrammeFeed::Days::of(*feed->conference), reader, programme, &feed->notes);
     if (!read) {
         *error
             = QStringLiteral("%1:%2:%3: %4")
@@ -247,7 +247,7 @@ std::unique_ptr<ConvertedFeed> convertFeed(QIODevice &source, const QString &nam
     }
 
     feed->version = programme.version;
-    Model::install(std::move(programme), *feed->sessions, *feed->schedule, *feed->speakers);
+    ProgrammeFeed::install(std::move(programme), *feed->sessions, *feed->schedule, *feed->speakers);
 
     const QVariantList &feedSlots = feed->schedule->source();
     for (int i = 0; i < feedSlots.size(); ++i) {

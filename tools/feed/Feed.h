@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Model.h"
+#include "ProgrammeFeed.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -22,7 +22,7 @@ struct ConvertedFeed
     std::shared_ptr<ListCollection> sessions;
     std::shared_ptr<ListCollection> schedule;
     std::shared_ptr<ListCollection> speakers;
-    QList<Model::SlotNotes> notes;               // per slot, in feed order
+    QList<ProgrammeFeed::SlotNotes> notes;               // per slot, in feed order
     QHash<const QObject *, int> slotPosition;    // a slot's index among the feed's slots
     QHash<const QObject *, int> sessionPosition; // the index of the slot a session belongs to
 

@@ -1,7 +1,7 @@
 #include "ProgrammeDiff.h"
 
 #include "ListCollection.h"
-#include "Model.h"
+#include "ProgrammeFeed.h"
 #include "Scheduled.h"
 #include "Session.h"
 #include "Speaker.h"
@@ -43,7 +43,7 @@ QList<Scheduled *> itemsOf(const QVariantList &slots)
     for (const QVariant &item : slots) {
         auto *slot = qobject_cast<Scheduled *>(item.value<QObject *>());
         if (slot && slot->session())
-            keyed.emplace_back(Model::minuteKey(*slot), slot);
+            keyed.emplace_back(ProgrammeFeed::minuteKey(*slot), slot);
     }
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });

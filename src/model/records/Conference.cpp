@@ -16,9 +16,9 @@ void Conference::setDays(ListCollection *days)
     assign(m_days, days, "days", &Conference::daysChanged);
 }
 
-void Conference::setDaynos(const QList<int> &daynos)
+void Conference::setDaynos(const QList<int> &weekdays)
 {
-    assign(m_daynos, daynos, "daynos", &Conference::daynosChanged);
+    assign(m_daynos, weekdays, "weekdays", &Conference::daynosChanged);
 }
 
 QString Conference::dayName(int index) const

@@ -18,7 +18,7 @@ class Conference : public Observable
     // Short day names ("Thurs"), which become the day of that day's slots.
     Q_PROPERTY(ListCollection *days READ days WRITE setDays NOTIFY daysChanged FINAL)
     // Weekday numbers, 0 = Sunday … 6 = Saturday.
-    Q_PROPERTY(QList<int> daynos READ daynos WRITE setDaynos NOTIFY daynosChanged FINAL)
+    Q_PROPERTY(QList<int> weekdays READ weekdays WRITE setDaynos NOTIFY daynosChanged FINAL)
 
 public:
     explicit Conference(QObject *parent = nullptr);
@@ -28,8 +28,8 @@ public:
     ListCollection *days() const { return m_days; }
     // Takes ownership of a collection that has no parent.
     void setDays(ListCollection *days);
-    QList<int> daynos() const { return m_daynos; }
-    void setDaynos(const QList<int> &daynos);
+    QList<int> weekdays() const { return m_daynos; }
+    void setDaynos(const QList<int> &weekdays);
 
     QString dayName(int index) const;
     // A day's short name in full ("Thurs" gives "Thursday"); empty for any other text.

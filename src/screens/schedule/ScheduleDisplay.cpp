@@ -4,7 +4,7 @@
 #include "Conference.h"
 #include "FilteredCollection.h"
 #include "ListCollection.h"
-#include "Model.h"
+#include "ProgrammeFeed.h"
 #include "MultiDensityImage.h"
 #include "NowRule.h"
 #include "Scheduled.h"
@@ -105,9 +105,9 @@ int ScheduleDisplay::todayIndex() const
         return -1;
     const int today = Clock::weekday();
     int index = -1;
-    const QList<int> daynos = m_conference->daynos();
-    for (int i = 0; i < daynos.size(); ++i) {
-        if (daynos.at(i) == today)
+    const QList<int> weekdays = m_conference->weekdays();
+    for (int i = 0; i < weekdays.size(); ++i) {
+        if (weekdays.at(i) == today)
             index = i; // the last match wins
     }
     return index;
@@ -177,7 +177,7 @@ void ScheduleDisplay::markNow()
         for (const QVariant &item : *m_rows) {
             if (auto *slot = qobject_cast<Scheduled *>(item.value<QObject *>())) {
                 slots.append(slot);
-                starts.append(Model::minuteOfDay(slot->time()));
+                starts.append(ProgrammeFeed::minuteOfDay(slot->time()));
             }
         }
     }

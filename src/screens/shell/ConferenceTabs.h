@@ -1,20 +1,20 @@
 #pragma once
 
-#include "CommonApplication.h"
+#include "ProgrammeApplication.h"
 
 class MultiDensityImage;
 class ViewNavigator;
 
 // The four tabs, Schedule, Sessions, Speakers and Tweets, each showing one of the
 // application's collections (or the search term the Tweets tab opens with).
-class MobileLayout : public CommonApplication
+class ConferenceTabs : public ProgrammeApplication
 {
     Q_OBJECT
     Q_MOC_INCLUDE("MultiDensityImage.h")
     Q_MOC_INCLUDE("ViewNavigator.h")
     QML_ELEMENT
     QML_UNCREATABLE("The application object is made by main()")
-    Q_PROPERTY(ViewNavigator *secheduleView READ secheduleView CONSTANT FINAL)
+    Q_PROPERTY(ViewNavigator *scheduleTab READ scheduleTab CONSTANT FINAL)
     Q_PROPERTY(ViewNavigator *sessionsView READ sessionsView CONSTANT FINAL)
     Q_PROPERTY(ViewNavigator *speakersView READ speakersView CONSTANT FINAL)
     Q_PROPERTY(ViewNavigator *twitterView READ twitterView CONSTANT FINAL)
@@ -26,9 +26,9 @@ class MobileLayout : public CommonApplication
     Q_PROPERTY(QString firstTweets READ firstTweets CONSTANT FINAL)
 
 public:
-    explicit MobileLayout(QObject *parent = nullptr);
+    explicit ConferenceTabs(QObject *parent = nullptr);
 
-    ViewNavigator *secheduleView() const { return m_secheduleView; }
+    ViewNavigator *scheduleTab() const { return m_scheduleTab; }
     ViewNavigator *sessionsView() const { return m_sessionsView; }
     ViewNavigator *speakersView() const { return m_speakersView; }
     ViewNavigator *twitterView() const { return m_twitterView; }
@@ -44,7 +44,7 @@ private:
     MultiDensityImage *m_session;
     MultiDensityImage *m_speaker;
     MultiDensityImage *m_twitter;
-    ViewNavigator *m_secheduleView;
+    ViewNavigator *m_scheduleTab;
     ViewNavigator *m_sessionsView;
     ViewNavigator *m_speakersView;
     ViewNavigator *m_twitterView;

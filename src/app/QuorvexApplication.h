@@ -1,16 +1,16 @@
 #pragma once
 
-#include "MobileLayout.h"
+#include "ConferenceTabs.h"
 
 class Conference;
 
 // The Quorvex conference itself: its days, its embedded programme and where a newer one is.
-class QuorvexAndroidPhone : public MobileLayout
+class QuorvexApplication : public ConferenceTabs
 {
     Q_OBJECT
 
 public:
-    explicit QuorvexAndroidPhone(QObject *parent = nullptr);
+    explicit QuorvexApplication(QObject *parent = nullptr);
 
     // A new copy of the conference definition on every call: two days, 1 and 2 November 2012.
     static Conference *makeConferenceInfo(QObject *parent = nullptr);

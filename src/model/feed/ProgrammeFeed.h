@@ -18,10 +18,10 @@ class Scheduled;
 class SharedStore;
 
 // Converts the schedule feed into the three collections that the screens show.
-class Model
+class ProgrammeFeed
 {
 public:
-    Model() = delete;
+    ProgrammeFeed() = delete;
 
     // What the conversion needs of the conference, as plain values, so that a feed can be
     // read away from the thread that owns the conference.

@@ -1,4 +1,4 @@
-#include "QuorvexAndroidPhone.h"
+#include "QuorvexApplication.h"
 
 #include "HttpRequest.h"
 #include "QuorvexConference.h"
@@ -6,7 +6,7 @@
 
 #include <QFile>
 
-QuorvexAndroidPhone::QuorvexAndroidPhone(QObject *parent) : MobileLayout(parent)
+QuorvexApplication::QuorvexApplication(QObject *parent) : ConferenceTabs(parent)
 {
     setSplashScreenScaleMode(QStringLiteral("zoom"));
     setSplashScreenPortraitImage(QUrl(QStringLiteral("qrc:/branding/splash-portrait.png")));
@@ -19,12 +19,12 @@ QuorvexAndroidPhone::QuorvexAndroidPhone(QObject *parent) : MobileLayout(parent)
     setConference(conferenceInfo());
 }
 
-Conference *QuorvexAndroidPhone::makeConferenceInfo(QObject *parent)
+Conference *QuorvexApplication::makeConferenceInfo(QObject *parent)
 {
     return QuorvexConference::make(parent);
 }
 
-QString QuorvexAndroidPhone::embeddedFeedPath()
+QString QuorvexApplication::embeddedFeedPath()
 {
     return QuorvexConference::embeddedFeedPath();
 }

@@ -1,4 +1,4 @@
-#include "Model.h"
+#include "ProgrammeFeed.h"
 
 #include "Conference.h"
 #include "FeedReader.h"
@@ -162,7 +162,7 @@ class FeedConversion
 public:
     enum class SpeakerStep { Known, New, OneTooMany };
 
-    FeedConversion(const Model::Days &days, QList<Model::SlotNotes> *notes)
+    FeedConversion(const ProgrammeFeed::Days &days, QList<ProgrammeFeed::SlotNotes> *notes)
         : m_days(days), m_notes(notes), m_store(SharedStore::create())
     {
     }
@@ -177,7 +177,7 @@ public:
     // False when the feed has a slot too many.
     template <typename Attributes> bool beginSlot(const Attributes &attributes)
     {
-        if (++m_slotCount > Model::maxSlots)
+        if (++m_slotCount > ProgrammeFeed::maxSlots)
             return false;
         m_isTalk = attribute(attributes, "sessionType"_L1) == u"session";
         m_slotHasDate = hasAttribute(attributes, "date"_L1);
@@ -202,7 +202,7 @@ public:
             m_content.speakers.append(item(known));
             return SpeakerStep::Known;
         }
-        if (++m_speakerCount > Model::maxSpeakers)
+        if (++m_speakerCount > ProgrammeFeed::maxSpeakers)
             return SpeakerStep::OneTooMany;
         m_speakerTwitter = attribute(attributes, "twitter"_L1);
         m_speakerEmail = attribute(attributes, "email"_L1);
@@ -273,7 +273,7 @@ public:
     }
 
     // Hands over the records with their orders.
-    void finish(Model::Programme &programme)
+    void finish(ProgrammeFeed::Programme &programme)
     {
         programme = {};
         programme.store = m_store;
@@ -284,7 +284,7 @@ public:
         // Sorted here, so that a feed read away from the user-interface thread is handed
         // over in order and the collections need not sort it there.
         programme.sessionsOrder = ListCollection::presortByField(programme.sessions, u"title"_s);
-        programme.scheduleOrder = ListCollection::presortByKey(programme.schedule, &Model::slotKey);
+        programme.scheduleOrder = ListCollection::presortByKey(programme.schedule, &ProgrammeFeed::slotKey);
         programme.speakersOrder = ListCollection::presortByField(programme.speakers, u"name"_s);
     }
 
@@ -301,11 +301,11 @@ private:
     {
         QVariantList speakers;
         QString title, stream, description = HTML::stripTags(QString());
-        Model::SlotNotes note;
+        ProgrammeFeed::SlotNotes note;
     };
 
-    const Model::Days &m_days;
-    QList<Model::SlotNotes> *m_notes;
+    const ProgrammeFeed::Days &m_days;
+    QList<ProgrammeFeed::SlotNotes> *m_notes;
     const std::shared_ptr<SharedStore> m_store;
     // Talk speakers by name, the first of each name only: the same answer as looking
     // through them in order, without a scan per speaker element.
@@ -335,8 +335,8 @@ void readSlotWithQt(FeedReader &reader, FeedConversion &conversion)
             const auto step = conversion.beginSpeaker(reader.attributes());
             if (step == FeedConversion::SpeakerStep::OneTooMany) {
                 reader.raiseError(
-                    QCoreApplication::translate("Model", "The feed has more than %1 speakers")
-                        .arg(Model::maxSpeakers));
+                    QCoreApplication::translate("ProgrammeFeed", "The feed has more than %1 speakers")
+                        .arg(ProgrammeFeed::maxSpeakers));
                 break;
             }
             if (step == FeedConversion::SpeakerStep::New)
@@ -735,8 +735,8 @@ bool readWithQt(FeedReader &reader, FeedConversion &conversion)
             skipElement(reader);
         } else if (!conversion.beginSlot(reader.attributes())) {
             reader.raiseError(
-                QCoreApplication::translate("Model", "The feed has more than %1 slots")
-                    .arg(Model::maxSlots));
+                QCoreApplication::translate("ProgrammeFeed", "The feed has more than %1 slots")
+                    .arg(ProgrammeFeed::maxSlots));
         } else {
             readSlotWithQt(reader, conversion);
         }
@@ -751,13 +751,13 @@ bool readWithQt(FeedReader &reader, FeedConversion &conversion)
 
 } // namespace
 
-Model::Days Model::Days::of(const Conference &conference)
+ProgrammeFeed::Days ProgrammeFeed::Days::of(const Conference &conference)
 {
     const QStringList dates = conference.dates();
     return {dates.value(0), dates.value(1), conference.dayName(0), conference.dayName(1)};
 }
 
-bool Model::readFeed(const Days &days, FeedReader &reader, Programme &programme,
+bool ProgrammeFeed::readFeed(const Days &days, FeedReader &reader, Programme &programme,
                      QList<SlotNotes> *notes)
 {
     // The fast reader first, on a plain feed that can be read again; when it gives up, the
@@ -780,7 +780,7 @@ bool Model::readFeed(const Days &days, FeedReader &reader, Programme &programme,
     return true;
 }
 
-void Model::install(Programme programme, ListCollection &sessions, ListCollection &schedule,
+void ProgrammeFeed::install(Programme programme, ListCollection &sessions, ListCollection &schedule,
                     ListCollection &speakers)
 {
     // The sorts first, then the sequences: each collection refreshes once, taking the order
@@ -796,7 +796,7 @@ void Model::install(Programme programme, ListCollection &sessions, ListCollectio
     schedule.setSource(std::move(programme.schedule), programme.store);
 }
 
-bool Model::convertData(const Conference &conference, const QByteArray &feed,
+bool ProgrammeFeed::convertData(const Conference &conference, const QByteArray &feed,
                         ListCollection &sessions, ListCollection &schedule,
                         ListCollection &speakers, QString *error)
 {
@@ -811,7 +811,7 @@ bool Model::convertData(const Conference &conference, const QByteArray &feed,
     return true;
 }
 
-double Model::versionNumber(const QString &text)
+double ProgrammeFeed::versionNumber(const QString &text)
 {
     // Stricter than the locale's reading, which takes "1,000", "inf" and "0x10".
     static const QRegularExpression decimal(
@@ -824,7 +824,7 @@ double Model::versionNumber(const QString &text)
     return ok ? version : std::nan(""); // out of range counts as no number too
 }
 
-QString Model::versionText(const QByteArray &feed, bool *ok)
+QString ProgrammeFeed::versionText(const QByteArray &feed, bool *ok)
 {
     FeedReader reader(feed);
     reader.setNamespaceProcessing(false);
@@ -842,12 +842,12 @@ QString Model::versionText(const QByteArray &feed, bool *ok)
     return {};
 }
 
-int Model::minuteKey(const Scheduled &slot)
+int ProgrammeFeed::minuteKey(const Scheduled &slot)
 {
     return (slot.day() == u"Fri" ? 24 * 60 : 0) + minuteOfDay(slot.time());
 }
 
-int Model::minuteOfDay(const QString &time)
+int ProgrammeFeed::minuteOfDay(const QString &time)
 {
     int key = 0;
     const qsizetype pm = time.indexOf(u"PM");
@@ -857,12 +857,12 @@ int Model::minuteOfDay(const QString &time)
         + digitAt(time, 4);
 }
 
-qint64 Model::slotKey(const QVariant &slot)
+qint64 ProgrammeFeed::slotKey(const QVariant &slot)
 {
     return minuteKey(*static_cast<const Scheduled *>(slot.value<QObject *>()));
 }
 
-int Model::timeSort(const Scheduled &a, const Scheduled &b)
+int ProgrammeFeed::timeSort(const Scheduled &a, const Scheduled &b)
 {
     const int ka = minuteKey(a), kb = minuteKey(b);
     return ka == kb ? 0 : (ka < kb ? -1 : 1);

@@ -1,11 +1,11 @@
-#include "CommonApplication.h"
+#include "ProgrammeApplication.h"
 
 #include "Alert.h"
 #include "Conference.h"
 #include "FeedReader.h"
 #include "HttpRequest.h"
 #include "Mobile.h"
-#include "Model.h"
+#include "ProgrammeFeed.h"
 #include "ProgrammeDiff.h"
 #include "QuorvexConfig.h"
 #include "SharedStore.h"
@@ -21,39 +21,39 @@
 
 // The embedded feed as it is read ahead: the records are written once, by the reader
 // thread, and taken by setup() after done is released.
-struct CommonApplication::ReadAhead
+struct ProgrammeApplication::ReadAhead
 {
-    Model::Days days;
+    ProgrammeFeed::Days days;
     QByteArray feed;
-    std::optional<Model::Programme> programme; // none when the feed is not well-formed
+    std::optional<ProgrammeFeed::Programme> programme; // none when the feed is not well-formed
     QSemaphore done;
 };
 
-CommonApplication::CommonApplication(QObject *parent) : TabbedApplication(parent)
+ProgrammeApplication::ProgrammeApplication(QObject *parent) : TabbedApplication(parent)
 {
     setSplashScreenMinimumDisplayTime(2000);
     setPercentWidth(100);
     setPercentHeight(100);
-    connect(this, &TabbedApplication::initialize, this, &CommonApplication::setup);
+    connect(this, &TabbedApplication::initialize, this, &ProgrammeApplication::setup);
     m_reader.setMaxThreadCount(1);
     setTweetSearch({QUrl(QStringLiteral(QUORVEX_TWITTER_URL))});
     // The looks' module, as the build packages it.
     setScreenFolder(QUrl(QStringLiteral("qrc:/qt/qml/Quorvex/")));
 }
 
-void CommonApplication::setTweetSearch(TweetSearch search)
+void ProgrammeApplication::setTweetSearch(TweetSearch search)
 {
     m_tweetSearch = std::move(search);
     setScreenProperty(QStringLiteral("tweetSearch"), QVariant::fromValue(m_tweetSearch));
 }
 
-CommonApplication::~CommonApplication()
+ProgrammeApplication::~ProgrammeApplication()
 {
     // A feed still being read finishes first; what it would hand over is then dropped.
     m_reader.waitForDone();
 }
 
-void CommonApplication::setAboutView(const QString &viewClass)
+void ProgrammeApplication::setAboutView(const QString &viewClass)
 {
     if (m_aboutView == viewClass)
         return;
@@ -62,7 +62,7 @@ void CommonApplication::setAboutView(const QString &viewClass)
     Q_EMIT aboutViewChanged();
 }
 
-void CommonApplication::setAboutTwitterView(const QString &viewClass)
+void ProgrammeApplication::setAboutTwitterView(const QString &viewClass)
 {
     if (m_aboutTwitterView == viewClass)
         return;
@@ -71,7 +71,7 @@ void CommonApplication::setAboutTwitterView(const QString &viewClass)
     Q_EMIT aboutTwitterViewChanged();
 }
 
-void CommonApplication::setConference(Conference *conference)
+void ProgrammeApplication::setConference(Conference *conference)
 {
     if (conference)
         conference->setParent(this);
@@ -81,25 +81,25 @@ void CommonApplication::setConference(Conference *conference)
     readInitialDataAhead();
 }
 
-void CommonApplication::setInitialData(const QByteArray &feed)
+void ProgrammeApplication::setInitialData(const QByteArray &feed)
 {
     m_initialData = feed;
     readInitialDataAhead();
 }
 
-void CommonApplication::readInitialDataAhead()
+void ProgrammeApplication::readInitialDataAhead()
 {
     // Once, as soon as there is something to read: the window's types load meanwhile.
     if (m_readAhead || !m_conference || m_initialData.isEmpty())
         return;
     m_readAhead = std::make_unique<ReadAhead>();
-    m_readAhead->days = Model::Days::of(*m_conference);
+    m_readAhead->days = ProgrammeFeed::Days::of(*m_conference);
     m_readAhead->feed = m_initialData;
     // The destructor waits for the reader, so the records never outlive this object.
     m_reader.start([read = m_readAhead.get(), home = thread()] {
         FeedReader reader(read->feed);
-        Model::Programme programme;
-        if (Model::readFeed(read->days, reader, programme)) {
+        ProgrammeFeed::Programme programme;
+        if (ProgrammeFeed::readFeed(read->days, reader, programme)) {
             if (programme.store)
                 programme.store->moveToThread(home);
             read->programme = std::move(programme);
@@ -108,7 +108,7 @@ void CommonApplication::readInitialDataAhead()
     });
 }
 
-void CommonApplication::installInitialData()
+void ProgrammeApplication::installInitialData()
 {
     if (!m_conference)
         return;
@@ -116,16 +116,16 @@ void CommonApplication::installInitialData()
         m_readAhead->done.acquire();
         const std::unique_ptr<ReadAhead> read = std::move(m_readAhead);
         // What was read counts only while the feed and the dates are still the ones read.
-        if (read->feed == m_initialData && read->days == Model::Days::of(*m_conference)) {
+        if (read->feed == m_initialData && read->days == ProgrammeFeed::Days::of(*m_conference)) {
             if (read->programme)
-                Model::install(std::move(*read->programme), *m_sessions, *m_schedule, *m_speakers);
+                ProgrammeFeed::install(std::move(*read->programme), *m_sessions, *m_schedule, *m_speakers);
             return;
         }
     }
-    Model::convertData(*m_conference, m_initialData, *m_sessions, *m_schedule, *m_speakers);
+    ProgrammeFeed::convertData(*m_conference, m_initialData, *m_sessions, *m_schedule, *m_speakers);
 }
 
-void CommonApplication::setNewData(HttpRequest *request)
+void ProgrammeApplication::setNewData(HttpRequest *request)
 {
     if (request) {
         request->setParent(this);
@@ -135,29 +135,29 @@ void CommonApplication::setNewData(HttpRequest *request)
     m_newData = request;
 }
 
-double CommonApplication::feedVersion(const QByteArray &feed)
+double ProgrammeApplication::feedVersion(const QByteArray &feed)
 {
-    return versionNumber(Model::versionText(feed));
+    return versionNumber(ProgrammeFeed::versionText(feed));
 }
 
-void CommonApplication::setup()
+void ProgrammeApplication::setup()
 {
     installInitialData();
     enableSwipes();
-    connect(swipes(), &SwipeRecognizer::swipe, this, &CommonApplication::swipeLeftOrRight);
+    connect(swipes(), &SwipeRecognizer::swipe, this, &ProgrammeApplication::swipeLeftOrRight);
     if (!m_newData)
         return;
-    connect(m_newData, &HttpRequest::result, this, &CommonApplication::convertNewData);
-    connect(m_newData, &HttpRequest::fault, this, &CommonApplication::dataError);
+    connect(m_newData, &HttpRequest::result, this, &ProgrammeApplication::convertNewData);
+    connect(m_newData, &HttpRequest::fault, this, &ProgrammeApplication::dataError);
     if (Mobile::hasConnection())
         m_newData->send();
 }
 
 // What reading a fetched feed came to.
-struct CommonApplication::Update
+struct ProgrammeApplication::Update
 {
     enum { Dropped, Fault, Newer } outcome = Dropped;
-    Model::Programme programme;
+    ProgrammeFeed::Programme programme;
 };
 
 namespace {
@@ -167,29 +167,29 @@ namespace {
 // newer records were made, before anything else sees them, and reads the embedded feed again
 // for its records rather than reach from here into the ones the window shows. An embedded
 // feed without a single slot gives nothing to compare with: everything would read as new.
-void markChanges(const Model::Days &days, const QByteArray &embedded,
+void markChanges(const ProgrammeFeed::Days &days, const QByteArray &embedded,
                  const QVariantList &newerSchedule)
 {
     FeedReader reader(embedded);
-    Model::Programme older;
-    if (!Model::readFeed(days, reader, older))
+    ProgrammeFeed::Programme older;
+    if (!ProgrammeFeed::readFeed(days, reader, older))
         return;
     ProgrammeDiff::compare(older.schedule, newerSchedule).markSessions();
 }
 
 } // namespace
 
-void CommonApplication::convertNewData(const HttpResult &result)
+void ProgrammeApplication::convertNewData(const HttpResult &result)
 {
     // Not a byte of the reply is read here, its version included: however large or odd it
     // is, the window goes on drawing while it is read, and only the outcome is handed over.
-    const Model::Days days = Model::Days::of(*m_conference);
+    const ProgrammeFeed::Days days = ProgrammeFeed::Days::of(*m_conference);
     QThread *const home = thread();
     m_reader.start([this, body = result.body, initial = m_initialData, days, home] {
         auto update = std::make_shared<Update>();
         bool readable = false;
         const bool newer
-            = feedVersion(initial) < versionNumber(Model::versionText(body, &readable));
+            = feedVersion(initial) < versionNumber(ProgrammeFeed::versionText(body, &readable));
         FeedReader reader(body);
         if (!readable) {
             update->outcome = Update::Fault;
@@ -198,7 +198,7 @@ void CommonApplication::convertNewData(const HttpResult &result)
             while (!reader.atEnd())
                 reader.readNext();
             update->outcome = reader.hasError() ? Update::Fault : Update::Dropped;
-        } else if (!Model::readFeed(days, reader, update->programme)) {
+        } else if (!ProgrammeFeed::readFeed(days, reader, update->programme)) {
             update->outcome = Update::Fault;
         } else if (update->programme.schedule.isEmpty()) {
             // A newer feed without a single slot is a broken export, not an empty programme.
@@ -214,7 +214,7 @@ void CommonApplication::convertNewData(const HttpResult &result)
     });
 }
 
-void CommonApplication::takeUpdate(const std::shared_ptr<Update> &update)
+void ProgrammeApplication::takeUpdate(const std::shared_ptr<Update> &update)
 {
     if (update->outcome == Update::Fault) {
         dataError({});
@@ -226,29 +226,29 @@ void CommonApplication::takeUpdate(const std::shared_ptr<Update> &update)
     auto sessions = ListCollection::create();
     auto schedule = ListCollection::create();
     auto speakers = ListCollection::create();
-    Model::install(std::move(update->programme), *sessions, *schedule, *speakers);
-    replace(m_sessions, std::move(sessions), &CommonApplication::sessionsChanged);
-    replace(m_schedule, std::move(schedule), &CommonApplication::scheduleChanged);
-    replace(m_speakers, std::move(speakers), &CommonApplication::speakersChanged);
+    ProgrammeFeed::install(std::move(update->programme), *sessions, *schedule, *speakers);
+    replace(m_sessions, std::move(sessions), &ProgrammeApplication::sessionsChanged);
+    replace(m_schedule, std::move(schedule), &ProgrammeApplication::scheduleChanged);
+    replace(m_speakers, std::move(speakers), &ProgrammeApplication::speakersChanged);
 }
 
-void CommonApplication::replace(std::shared_ptr<ListCollection> &collection,
+void ProgrammeApplication::replace(std::shared_ptr<ListCollection> &collection,
                                 std::shared_ptr<ListCollection> replacement,
-                                void (CommonApplication::*notify)())
+                                void (ProgrammeApplication::*notify)())
 {
     // Whoever still shows the old collection keeps it, and its records, alive.
     const std::shared_ptr<ListCollection> old = std::exchange(collection, std::move(replacement));
     Q_EMIT(this->*notify)();
 }
 
-void CommonApplication::dataError(const HttpFault &)
+void ProgrammeApplication::dataError(const HttpFault &)
 {
     Alert::show(tr("Unable to check if new schedule information is available. Schedule may be "
                    "out of date."),
                 tr("Schedule may be out of date"));
 }
 
-void CommonApplication::swipeLeftOrRight(int offsetX)
+void ProgrammeApplication::swipeLeftOrRight(int offsetX)
 {
     if (offsetX == 1 && selectedIndex() > 0)
         setSelectedIndex(selectedIndex() - 1);

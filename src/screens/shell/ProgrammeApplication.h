@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ListCollection.h"
-#include "Model.h"
+#include "ProgrammeFeed.h"
 #include "TabbedApplication.h"
 #include "TweetSearch.h"
 
@@ -21,7 +21,7 @@ struct HttpResult;
 
 // The schedule app's shell: the collections every screen shows, start-up, the one check
 // for a newer programme and swiping between tabs.
-class CommonApplication : public TabbedApplication
+class ProgrammeApplication : public TabbedApplication
 {
     Q_OBJECT
     Q_MOC_INCLUDE("Conference.h")
@@ -36,8 +36,8 @@ class CommonApplication : public TabbedApplication
     Q_PROPERTY(ListCollection *speakers READ speakers NOTIFY speakersChanged FINAL)
 
 public:
-    explicit CommonApplication(QObject *parent = nullptr);
-    ~CommonApplication() override;
+    explicit ProgrammeApplication(QObject *parent = nullptr);
+    ~ProgrammeApplication() override;
 
     Conference *conference() const { return m_conference; }
     QString aboutView() const { return m_aboutView; }
@@ -48,11 +48,11 @@ public:
     ListCollection *schedule() const { return m_schedule.get(); }
     ListCollection *speakers() const { return m_speakers.get(); }
 
-    HttpRequest *newData() const { return m_newData; }
+    HttpRequest *updateRequest() const { return m_newData; }
 
     // The limits the update request gets: a larger reply, or one still not finished
     // after this long, ends as the fault, with the programme kept.
-    static constexpr qint64 updateSizeLimit = Model::updateSizeLimit;
+    static constexpr qint64 updateSizeLimit = ProgrammeFeed::updateSizeLimit;
     static constexpr std::chrono::milliseconds updateDeadline{60000};
 
     // The tweet search service the tweet screens ask; handed to them as they are made and
@@ -60,7 +60,7 @@ public:
     const TweetSearch &tweetSearch() const { return m_tweetSearch; }
     void setTweetSearch(TweetSearch search);
 
-    static double versionNumber(const QString &text) { return Model::versionNumber(text); }
+    static double versionNumber(const QString &text) { return ProgrammeFeed::versionNumber(text); }
     // The version of a feed's root element, read without converting the feed.
     static double feedVersion(const QByteArray &feed);
 
@@ -90,7 +90,7 @@ private:
     void takeUpdate(const std::shared_ptr<Update> &update);
     void swipeLeftOrRight(int offsetX);
     void replace(std::shared_ptr<ListCollection> &collection,
-                 std::shared_ptr<ListCollection> replacement, void (CommonApplication::*notify)());
+                 std::shared_ptr<ListCollection> replacement, void (ProgrammeApplication::*notify)());
 
     Conference *m_conference = nullptr;
     QString m_aboutView;

@@ -1,4 +1,4 @@
-#include "MobileLayout.h"
+#include "ConferenceTabs.h"
 
 #include "MultiDensityImage.h"
 #include "ViewNavigator.h"
@@ -14,8 +14,8 @@ MultiDensityImage *tabIcon(const char *name)
 
 } // namespace
 
-MobileLayout::MobileLayout(QObject *parent)
-    : CommonApplication(parent), m_calendar(tabIcon("calendar")),
+ConferenceTabs::ConferenceTabs(QObject *parent)
+    : ProgrammeApplication(parent), m_calendar(tabIcon("calendar")),
       m_session(tabIcon("sessions")), m_speaker(tabIcon("speakers")),
       m_twitter(tabIcon("twitter"))
 {
@@ -23,7 +23,7 @@ MobileLayout::MobileLayout(QObject *parent)
 
     // A tab's first screen shows the application's collection; a refresh reaches it on show,
     // and a first screen made later takes the collection as it is then.
-    m_secheduleView = new ViewNavigator(tr("Schedule"), m_calendar, QStringLiteral("ScheduleView"),
+    m_scheduleTab = new ViewNavigator(tr("Schedule"), m_calendar, QStringLiteral("ScheduleView"),
                                         this, "schedule");
     m_sessionsView = new ViewNavigator(tr("Sessions"), m_session, QStringLiteral("SessionsView"),
                                        this, "sessions");
@@ -31,5 +31,5 @@ MobileLayout::MobileLayout(QObject *parent)
                                        this, "speakers");
     m_twitterView = new ViewNavigator(tr("Tweets"), m_twitter, QStringLiteral("TwitterView"),
                                       this, "firstTweets");
-    setNavigators({m_secheduleView, m_sessionsView, m_speakersView, m_twitterView});
+    setNavigators({m_scheduleTab, m_sessionsView, m_speakersView, m_twitterView});
 }
