@@ -5,14 +5,19 @@
 # asked first is turned away; started here and waited for, it is there before anyone asks.
 #   tests/screenreader-session.sh COMMAND...
 set -euo pipefail
+# The launcher keeps its socket under the runtime folder, ~/.cache when there is none: a
+# folder of this run's own, so that runs side by side never take each other's bus away.
+XDG_RUNTIME_DIR=$(mktemp -d)
+export XDG_RUNTIME_DIR
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
 launcher=$!
-trap 'kill "$launcher" 2>/dev/null || true' EXIT
+trap 'kill "$launcher" 2>/dev/null || true; rm -rf "$XDG_RUNTIME_DIR"' EXIT
 for _ in $(seq 1 600); do
   if dbus-send --session --print-reply --reply-timeout=120000 --dest=org.a11y.Bus \
       /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; then
-    "$@"
-    exit $?
+    status=0
+    "$@" || status=$?
+    exit "$status"
   fi
   kill -0 "$launcher" 2>/dev/null || break
   sleep 0.5

@@ -183,7 +183,7 @@ std::unique_ptr<AppWindow> TestScreenReader::show(const QString &screen, int wid
         }
         QTRY_VERIFY(app->item(QStringLiteral("changeBadge")));
 
-        ViewNavigator *schedule = app->app->secheduleView();
+        ViewNavigator *schedule = app->app->scheduleTab();
         if (screen == u"schedule") {
         } else if (screen == u"menu") {
             QVERIFY(app->tap(QStringLiteral("menuButton")));
@@ -363,7 +363,9 @@ void TestScreenReader::shownNoticesAreAnnounced()
         listener.kill();
         listener.waitForFinished();
     });
-    QTRY_VERIFY_WITH_TIMEOUT(heard.contains(u"ready"_qs), 5 * 60 * 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        heard.contains(u"ready"_qs) || listener.state() == QProcess::NotRunning, 5 * 60 * 1000);
+    QVERIFY2(heard.contains(u"ready"_qs), listener.readAllStandardError().constData());
 
     if (notice == u"alert") {
         Alert::show(QStringLiteral("Unable to check if new schedule information is available. "
