@@ -12,7 +12,11 @@ T.ItemDelegate {
 
     required property B.Scheduled item
     required property int index
+    // The day's list, or the list of one stream or room, whose changeSession a tap calls.
     property B.ScheduleDisplay holder
+    property B.SlotsView screen
+    // Over more than one day a row says its day too.
+    property bool showDay: false
 
     // A talk's badge shows its stream by letters and colour; a screen reader says it.
     readonly property string streamName: item.linked && item.session && item.session.stream
@@ -20,7 +24,7 @@ T.ItemDelegate {
     // "Moved" or "New" once a newer programme has been taken; empty otherwise.
     readonly property string changeLabel: item.session ? item.session.changeLabel : ""
     // A screenful of each text at most, however long the feed's texts are.
-    readonly property string when: B.ShownText.screenful(item.timeAndLocation)
+    readonly property string when: B.ShownText.screenful(showDay ? item.place : item.timeAndLocation)
     readonly property string what: B.ShownText.screenful(item.details)
 
     objectName: "slot" + index
@@ -32,7 +36,7 @@ T.ItemDelegate {
     bottomPadding: 10
     leftPadding: 12
     rightPadding: 12
-    onClicked: holder.changeSession(item)
+    onClicked: holder ? holder.changeSession(item) : screen.changeSession(item)
 
     // Read as one: time and room, title and speakers, then the stream.
     Accessible.name: (item.inProgress ? qsTr("Now") + "\n" : "") + (item.upNext ? qsTr("Next") + "\n" : "")
