@@ -72,6 +72,7 @@ private Q_SLOTS:
     void changeShowsTheListFromItsFirstRow();
     void streamChipsNarrowWithTheSearch_data();
     void streamChipsNarrowWithTheSearch();
+    void refreshKeepsTheChipAndTheSearch_data();
     void refreshKeepsTheChipAndTheSearch();
     void streamAndRoomListWhatRunsThere_data();
     void streamAndRoomListWhatRunsThere();
@@ -790,16 +791,38 @@ void TestLists::streamChipsNarrowWithTheSearch()
     screenshot(u"sessions-stream-chip"_qs);
 }
 
+void TestLists::refreshKeepsTheChipAndTheSearch_data()
+{
+    QTest::addColumn<QString>("chip");
+    QTest::addColumn<QString>("before");
+    // The chip chosen after the refresh, and the rows.
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QStringList>("after");
+
+    QTest::newRow("its stream stays")
+        << "Mobile" << "Phones at scale" << "Mobile"
+        << QStringList{"Phones at scale", "Phones under test"};
+    // No chip is left to let go of it: the list is narrowed by the search alone.
+    QTest::newRow("its stream is gone")
+        << "Data" << "Data on phones" << ""
+        << QStringList{"Data on phones", "Phones at scale", "Phones under test"};
+}
+
 void TestLists::refreshKeepsTheChipAndTheSearch()
 {
+    QFETCH(QString, chip);
+    QFETCH(QString, before);
+    QFETCH(QString, chosen);
+    QFETCH(QStringList, after);
+
     load(true, "streams.xml");
     QTRY_COMPARE(m_server->waiting(), 1);
     openTab(1);
-    tapChip(u"Mobile"_qs);
+    tapChip(chip);
     type(u"phones"_qs);
-    QTRY_COMPARE(sessionTitles(), QStringList({"Phones at scale"}));
+    QTRY_COMPARE(sessionTitles(), QStringList{before});
 
-    // The newer programme has one more phone talk in the stream, and none left in Data.
+    // The newer programme has one more phone talk in Mobile, and none left in Data.
     QByteArray newer = fixture("streams.xml");
     newer.replace("version=\"1\"", "version=\"2\"")
         .replace("Mobile testing", "Phones under test")
@@ -809,10 +832,10 @@ void TestLists::refreshKeepsTheChipAndTheSearch()
 
     const auto *display = m_app->sessionsView()->activeView()->findChild<SearchDisplay *>();
     QCOMPARE(display->collection(), m_app->sessions());
-    QCOMPARE(display->stream(), u"Mobile"_qs);
-    QCOMPARE(textOf(item(u"search"_qs)), u"phones"_qs);
-    QTRY_COMPARE(sessionTitles(), QStringList({"Phones at scale", "Phones under test"}));
     QTRY_COMPARE(display->streams(), QStringList({"General", "Mobile"}));
+    QCOMPARE(display->stream(), chosen);
+    QCOMPARE(textOf(item(u"search"_qs)), u"phones"_qs);
+    QTRY_COMPARE(sessionTitles(), after);
 }
 
 void TestLists::streamAndRoomListWhatRunsThere_data()

@@ -146,6 +146,9 @@ T.ItemDelegate {
         font.pixelSize: Theme.smallSize
         font.weight: Font.Medium
         color: Theme.accent
+        // With its day the line may not fit a phone held upright at a large text size.
+        wrapMode: row.showDay ? Text.Wrap : Text.NoWrap
+        maximumLineCount: 2
         elide: Text.ElideRight
     }
     // A row stays a few lines tall whatever the feed holds: a wrapped text taller than the
