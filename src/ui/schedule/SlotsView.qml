@@ -37,11 +37,15 @@ B.SlotsView {
             function onRefreshed() { slotList.positionViewAtBeginning() }
         }
 
+        // The screen's components are not bound to it (the action bar makes the back button
+        // elsewhere), so qmllint cannot follow its id into the rows; at run time it resolves.
+        // qmllint disable unqualified
         delegate: ScheduleItemRenderer {
             screen: view
             showDay: true
             width: ListView.view.width
         }
+        // qmllint enable unqualified
     }
 
     Label {

@@ -34,55 +34,64 @@ Rectangle {
         font.weight: Font.Medium
     }
 
-    ListView {
+    // Not a list view: the component's list, whose place is kept, is the one of its rows.
+    Flickable {
         id: row
         objectName: "streamChips"
         anchors.fill: parent
         anchors.topMargin: 4
         anchors.bottomMargin: 4
-        leftMargin: 12
-        rightMargin: 12
-        orientation: ListView.Horizontal
-        spacing: 8
-        clip: true
+        contentWidth: chipRow.width
+        flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
-        model: chips.display.streams
+        clip: true
 
-        delegate: T.Button {
-            id: chip
+        Row {
+            id: chipRow
+            leftPadding: 12
+            rightPadding: 12
+            spacing: 8
 
-            required property string modelData
-            required property int index
-            readonly property bool chosen: chips.display.stream === modelData
-            text: modelData
+            Repeater {
+                model: chips.display.streams
 
-            objectName: "streamChip" + index
-            implicitWidth: Math.max(Theme.touchTarget, implicitContentWidth + 28)
-            height: chips.chipHeight
-            Accessible.name: qsTr("%1 stream").arg(modelData)
-            Accessible.checkable: true
-            Accessible.checked: chosen
-            onClicked: chips.display.chooseStream(modelData)
+                delegate: T.Button {
+                    id: chip
 
-            // The finger's target is the whole height; the chip drawn is a little lower.
-            background: Rectangle {
-                anchors.centerIn: parent
-                width: parent.width
-                height: Math.min(parent.height, chip.implicitContentHeight + 12)
-                radius: height / 2
-                color: chip.chosen ? Theme.accent : chip.down ? Theme.pressShade : Theme.surface
-                border.width: chip.chosen ? 0 : 1
-                border.color: Theme.outline
-            }
-            contentItem: Text {
-                textFormat: Text.PlainText
-                text: B.ShownText.screenful(chip.text)
-                font.pixelSize: Theme.controlSize
-                font.weight: Font.Medium
-                color: chip.chosen ? Theme.accentText : Theme.text
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
+                    required property string modelData
+                    required property int index
+                    readonly property bool chosen: chips.display.stream === modelData
+                    text: modelData
+
+                    objectName: "streamChip" + index
+                    implicitWidth: Math.max(Theme.touchTarget, implicitContentWidth + 28)
+                    height: chips.chipHeight
+                    Accessible.name: qsTr("%1 stream").arg(modelData)
+                    Accessible.checkable: true
+                    Accessible.checked: chosen
+                    onClicked: chips.display.chooseStream(modelData)
+
+                    // The finger's target is the whole height; the chip drawn is a little lower.
+                    background: Rectangle {
+                        anchors.centerIn: parent
+                        width: parent.width
+                        height: Math.min(parent.height, chip.implicitContentHeight + 12)
+                        radius: height / 2
+                        color: chip.chosen ? Theme.accent : chip.down ? Theme.pressShade : Theme.surface
+                        border.width: chip.chosen ? 0 : 1
+                        border.color: Theme.outline
+                    }
+                    contentItem: Text {
+                        textFormat: Text.PlainText
+                        text: B.ShownText.screenful(chip.text)
+                        font.pixelSize: Theme.controlSize
+                        font.weight: Font.Medium
+                        color: chip.chosen ? Theme.accentText : Theme.text
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                    }
+                }
             }
         }
     }
