@@ -77,6 +77,8 @@ private Q_SLOTS:
     void streamAndRoomListWhatRunsThere_data();
     void streamAndRoomListWhatRunsThere();
     void newerProgrammeReachesAnOpenList();
+    void roomListMarksWhatIsOnAndNext_data();
+    void roomListMarksWhatIsOnAndNext();
 
 private:
     void load(bool online = false, const char *feedFile = "search.xml");
@@ -946,6 +948,66 @@ void TestLists::newerProgrammeReachesAnOpenList()
     const auto *list = qobject_cast<SlotsView *>(m_app->sessionsView()->activeView());
     QVERIFY(list);
     QCOMPARE(list->rows()->sourceCollection(), m_app->schedule());
+}
+
+void TestLists::roomListMarksWhatIsOnAndNext_data()
+{
+    QTest::addColumn<QDateTime>("at");
+    // The mark of each row of Room 1's list: Phones at scale and Offline first, Lunch on
+    // Thursday, Data on phones on Friday.
+    QTest::addColumn<QStringList>("marks");
+    // Then the clock runs on over the next boundary: the marks there.
+    QTest::addColumn<QDateTime>("runningFrom");
+    QTest::addColumn<QStringList>("then");
+
+    const QDate thursday(2012, 11, 1), friday(2012, 11, 2);
+    QTest::newRow("Thursday, the first talks, on to the next")
+        << QDateTime(thursday, QTime(10, 30)) << QStringList{"now", "next", "", ""}
+        << QDateTime(thursday, QTime(10, 59, 59, 500)) << QStringList{"", "now", "next", ""};
+    QTest::newRow("Thursday, the keynote: next starts in another room too")
+        << QDateTime(thursday, QTime(9, 15)) << QStringList{"next", "", "", ""} << QDateTime() << QStringList();
+    QTest::newRow("Thursday, before the day: the keynote is next")
+        << QDateTime(thursday, QTime(7, 0)) << QStringList{"", "", "", ""} << QDateTime() << QStringList();
+    QTest::newRow("Friday, the first talk elsewhere")
+        << QDateTime(friday, QTime(9, 30)) << QStringList{"", "", "", "next"} << QDateTime() << QStringList();
+    QTest::newRow("a day of no conference") << QDateTime(QDate(2012, 11, 8), QTime(10, 30))
+                                            << QStringList{"", "", "", ""} << QDateTime() << QStringList();
+}
+
+// Marked by the schedule's rule over each whole day, whether or not the schedule screen is
+// there to mark its own day.
+void TestLists::roomListMarksWhatIsOnAndNext()
+{
+    QFETCH(QDateTime, at);
+    QFETCH(QStringList, marks);
+    QFETCH(QDateTime, runningFrom);
+    QFETCH(QStringList, then);
+
+    Clock::setNow(at);
+    load(false, "streams.xml");
+    openTab(1);
+    type(u"offline"_qs);
+    QTRY_COMPARE(sessionTitles(), QStringList({"Offline first"}));
+    tap(u"session0"_qs);
+    tap(u"roomLink"_qs);
+    QTRY_COMPARE(slotRows().size(), 4);
+    const auto marksShown = [this] {
+        QStringList shown;
+        for (int i = 0; i < 4; ++i) {
+            QQuickItem *row = findItem(item(u"slotList"_qs), u"slot"_qs + QString::number(i));
+            shown.append(findItem(row, u"nowBadge"_qs) ? u"now"_qs
+                         : findItem(row, u"nextBadge"_qs) ? u"next"_qs
+                                                           : QString());
+        }
+        return shown;
+    };
+    QTRY_COMPARE(marksShown(), marks);
+    screenshot(u"slots-marks-"_qs + QTest::currentDataTag());
+    if (!runningFrom.isValid())
+        return;
+    Clock::setRunningFrom(runningFrom);
+    Q_EMIT Clock::changes()->changed();
+    QTRY_COMPARE(marksShown(), then);
 }
 
 QTEST_MAIN(TestLists)

@@ -4,8 +4,10 @@
 
 #include <QPointer>
 
+class Conference;
 class FilteredCollection;
 class ListCollection;
+class QTimer;
 
 // What runs in one stream or one room, over both days, by day and time: the application's
 // slots narrowed in this screen's own rows, so a newer programme shows here as soon as it
@@ -19,6 +21,8 @@ class SlotsView : public View
     Q_PROPERTY(FilteredCollection *rows READ rows CONSTANT FINAL)
     // The quiet line in the list's place when nothing runs there any more; empty otherwise.
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY emptyTextChanged FINAL)
+    // Counts the changes of the marks below, so that a binding that reads it asks again.
+    Q_PROPERTY(int marks READ marks NOTIFY marksChanged FINAL)
 
 public:
     explicit SlotsView(QQuickItem *parent = nullptr);
@@ -30,17 +34,32 @@ public:
     QString emptyText() const;
     // The slots narrowed; the application's own when the screen is shown in the app.
     void setSchedule(ListCollection *schedule);
+    void setConference(Conference *conference);
+    int marks() const { return m_marks; }
+    // Of the rows, the slots under way and those next, by the schedule's rule over each
+    // whole day; kept here, not on the slots, which the schedule screen marks for its day.
+    Q_INVOKABLE bool underWay(QObject *slot) const { return m_inProgress.contains(slot); }
+    Q_INVOKABLE bool comingNext(QObject *slot) const { return m_upNext.contains(slot); }
+    // Armed for the next start or end of a slot on the rows' days; stopped when there is none.
+    QTimer *boundaryTimer() const { return m_boundary; }
 
     // A tap on a row: a talk's slot opens its session; any other slot nothing.
     Q_INVOKABLE void changeSession(QObject *slot);
 
 Q_SIGNALS:
     void emptyTextChanged();
+    void marksChanged();
 
 private:
     void followData();
+    void markNow();
 
     FilteredCollection *m_rows;
+    QPointer<Conference> m_conference;
+    QTimer *m_boundary;
+    QList<QObject *> m_inProgress;
+    QList<QObject *> m_upNext;
+    int m_marks = 0;
     QString m_field;
     QString m_value;
 };
