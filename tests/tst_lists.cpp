@@ -985,11 +985,19 @@ void TestLists::roomListMarksWhatIsOnAndNext()
 
     Clock::setNow(at);
     load(false, "streams.xml");
-    openTab(1);
-    type(u"offline"_qs);
-    QTRY_COMPARE(sessionTitles(), QStringList({"Offline first"}));
-    tap(u"session0"_qs);
+    // From the schedule, which marks its own day only while it is shown: a talk in Room 1.
+    QTRY_VERIFY(item(u"slot0"_qs));
+    QString inRoom1;
+    for (int i = 0; inRoom1.isEmpty() && item(u"slot"_qs + QString::number(i)); ++i) {
+        if (textOf(findItem(item(u"slot"_qs + QString::number(i)), u"slotLabel"_qs))
+                .endsWith(u"in Room 1"))
+            inRoom1 = u"slot"_qs + QString::number(i);
+    }
+    QVERIFY(!inRoom1.isEmpty());
+    tap(inRoom1);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
     tap(u"roomLink"_qs);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 3);
     QTRY_COMPARE(slotRows().size(), 4);
     const auto marksShown = [this] {
         QStringList shown;
