@@ -104,8 +104,8 @@ void SlotsView::markNow()
         Q_EMIT marksChanged();
     }
     if (next.isValid())
-        m_boundary->start(int(std::clamp<qint64>(now.msecsTo(next), 1,
-                                                 std::numeric_limits<int>::max())));
+        m_boundary->start(
+            int(std::clamp<qint64>(now.msecsTo(next), 1, std::numeric_limits<int>::max())));
 }
 
 QVariant SlotsView::dataFor(const QString &field, const QString &value)
