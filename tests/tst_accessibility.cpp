@@ -535,6 +535,7 @@ void TestAccessibility::textAndIconsStandOutInEitherTheme_data()
         {"alert", "alert"},
         {"session", "session"},
         {"speaker with no photo", "speaker"},
+        {"room list", "room"},
         {"sessions tab", "tab1"},
         {"speakers tab", "tab2"},
         {"tweets tab offline", "tab3"},
