@@ -4,6 +4,7 @@
 #include "Scheduled.h"
 #include "Session.h"
 #include "SessionView.h"
+#include "SlotsView.h"
 #include "SpeakerView.h"
 #include "TwitterView.h"
 #include "ViewNavigator.h"
@@ -409,6 +410,12 @@ std::unique_ptr<AppWindow> TestAccessibility::show(const QString &screen, qreal 
             QVERIFY(app->tap(QStringLiteral("slot1"))); // the three-speaker panel
             QTRY_VERIFY(qobject_cast<SessionView *>(schedule->activeView()));
             QTRY_VERIFY(app->item(QStringLiteral("speakerButton2")));
+        } else if (screen == u"room" || screen == u"stream") {
+            QVERIFY(app->tap(QStringLiteral("slot1"))); // the three-speaker panel
+            QTRY_VERIFY(qobject_cast<SessionView *>(schedule->activeView()));
+            QVERIFY(app->tap(screen + u"Link"_qs));
+            QTRY_VERIFY(qobject_cast<SlotsView *>(schedule->activeView()));
+            QTRY_VERIFY(app->item(QStringLiteral("slot0")));
         } else if (screen == u"speaker") {
             QVERIFY(app->tap(QStringLiteral("slot1")));
             QVERIFY(app->tap(QStringLiteral("speakerButton0")));
@@ -446,6 +453,8 @@ void TestAccessibility::everyControlHasANameAndRoomForAFinger_data()
     QTest::newRow("alert") << "alert";
     QTest::newRow("session with three speakers") << "session";
     QTest::newRow("speaker") << "speaker";
+    QTest::newRow("stream") << "stream";
+    QTest::newRow("room") << "room";
     QTest::newRow("sessions tab") << "tab1";
     QTest::newRow("speakers tab") << "tab2";
     QTest::newRow("tweets tab offline") << "tab3";
@@ -526,6 +535,7 @@ void TestAccessibility::textAndIconsStandOutInEitherTheme_data()
         {"alert", "alert"},
         {"session", "session"},
         {"speaker with no photo", "speaker"},
+        {"room list", "room"},
         {"sessions tab", "tab1"},
         {"speakers tab", "tab2"},
         {"tweets tab offline", "tab3"},

@@ -9,6 +9,8 @@
 #include "SessionEvent.h"
 #include "SearchDisplay.h"
 #include "SearchView.h"
+#include "SlotsView.h"
+#include "FilteredCollection.h"
 #include "Speaker.h"
 #include "SpeakerEvent.h"
 #include "TestApplication.h"
@@ -68,6 +70,15 @@ private Q_SLOTS:
     void quickDayChangesPrintNothing();
     void changeShowsTheListFromItsFirstRow_data();
     void changeShowsTheListFromItsFirstRow();
+    void streamChipsNarrowWithTheSearch_data();
+    void streamChipsNarrowWithTheSearch();
+    void refreshKeepsTheChipAndTheSearch_data();
+    void refreshKeepsTheChipAndTheSearch();
+    void streamAndRoomListWhatRunsThere_data();
+    void streamAndRoomListWhatRunsThere();
+    void newerProgrammeReachesAnOpenList();
+    void roomListMarksWhatIsOnAndNext_data();
+    void roomListMarksWhatIsOnAndNext();
 
 private:
     void load(bool online = false, const char *feedFile = "search.xml");
@@ -80,6 +91,10 @@ private:
     // The labels of the rows on screen, top to bottom.
     QStringList rowsShown(const QString &rowPrefix, const QString &label, int count) const;
     void screenshot(const QString &name);
+    void tapChip(const QString &stream);
+    QStringList sessionTitles() const;
+    // Each slot row of the list on show: its when and where, and its first line.
+    QStringList slotRows() const;
 
     std::unique_ptr<HeldReply> m_server;
     std::unique_ptr<TestApplication> m_app;
@@ -688,6 +703,319 @@ void TestLists::changeShowsTheListFromItsFirstRow()
     const QQuickItem *first = item(row + u"0"_qs);
     QVERIFY(first);
     QCOMPARE(first->mapToItem(rows, QPointF()).y(), 0.);
+}
+
+void TestLists::tapChip(const QString &stream)
+{
+    QString name;
+    QTRY_VERIFY(item(u"streamChips"_qs));
+    for (int i = 0; item(u"streamChip"_qs + QString::number(i)); ++i) {
+        if (textOf(item(u"streamChip"_qs + QString::number(i))) == stream)
+            name = u"streamChip"_qs + QString::number(i);
+    }
+    QVERIFY2(!name.isEmpty(), qPrintable(stream));
+    tap(name);
+}
+
+QStringList TestLists::sessionTitles() const
+{
+    const int count = item(u"sessionList"_qs)->property("count").toInt();
+    return rowsShown(u"session"_qs, u"sessionTitle"_qs, count);
+}
+
+QStringList TestLists::slotRows() const
+{
+    QStringList rows;
+    QQuickItem *list = item(u"slotList"_qs);
+    const int count = list ? list->property("count").toInt() : 0;
+    for (int i = 0; i < count; ++i) {
+        QQuickItem *row = findItem(list, u"slot"_qs + QString::number(i));
+        rows.append(textOf(findItem(row, u"slotLabel"_qs)) + u" | "_qs
+                    + textOf(findItem(row, u"slotMessage"_qs)).section(u'\n', 0, 0));
+    }
+    return rows;
+}
+
+void TestLists::streamChipsNarrowWithTheSearch_data()
+{
+    // Steps: "chip:<stream>" taps that stream's chip, "type:<text>" types into the search,
+    // "clear" taps the search's clear button.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QStringList>("shown");
+
+    const QStringList mobile = {"Mobile testing", "Offline first", "Phones at scale"};
+    QTest::newRow("a chip alone") << QStringList{"chip:Mobile"} << "Mobile" << mobile;
+    QTest::newRow("chip, then search")
+        << QStringList{"chip:Mobile", "type:phones"} << "Mobile" << QStringList{"Phones at scale"};
+    QTest::newRow("search, then chip")
+        << QStringList{"type:phones", "chip:Mobile"} << "Mobile" << QStringList{"Phones at scale"};
+    QTest::newRow("clearing the search keeps the chip")
+        << QStringList{"chip:Mobile", "type:phones", "clear"} << "Mobile" << mobile;
+    QTest::newRow("letting the chip go keeps the search")
+        << QStringList{"chip:Mobile", "type:phones", "chip:Mobile"} << ""
+        << QStringList{"Data on phones", "Phones at scale"};
+    QTest::newRow("another chip takes its place")
+        << QStringList{"chip:Mobile", "chip:Data"} << "Data"
+        << QStringList{"Data lakes", "Data on phones"};
+}
+
+void TestLists::streamChipsNarrowWithTheSearch()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, chosen);
+    QFETCH(QStringList, shown);
+
+    load(false, "streams.xml");
+    openTab(1);
+    QTRY_COMPARE(sessionTitles().size(), 6);
+    // A chip for each stream a talk has, in alphabetical order; the break's is not one.
+    QStringList chips;
+    for (int i = 0; item(u"streamChip"_qs + QString::number(i)); ++i)
+        chips.append(textOf(item(u"streamChip"_qs + QString::number(i))));
+    QCOMPARE(chips, QStringList({"Data", "General", "Mobile"}));
+
+    for (const QString &step : steps) {
+        if (step.startsWith(u"chip:"))
+            tapChip(step.mid(5));
+        else if (step.startsWith(u"type:"))
+            type(step.mid(5));
+        else
+            tap(u"clearSearch"_qs);
+    }
+    const auto *display = m_app->sessionsView()->activeView()->findChild<SearchDisplay *>();
+    QCOMPARE(display->stream(), chosen);
+    QTRY_COMPARE(sessionTitles(), shown);
+    for (int i = 0; item(u"streamChip"_qs + QString::number(i)); ++i) {
+        QQuickItem *chip = item(u"streamChip"_qs + QString::number(i));
+        QCOMPARE(chip->property("chosen").toBool(), textOf(chip) == chosen);
+    }
+    screenshot(u"sessions-stream-chip"_qs);
+}
+
+void TestLists::refreshKeepsTheChipAndTheSearch_data()
+{
+    QTest::addColumn<QString>("chip");
+    QTest::addColumn<QString>("before");
+    // The chip chosen after the refresh, and the rows.
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QStringList>("after");
+
+    QTest::newRow("its stream stays")
+        << "Mobile" << "Phones at scale" << "Mobile"
+        << QStringList{"Phones at scale", "Phones under test"};
+    // No chip is left to let go of it: the list is narrowed by the search alone.
+    QTest::newRow("its stream is gone")
+        << "Data" << "Data on phones" << ""
+        << QStringList{"Data on phones", "Phones at scale", "Phones under test"};
+}
+
+void TestLists::refreshKeepsTheChipAndTheSearch()
+{
+    QFETCH(QString, chip);
+    QFETCH(QString, before);
+    QFETCH(QString, chosen);
+    QFETCH(QStringList, after);
+
+    load(true, "streams.xml");
+    QTRY_COMPARE(m_server->waiting(), 1);
+    openTab(1);
+    tapChip(chip);
+    type(u"phones"_qs);
+    QTRY_COMPARE(sessionTitles(), QStringList{before});
+
+    // The newer programme has one more phone talk in Mobile, and none left in Data.
+    QByteArray newer = fixture("streams.xml");
+    newer.replace("version=\"1\"", "version=\"2\"")
+        .replace("Mobile testing", "Phones under test")
+        .replace("stream=\"Data\"", "stream=\"General\"");
+    m_server->answer(newer);
+    QTRY_COMPARE(m_app->updates, 1);
+
+    const auto *display = m_app->sessionsView()->activeView()->findChild<SearchDisplay *>();
+    QCOMPARE(display->collection(), m_app->sessions());
+    QTRY_COMPARE(display->streams(), QStringList({"General", "Mobile"}));
+    QCOMPARE(display->stream(), chosen);
+    QCOMPARE(textOf(item(u"search"_qs)), u"phones"_qs);
+    QTRY_COMPARE(sessionTitles(), after);
+}
+
+void TestLists::streamAndRoomListWhatRunsThere_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<qreal>("fontScale");
+
+    // By day, then time, whatever order the feed gives; a stream lists talks only, a room
+    // every slot held there.
+    const QStringList mobile = {"Thursday 10:00 AM in Room 1 | Phones at scale",
+                                "Thursday 11:00 AM in Room 1 | Offline first",
+                                "Friday 09:00 AM in Room 2 | Mobile testing"};
+    const QStringList room = {"Thursday 10:00 AM in Room 1 | Phones at scale",
+                              "Thursday 11:00 AM in Room 1 | Offline first",
+                              "Thursday 12:00 PM in Room 1 | Lunch",
+                              "Friday 10:00 AM in Room 1 | Data on phones"};
+    QTest::newRow("stream") << "streamLink" << "Mobile stream" << mobile << 360 << 1.0;
+    QTest::newRow("room") << "roomLink" << "Room 1" << room << 360 << 1.0;
+    QTest::newRow("stream, wide") << "streamLink" << "Mobile stream" << mobile << 1024 << 1.0;
+    QTest::newRow("room, large text") << "roomLink" << "Room 1" << room << 360 << 2.0;
+    QTest::newRow("room, wide, large text") << "roomLink" << "Room 1" << room << 1024 << 2.0;
+}
+
+void TestLists::streamAndRoomListWhatRunsThere()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, title);
+    QFETCH(QStringList, rows);
+    QFETCH(int, width);
+    QFETCH(qreal, fontScale);
+
+    load(false, "streams.xml");
+    m_window->resize(width, 640);
+    m_app->setFontScale(fontScale);
+    // As after a newer programme: the mark shows on the talk's row in the list too.
+    for (const QVariant &record : *m_app->sessions()) {
+        auto *session = qobject_cast<Session *>(record.value<QObject *>());
+        if (session->title() == u"Phones at scale")
+            session->setChange(Session::Change::Moved, u"Wednesday 09:00 AM in Room 9"_qs);
+    }
+    openTab(1);
+    type(u"offline"_qs);
+    QTRY_COMPARE(sessionTitles(), QStringList({"Offline first"}));
+    tap(u"session0"_qs);
+    ViewNavigator *navigator = m_app->sessionsView();
+    QTRY_COMPARE(navigator->length(), 2);
+    screenshot(u"session-links-"_qs + QTest::currentDataTag());
+
+    tap(link);
+    QTRY_COMPARE(navigator->length(), 3);
+    View *list = navigator->activeView();
+    QVERIFY(qobject_cast<SlotsView *>(list));
+    QCOMPARE(list->title(), title);
+    QTRY_COMPARE(slotRows(), rows);
+    QCOMPARE(textOf(findItem(item(u"slot0"_qs), u"changeBadge"_qs)), u"Moved"_qs);
+    QVERIFY(!findItem(item(u"slot1"_qs), u"changeBadge"_qs));
+    screenshot(u"slots-"_qs + QTest::currentDataTag());
+
+    // A talk's row opens its session; Back comes to the list again, then to the session.
+    tap(u"slot0"_qs);
+    QTRY_COMPARE(navigator->length(), 4);
+    QCOMPARE(qobject_cast<Session *>(navigator->activeView()->viewData().value<QObject *>())->title(),
+             u"Phones at scale"_qs);
+    tap(u"backButton"_qs);
+    QTRY_COMPARE(navigator->length(), 3);
+    QTRY_COMPARE(slotRows(), rows);
+    tap(u"backButton"_qs);
+    QTRY_COMPARE(navigator->length(), 2);
+    QCOMPARE(qobject_cast<Session *>(navigator->activeView()->viewData().value<QObject *>())->title(),
+             u"Offline first"_qs);
+}
+
+void TestLists::newerProgrammeReachesAnOpenList()
+{
+    load(true, "streams.xml");
+    QTRY_COMPARE(m_server->waiting(), 1);
+    openTab(1);
+    type(u"offline"_qs);
+    QTRY_COMPARE(sessionTitles(), QStringList({"Offline first"}));
+    tap(u"session0"_qs);
+    tap(u"roomLink"_qs);
+    QTRY_COMPARE(slotRows().size(), 4);
+
+    // Data on phones moves out of the room, and a new talk comes in.
+    QByteArray newer = fixture("streams.xml");
+    newer.replace("version=\"1\"", "version=\"2\"")
+        .replace("time=\"10:00 AM\" room=\"Room 1\" sessionType=\"session\">\n"
+                 "    <session title=\"Data on phones\"",
+                 "time=\"10:00 AM\" room=\"Room 2\" sessionType=\"session\">\n"
+                 "    <session title=\"Data on phones\"")
+        .replace("<session title=\"Keynote\" stream=\"General\"></session>\n  </scheduled>",
+                 "<session title=\"Keynote\" stream=\"General\"></session>\n  </scheduled>\n"
+                 "  <scheduled date=\"02/11/2012\" time=\"04:00 PM\" room=\"Room 1\" "
+                 "sessionType=\"session\">\n"
+                 "    <session title=\"Late addition\" stream=\"Data\"></session>\n"
+                 "  </scheduled>");
+    QVERIFY(newer.contains("Late addition"));
+    m_server->answer(newer);
+    QTRY_COMPARE(m_app->updates, 1);
+    QTRY_COMPARE(slotRows(), QStringList({"Thursday 10:00 AM in Room 1 | Phones at scale",
+                                          "Thursday 11:00 AM in Room 1 | Offline first",
+                                          "Thursday 12:00 PM in Room 1 | Lunch",
+                                          "Friday 04:00 PM in Room 1 | Late addition"}));
+    // Its rows are the newer programme's own.
+    const auto *list = qobject_cast<SlotsView *>(m_app->sessionsView()->activeView());
+    QVERIFY(list);
+    QCOMPARE(list->rows()->sourceCollection(), m_app->schedule());
+}
+
+void TestLists::roomListMarksWhatIsOnAndNext_data()
+{
+    QTest::addColumn<QDateTime>("at");
+    // The mark of each row of Room 1's list: Phones at scale and Offline first, Lunch on
+    // Thursday, Data on phones on Friday.
+    QTest::addColumn<QStringList>("marks");
+    // Then the clock runs on over the next boundary: the marks there.
+    QTest::addColumn<QDateTime>("runningFrom");
+    QTest::addColumn<QStringList>("then");
+
+    const QDate thursday(2012, 11, 1), friday(2012, 11, 2);
+    QTest::newRow("Thursday, the first talks, on to the next")
+        << QDateTime(thursday, QTime(10, 30)) << QStringList{"now", "next", "", ""}
+        << QDateTime(thursday, QTime(10, 59, 59, 500)) << QStringList{"", "now", "next", ""};
+    QTest::newRow("Thursday, the keynote: next starts in another room too")
+        << QDateTime(thursday, QTime(9, 15)) << QStringList{"next", "", "", ""} << QDateTime() << QStringList();
+    QTest::newRow("Thursday, before the day: the keynote is next")
+        << QDateTime(thursday, QTime(7, 0)) << QStringList{"", "", "", ""} << QDateTime() << QStringList();
+    QTest::newRow("Friday, the first talk elsewhere")
+        << QDateTime(friday, QTime(9, 30)) << QStringList{"", "", "", "next"} << QDateTime() << QStringList();
+    QTest::newRow("a day of no conference") << QDateTime(QDate(2012, 11, 8), QTime(10, 30))
+                                            << QStringList{"", "", "", ""} << QDateTime() << QStringList();
+}
+
+// Marked by the schedule's rule over each whole day, whether or not the schedule screen is
+// there to mark its own day.
+void TestLists::roomListMarksWhatIsOnAndNext()
+{
+    QFETCH(QDateTime, at);
+    QFETCH(QStringList, marks);
+    QFETCH(QDateTime, runningFrom);
+    QFETCH(QStringList, then);
+
+    Clock::setNow(at);
+    load(false, "streams.xml");
+    // From the schedule, which marks its own day only while it is shown: a talk in Room 1.
+    QTRY_VERIFY(item(u"slot0"_qs));
+    QString inRoom1;
+    for (int i = 0; inRoom1.isEmpty() && item(u"slot"_qs + QString::number(i)); ++i) {
+        if (textOf(findItem(item(u"slot"_qs + QString::number(i)), u"slotLabel"_qs))
+                .endsWith(u"in Room 1"))
+            inRoom1 = u"slot"_qs + QString::number(i);
+    }
+    QVERIFY(!inRoom1.isEmpty());
+    tap(inRoom1);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+    tap(u"roomLink"_qs);
+    QTRY_COMPARE(m_app->secheduleView()->length(), 3);
+    QTRY_COMPARE(slotRows().size(), 4);
+    const auto marksShown = [this] {
+        QStringList shown;
+        for (int i = 0; i < 4; ++i) {
+            QQuickItem *row = findItem(item(u"slotList"_qs), u"slot"_qs + QString::number(i));
+            shown.append(findItem(row, u"nowBadge"_qs) ? u"now"_qs
+                         : findItem(row, u"nextBadge"_qs) ? u"next"_qs
+                                                           : QString());
+        }
+        return shown;
+    };
+    QTRY_COMPARE(marksShown(), marks);
+    screenshot(u"slots-marks-"_qs + QTest::currentDataTag());
+    if (!runningFrom.isValid())
+        return;
+    Clock::setRunningFrom(runningFrom);
+    Q_EMIT Clock::changes()->changed();
+    QTRY_COMPARE(marksShown(), then);
 }
 
 QTEST_MAIN(TestLists)

@@ -4,6 +4,7 @@
 #include "Scheduled.h"
 #include "Session.h"
 #include "SessionView.h"
+#include "SlotsView.h"
 #include "SpeakerView.h"
 #include "ViewNavigator.h"
 
@@ -200,6 +201,12 @@ std::unique_ptr<AppWindow> TestScreenReader::show(const QString &screen, int wid
             QVERIFY(app->tap(QStringLiteral("slot1"))); // the three-speaker panel
             QTRY_VERIFY(qobject_cast<SessionView *>(schedule->activeView()));
             QTRY_VERIFY(app->item(QStringLiteral("sessionWas")));
+        } else if (screen == u"room" || screen == u"stream") {
+            QVERIFY(app->tap(QStringLiteral("slot1"))); // the three-speaker panel
+            QTRY_VERIFY(qobject_cast<SessionView *>(schedule->activeView()));
+            QVERIFY(app->tap(screen + u"Link"_qs));
+            QTRY_VERIFY(qobject_cast<SlotsView *>(schedule->activeView()));
+            QTRY_VERIFY(app->item(QStringLiteral("slot0")));
         } else if (screen == u"speaker") {
             QVERIFY(app->tap(QStringLiteral("slot1")));
             QVERIFY(app->tap(QStringLiteral("speakerButton0")));
@@ -260,10 +267,17 @@ void TestScreenReader::everyScreenReadsInOrder_data()
                                  u"label|Three-speaker panel"_qs,
                                  u"label|Thursday 10:00 AM in Room 1"_qs,
                                  u"label|Listed before: Dee Okafor"_qs,
+                                 u"push button|Talks of the Mobile stream"_qs,
+                                 u"push button|What runs in Room 1"_qs,
                                  u"label|Three views on shipping"_qs,
                                  u"label|Speakers"_qs,
                                  u"push button|Ada Mwangi"_qs};
     QTest::newRow("session") << "session" << 360 << session + tabs;
+    QTest::newRow("room") << "room" << 360
+                          << QStringList{u"tool bar|Room 1"_qs, u"push button|Back"_qs,
+                                         u"list item|Now\\nChanged\\nThursday 10:00 AM in Room 1"
+                                         u"\\nThree-speaker panel"_qs}
+            + tabs;
     QTest::newRow("speaker") << "speaker" << 360
                              << QStringList{u"tool bar|Speaker"_qs, u"push button|Back"_qs,
                                             u"label|Ada Mwangi"_qs}
@@ -271,6 +285,10 @@ void TestScreenReader::everyScreenReadsInOrder_data()
     QTest::newRow("sessions tab") << "tab1" << 360
                                   << QStringList{u"tool bar|Sessions"_qs,
                                                  u"text|Search sessions"_qs,
+                                                 u"tool bar|Streams"_qs,
+                                                 u"push button|Flex stream"_qs,
+                                                 u"push button|Mobile stream"_qs,
+                                                 u"push button|Other stream"_qs,
                                                  u"list item|Ada's solo talk"_qs}
             + tabs;
     QTest::newRow("speakers tab") << "tab2" << 360

@@ -52,12 +52,19 @@ void Scheduled::setSession(Session *session)
         m_session->setSlot(nullptr);
     if (session)
         session->setSlot(this);
-    assign(m_session, session, "session", &Scheduled::sessionChanged);
+    if (assign(m_session, session, "session", &Scheduled::sessionChanged))
+        Q_EMIT streamChanged();
 }
 
 void Scheduled::setLinked(bool linked)
 {
-    assign(m_linked, linked, "linked", &Scheduled::linkedChanged);
+    if (assign(m_linked, linked, "linked", &Scheduled::linkedChanged))
+        Q_EMIT streamChanged();
+}
+
+QString Scheduled::stream() const
+{
+    return m_linked && m_session ? m_session->stream() : QString();
 }
 
 void Scheduled::setInProgress(bool inProgress)

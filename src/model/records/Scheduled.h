@@ -22,6 +22,8 @@ class Scheduled : public Observable
     // When and where, with the day named as the schedule's header names it.
     Q_PROPERTY(QString place READ place NOTIFY placeChanged FINAL)
     Q_PROPERTY(QString details READ details NOTIFY sessionChanged FINAL)
+    // The stream of the talk the slot holds; empty for any other slot.
+    Q_PROPERTY(QString stream READ stream NOTIFY streamChanged FINAL)
     // Set by the schedule screen while the slot is under way; the feed never sets it.
     Q_PROPERTY(bool inProgress READ inProgress WRITE setInProgress NOTIFY inProgressChanged FINAL)
     // Set by the schedule screen on the slots that start next after those under way.
@@ -54,6 +56,7 @@ public:
     static QString placeText(const QString &day, const QString &time, const QString &room);
     // The title, then each speaker's name on a line of its own.
     QString details() const;
+    QString stream() const;
 
 Q_SIGNALS:
     void dayChanged();
@@ -65,6 +68,7 @@ Q_SIGNALS:
     void placeChanged();
     void inProgressChanged();
     void upNextChanged();
+    void streamChanged();
 
 private:
     QString m_day;

@@ -6,7 +6,11 @@
 #include "Speaker.h"
 #include "SpeakerEvent.h"
 
+#include <QCollator>
+#include <QSet>
 #include <QThreadPool>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +37,7 @@ SearchDisplay::SearchDisplay(Records records, QQuickItem *parent)
       m_rows(new FilteredCollection(this))
 {
     connect(m_rows, &ListCollection::lengthChanged, this, &SearchDisplay::emptyTextChanged);
+    connect(m_rows, &FilteredCollection::sourceRowsChanged, this, &SearchDisplay::collectStreams);
     // Two frames: a quicker search never shows the line at all.
     m_slowSearch.setInterval(33);
     m_slowSearch.setSingleShot(true);
@@ -68,6 +73,7 @@ void SearchDisplay::setRecords(Records records)
                                     : SearchFilter::Records::Sessions;
     Q_EMIT recordsChanged();
     Q_EMIT emptyTextChanged();
+    collectStreams();
     if (m_setUp)
         filterSessions(m_searchFor);
 }
@@ -107,6 +113,48 @@ QString SearchDisplay::secondLine(QObject *record) const
             names.append(speaker->name());
     }
     return names.join(QStringLiteral(", "));
+}
+
+void SearchDisplay::collectStreams()
+{
+    QStringList streams;
+    if (m_records == SearchFilter::Records::Sessions && m_collection) {
+        QSet<QString> seen;
+        for (const QVariant &item : *m_collection) {
+            const auto *session = qobject_cast<const Session *>(item.value<QObject *>());
+            if (!session || session->stream().isEmpty() || seen.contains(session->stream()))
+                continue;
+            seen.insert(session->stream());
+            streams.append(session->stream());
+        }
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        std::sort(streams.begin(), streams.end(), collator);
+    }
+    if (!streams.contains(m_stream))
+        setStream({});
+    if (streams != m_streams) {
+        m_streams = std::move(streams);
+        Q_EMIT streamsChanged();
+    }
+}
+
+void SearchDisplay::chooseStream(const QString &stream)
+{
+    if (stream == m_stream || !m_streams.contains(stream))
+        setStream({});
+    else
+        setStream(stream);
+}
+
+void SearchDisplay::setStream(const QString &stream)
+{
+    if (m_stream == stream)
+        return;
+    m_stream = stream;
+    m_rows->setFieldFilter(stream.isEmpty() ? QByteArray() : QByteArrayLiteral("stream"), stream);
+    Q_EMIT streamChanged();
+    Q_EMIT emptyTextChanged();
 }
 
 void SearchDisplay::setSearchFor(const QString &text)
@@ -219,7 +267,7 @@ QString SearchDisplay::emptyText() const
     if (!m_collection || m_rows->length() > 0)
         return {};
     const bool sessions = m_records == SearchFilter::Records::Sessions;
-    if (m_searchFor.isEmpty())
+    if (m_searchFor.isEmpty() && m_stream.isEmpty())
         return sessions ? tr("No sessions") : tr("No speakers");
     return sessions ? tr("No sessions match") : tr("No speakers match");
 }

@@ -4,6 +4,7 @@
 #include "UIComponent.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 
 #include <atomic>
@@ -41,6 +42,10 @@ class SearchDisplay : public UIComponent
     // The quiet line under the search input, empty for none: a search that has taken
     // longer than a couple of frames, or a list of plain-text matches.
     Q_PROPERTY(QString note READ note NOTIFY noteChanged FINAL)
+    // The streams the sessions belong to, in alphabetical order; none for speakers.
+    Q_PROPERTY(QStringList streams READ streams NOTIFY streamsChanged FINAL)
+    // The one stream the list is narrowed to, together with the search; empty for all.
+    Q_PROPERTY(QString stream READ stream NOTIFY streamChanged FINAL)
 
 public:
     enum Records { Sessions, Speakers };
@@ -60,12 +65,17 @@ public:
     QString emptyText() const;
     bool searching() const { return bool(m_job); }
     QString note() const;
+    QStringList streams() const { return m_streams; }
+    QString stream() const { return m_stream; }
     ~SearchDisplay() override;
 
     // Every edit of the search input: the text becomes the filter of the whole collection.
     Q_INVOKABLE void filterSessions(const QString &text);
     // A tap on a row: the record's event.
     Q_INVOKABLE void pick(QObject *record);
+    // A tap on a stream's chip: the list narrows to that stream, or, for the stream it is
+    // narrowed to already, to none again. The search text stays as it is.
+    Q_INVOKABLE void chooseStream(const QString &stream);
     // The row's second line: a session's speakers, in their order; a speaker's handle as the
     // feed gives it, which is what the search looks in, or nothing for one without.
     Q_INVOKABLE QString secondLine(QObject *record) const;
@@ -86,6 +96,8 @@ Q_SIGNALS:
     void noteChanged();
     void recordsChanged();
     void collectionChanged();
+    void streamsChanged();
+    void streamChanged();
 
 protected:
     void setup() override;
@@ -93,11 +105,17 @@ protected:
 
 private:
     void setSearchFor(const QString &text);
+    // The streams of the rows the collection holds now; a stream chosen that is no longer
+    // among them is let go of, so no list is narrowed by a chip that is not there.
+    void collectStreams();
+    void setStream(const QString &stream);
 
     SearchFilter::Records m_records;
     QPointer<ListCollection> m_collection;
     FilteredCollection *m_rows;
     QString m_searchFor;
+    QStringList m_streams;
+    QString m_stream;
     struct Job
     {
         std::atomic<bool> stop = false;

@@ -1,6 +1,8 @@
 #include "SessionDisplay.h"
 
+#include "Scheduled.h"
 #include "Session.h"
+#include "SessionEvent.h"
 #include "ShownText.h"
 #include "SpeakerEvent.h"
 
@@ -46,4 +48,16 @@ void SessionDisplay::cutDescription()
 void SessionDisplay::gotoSpeaker(Speaker *speaker)
 {
     dispatchEvent(SpeakerEvent(SpeakerEvent::CHANGE, speaker));
+}
+
+void SessionDisplay::gotoStream()
+{
+    if (m_session && !m_session->stream().isEmpty())
+        dispatchEvent(SessionEvent(SessionEvent::STREAM, m_session));
+}
+
+void SessionDisplay::gotoRoom()
+{
+    if (slot() && !slot()->room().isEmpty())
+        dispatchEvent(SessionEvent(SessionEvent::ROOM, m_session));
 }

@@ -8,7 +8,8 @@ class Scheduled;
 class Session;
 class Speaker;
 
-// The body of a session's screen; a tap on one of its speakers raises "speakerChange".
+// The body of a session's screen; a tap on one of its speakers raises "speakerChange",
+// on its stream or its room "sessionStream" or "sessionRoom".
 class SessionDisplay : public UIComponent
 {
     Q_OBJECT
@@ -35,6 +36,9 @@ public:
     QStringList descriptionPieces() const { return m_descriptionPieces; }
 
     Q_INVOKABLE void gotoSpeaker(Speaker *speaker);
+    // The links of the session's stream and room: what else runs there.
+    Q_INVOKABLE void gotoStream();
+    Q_INVOKABLE void gotoRoom();
 
 Q_SIGNALS:
     void sessionChanged();

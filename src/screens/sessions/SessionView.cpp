@@ -4,6 +4,8 @@
 #include "MultiDensityImage.h"
 #include "Scheduled.h"
 #include "Session.h"
+#include "SessionEvent.h"
+#include "SlotsView.h"
 #include "Speaker.h"
 #include "SpeakerEvent.h"
 #include "TextSharer.h"
@@ -27,6 +29,15 @@ SessionView::SessionView(QQuickItem *parent)
     connect(m_confirmationTimer, &QTimer::timeout, this, [this] { setConfirmation({}); });
     addEventListener(SpeakerEvent::CHANGE, [this](const Event &event) {
         showSpeaker(static_cast<const SpeakerEvent &>(event).speaker());
+    });
+    addEventListener(SessionEvent::STREAM, [this](const Event &event) {
+        if (const Session *shown = static_cast<const SessionEvent &>(event).session())
+            showSlots(QStringLiteral("stream"), shown->stream());
+    });
+    addEventListener(SessionEvent::ROOM, [this](const Event &event) {
+        const Session *shown = static_cast<const SessionEvent &>(event).session();
+        if (shown && shown->slot())
+            showSlots(QStringLiteral("room"), shown->slot()->room());
     });
     connect(this, &View::viewDataChanged, this, &SessionView::followSession);
     connect(this, &View::actionRoomChanged, this, &SessionView::placeSpeakers);
@@ -159,6 +170,12 @@ void SessionView::showSpeaker(Speaker *speaker)
     if (navigator())
         navigator()->pushView(QStringLiteral("SpeakerView"),
                               QVariant::fromValue<QObject *>(speaker));
+}
+
+void SessionView::showSlots(const QString &field, const QString &value)
+{
+    if (navigator() && !value.isEmpty())
+        navigator()->pushView(QStringLiteral("SlotsView"), SlotsView::dataFor(field, value));
 }
 
 void SessionView::showFirstSpeaker()

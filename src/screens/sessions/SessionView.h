@@ -61,6 +61,8 @@ public:
     static constexpr int confirmationMs = 3000;
 
     Q_INVOKABLE void showSpeaker(Speaker *speaker);
+    // What runs where the slots' field (stream or room) holds value, on a screen of its own.
+    void showSlots(const QString &field, const QString &value);
     // The menu entry: the first speaker, or nothing for a session without speakers.
     Q_INVOKABLE void showFirstSpeaker();
     // The title, the speakers, the day, time and room, a line each, to the share sheet or

@@ -12,7 +12,15 @@ T.ItemDelegate {
 
     required property B.Scheduled item
     required property int index
+    // The day's list, or the list of one stream or room, whose changeSession a tap calls.
     property B.ScheduleDisplay holder
+    property B.SlotsView screen
+    // Over more than one day a row says its day too.
+    property bool showDay: false
+    // Under way, or next: the schedule marks its day's slots, a stream's or a room's list
+    // keeps its own marks.
+    readonly property bool now: screen ? screen.marks >= 0 && screen.underWay(item) : item.inProgress
+    readonly property bool next: screen ? screen.marks >= 0 && screen.comingNext(item) : item.upNext
 
     // A talk's badge shows its stream by letters and colour; a screen reader says it.
     readonly property string streamName: item.linked && item.session && item.session.stream
@@ -20,7 +28,7 @@ T.ItemDelegate {
     // "Moved" or "New" once a newer programme has been taken; empty otherwise.
     readonly property string changeLabel: item.session ? item.session.changeLabel : ""
     // A screenful of each text at most, however long the feed's texts are.
-    readonly property string when: B.ShownText.screenful(item.timeAndLocation)
+    readonly property string when: B.ShownText.screenful(showDay ? item.place : item.timeAndLocation)
     readonly property string what: B.ShownText.screenful(item.details)
 
     objectName: "slot" + index
@@ -32,10 +40,10 @@ T.ItemDelegate {
     bottomPadding: 10
     leftPadding: 12
     rightPadding: 12
-    onClicked: holder.changeSession(item)
+    onClicked: holder ? holder.changeSession(item) : screen.changeSession(item)
 
     // Read as one: time and room, title and speakers, then the stream.
-    Accessible.name: (item.inProgress ? qsTr("Now") + "\n" : "") + (item.upNext ? qsTr("Next") + "\n" : "")
+    Accessible.name: (now ? qsTr("Now") + "\n" : "") + (next ? qsTr("Next") + "\n" : "")
                      + (changeLabel ? changeLabel + "\n" : "")
                      + when + "\n" + what + (streamName ? "\n" + streamName : "")
 
@@ -51,7 +59,7 @@ T.ItemDelegate {
             anchors.left: parent.left
             width: 4
             color: Theme.accent
-            visible: row.item.inProgress
+            visible: row.now
         }
 
         Rectangle {
@@ -66,7 +74,7 @@ T.ItemDelegate {
 
     // Children of the row itself rather than its content item: ids inside the delegate's
     // deferred content would make it immediate.
-    readonly property bool badged: item.inProgress || item.upNext || changeLabel !== ""
+    readonly property bool badged: now || next || changeLabel !== ""
 
     // Holds the badge's place also where a slot has none.
     Item {
@@ -111,7 +119,7 @@ T.ItemDelegate {
             objectName: "nowBadge"
             text: qsTr("Now")
             filled: true
-            visible: row.item.inProgress
+            visible: row.now
         }
         // Never on a row that is on now.
         SlotBadge {
@@ -119,12 +127,12 @@ T.ItemDelegate {
             objectName: "nextBadge"
             text: qsTr("Next")
             tint: Theme.accent
-            visible: row.item.upNext
+            visible: row.next
         }
         SlotBadge {
             id: changeBadge
             objectName: "changeBadge"
-            x: row.item.inProgress ? nowBadge.width + 6 : row.item.upNext ? nextBadge.width + 6 : 0
+            x: row.now ? nowBadge.width + 6 : row.next ? nextBadge.width + 6 : 0
             text: row.changeLabel
             visible: text !== ""
         }
@@ -142,6 +150,9 @@ T.ItemDelegate {
         font.pixelSize: Theme.smallSize
         font.weight: Font.Medium
         color: Theme.accent
+        // With its day the line may not fit a phone held upright at a large text size.
+        wrapMode: row.showDay ? Text.Wrap : Text.NoWrap
+        maximumLineCount: 2
         elide: Text.ElideRight
     }
     // A row stays a few lines tall whatever the feed holds: a wrapped text taller than the

@@ -30,6 +30,11 @@ Item {
             prompt: searchList.prompt
             Layout.fillWidth: true
         }
+        StreamChips {
+            display: searchList.display
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
+        }
         SearchNote {
             display: searchList.display
             Layout.fillWidth: true

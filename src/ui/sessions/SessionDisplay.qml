@@ -138,6 +138,37 @@ B.SessionDisplay {
                     x: 6
                     width: parent.width - 12
                 }
+
+                // What else runs in the talk's stream, and in its room.
+                Flow {
+                    id: links
+                    // A button has a property of its own named display.
+                    readonly property B.SessionDisplay owner: display
+                    x: 6
+                    width: parent.width - 12
+                    spacing: 8
+                    topPadding: 4
+                    visible: streamLink.visible || roomLink.visible
+
+                    LinkButton {
+                        id: streamLink
+                        objectName: "streamLink"
+                        text: links.owner.session ? qsTr("%1 stream").arg(B.ShownText.screenful(links.owner.session.stream)) : ""
+                        visible: links.owner.session !== null && links.owner.session.stream !== ""
+                        width: Math.min(implicitWidth, parent.width)
+                        Accessible.name: links.owner.session ? qsTr("Talks of the %1 stream").arg(links.owner.session.stream) : ""
+                        onClicked: links.owner.gotoStream()
+                    }
+                    LinkButton {
+                        id: roomLink
+                        objectName: "roomLink"
+                        text: links.owner.slot ? B.ShownText.screenful(links.owner.slot.room) : ""
+                        visible: links.owner.slot !== null && links.owner.slot.room !== ""
+                        width: Math.min(implicitWidth, parent.width)
+                        Accessible.name: links.owner.slot ? qsTr("What runs in %1").arg(links.owner.slot.room) : ""
+                        onClicked: links.owner.gotoRoom()
+                    }
+                }
             }
         }
 
