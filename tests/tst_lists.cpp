@@ -995,9 +995,9 @@ void TestLists::roomListMarksWhatIsOnAndNext()
     }
     QVERIFY(!inRoom1.isEmpty());
     tap(inRoom1);
-    QTRY_COMPARE(m_app->secheduleView()->length(), 2);
+    QTRY_COMPARE(m_app->scheduleTab()->length(), 2);
     tap(u"roomLink"_qs);
-    QTRY_COMPARE(m_app->secheduleView()->length(), 3);
+    QTRY_COMPARE(m_app->scheduleTab()->length(), 3);
     QTRY_COMPARE(slotRows().size(), 4);
     const auto marksShown = [this] {
         QStringList shown;

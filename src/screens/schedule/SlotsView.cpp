@@ -1,10 +1,10 @@
 #include "SlotsView.h"
 
 #include "Clock.h"
-#include "CommonApplication.h"
+#include "ProgrammeApplication.h"
 #include "Conference.h"
 #include "FilteredCollection.h"
-#include "Model.h"
+#include "ProgrammeFeed.h"
 #include "NowRule.h"
 #include "Scheduled.h"
 #include "ViewNavigator.h"
@@ -36,10 +36,10 @@ SlotsView::SlotsView(QQuickItem *parent)
     connect(m_rows, &ListCollection::refreshed, this, &SlotsView::markNow);
     connect(this, &View::viewDataChanged, this, &SlotsView::followData);
     // The programme the application holds, now and after each refresh.
-    if (auto *app = qobject_cast<CommonApplication *>(TabbedApplication::instance())) {
-        connect(app, &CommonApplication::scheduleChanged, this,
+    if (auto *app = qobject_cast<ProgrammeApplication *>(TabbedApplication::instance())) {
+        connect(app, &ProgrammeApplication::scheduleChanged, this,
                 [this, app] { setSchedule(app->schedule()); });
-        connect(app, &CommonApplication::conferenceChanged, this,
+        connect(app, &ProgrammeApplication::conferenceChanged, this,
                 [this, app] { setConference(app->conference()); });
         m_conference = app->conference();
         setSchedule(app->schedule());
@@ -80,7 +80,7 @@ void SlotsView::markNow()
             if (auto *slot = qobject_cast<Scheduled *>(item.value<QObject *>());
                 slot && slot->day() == day) {
                 slots.append(slot);
-                starts.append(Model::minuteOfDay(slot->time()));
+                starts.append(ProgrammeFeed::minuteOfDay(slot->time()));
             }
         }
         // The conference's dates are written as the feed writes them, day first.
