@@ -1,7 +1,6 @@
 #include "SlotsView.h"
 
 #include "Clock.h"
-#include "ProgrammeApplication.h"
 #include "Conference.h"
 #include "FilteredCollection.h"
 #include "ProgrammeFeed.h"
@@ -35,20 +34,19 @@ SlotsView::SlotsView(QQuickItem *parent)
     connect(m_rows, &FilteredCollection::sourceRowsChanged, this, &SlotsView::markNow);
     connect(m_rows, &ListCollection::refreshed, this, &SlotsView::markNow);
     connect(this, &View::viewDataChanged, this, &SlotsView::followData);
-    // The programme the application holds, now and after each refresh.
-    if (auto *app = qobject_cast<ProgrammeApplication *>(TabbedApplication::instance())) {
-        connect(app, &ProgrammeApplication::scheduleChanged, this,
-                [this, app] { setSchedule(app->schedule()); });
-        connect(app, &ProgrammeApplication::conferenceChanged, this,
-                [this, app] { setConference(app->conference()); });
-        m_conference = app->conference();
-        setSchedule(app->schedule());
-    }
+}
+
+Conference *SlotsView::conference() const
+{
+    return m_conference;
 }
 
 void SlotsView::setConference(Conference *conference)
 {
+    if (m_conference == conference)
+        return;
     m_conference = conference;
+    Q_EMIT conferenceChanged();
     markNow();
 }
 
@@ -113,9 +111,17 @@ QVariant SlotsView::dataFor(const QString &field, const QString &value)
     return QVariantMap{{fieldKey, field}, {valueKey, value}};
 }
 
+ListCollection *SlotsView::schedule() const
+{
+    return m_rows->sourceCollection();
+}
+
 void SlotsView::setSchedule(ListCollection *schedule)
 {
+    if (m_rows->sourceCollection() == schedule)
+        return;
     m_rows->setSourceCollection(schedule);
+    Q_EMIT scheduleChanged();
 }
 
 void SlotsView::followData()

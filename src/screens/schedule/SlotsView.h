@@ -17,12 +17,17 @@ class SlotsView : public View
 {
     Q_OBJECT
     Q_MOC_INCLUDE("FilteredCollection.h")
+    Q_MOC_INCLUDE("Conference.h")
     QML_ELEMENT
     Q_PROPERTY(FilteredCollection *rows READ rows CONSTANT FINAL)
     // The quiet line in the list's place when nothing runs there any more; empty otherwise.
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY emptyTextChanged FINAL)
     // Counts the changes of the marks below, so that a binding that reads it asks again.
     Q_PROPERTY(int marks READ marks NOTIFY marksChanged FINAL)
+    // The programme's slots and days, handed by the application as the screen is made and
+    // again after each refresh.
+    Q_PROPERTY(ListCollection *schedule READ schedule WRITE setSchedule NOTIFY scheduleChanged FINAL)
+    Q_PROPERTY(Conference *conference READ conference WRITE setConference NOTIFY conferenceChanged FINAL)
 
 public:
     explicit SlotsView(QQuickItem *parent = nullptr);
@@ -33,7 +38,9 @@ public:
     FilteredCollection *rows() const { return m_rows; }
     QString emptyText() const;
     // The slots narrowed; the application's own when the screen is shown in the app.
+    ListCollection *schedule() const;
     void setSchedule(ListCollection *schedule);
+    Conference *conference() const;
     void setConference(Conference *conference);
     int marks() const { return m_marks; }
     // Of the rows, the slots under way and those next, by the schedule's rule over each
@@ -47,6 +54,8 @@ public:
     Q_INVOKABLE void changeSession(QObject *slot);
 
 Q_SIGNALS:
+    void scheduleChanged();
+    void conferenceChanged();
     void emptyTextChanged();
     void marksChanged();
 

@@ -37,6 +37,13 @@ ProgrammeApplication::ProgrammeApplication(QObject *parent) : TabbedApplication(
     connect(this, &TabbedApplication::initialize, this, &ProgrammeApplication::setup);
     m_reader.setMaxThreadCount(1);
     setTweetSearch({QUrl(QStringLiteral(QUORVEX_TWITTER_URL))});
+    // A screen that lists slots of its own (a stream's, a room's) is handed the programme's,
+    // now and after each refresh.
+    const auto handSchedule = [this] {
+        setScreenProperty(QStringLiteral("schedule"), QVariant::fromValue(schedule()));
+    };
+    handSchedule();
+    connect(this, &ProgrammeApplication::scheduleChanged, this, handSchedule);
     // The looks' module, as the build packages it.
     setScreenFolder(QUrl(QStringLiteral("qrc:/qt/qml/Quorvex/")));
 }
