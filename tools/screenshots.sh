@@ -35,6 +35,9 @@ shots=(
   schedule-next=schedule-now
   session-changed=session-changed
   session-shared=session-shared
+  sessions-stream-chip=sessions-stream-chip
+  session-links=session-links-stream
+  room-list=light-room-list
 )
 
 mkdir -p docs/screenshots
