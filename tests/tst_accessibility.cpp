@@ -1,6 +1,7 @@
 #include "Alert.h"
 #include "AppWindow.h"
 #include "HeldReply.h"
+#include "ScreenWalk.h"
 #include "Scheduled.h"
 #include "Session.h"
 #include "SessionView.h"
@@ -372,69 +373,9 @@ std::unique_ptr<AppWindow> TestAccessibility::show(const QString &screen, qreal 
         QVERIFY(QTest::qWaitForWindowExposed(app->window));
         QTRY_VERIFY(!app->item(QStringLiteral("splashScreen")));
         QTRY_VERIFY(app->item(QStringLiteral("slot1")));
-        ViewNavigator *schedule = app->app->scheduleTab();
-        if (screen == u"schedule") {
-        } else if (screen == u"menu") {
-            QVERIFY(app->tap(QStringLiteral("menuButton")));
-            QTRY_VERIFY(app->item(QStringLiteral("menuItem0")));
-        } else if (screen == u"about") {
-            QVERIFY(app->tap(QStringLiteral("infoButton")));
-            QTRY_VERIFY(app->item(QStringLiteral("conferenceLogo")));
-        } else if (screen == u"alert") {
-            Alert::show(QStringLiteral("Unable to check if new schedule information is "
-                                       "available. Schedule may be out of date."),
-                        QStringLiteral("Schedule may be out of date"));
-            QTRY_VERIFY(app->item(QStringLiteral("alertOk")));
-        } else if (screen == u"changed" || screen == u"moved session") {
-            // As after a newer programme: the panel has moved, the signing is new.
-            const QList<QPair<QString, Session::Change>> changes
-                = {{u"Three-speaker panel"_qs, Session::Change::Moved},
-                   {u"Book signing"_qs, Session::Change::New}};
-            for (const auto &[title, change] : changes) {
-                Session *session = nullptr;
-                for (int i = 0; i < app->app->schedule()->length() && !session; ++i) {
-                    auto *slot
-                        = qobject_cast<Scheduled *>(app->app->schedule()->at(i).value<QObject *>());
-                    if (slot && slot->session() && slot->session()->title() == title)
-                        session = slot->session();
-                }
-                QVERIFY2(session, qPrintable(title));
-                session->setChange(change, u"Wednesday 09:00 AM in Room 9"_qs);
-            }
-            QTRY_VERIFY(app->item(QStringLiteral("changeBadge")));
-            if (screen == u"moved session") {
-                QVERIFY(app->tap(QStringLiteral("slot1")));
-                QTRY_VERIFY(qobject_cast<SessionView *>(schedule->activeView()));
-            }
-        } else if (screen == u"session") {
-            QVERIFY(app->tap(QStringLiteral("slot1"))); // the three-speaker panel
-            QTRY_VERIFY(qobject_cast<SessionView *>(schedule->activeView()));
-            QTRY_VERIFY(app->item(QStringLiteral("speakerButton2")));
-        } else if (screen == u"room" || screen == u"stream") {
-            QVERIFY(app->tap(QStringLiteral("slot1"))); // the three-speaker panel
-            QTRY_VERIFY(qobject_cast<SessionView *>(schedule->activeView()));
-            QVERIFY(app->tap(screen + u"Link"_qs));
-            QTRY_VERIFY(qobject_cast<SlotsView *>(schedule->activeView()));
-            QTRY_VERIFY(app->item(QStringLiteral("slot0")));
-        } else if (screen == u"speaker") {
-            QVERIFY(app->tap(QStringLiteral("slot1")));
-            QVERIFY(app->tap(QStringLiteral("speakerButton0")));
-            QTRY_VERIFY(qobject_cast<SpeakerView *>(schedule->activeView()));
-        } else if (screen == u"tweets") {
-            // Online only now, so that the start-up check stays quiet.
-            FixedNetwork::online();
-            app->app->setTweetSearch({m_tweets.url().adjusted(QUrl::RemovePath)});
-            QVERIFY(app->tap(QStringLiteral("tab3")));
-            QTRY_COMPARE(m_tweets.waiting(), 1);
-            m_tweets.answer(fixture("two-tweets.json"));
-            QTRY_VERIFY(app->item(QStringLiteral("tweet1")));
-        } else if (screen.startsWith(u"tab")) {
-            QVERIFY(app->tap(screen));
-            QTRY_VERIFY(app->app->activeNavigator()->activeView());
-        } else {
-            QFAIL("no such screen");
-        }
-        QTest::qWait(300); // slides and fades settle
+        openScreen(*app, screen, m_tweets);
+        if (QTest::currentTestFailed())
+            return;
         // As when a screen reader comes on: the controls on show take their roles. (The
         // test platform has no screen reader bridge, so only those made by now hear it.)
         QAccessible::setActive(true);

@@ -1,6 +1,7 @@
 #include "Alert.h"
 #include "AppWindow.h"
 #include "HeldReply.h"
+#include "ScreenWalk.h"
 #include "Scheduled.h"
 #include "Session.h"
 #include "SessionView.h"
@@ -140,15 +141,6 @@ void checkOrder(const QList<Node> &nodes, QStringList &problems)
     }
 }
 
-Session *sessionTitled(AppWindow &app, const QString &title)
-{
-    for (int i = 0; i < app.app->schedule()->length(); ++i) {
-        auto *slot = qobject_cast<Scheduled *>(app.app->schedule()->at(i).value<QObject *>());
-        if (slot && slot->session() && slot->session()->title() == title)
-            return slot->session();
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -184,47 +176,11 @@ std::unique_ptr<AppWindow> TestScreenReader::show(const QString &screen, int wid
         }
         QTRY_VERIFY(app->item(QStringLiteral("changeBadge")));
 
-        ViewNavigator *schedule = app->app->scheduleTab();
-        if (screen == u"schedule") {
-        } else if (screen == u"menu") {
-            QVERIFY(app->tap(QStringLiteral("menuButton")));
-            QTRY_VERIFY(app->item(QStringLiteral("menuItem0")));
-        } else if (screen == u"about") {
-            QVERIFY(app->tap(QStringLiteral("infoButton")));
-            QTRY_VERIFY(app->item(QStringLiteral("conferenceLogo")));
-        } else if (screen == u"alert") {
-            Alert::show(QStringLiteral("Unable to check if new schedule information is "
-                                       "available. Schedule may be out of date."),
-                        QStringLiteral("Schedule may be out of date"));
-            QTRY_VERIFY(app->item(QStringLiteral("alertOk")));
-        } else if (screen == u"session") {
-            QVERIFY(app->tap(QStringLiteral("slot1"))); // the three-speaker panel
-            QTRY_VERIFY(qobject_cast<SessionView *>(schedule->activeView()));
+        openScreen(*app, screen, m_tweets);
+        if (QTest::currentTestFailed())
+            return;
+        if (screen == u"session")
             QTRY_VERIFY(app->item(QStringLiteral("sessionWas")));
-        } else if (screen == u"room" || screen == u"stream") {
-            QVERIFY(app->tap(QStringLiteral("slot1"))); // the three-speaker panel
-            QTRY_VERIFY(qobject_cast<SessionView *>(schedule->activeView()));
-            QVERIFY(app->tap(screen + u"Link"_qs));
-            QTRY_VERIFY(qobject_cast<SlotsView *>(schedule->activeView()));
-            QTRY_VERIFY(app->item(QStringLiteral("slot0")));
-        } else if (screen == u"speaker") {
-            QVERIFY(app->tap(QStringLiteral("slot1")));
-            QVERIFY(app->tap(QStringLiteral("speakerButton0")));
-            QTRY_VERIFY(qobject_cast<SpeakerView *>(schedule->activeView()));
-        } else if (screen == u"tweets") {
-            FixedNetwork::online();
-            app->app->setTweetSearch({m_tweets.url().adjusted(QUrl::RemovePath)});
-            QVERIFY(app->tap(QStringLiteral("tab3")));
-            QTRY_COMPARE(m_tweets.waiting(), 1);
-            m_tweets.answer(fixture("two-tweets.json"));
-            QTRY_VERIFY(app->item(QStringLiteral("tweet1")));
-        } else if (screen.startsWith(u"tab")) {
-            QVERIFY(app->tap(screen));
-            QTRY_VERIFY(app->app->activeNavigator()->activeView());
-        } else {
-            QFAIL("no such screen");
-        }
-        QTest::qWait(300); // slides and fades settle
     }();
     if (QTest::currentTestFailed())
         return {};
