@@ -216,14 +216,14 @@ ConvertedFeed::ConvertedFeed()
 
 ConvertedFeed::~ConvertedFeed() = default;
 
-std::unique_ptr<ConvertedFeed> convertFeed(const QString &path, QString *error)
+std::unique_ptr<ConvertedFeed> convertFeed(const QString &path, QString *error, bool notes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return nullptr;
     }
-    auto feed = convertFeed(file, path, error);
+    auto feed = convertFeed(file, path, error, notes);
     if (file.error() != QFileDevice::NoError) {
         *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return nullptr;
@@ -231,13 +231,15 @@ std::unique_ptr<ConvertedFeed> convertFeed(const QString &path, QString *error)
     return feed;
 }
 
-std::unique_ptr<ConvertedFeed> convertFeed(QIODevice &source, const QString &name, QString *error)
+std::unique_ptr<ConvertedFeed> convertFeed(QIODevice &source, const QString &name, QString *error,
+                                           bool notes)
 {
     auto feed = std::make_unique<ConvertedFeed>();
     FeedReader reader(&source);
     ProgrammeFeed::Programme programme;
     const bool read
-        = ProgrammeFeed::readFeed(ProgrammeFeed::Days::of(*feed->conference), reader, programme, &feed->notes);
+        = ProgrammeFeed::readFeed(ProgrammeFeed::Days::of(*feed->conference), reader, programme,
+                                  notes ? &feed->notes : nullptr);
     if (!read) {
         *error
             = QStringLiteral("%1:%2:%3: %4")

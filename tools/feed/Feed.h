@@ -22,7 +22,7 @@ struct ConvertedFeed
     std::shared_ptr<ListCollection> sessions;
     std::shared_ptr<ListCollection> schedule;
     std::shared_ptr<ListCollection> speakers;
-    QList<ProgrammeFeed::SlotNotes> notes;               // per slot, in feed order
+    QList<ProgrammeFeed::SlotNotes> notes; // per slot, in feed order; only when asked for
     QHash<const QObject *, int> slotPosition;    // a slot's index among the feed's slots
     QHash<const QObject *, int> sessionPosition; // the index of the slot a session belongs to
 
@@ -32,9 +32,13 @@ struct ConvertedFeed
 
 // Reads and converts the feed at path as it is read; on failure returns null and sets
 // error to a one-line message that names the file (and, for XML faults, line and column).
-std::unique_ptr<ConvertedFeed> convertFeed(const QString &path, QString *error);
+// With notes, keeps what check() reads: the texts as written, which would otherwise cost as
+// much memory again as the records.
+std::unique_ptr<ConvertedFeed> convertFeed(const QString &path, QString *error,
+                                           bool notes = false);
 // The same from an open device; name stands for it in the message.
-std::unique_ptr<ConvertedFeed> convertFeed(QIODevice &source, const QString &name, QString *error);
+std::unique_ptr<ConvertedFeed> convertFeed(QIODevice &source, const QString &name, QString *error,
+                                           bool notes = false);
 
 // Writes the conversion as one JSON object, an element at a time.
 void writeJson(const ConvertedFeed &feed, FILE *out);
@@ -80,5 +84,5 @@ bool diffFeeds(const ConvertedFeed &older, const QString &newerPath, FeedDiff &d
 QString diffText(const FeedDiff &diff);
 QJsonObject diffJson(const FeedDiff &diff);
 
-// Warnings an organiser can act on, one line each, in feed order.
+// Warnings an organiser can act on, one line each, in feed order; feed converted with notes.
 QStringList check(const ConvertedFeed &feed);

@@ -183,7 +183,7 @@ int main(int argc, char *argv[])
                   : diff.entries.isEmpty()             ? Clean
                                                        : Warned);
     }
-    const auto feed = convertFeed(arguments.first(), &error);
+    const auto feed = convertFeed(arguments.first(), &error, checking);
     if (!feed)
         return fail(error);
 
