@@ -5,6 +5,8 @@
 
 #include <random>
 
+using namespace Qt::Literals::StringLiterals;
+
 class TestHtml : public QObject
 {
     Q_OBJECT
@@ -55,6 +57,11 @@ void TestHtml::stripTags_data()
     // "&amp;amp;" forms an "&amp;" that the second collected one takes, which forms the
     // "&lt;" that the third takes; the real ones stay.
     QTest::newRow("formed entity forms another") << "&amp;amp;lt; &amp; &lt;" << " &amp; &lt;";
+    QTest::newRow("characters beyond ASCII kept")
+        << u"<p>Caf\u00e9 &amp; \u20ac\U0001F600</p>&nbsp;\u00e9&eacute;"_s
+        << u"Caf\u00e9 & \u20ac\U0001F600\n \u00e9"_s;
+    QTest::newRow("leading U+FEFF kept") << u"\ufeff<b>x</b>"_s << u"\ufeffx"_s;
+    QTest::newRow("U+FEFF left at the front kept") << u"<b>\ufeff</b>x"_s << u"\ufeffx"_s;
 }
 
 void TestHtml::stripTags()
@@ -62,6 +69,8 @@ void TestHtml::stripTags()
     QFETCH(QString, html);
     QFETCH(QString, plain);
     QCOMPARE(HTML::stripTags(html), plain);
+    const QByteArray utf8 = html.toUtf8();
+    QCOMPARE(HTML::stripUtf8Tags(std::string_view(utf8.data(), size_t(utf8.size()))), plain);
 }
 
 // The table above, and texts made of the pieces that interact: tags, entities, their
@@ -71,12 +80,12 @@ void TestHtml::sameAsReference_data()
     stripTags_data();
     const char *const pieces[] = {"&amp;", "&nbsp;", "&lt;", "&", "amp;", "nbsp;", "lt;", ";",
                                   "a", " ", "<", "<>", "</p>", "<br />", "<b>", ">", "\t", "\n",
-                                  "&a&b;", "&b;", "&&", ";;"};
+                                  "&a&b;", "&b;", "&&", ";;", "\u00e9", "\u20ac"};
     std::mt19937 random(8);
     for (int row = 0; row < 3000; ++row) {
         QString html;
         for (int n = int(random() % 24); n > 0; --n)
-            html += QLatin1String(pieces[random() % std::size(pieces)]);
+            html += QString::fromUtf8(pieces[random() % std::size(pieces)]);
         QTest::addRow("generated %d", row) << html << QString();
     }
     const QString paragraph = QStringLiteral("<p>Fish &amp; chips&nbsp;&mdash; <br />x</p>\t");
@@ -84,10 +93,14 @@ void TestHtml::sameAsReference_data()
                                << QString();
 }
 
+// Both forms: UTF-16, and UTF-8 as the feed's reader hands its texts over.
 void TestHtml::sameAsReference()
 {
     QFETCH(QString, html);
-    QCOMPARE(HTML::stripTags(html), Reference::stripTags(html));
+    const QString reference = Reference::stripTags(html);
+    QCOMPARE(HTML::stripTags(html), reference);
+    const QByteArray utf8 = html.toUtf8();
+    QCOMPARE(HTML::stripUtf8Tags(std::string_view(utf8.data(), size_t(utf8.size()))), reference);
 }
 
 void TestHtml::noTextGivesEmptyText()
@@ -95,6 +108,7 @@ void TestHtml::noTextGivesEmptyText()
     const QString stripped = HTML::stripTags(QString());
     QVERIFY(stripped.isEmpty());
     QVERIFY(!stripped.isNull());
+    QVERIFY(!HTML::stripUtf8Tags({}).isNull());
 }
 
 QTEST_APPLESS_MAIN(TestHtml)

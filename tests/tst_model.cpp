@@ -508,7 +508,7 @@ void TestModel::sameAsTreeReading_data()
     // Blank in Unicode's sense, or written as a reference, is still only blanks to a tree;
     // the same with a document type.
     const QString blanks
-        = u"<speaker name=\"A\">\u00A0\u3000</speaker><speaker name=\"B\"> &#32; </speaker>"
+        = u"<speaker name=\"A\">\u00A0\u3000</speaker><speaker name=\"B\"> &#32;&#13;&#9; </speaker>"
           "<session>&#x2028;</session>"_qs;
     QTest::newRow("blanks beyond ASCII and by reference") << feed(blanks);
     QTest::newRow("the same, with a document type") << (u"<!DOCTYPE p>"_qs + text(blanks)).toUtf8();

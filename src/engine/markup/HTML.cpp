@@ -5,7 +5,12 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <unordered_set>
 #include <vector>
+
+using namespace Qt::Literals::StringLiterals;
 
 // Each pass collects every match of its pattern ("<[^>]+>", then "&[^;]+;") first and then
 // replaces, match by match, the first occurrence of that match's characters in the text as
@@ -21,16 +26,74 @@ namespace {
 
 using HTMLStrip::Match;
 
+// The passes look only for ASCII characters, which UTF-8 never uses inside a character of
+// several bytes: a text's UTF-8 bytes hold the same matches as its UTF-16 units, at other
+// offsets, and strip alike. Each helper below takes either view.
+qsizetype find(QStringView text, char c, qsizetype from)
+{
+    return text.indexOf(QLatin1Char(c), from);
+}
+
+qsizetype find(std::string_view text, char c, qsizetype from)
+{
+    const size_t at = text.find(c, size_t(from));
+    return at == std::string_view::npos ? -1 : qsizetype(at);
+}
+
+bool is(QStringView text, QLatin1StringView ascii)
+{
+    return text == ascii;
+}
+
+bool is(std::string_view text, QLatin1StringView ascii)
+{
+    return text == std::string_view(ascii.data(), size_t(ascii.size()));
+}
+
+// Adds one ASCII character.
+void add(QString &text, char c)
+{
+    text += QLatin1Char(c);
+}
+
+void add(std::string &text, char c)
+{
+    text += c;
+}
+
+void put(QChar *&out, char c)
+{
+    *out++ = QLatin1Char(c);
+}
+
+void put(char *&out, char c)
+{
+    *out++ = c;
+}
+
+template <typename View>
+View piece(View text, qsizetype from, qsizetype to)
+{
+    return text.substr(size_t(from), size_t(to - from));
+}
+
+template <>
+QStringView piece(QStringView text, qsizetype from, qsizetype to)
+{
+    return text.mid(from, to - from);
+}
+
 // The matches of "<open>[^<close>]+<close>", left to right and without overlap.
-std::vector<Match> collect(QStringView text, QChar open, QChar close)
+template <typename View>
+std::vector<Match> collect(View text, char open, char close)
 {
     std::vector<Match> matches;
     qsizetype at = 0;
     while (true) {
-        const qsizetype from = text.indexOf(open, at);
+        const qsizetype from = find(text, open, at);
         if (from < 0)
             break;
-        const qsizetype end = text.indexOf(close, from + 1);
+        const qsizetype end = find(text, close, from + 1);
         if (end < 0)
             break; // no later opening character has a closing one after it either
         if (end == from + 1) {
@@ -43,31 +106,36 @@ std::vector<Match> collect(QStringView text, QChar open, QChar close)
     return matches;
 }
 
-// Every replacement is shorter than its match, so the result fits in the text's size and
-// is written straight into one buffer.
-template<typename Replace>
-QString replaceInPlace(QStringView text, const std::vector<Match> &matches, Replace replacement)
+// What a match becomes: one character, or nothing (0).
+char tagReplacement(auto tag)
 {
-    QString result(text.size(), Qt::Uninitialized);
-    QChar *out = result.data();
-    const auto put
-        = [&out](QStringView piece) { out = std::copy(piece.begin(), piece.end(), out); };
-    qsizetype at = 0;
-    for (const Match &match : matches) {
-        put(text.mid(at, match.from - at));
-        const QStringView replaced = replacement(text.mid(match.from, match.to - match.from));
-        Q_ASSERT(replaced.size() < match.to - match.from);
-        put(replaced);
-        at = match.to;
-    }
-    put(text.mid(at));
-    result.truncate(out - result.constData());
-    return result;
+    return is(tag, "</p>"_L1) || is(tag, "<br />"_L1) ? '\n' : 0;
 }
 
-QStringView tagReplacement(QStringView tag)
+char entityReplacement(auto entity)
 {
-    return tag == u"</p>" || tag == u"<br />" ? QStringView(u"\n") : QStringView();
+    return is(entity, "&nbsp;"_L1) ? ' ' : is(entity, "&amp;"_L1) ? '&' : 0;
+}
+
+// Every replacement is shorter than its match, so the result fits in the text's size and
+// is written straight into one buffer (QString for UTF-16, std::string for UTF-8).
+template <typename Text, typename View, typename Replace>
+Text replaceInPlace(View text, const std::vector<Match> &matches, Replace replacement)
+{
+    Text result;
+    result.resize(qsizetype(text.size()));
+    auto *out = result.data();
+    const auto copy = [&out](View part) { out = std::copy(part.begin(), part.end(), out); };
+    qsizetype at = 0;
+    for (const Match &match : matches) {
+        copy(piece(text, at, match.from));
+        if (const char replaced = replacement(piece(text, match.from, match.to)))
+            put(out, replaced);
+        at = match.to;
+    }
+    copy(piece(text, at, qsizetype(text.size())));
+    result.resize(out - result.data());
+    return result;
 }
 
 } // namespace
@@ -83,64 +151,122 @@ QStringView HTMLStrip::entityReplacement(QStringView entity)
 
 namespace {
 
+template <typename View> struct Form;
+template <> struct Form<QStringView>
+{
+    using Text = QString;
+    using Set = QSet<QStringView>;
+};
+template <> struct Form<std::string_view>
+{
+    using Text = std::string;
+    using Set = std::unordered_set<std::string_view>;
+};
+
 // Whether no "&" that an "&amp;" leaves can ever be taken for a later match, so that every
 // match is replaced where it was found. The text after such an "&" is the gap up to the
 // next match, then that match's replacement (it is replaced before any later match looks),
 // and so on; the "&" takes part only once a semicolon closes it, and only if the closed
 // stretch equals some match. A stretch longer than every match never can, so the walk
 // stops there. Texts that fail this take the full entity pass.
-bool formsNothing(QStringView text, const std::vector<Match> &matches)
+template <typename View>
+bool formsNothing(View text, const std::vector<Match> &matches)
 {
+    using Text = typename Form<View>::Text;
     qsizetype longest = 0;
-    QSet<QStringView> written;
-    for (const Match &m : matches) {
+    for (const Match &m : matches)
         longest = std::max(longest, m.to - m.from);
-        written.insert(text.mid(m.from, m.to - m.from));
-    }
+    // The matches as written, gathered only once a closed stretch is short enough to be one.
+    std::optional<typename Form<View>::Set> written;
+    const auto isWritten = [&](View stretch) {
+        if (!written) {
+            written.emplace();
+            for (const Match &m : matches)
+                written->insert(piece(text, m.from, m.to));
+        }
+        return written->find(stretch) != written->end();
+    };
     const auto n = qsizetype(matches.size());
-    QString formed;
+    Text formed;
     for (qsizetype i = 0; i < n; ++i) {
-        if (text.mid(matches[size_t(i)].from, matches[size_t(i)].to - matches[size_t(i)].from)
-            != u"&amp;")
+        if (!is(piece(text, matches[size_t(i)].from, matches[size_t(i)].to), "&amp;"_L1))
             continue;
-        formed = QStringLiteral("&");
+        formed.clear();
+        add(formed, '&');
         for (qsizetype k = i;; ++k) {
             const qsizetype from = matches[size_t(k)].to;
-            const qsizetype to = k + 1 < n ? matches[size_t(k + 1)].from : text.size();
-            const QStringView gap = text.mid(from, to - from);
-            const qsizetype semicolon = gap.indexOf(u';');
+            const qsizetype to = k + 1 < n ? matches[size_t(k + 1)].from : qsizetype(text.size());
+            const View gap = piece(text, from, to);
+            const qsizetype semicolon = find(gap, ';', 0);
             if (semicolon >= 0) {
-                formed += gap.left(semicolon + 1);
-                if (formed.size() <= longest && written.contains(formed))
+                formed += piece(gap, 0, semicolon + 1);
+                if (qsizetype(formed.size()) <= longest && isWritten(View(formed)))
                     return false;
                 break;
             }
             formed += gap;
-            if (formed.size() >= longest || k + 1 == n)
+            if (qsizetype(formed.size()) >= longest || k + 1 == n)
                 break; // too long for any match to equal, or never closed
             const Match &next = matches[size_t(k + 1)];
-            formed += HTMLStrip::entityReplacement(text.mid(next.from, next.to - next.from));
-            if (formed.size() >= longest)
+            if (const char replaced = entityReplacement(piece(text, next.from, next.to)))
+                add(formed, replaced);
+            if (qsizetype(formed.size()) >= longest)
                 break;
         }
     }
     return true;
 }
 
+// The three passes on either form of a text. The entity pass for texts where an "&amp;"
+// may form new entities works on UTF-16 alone: a UTF-8 text that needs it gives null, and
+// is stripped as UTF-16.
+template <typename View>
+std::optional<typename Form<View>::Text> strip(View tagged)
+{
+    using Text = typename Form<View>::Text;
+    const Text untagged
+        = replaceInPlace<Text>(tagged, collect(tagged, '<', '>'), tagReplacement<View>);
+    const View text(untagged);
+    const std::vector<Match> entities = collect(text, '&', ';');
+    const bool formsEntities = std::any_of(entities.begin(), entities.end(), [&](const Match &m) {
+        return is(piece(text, m.from, m.to), "&amp;"_L1);
+    });
+    Text plain;
+    if (!formsEntities || formsNothing(text, entities)) {
+        plain = replaceInPlace<Text>(text, entities, entityReplacement<View>);
+    } else if constexpr (std::is_same_v<View, QStringView>) {
+        plain = HTMLStrip::entityPass(text, entities);
+    } else {
+        return std::nullopt;
+    }
+    if constexpr (std::is_same_v<View, QStringView>)
+        plain.remove(u'\t');
+    else
+        plain.erase(std::remove(plain.begin(), plain.end(), '\t'), plain.end());
+    return plain;
+}
+
+// UTF-8 as text, every character kept: QString::fromUtf8() would drop a leading U+FEFF.
+// Never null, as no stripped text is.
+QString fromUtf8(std::string_view utf8)
+{
+    if (utf8.empty())
+        return QStringLiteral("");
+    if (utf8.starts_with("\xEF\xBB\xBF"))
+        return QChar(0xFEFF) + QString::fromUtf8(utf8.data() + 3, qsizetype(utf8.size()) - 3);
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
 } // namespace
 
 QString HTML::stripTags(const QString &text)
 {
-    const QString tagged = text.isNull() ? QStringLiteral("") : text;
-    const QString untagged = replaceInPlace(tagged, collect(tagged, u'<', u'>'), tagReplacement);
+    return *strip(QStringView(text.isNull() ? QStringLiteral("") : text));
+}
 
-    const std::vector<Match> entities = collect(untagged, u'&', u';');
-    const bool formsEntities = std::any_of(entities.begin(), entities.end(), [&](const Match &m) {
-        return QStringView(untagged).mid(m.from, m.to - m.from) == u"&amp;";
-    });
-    QString plain = formsEntities && !formsNothing(untagged, entities)
-        ? HTMLStrip::entityPass(untagged, entities)
-        : replaceInPlace(untagged, entities, HTMLStrip::entityReplacement);
-    plain.remove(u'\t');
-    return plain;
+QString HTML::stripUtf8Tags(std::string_view utf8)
+{
+    if (const std::optional<std::string> plain = strip(utf8))
+        return fromUtf8(*plain);
+    return stripTags(fromUtf8(utf8));
 }

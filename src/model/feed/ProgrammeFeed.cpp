@@ -109,6 +109,39 @@ QString fromExpat(const char *text, qsizetype size)
     return QString::fromUtf8(text, size);
 }
 
+bool isBlank(std::string_view utf8)
+{
+    for (const char c : utf8) {
+        if (c & 0x80) // beyond ASCII: Unicode's blanks
+            return isBlank(fromExpat(utf8.data(), qsizetype(utf8.size())));
+        if (c != ' ' && (c < '\t' || c > '\r'))
+            return false;
+    }
+    return true;
+}
+
+// An element's text as its reader gives it, Qt's in UTF-16 and expat's in UTF-8: as written
+// (for the notes) and stripped of its markup.
+QString written(const QString &text)
+{
+    return text;
+}
+
+QString written(std::string_view utf8)
+{
+    return fromExpat(utf8.data(), qsizetype(utf8.size()));
+}
+
+QString stripped(const QString &text)
+{
+    return HTML::stripTags(text);
+}
+
+QString stripped(std::string_view utf8)
+{
+    return HTML::stripUtf8Tags(utf8);
+}
+
 // The element's text as a document tree would give it: the character data of every text
 // and character-data section inside it, at any depth, in order. Leaves the reader at the
 // element's end tag.
@@ -210,12 +243,12 @@ public:
         return SpeakerStep::New;
     }
 
-    void newSpeaker(const QString &text)
+    template <typename Text> void newSpeaker(const Text &text)
     {
         if (m_notes)
-            m_content.note.speakerTexts.last() = text;
+            m_content.note.speakerTexts.last() = written(text);
         auto *speaker
-            = new Speaker(m_speakerName, m_speakerTwitter, m_speakerEmail, HTML::stripTags(text),
+            = new Speaker(m_speakerName, m_speakerTwitter, m_speakerEmail, stripped(text),
                           m_speakerPhoto, new ListCollection, m_store.get());
         if (m_isTalk) {
             if (!m_collected.contains(speaker->name())) // nameless ones may repeat ""
@@ -233,11 +266,11 @@ public:
         m_content.title = attribute(attributes, "title"_L1);
         m_content.stream = attribute(attributes, "stream"_L1);
     }
-    void sessionText(const QString &text)
+    template <typename Text> void sessionText(const Text &text)
     {
         if (m_notes)
-            m_content.note.sessionText = text;
-        m_content.description = HTML::stripTags(text);
+            m_content.note.sessionText = written(text);
+        m_content.description = stripped(text);
     }
 
     // Gives the slot its day, time, room and session, and lists it with its speakers.
@@ -642,9 +675,9 @@ private:
             r.m_skipping = 0;
         } else if (r.m_depth == r.m_textDepth && r.m_text != Text::None) {
             if (r.m_text == Text::Speaker)
-                r.m_conversion.newSpeaker(r.m_collected);
+                r.m_conversion.newSpeaker(std::string_view(r.m_collected));
             else
-                r.m_conversion.sessionText(r.m_collected);
+                r.m_conversion.sessionText(std::string_view(r.m_collected));
             r.m_text = Text::None;
         } else if (r.m_depth == 2 && r.m_inSlot) {
             r.m_conversion.endSlot();
@@ -691,15 +724,8 @@ private:
 
     void endTextNode()
     {
-        if (!m_node.empty()) {
-            const QString node = fromExpat(m_node.data(), qsizetype(m_node.size()));
-            if (m_inSection || !isBlank(node)) {
-                if (m_collected.isEmpty())
-                    m_collected = node;
-                else
-                    m_collected += node;
-            }
-        }
+        if (m_inSection || !isBlank(m_node))
+            m_collected += m_node;
         m_node.clear();
     }
 
@@ -711,7 +737,7 @@ private:
     bool m_inSlot = false;
     Text m_text = Text::None; // whose text is being collected
     int m_textDepth = 0;
-    QString m_collected;
+    std::string m_collected; // UTF-8, as expat gives it
     std::string m_node; // the text since the last piece of markup
     bool m_inSection = false;
     Opening m_opening = Opening::Bytes;
