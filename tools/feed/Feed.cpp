@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 // Every item of the collections that the conversion made is the record its collection
@@ -31,51 +34,61 @@ public:
     explicit JsonWriter(FILE *out) : m_out(out) { m_buffer.reserve(bufferSize + 4096); }
     ~JsonWriter() { flush(); }
 
+    template <qsizetype N> void raw(const char (&text)[N]) { m_buffer.append(text, N - 1); }
     void raw(const char *text) { m_buffer.append(text); }
     void number(qint64 value) { m_buffer.append(QByteArray::number(value)); }
     void boolean(bool value) { raw(value ? "true" : "false"); }
     void string(QStringView text)
     {
         m_buffer.append('"');
-        // Written into the buffer as it is read: ASCII as it is, the rest through UTF-8 a
-        // run at a time, with no copy of the whole text on the way.
-        const char16_t *run = text.utf16();
-        const char16_t *const end = run + text.size();
-        const auto flushRun = [&](const char16_t *upTo) {
-            const qsizetype start = m_buffer.size(), length = upTo - run;
-            m_buffer.resize(start + length);
-            char *to = m_buffer.data() + start;
-            for (qsizetype i = 0; i < length; ++i)
-                to[i] = char(run[i]);
-        };
-        for (const char16_t *at = run; at != end; ++at) {
-            const char16_t u = *at;
-            if (u >= 0x20 && u < 0x80 && u != '"' && u != '\\')
-                continue;
-            flushRun(at);
-            run = at + 1;
-            if (u >= 0x80) {
-                const char16_t *wide = at + 1;
-                while (wide != end && *wide >= 0x80)
-                    ++wide;
-                m_buffer.append(QStringView(at, wide).toUtf8());
-                at = wide - 1;
-                run = wide;
-            } else if (u == '"' || u == '\\') {
-                m_buffer.append('\\').append(char(u));
-            } else if (u == '\n') {
-                m_buffer.append("\\n");
-            } else if (u == '\t') {
-                m_buffer.append("\\t");
-            } else if (u == '\r') {
-                m_buffer.append("\\r");
-            } else {
-                static const char hex[] = "0123456789abcdef";
-                const char escape[] = {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 15], 0};
-                m_buffer.append(escape);
+        const char16_t *at = text.utf16();
+        const char16_t *const end = at + text.size();
+        while (at != end) {
+            // Written straight into the buffer, a piece at a time, into room for the longest
+            // form the piece can take: six bytes a unit for a control character's escape, at
+            // most three of UTF-8 for any other.
+            const char16_t *const stop = at + std::min<qsizetype>(end - at, 1 << 16);
+            char *out = room(6 * (stop - at));
+            while (at < stop) {
+                const char16_t u = *at;
+                if (u < 0x80) {
+                    const char escape = escapes[u];
+                    if (escape == 0) {
+                        *out++ = char(u);
+                    } else if (escape != 'u') {
+                        *out++ = '\\';
+                        *out++ = escape;
+                    } else {
+                        static const char hex[] = "0123456789abcdef";
+                        out = std::copy_n("\\u00", 4, out);
+                        *out++ = hex[u >> 4];
+                        *out++ = hex[u & 15];
+                    }
+                    ++at;
+                } else if (u < 0x800) {
+                    *out++ = char(0xC0 | (u >> 6));
+                    *out++ = char(0x80 | (u & 0x3F));
+                    ++at;
+                } else if (!QChar::isSurrogate(u)) {
+                    *out++ = char(0xE0 | (u >> 12));
+                    *out++ = char(0x80 | ((u >> 6) & 0x3F));
+                    *out++ = char(0x80 | (u & 0x3F));
+                    ++at;
+                } else {
+                    // Pairs, and whatever Qt makes of a surrogate without its other half:
+                    // the rest of this run beyond ASCII through Qt's own UTF-8.
+                    const char16_t *wide = at + 1;
+                    while (wide != end && *wide >= 0x80)
+                        ++wide;
+                    const QByteArray utf8 = QStringView(at, wide).toUtf8();
+                    m_buffer.truncate(out - m_buffer.constData());
+                    m_buffer.append(utf8);
+                    at = wide;
+                    out = room(6 * std::max<qsizetype>(stop - at, 0));
+                }
             }
+            m_buffer.truncate(out - m_buffer.constData());
         }
-        flushRun(end);
         m_buffer.append('"');
         if (m_buffer.size() > bufferSize)
             flush();
@@ -94,7 +107,29 @@ public:
     }
 
 private:
+    // Makes size bytes of room at the buffer's end and points at it; what is not written
+    // there is cut off again with truncate().
+    char *room(qsizetype size)
+    {
+        const qsizetype at = m_buffer.size();
+        m_buffer.resize(at + size);
+        return m_buffer.data() + at;
+    }
+
     static constexpr qsizetype bufferSize = 1 << 20;
+    // How JSON writes each ASCII character in a string: 0 as it is, 'u' as "\\u00XX",
+    // anything else as a backslash and that character.
+    static constexpr std::array<char, 128> escapes = [] {
+        std::array<char, 128> table{};
+        for (int c = 0; c < 0x20; ++c)
+            table[size_t(c)] = 'u';
+        table['\n'] = 'n';
+        table['\t'] = 't';
+        table['\r'] = 'r';
+        table['"'] = '"';
+        table['\\'] = '\\';
+        return table;
+    }();
     QByteArray m_buffer;
     FILE *m_out;
 };
