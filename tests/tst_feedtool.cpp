@@ -107,6 +107,7 @@ class TestFeedTool : public QObject
 private Q_SLOTS:
     void convertsAsGolden_data();
     void convertsAsGolden();
+    void writesEveryCharacterAsBefore();
     void sameOutputWhicheverReaderReads_data();
     void sameOutputWhicheverReaderReads();
     void embeddedFeedConvertsAndIsClean();
@@ -158,6 +159,17 @@ void TestFeedTool::convertsAsGolden()
     QVERIFY(!expected.isEmpty());
     const QJsonObject actual = readJson(run.out);
     QCOMPARE(firstDifference(actual, expected, {}), QString());
+}
+
+// Byte for byte, as scripts that compare outputs see it: every escape and every length of
+// UTF-8, in attributes and in stripped texts, from texts held in one byte a character or two.
+void TestFeedTool::writesEveryCharacterAsBefore()
+{
+    const Run run = runTool({fixture(u"characters.xml"_qs)});
+    QCOMPARE(run.exitCode, 0);
+    QFile expected(fixture(u"characters.json"_qs));
+    QVERIFY(expected.open(QIODevice::ReadOnly));
+    QCOMPARE(run.out, expected.readAll());
 }
 
 // A plain feed is read by the fast reader; one with a document type, even an empty one, by
