@@ -38,16 +38,40 @@ public:
     void raw(const char *text) { m_buffer.append(text); }
     void number(qint64 value) { m_buffer.append(QByteArray::number(value)); }
     void boolean(bool value) { raw(value ? "true" : "false"); }
-    void string(QStringView text)
+    void string(QStringView text) { quoted(text.utf16(), text.utf16() + text.size()); }
+    // A record's long text straight from the bytes it is held in, when it is held in one
+    // byte a character.
+    void string(const CompactText &text)
+    {
+        const QLatin1StringView latin1 = text.latin1();
+        if (latin1.isNull())
+            return string(text.toString());
+        const auto *bytes = reinterpret_cast<const uchar *>(latin1.data());
+        quoted(bytes, bytes + latin1.size());
+    }
+    // "key": starting a line of an element's fields.
+    void key(const char *name, bool first = false)
+    {
+        raw(first ? "\n            \"" : ",\n            \"");
+        raw(name);
+        raw("\": ");
+    }
+    void flush()
+    {
+        std::fwrite(m_buffer.constData(), 1, size_t(m_buffer.size()), m_out);
+        m_buffer.clear();
+    }
+
+private:
+    // Characters of UTF-16 or of ISO-8859-1 as a JSON string.
+    template <typename Unit> void quoted(const Unit *at, const Unit *const end)
     {
         m_buffer.append('"');
-        const char16_t *at = text.utf16();
-        const char16_t *const end = at + text.size();
         while (at != end) {
             // Written straight into the buffer, a piece at a time, into room for the longest
             // form the piece can take: six bytes a unit for a control character's escape, at
             // most three of UTF-8 for any other.
-            const char16_t *const stop = at + std::min<qsizetype>(end - at, 1 << 16);
+            const Unit *const stop = at + std::min<qsizetype>(end - at, 1 << 16);
             char *out = room(6 * (stop - at));
             while (at < stop) {
                 const char16_t u = *at;
@@ -69,22 +93,24 @@ public:
                     *out++ = char(0xC0 | (u >> 6));
                     *out++ = char(0x80 | (u & 0x3F));
                     ++at;
-                } else if (!QChar::isSurrogate(u)) {
-                    *out++ = char(0xE0 | (u >> 12));
-                    *out++ = char(0x80 | ((u >> 6) & 0x3F));
-                    *out++ = char(0x80 | (u & 0x3F));
-                    ++at;
-                } else {
-                    // Pairs, and whatever Qt makes of a surrogate without its other half:
-                    // the rest of this run beyond ASCII through Qt's own UTF-8.
-                    const char16_t *wide = at + 1;
-                    while (wide != end && *wide >= 0x80)
-                        ++wide;
-                    const QByteArray utf8 = QStringView(at, wide).toUtf8();
-                    m_buffer.truncate(out - m_buffer.constData());
-                    m_buffer.append(utf8);
-                    at = wide;
-                    out = room(6 * std::max<qsizetype>(stop - at, 0));
+                } else if constexpr (sizeof(Unit) == 2) {
+                    if (!QChar::isSurrogate(u)) {
+                        *out++ = char(0xE0 | (u >> 12));
+                        *out++ = char(0x80 | ((u >> 6) & 0x3F));
+                        *out++ = char(0x80 | (u & 0x3F));
+                        ++at;
+                    } else {
+                        // Pairs, and whatever Qt makes of a surrogate without its other
+                        // half: the rest of this run beyond ASCII through Qt's own UTF-8.
+                        const Unit *wide = at + 1;
+                        while (wide != end && *wide >= 0x80)
+                            ++wide;
+                        const QByteArray utf8 = QStringView(at, wide).toUtf8();
+                        m_buffer.truncate(out - m_buffer.constData());
+                        m_buffer.append(utf8);
+                        at = wide;
+                        out = room(6 * std::max<qsizetype>(stop - at, 0));
+                    }
                 }
             }
             m_buffer.truncate(out - m_buffer.constData());
@@ -93,20 +119,7 @@ public:
         if (m_buffer.size() > bufferSize)
             flush();
     }
-    // "key": starting a line of an element's fields.
-    void key(const char *name, bool first = false)
-    {
-        raw(first ? "\n            \"" : ",\n            \"");
-        raw(name);
-        raw("\": ");
-    }
-    void flush()
-    {
-        std::fwrite(m_buffer.constData(), 1, size_t(m_buffer.size()), m_out);
-        m_buffer.clear();
-    }
 
-private:
     // Makes size bytes of room at the buffer's end and points at it; what is not written
     // there is cut off again with truncate().
     char *room(qsizetype size)
@@ -195,7 +208,7 @@ void sessionJson(JsonWriter &json, const ConvertedFeed &feed, const Session &ses
     json.key("stream");
     json.string(session.stream());
     json.key("description");
-    json.string(session.description());
+    json.string(session.descriptionText());
     json.key("speakers");
     speakerNames(json, &session);
 }
@@ -211,7 +224,7 @@ void speakerJson(JsonWriter &json, const ConvertedFeed &feed, const Speaker &spe
     json.key("photo");
     json.string(speaker.photo());
     json.key("bio");
-    json.string(speaker.bio());
+    json.string(speaker.bioText());
     json.key("slots");
     json.raw("[");
     bool first = true;

@@ -26,6 +26,12 @@ public:
     }
 
     bool isNull() const { return m_null; }
+    // The text as held in one byte a character; null when it is held in two (or is null).
+    QLatin1StringView latin1() const
+    {
+        return m_wide.isNull() && !m_latin1.isNull() ? QLatin1StringView(m_latin1)
+                                                     : QLatin1StringView();
+    }
     QString toString() const
     {
         if (m_null)

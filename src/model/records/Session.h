@@ -37,6 +37,7 @@ public:
     ListCollection *speakers() const { return m_speakers; }
     void setSpeakers(ListCollection *speakers);
     QString description() const { return m_description.toString(); }
+    const CompactText &descriptionText() const { return m_description; }
     void setDescription(const QString &description);
     QString stream() const { return m_stream; }
     void setStream(const QString &stream);

@@ -32,6 +32,7 @@ public:
     QString email() const { return m_email; }
     void setEmail(const QString &email);
     QString bio() const { return m_bio.toString(); }
+    const CompactText &bioText() const { return m_bio; }
     void setBio(const QString &bio);
     QString photo() const { return m_photo; }
     void setPhoto(const QString &photo);
