@@ -15,6 +15,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -31,12 +34,16 @@ T *objectOf(const QVariant &item)
 class JsonWriter
 {
 public:
-    explicit JsonWriter(FILE *out) : m_out(out) { m_buffer.reserve(bufferSize + 4096); }
+    explicit JsonWriter(FILE *out) : m_out(out) {}
     ~JsonWriter() { flush(); }
 
-    template <qsizetype N> void raw(const char (&text)[N]) { m_buffer.append(text, N - 1); }
-    void raw(const char *text) { m_buffer.append(text); }
-    void number(qint64 value) { m_buffer.append(QByteArray::number(value)); }
+    template <qsizetype N> void raw(const char (&text)[N]) { append(text, N - 1); }
+    void raw(const char *text) { append(text, qsizetype(std::strlen(text))); }
+    void number(qint64 value)
+    {
+        char *out = room(24);
+        cut(std::to_chars(out, out + 24, value).ptr);
+    }
     void boolean(bool value) { raw(value ? "true" : "false"); }
     void string(QStringView text) { quoted(text.utf16(), text.utf16() + text.size()); }
     // A record's long text straight from the bytes it is held in, when it is held in one
@@ -58,15 +65,15 @@ public:
     }
     void flush()
     {
-        std::fwrite(m_buffer.constData(), 1, size_t(m_buffer.size()), m_out);
-        m_buffer.clear();
+        std::fwrite(m_buffer.get(), 1, size_t(m_size), m_out);
+        m_size = 0;
     }
 
 private:
     // Characters of UTF-16 or of ISO-8859-1 as a JSON string.
     template <typename Unit> void quoted(const Unit *at, const Unit *const end)
     {
-        m_buffer.append('"');
+        raw("\"");
         while (at != end) {
             // Written straight into the buffer, a piece at a time, into room for the longest
             // form the piece can take: six bytes a unit for a control character's escape, at
@@ -106,28 +113,36 @@ private:
                         while (wide != end && *wide >= 0x80)
                             ++wide;
                         const QByteArray utf8 = QStringView(at, wide).toUtf8();
-                        m_buffer.truncate(out - m_buffer.constData());
-                        m_buffer.append(utf8);
+                        cut(out);
+                        append(utf8.constData(), utf8.size());
                         at = wide;
                         out = room(6 * std::max<qsizetype>(stop - at, 0));
                     }
                 }
             }
-            m_buffer.truncate(out - m_buffer.constData());
+            cut(out);
         }
-        m_buffer.append('"');
-        if (m_buffer.size() > bufferSize)
-            flush();
+        raw("\"");
     }
 
-    // Makes size bytes of room at the buffer's end and points at it; what is not written
-    // there is cut off again with truncate().
+    // Makes size bytes of room at the buffer's end, sending what it holds out first when
+    // they do not fit, and points at them; what is not written there is cut off again.
     char *room(qsizetype size)
     {
-        const qsizetype at = m_buffer.size();
-        m_buffer.resize(at + size);
-        return m_buffer.data() + at;
+        if (m_size + size > m_capacity) {
+            flush();
+            if (size > m_capacity) {
+                m_capacity = std::max(size, bufferSize);
+                m_buffer = std::make_unique_for_overwrite<char[]>(size_t(m_capacity));
+            }
+        }
+        char *at = m_buffer.get() + m_size;
+        m_size += size;
+        return at;
     }
+    // Ends the buffer at end, inside the room last made.
+    void cut(const char *end) { m_size = end - m_buffer.get(); }
+    void append(const char *text, qsizetype size) { std::memcpy(room(size), text, size_t(size)); }
 
     static constexpr qsizetype bufferSize = 1 << 20;
     // How JSON writes each ASCII character in a string: 0 as it is, 'u' as "\\u00XX",
@@ -143,7 +158,8 @@ private:
         table['\\'] = '\\';
         return table;
     }();
-    QByteArray m_buffer;
+    std::unique_ptr<char[]> m_buffer;
+    qsizetype m_size = 0, m_capacity = 0;
     FILE *m_out;
 };
 
