@@ -83,29 +83,6 @@ QStringView piece(QStringView text, qsizetype from, qsizetype to)
     return text.mid(from, to - from);
 }
 
-// The matches of "<open>[^<close>]+<close>", left to right and without overlap.
-template <typename View>
-std::vector<Match> collect(View text, char open, char close)
-{
-    std::vector<Match> matches;
-    qsizetype at = 0;
-    while (true) {
-        const qsizetype from = find(text, open, at);
-        if (from < 0)
-            break;
-        const qsizetype end = find(text, close, from + 1);
-        if (end < 0)
-            break; // no later opening character has a closing one after it either
-        if (end == from + 1) {
-            at = from + 1; // "<>": the body needs one character at least
-            continue;
-        }
-        matches.push_back({from, end + 1});
-        at = end + 1;
-    }
-    return matches;
-}
-
 // What a match becomes: one character, or nothing (0).
 char tagReplacement(auto tag)
 {
@@ -117,21 +94,34 @@ char entityReplacement(auto entity)
     return is(entity, "&nbsp;"_L1) ? ' ' : is(entity, "&amp;"_L1) ? '&' : 0;
 }
 
-// Every replacement is shorter than its match, so the result fits in the text's size and
-// is written straight into one buffer (QString for UTF-16, std::string for UTF-8).
+// Replaces every match of "<open>[^<close>]+<close>", found left to right and without
+// overlap, where it is found, and gives the matches in matches when asked for them. Every
+// replacement is shorter than its match, so the result fits in the text's size and is
+// written straight into one buffer (QString for UTF-16, std::string for UTF-8).
 template <typename Text, typename View, typename Replace>
-Text replaceInPlace(View text, const std::vector<Match> &matches, Replace replacement)
+Text replaceInPlace(View text, char open, char close, Replace replacement,
+                    std::vector<Match> *matches = nullptr)
 {
     Text result;
     result.resize(qsizetype(text.size()));
     auto *out = result.data();
     const auto copy = [&out](View part) { out = std::copy(part.begin(), part.end(), out); };
-    qsizetype at = 0;
-    for (const Match &match : matches) {
-        copy(piece(text, at, match.from));
-        if (const char replaced = replacement(piece(text, match.from, match.to)))
+    qsizetype at = 0; // copied up to here
+    for (qsizetype from = find(text, open, 0); from >= 0;) {
+        const qsizetype end = find(text, close, from + 1);
+        if (end < 0)
+            break; // no later opening character has a closing one after it either
+        if (end == from + 1) {
+            from = find(text, open, from + 1); // "<>": the body needs one character at least
+            continue;
+        }
+        copy(piece(text, at, from));
+        if (const char replaced = replacement(piece(text, from, end + 1)))
             put(out, replaced);
-        at = match.to;
+        if (matches)
+            matches->push_back({from, end + 1});
+        at = end + 1;
+        from = find(text, open, at);
     }
     copy(piece(text, at, qsizetype(text.size())));
     result.resize(out - result.data());
@@ -224,24 +214,22 @@ template <typename View>
 std::optional<typename Form<View>::Text> strip(View tagged)
 {
     using Text = typename Form<View>::Text;
-    const Text untagged
-        = replaceInPlace<Text>(tagged, collect(tagged, '<', '>'), tagReplacement<View>);
+    const Text untagged = replaceInPlace<Text>(tagged, '<', '>', tagReplacement<View>);
     const View text(untagged);
-    const std::vector<Match> entities = collect(text, '&', ';');
+    std::vector<Match> entities;
+    Text plain = replaceInPlace<Text>(text, '&', ';', entityReplacement<View>, &entities);
     const bool formsEntities = std::any_of(entities.begin(), entities.end(), [&](const Match &m) {
         return is(piece(text, m.from, m.to), "&amp;"_L1);
     });
-    Text plain;
-    if (!formsEntities || formsNothing(text, entities)) {
-        plain = replaceInPlace<Text>(text, entities, entityReplacement<View>);
-    } else if constexpr (std::is_same_v<View, QStringView>) {
-        plain = HTMLStrip::entityPass(text, entities);
-    } else {
-        return std::nullopt;
+    if (formsEntities && !formsNothing(text, entities)) {
+        if constexpr (std::is_same_v<View, QStringView>)
+            plain = HTMLStrip::entityPass(text, entities);
+        else
+            return std::nullopt;
     }
     if constexpr (std::is_same_v<View, QStringView>)
         plain.remove(u'\t');
-    else
+    else if (plain.find('\t') != std::string::npos)
         plain.erase(std::remove(plain.begin(), plain.end(), '\t'), plain.end());
     return plain;
 }

@@ -692,7 +692,7 @@ private:
     {
         ExpatReading &r = of(data);
         if (r.m_text != Text::None)
-            r.m_node.append(text, size_t(length));
+            r.m_collected.append(text, size_t(length));
     }
 
     static void XMLCALL onSectionStart(void *data)
@@ -720,13 +720,15 @@ private:
         m_text = text;
         m_textDepth = m_depth;
         m_collected.clear();
+        m_node = 0;
     }
 
     void endTextNode()
     {
-        if (m_inSection || !isBlank(m_node))
-            m_collected += m_node;
-        m_node.clear();
+        const std::string_view node = std::string_view(m_collected).substr(m_node);
+        if (!m_inSection && isBlank(node))
+            m_collected.resize(m_node);
+        m_node = m_collected.size();
     }
 
     FeedConversion &m_conversion;
@@ -738,7 +740,7 @@ private:
     Text m_text = Text::None; // whose text is being collected
     int m_textDepth = 0;
     std::string m_collected; // UTF-8, as expat gives it
-    std::string m_node; // the text since the last piece of markup
+    size_t m_node = 0; // where the text since the last piece of markup starts in m_collected
     bool m_inSection = false;
     Opening m_opening = Opening::Bytes;
     // The internal subset's entities by name, until it ends.
