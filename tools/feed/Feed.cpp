@@ -81,6 +81,13 @@ private:
             const Unit *const stop = at + std::min<qsizetype>(end - at, 1 << 16);
             char *out = room(6 * (stop - at));
             while (at < stop) {
+                if constexpr (sizeof(Unit) == 1) {
+                    if (stop - at >= 8 && plainAscii(at)) {
+                        out = std::copy_n(at, 8, out);
+                        at += 8;
+                        continue;
+                    }
+                }
                 const char16_t u = *at;
                 if (u < 0x80) {
                     const char escape = escapes[u];
@@ -123,6 +130,19 @@ private:
             cut(out);
         }
         raw("\"");
+    }
+
+    // Whether the eight bytes at bytes are ASCII that JSON writes as it is: none at 0x80 or
+    // above, none below 0x20, no quote and no backslash; eight at a time, as one word.
+    static bool plainAscii(const uchar *bytes)
+    {
+        constexpr quint64 ones = 0x0101010101010101, highs = 0x8080808080808080;
+        quint64 word;
+        std::memcpy(&word, bytes, sizeof word);
+        const auto hasZero = [](quint64 w) { return (w - ones) & ~w & highs; };
+        const quint64 below = (word - 0x20 * ones) & ~word & highs; // high bit set means >= 0x80
+        return ((word & highs) | below | hasZero(word ^ ('"' * ones)) | hasZero(word ^ ('\\' * ones)))
+            == 0;
     }
 
     // Makes size bytes of room at the buffer's end, sending what it holds out first when
