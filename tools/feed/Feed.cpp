@@ -197,12 +197,18 @@ void speakerNames(JsonWriter &json, const Session *session)
     json.raw("]");
 }
 
-// "FXIcon.png" → "FX": the group is what the icon table chose, not a guess from the stream.
+// "FXIcon.png" → "FX": the group is what the icon table chose, not a guess from the stream;
+// worked out once per picture.
 QString streamGroup(const Scheduled &slot)
 {
     if (!slot.session())
         return {};
-    return QFileInfo(StreamImages::of(slot.session()->stream()).large.path()).fileName().left(2);
+    static QHash<const QUrl *, QString> groups;
+    const QUrl &picture = StreamImages::of(slot.session()->stream()).large;
+    auto group = groups.constFind(&picture);
+    if (group == groups.constEnd())
+        group = groups.insert(&picture, QFileInfo(picture.path()).fileName().left(2));
+    return *group;
 }
 
 void slotJson(JsonWriter &json, const ConvertedFeed &feed, const Scheduled &slot)

@@ -333,9 +333,16 @@ private:
     struct SlotContent
     {
         QVariantList speakers;
-        QString title, stream, description = HTML::stripTags(QString());
+        QString title, stream, description = strippedNothing();
         ProgrammeFeed::SlotNotes note;
     };
+
+    // The description of a slot without a session: worked out once, not per slot.
+    static const QString &strippedNothing()
+    {
+        static const QString nothing = HTML::stripTags(QString());
+        return nothing;
+    }
 
     const ProgrammeFeed::Days &m_days;
     QList<ProgrammeFeed::SlotNotes> *m_notes;
