@@ -34,7 +34,10 @@ T *objectOf(const QVariant &item)
 class JsonWriter
 {
 public:
-    explicit JsonWriter(FILE *out) : m_out(out) {}
+    explicit JsonWriter(FILE *out)
+        : m_buffer(std::make_unique_for_overwrite<char[]>(size_t(bufferSize))), m_out(out)
+    {
+    }
     ~JsonWriter() { flush(); }
 
     template <qsizetype N> void raw(const char (&text)[N]) { append(text, N - 1); }
@@ -65,7 +68,8 @@ public:
     }
     void flush()
     {
-        std::fwrite(m_buffer.get(), 1, size_t(m_size), m_out);
+        if (m_size > 0)
+            std::fwrite(m_buffer.get(), 1, size_t(m_size), m_out);
         m_size = 0;
     }
 
@@ -179,7 +183,7 @@ private:
         return table;
     }();
     std::unique_ptr<char[]> m_buffer;
-    qsizetype m_size = 0, m_capacity = 0;
+    qsizetype m_size = 0, m_capacity = bufferSize;
     FILE *m_out;
 };
 
