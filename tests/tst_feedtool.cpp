@@ -108,6 +108,8 @@ private Q_SLOTS:
     void convertsAsGolden_data();
     void convertsAsGolden();
     void writesEveryCharacterAsBefore();
+    void writesLongTextsWhole_data();
+    void writesLongTextsWhole();
     void sameOutputWhicheverReaderReads_data();
     void sameOutputWhicheverReaderReads();
     void embeddedFeedConvertsAndIsClean();
@@ -170,6 +172,42 @@ void TestFeedTool::writesEveryCharacterAsBefore()
     QFile expected(fixture(u"characters.json"_qs));
     QVERIFY(expected.open(QIODevice::ReadOnly));
     QCOMPARE(run.out, expected.readAll());
+}
+
+// Texts far longer than the writer's buffer takes in one piece, with characters of every
+// length of UTF-8 (a pair of surrogates among them) and escapes on the boundaries of its
+// pieces, held in one byte a character or in two.
+void TestFeedTool::writesLongTextsWhole_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("one byte a character") << u"\u00e9\"ab\\\n\u00fc"_qs;
+    QTest::newRow("two bytes a character") << u"\u00e9\"\u20ac\\\U0001F600\n"_qs;
+}
+
+void TestFeedTool::writesLongTextsWhole()
+{
+    QFETCH(QString, unit);
+    // One text per place of the unit on the pieces' first boundary.
+    QStringList descriptions;
+    QString slots;
+    for (qsizetype shift = 0; shift < unit.size(); ++shift) {
+        descriptions.append(u"x"_qs.repeated(shift) + unit.repeated(65536 / unit.size() + 2));
+        slots += u"<scheduled sessionType=\"session\"><session title=\"T%1\">%2</session></scheduled>"_qs
+                     .arg(shift)
+                     .arg(descriptions.last());
+    }
+    QTemporaryDir dir;
+    QFile feed(dir.filePath(u"long.xml"_qs));
+    QVERIFY(feed.open(QIODevice::WriteOnly));
+    feed.write((u"<p>"_qs + slots + u"</p>"_qs).toUtf8());
+    feed.close();
+
+    const Run run = runTool({feed.fileName()});
+    QCOMPARE(run.exitCode, 0);
+    QStringList written;
+    for (const QJsonValue session : readJson(run.out).value(u"sessions"_qs).toArray())
+        written.append(session[u"description"_qs].toString());
+    QCOMPARE(written, descriptions);
 }
 
 // A plain feed is read by the fast reader; one with a document type, even an empty one, by
