@@ -90,11 +90,12 @@ public:
     void flush()
     {
         std::fwrite(m_buffer.constData(), 1, size_t(m_buffer.size()), m_out);
-        m_buffer.clear();
+        m_buffer.resize(0); // keeps its capacity: clear() would drop it and grow it again
     }
 
 private:
-    static constexpr qsizetype bufferSize = 1 << 20;
+    // Large enough that writing costs few calls, small beside the records it writes out.
+    static constexpr qsizetype bufferSize = 1 << 16;
     QByteArray m_buffer;
     FILE *m_out;
 };
@@ -216,14 +217,14 @@ ConvertedFeed::ConvertedFeed()
 
 ConvertedFeed::~ConvertedFeed() = default;
 
-std::unique_ptr<ConvertedFeed> convertFeed(const QString &path, QString *error)
+std::unique_ptr<ConvertedFeed> convertFeed(const QString &path, QString *error, Notes notes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return nullptr;
     }
-    auto feed = convertFeed(file, path, error);
+    auto feed = convertFeed(file, path, error, notes);
     if (file.error() != QFileDevice::NoError) {
         *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return nullptr;
@@ -231,13 +232,15 @@ std::unique_ptr<ConvertedFeed> convertFeed(const QString &path, QString *error)
     return feed;
 }
 
-std::unique_ptr<ConvertedFeed> convertFeed(QIODevice &source, const QString &name, QString *error)
+std::unique_ptr<ConvertedFeed> convertFeed(QIODevice &source, const QString &name, QString *error,
+                                           Notes notes)
 {
     auto feed = std::make_unique<ConvertedFeed>();
     FeedReader reader(&source);
     ProgrammeFeed::Programme programme;
     const bool read
-        = ProgrammeFeed::readFeed(ProgrammeFeed::Days::of(*feed->conference), reader, programme, &feed->notes);
+        = ProgrammeFeed::readFeed(ProgrammeFeed::Days::of(*feed->conference), reader, programme,
+                                  notes == Notes::Gather ? &feed->notes : nullptr);
     if (!read) {
         *error
             = QStringLiteral("%1:%2:%3: %4")
