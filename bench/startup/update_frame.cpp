@@ -23,6 +23,7 @@
 #include <QQuickWindow>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -80,9 +81,9 @@ private:
 class UpdatedApp : public ConferenceTabs
 {
 public:
-    UpdatedApp(const QByteArray &embedded, const QUrl &update)
+    UpdatedApp(const QString &embedded, const QUrl &update)
     {
-        setInitialData(embedded);
+        setInitialDataFile(embedded);
         setNewData(new HttpRequest(update, HttpRequest::Format::Xml));
         setConference(QuorvexApplication::makeConferenceInfo());
         setSplashScreenMinimumDisplayTime(0);
@@ -140,12 +141,17 @@ int main(int argc, char *argv[])
 
     QByteArray newer
         = trimmedTexts(FeedGenerator::makeFeed(FeedGenerator::Shape::CharacterData, slotTotal));
-    QByteArray embedded = newer;
-    if (!embeddedOnly) {
-        QFile shipped(QuorvexApplication::embeddedFeedPath());
-        if (!shipped.open(QIODevice::ReadOnly))
+    // The embedded programme is read from a file, as the app reads its resource: the
+    // shipped one, or for the fresh start the generated one, written out first.
+    QString embedded = QuorvexApplication::embeddedFeedPath();
+    QTemporaryFile generated;
+    if (embeddedOnly) {
+        if (!generated.open() || generated.write(newer) != newer.size() || !generated.flush())
             return 2;
-        embedded = shipped.readAll();
+        embedded = generated.fileName();
+    } else {
+        if (!QFile::exists(embedded))
+            return 2;
         newer.replace("<programme version=\"7\">", "<programme version=\"999\">");
     }
 
@@ -160,7 +166,6 @@ int main(int argc, char *argv[])
     NetworkInfo::setCurrent(std::make_unique<FixedLink>(!embeddedOnly));
     const QUrl url(QStringLiteral("http://127.0.0.1:%1/feed.xml").arg(server.serverPort()));
     UpdatedApp phone(embedded, embeddedOnly ? QUrl() : url);
-    embedded = {};
 
     QElapsedTimer clock;
     std::atomic<qint64> received = -1, shown = -1;
