@@ -30,9 +30,13 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <pthread.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(Quorvex_BehaviourPlugin)
 Q_IMPORT_QML_PLUGIN(QuorvexPlugin)
@@ -116,6 +120,23 @@ QByteArray trimmedTexts(const QByteArray &feed)
     return out;
 }
 
+// Writes the generated programme of this many slots (texts trimmed) to the open file, in a
+// child process: making it takes buffers of megabytes, and a process that has freed those
+// keeps later ones of that size on its heap rather than hand them back, which the app,
+// reading a feed of that size from its resource and dropping it, never meets.
+bool writeGenerated(QFile &file, int slotTotal)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const QByteArray feed
+            = trimmedTexts(FeedGenerator::makeFeed(FeedGenerator::Shape::CharacterData, slotTotal));
+        _exit(file.write(feed) == feed.size() && file.flush() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)
+        && WEXITSTATUS(status) == 0;
+}
+
 long residentKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -132,26 +153,34 @@ long residentKb()
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
-    WarmUp::start();
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    const bool embeddedOnly = app.arguments().contains(QStringLiteral("--embedded"));
-    const qsizetype slotsOption = app.arguments().indexOf(QStringLiteral("--slots"));
-    const int slotTotal = slotsOption > 0 ? app.arguments().value(slotsOption + 1).toInt() : 10000;
-
-    QByteArray newer
-        = trimmedTexts(FeedGenerator::makeFeed(FeedGenerator::Shape::CharacterData, slotTotal));
+    bool embeddedOnly = false;
+    int slotTotal = 10000;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--embedded") == 0)
+            embeddedOnly = true;
+        else if (std::strcmp(argv[i], "--slots") == 0 && i + 1 < argc)
+            slotTotal = std::atoi(argv[++i]);
+    }
     // The embedded programme is read from a file, as the app reads its resource: the
-    // shipped one, or for the fresh start the generated one, written out first.
+    // shipped one, or for the fresh start the generated one, written out by a child before
+    // anything else starts.
     QString embedded = QuorvexApplication::embeddedFeedPath();
     QTemporaryFile generated;
     if (embeddedOnly) {
-        if (!generated.open() || generated.write(newer) != newer.size() || !generated.flush())
+        if (!generated.open() || !writeGenerated(generated, slotTotal))
             return 2;
         embedded = generated.fileName();
-    } else {
+    }
+
+    QGuiApplication app(argc, argv);
+    WarmUp::start();
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    QByteArray newer;
+    if (!embeddedOnly) {
         if (!QFile::exists(embedded))
             return 2;
+        newer = trimmedTexts(FeedGenerator::makeFeed(FeedGenerator::Shape::CharacterData, slotTotal));
         newer.replace("<programme version=\"7\">", "<programme version=\"999\">");
     }
 
