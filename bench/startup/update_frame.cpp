@@ -54,12 +54,13 @@ private:
     bool m_up;
 };
 
-// Answers every request with the feed, on a thread of its own so that serving it takes
-// nothing from the user-interface thread.
+// Answers every request with the feed in the file, on a thread of its own so that serving
+// it takes nothing from the user-interface thread, read as it is asked for and dropped once
+// sent, as a server elsewhere would hold it.
 class FeedServer : public QTcpServer
 {
 public:
-    explicit FeedServer(QByteArray feed) : m_feed(std::move(feed)) {}
+    explicit FeedServer(QString path) : m_path(std::move(path)) {}
 
 protected:
     void incomingConnection(qintptr descriptor) override
@@ -70,15 +71,17 @@ protected:
             m_request += socket->readAll();
             if (!m_request.contains("\r\n\r\n"))
                 return;
+            QFile file(m_path);
+            const QByteArray feed = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nContent-Length: "
-                          + QByteArray::number(m_feed.size()) + "\r\nConnection: close\r\n\r\n");
-            socket->write(m_feed);
+                          + QByteArray::number(feed.size()) + "\r\nConnection: close\r\n\r\n");
+            socket->write(feed);
             socket->disconnectFromHost();
         });
     }
 
 private:
-    QByteArray m_feed;
+    QString m_path;
     QByteArray m_request;
 };
 
@@ -120,16 +123,18 @@ QByteArray trimmedTexts(const QByteArray &feed)
     return out;
 }
 
-// Writes the generated programme of this many slots (texts trimmed) to the open file, in a
-// child process: making it takes buffers of megabytes, and a process that has freed those
-// keeps later ones of that size on its heap rather than hand them back, which the app,
-// reading a feed of that size from its resource and dropping it, never meets.
-bool writeGenerated(QFile &file, int slotTotal)
+// Writes the generated programme of this many slots (texts trimmed), with the version given
+// (if any), to the open file, in a child process: making it takes buffers of megabytes, and
+// a process that has freed those keeps later ones of that size on its heap rather than hand
+// them back, which the app never meets.
+bool writeGenerated(QFile &file, int slotTotal, const QByteArray &version = {})
 {
     const pid_t child = fork();
     if (child == 0) {
-        const QByteArray feed
+        QByteArray feed
             = trimmedTexts(FeedGenerator::makeFeed(FeedGenerator::Shape::CharacterData, slotTotal));
+        if (!version.isEmpty())
+            feed.replace("<programme version=\"7\">", "<programme version=\"" + version + "\">");
         _exit(file.write(feed) == feed.size() && file.flush() ? 0 : 1);
     }
     int status = 0;
@@ -161,32 +166,23 @@ int main(int argc, char *argv[])
         else if (std::strcmp(argv[i], "--slots") == 0 && i + 1 < argc)
             slotTotal = std::atoi(argv[++i]);
     }
-    // The embedded programme is read from a file, as the app reads its resource: the
-    // shipped one, or for the fresh start the generated one, written out by a child before
-    // anything else starts.
-    QString embedded = QuorvexApplication::embeddedFeedPath();
+    // The generated programme, written out by a child before anything else starts: the
+    // newer one to serve, or for the fresh start the embedded one. The embedded programme is
+    // read from a file, as the app reads its resource.
     QTemporaryFile generated;
-    if (embeddedOnly) {
-        if (!generated.open() || !writeGenerated(generated, slotTotal))
-            return 2;
-        embedded = generated.fileName();
-    }
+    if (!generated.open() || !writeGenerated(generated, slotTotal, embeddedOnly ? "" : "999"))
+        return 2;
+    const QString embedded
+        = embeddedOnly ? generated.fileName() : QuorvexApplication::embeddedFeedPath();
 
     QGuiApplication app(argc, argv);
     WarmUp::start();
     QQuickStyle::setStyle(QStringLiteral("Material"));
-
-    QByteArray newer;
-    if (!embeddedOnly) {
-        if (!QFile::exists(embedded))
-            return 2;
-        newer = trimmedTexts(FeedGenerator::makeFeed(FeedGenerator::Shape::CharacterData, slotTotal));
-        newer.replace("<programme version=\"7\">", "<programme version=\"999\">");
-    }
+    if (!QFile::exists(embedded))
+        return 2;
 
     QThread serving;
-    FeedServer server(embeddedOnly ? QByteArray() : newer);
-    newer = {};
+    FeedServer server(embeddedOnly ? QString() : generated.fileName());
     server.listen(QHostAddress::LocalHost, 0);
     server.moveToThread(&serving);
     serving.start();
