@@ -20,6 +20,16 @@ public:
         // A taken update replaces every collection at once.
         connect(this, &ProgrammeApplication::scheduleChanged, this, [this] { ++updates; });
     }
+    // The same with the embedded feed read from a file, as the app reads its resource.
+    struct File
+    {
+        QString path;
+    };
+    TestApplication(const File &embedded, const QUrl &updateUrl)
+        : TestApplication(QString(), updateUrl)
+    {
+        setInitialDataFile(embedded.path);
+    }
 
     int updates = 0;
 };

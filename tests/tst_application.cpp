@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -43,6 +44,14 @@ QString feed(const QString &version, const QString &title)
     return uR"(<programme%1><scheduled date="01/11/2012" time="09:00 AM" sessionType="session">
         <speaker name="Ada"/><session title="%2" stream="Flex"/></scheduled></programme>)"_qs
         .arg(attribute, title);
+}
+
+// One talk at a time of the first day.
+QString talkAt(const QString &version, const QString &time, const QString &title)
+{
+    return uR"(<programme version="%1"><scheduled date="01/11/2012" time="%2" sessionType="session">
+        <speaker name="Ada"/><session title="%3" stream="Flex"/></scheduled></programme>)"_qs
+        .arg(version, time, title);
 }
 
 QString firstTitle(const ListCollection *schedule)
@@ -84,6 +93,8 @@ private Q_SLOTS:
     void embeddedFeedFillsCollectionsOnInitialise();
     void embeddedFeedIsReadAsItStandsAtStart_data();
     void embeddedFeedIsReadAsItStandsAtStart();
+    void embeddedFeedFileIsWhatAnUpdateIsComparedWith_data();
+    void embeddedFeedFileIsWhatAnUpdateIsComparedWith();
     void newerFeedReplacesCollections_data();
     void newerFeedReplacesCollections();
     void failedCheckShowsAlert_data();
@@ -203,6 +214,41 @@ void TestApplicationShell::embeddedFeedIsReadAsItStandsAtStart()
     QCOMPARE(slot->day(), day);
     QCOMPARE(slot->thread(), QThread::currentThread());
     QCOMPARE(slot->session()->thread(), QThread::currentThread());
+}
+
+void TestApplicationShell::embeddedFeedFileIsWhatAnUpdateIsComparedWith_data()
+{
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("label"); // what the fetched talk is marked
+
+    QTest::newRow("moved") << u"10:00 AM"_qs << u"Talk"_qs << u"Moved"_qs;
+    QTest::newRow("new") << u"09:00 AM"_qs << u"Other talk"_qs << u"New"_qs;
+    QTest::newRow("as it was") << u"09:00 AM"_qs << u"Talk"_qs << QString();
+}
+
+// The embedded feed read from a file, as the app reads its resource, is shown at start and
+// is still what a newer programme is marked against, though none of it is held meanwhile.
+void TestApplicationShell::embeddedFeedFileIsWhatAnUpdateIsComparedWith()
+{
+    QFETCH(QString, time);
+    QFETCH(QString, title);
+    QFETCH(QString, label);
+    QTemporaryDir dir;
+    QFile embedded(dir.filePath(u"embedded.xml"_qs));
+    QVERIFY(embedded.open(QIODevice::WriteOnly));
+    embedded.write(talkAt(u"1"_qs, u"09:00 AM"_qs, u"Talk"_qs).toUtf8());
+    embedded.close();
+
+    TestApplication app(TestApplication::File{embedded.fileName()},
+                        serve(200, talkAt(u"2"_qs, time, title).toUtf8()));
+    app.start();
+    QCOMPARE(firstTitle(app.schedule()), u"Talk"_qs);
+    QTRY_COMPARE(app.updates, 1);
+    const Session *session = app.schedule()->objectAt<Scheduled>(0)->session();
+    QCOMPARE(session->title(), title);
+    QCOMPARE(session->changeLabel(), label);
+    QVERIFY(app.alerts().isEmpty());
 }
 
 void TestApplicationShell::newerFeedReplacesCollections_data()

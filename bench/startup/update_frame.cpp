@@ -23,15 +23,20 @@
 #include <QQuickWindow>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <pthread.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(Quorvex_BehaviourPlugin)
 Q_IMPORT_QML_PLUGIN(QuorvexPlugin)
@@ -49,12 +54,13 @@ private:
     bool m_up;
 };
 
-// Answers every request with the feed, on a thread of its own so that serving it takes
-// nothing from the user-interface thread.
+// Answers every request with the feed in the file, on a thread of its own so that serving
+// it takes nothing from the user-interface thread, read as it is asked for and dropped once
+// sent, as a server elsewhere would hold it.
 class FeedServer : public QTcpServer
 {
 public:
-    explicit FeedServer(QByteArray feed) : m_feed(std::move(feed)) {}
+    explicit FeedServer(QString path) : m_path(std::move(path)) {}
 
 protected:
     void incomingConnection(qintptr descriptor) override
@@ -65,24 +71,26 @@ protected:
             m_request += socket->readAll();
             if (!m_request.contains("\r\n\r\n"))
                 return;
+            QFile file(m_path);
+            const QByteArray feed = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nContent-Length: "
-                          + QByteArray::number(m_feed.size()) + "\r\nConnection: close\r\n\r\n");
-            socket->write(m_feed);
+                          + QByteArray::number(feed.size()) + "\r\nConnection: close\r\n\r\n");
+            socket->write(feed);
             socket->disconnectFromHost();
         });
     }
 
 private:
-    QByteArray m_feed;
+    QString m_path;
     QByteArray m_request;
 };
 
 class UpdatedApp : public ConferenceTabs
 {
 public:
-    UpdatedApp(const QByteArray &embedded, const QUrl &update)
+    UpdatedApp(const QString &embedded, const QUrl &update)
     {
-        setInitialData(embedded);
+        setInitialDataFile(embedded);
         setNewData(new HttpRequest(update, HttpRequest::Format::Xml));
         setConference(QuorvexApplication::makeConferenceInfo());
         setSplashScreenMinimumDisplayTime(0);
@@ -115,6 +123,25 @@ QByteArray trimmedTexts(const QByteArray &feed)
     return out;
 }
 
+// Writes the generated programme of this many slots (texts trimmed), with the version given
+// (if any), to the open file, in a child process: making it takes buffers of megabytes, and
+// a process that has freed those keeps later ones of that size on its heap rather than hand
+// them back, which the app never meets.
+bool writeGenerated(QFile &file, int slotTotal, const QByteArray &version = {})
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        QByteArray feed
+            = trimmedTexts(FeedGenerator::makeFeed(FeedGenerator::Shape::CharacterData, slotTotal));
+        if (!version.isEmpty())
+            feed.replace("<programme version=\"7\">", "<programme version=\"" + version + "\">");
+        _exit(file.write(feed) == feed.size() && file.flush() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)
+        && WEXITSTATUS(status) == 0;
+}
+
 long residentKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -131,27 +158,31 @@ long residentKb()
 
 int main(int argc, char *argv[])
 {
+    bool embeddedOnly = false;
+    int slotTotal = 10000;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--embedded") == 0)
+            embeddedOnly = true;
+        else if (std::strcmp(argv[i], "--slots") == 0 && i + 1 < argc)
+            slotTotal = std::atoi(argv[++i]);
+    }
+    // The generated programme, written out by a child before anything else starts: the
+    // newer one to serve, or for the fresh start the embedded one. The embedded programme is
+    // read from a file, as the app reads its resource.
+    QTemporaryFile generated;
+    if (!generated.open() || !writeGenerated(generated, slotTotal, embeddedOnly ? "" : "999"))
+        return 2;
+    const QString embedded
+        = embeddedOnly ? generated.fileName() : QuorvexApplication::embeddedFeedPath();
+
     QGuiApplication app(argc, argv);
     WarmUp::start();
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    const bool embeddedOnly = app.arguments().contains(QStringLiteral("--embedded"));
-    const qsizetype slotsOption = app.arguments().indexOf(QStringLiteral("--slots"));
-    const int slotTotal = slotsOption > 0 ? app.arguments().value(slotsOption + 1).toInt() : 10000;
-
-    QByteArray newer
-        = trimmedTexts(FeedGenerator::makeFeed(FeedGenerator::Shape::CharacterData, slotTotal));
-    QByteArray embedded = newer;
-    if (!embeddedOnly) {
-        QFile shipped(QuorvexApplication::embeddedFeedPath());
-        if (!shipped.open(QIODevice::ReadOnly))
-            return 2;
-        embedded = shipped.readAll();
-        newer.replace("<programme version=\"7\">", "<programme version=\"999\">");
-    }
+    if (!QFile::exists(embedded))
+        return 2;
 
     QThread serving;
-    FeedServer server(embeddedOnly ? QByteArray() : newer);
-    newer = {};
+    FeedServer server(embeddedOnly ? QString() : generated.fileName());
     server.listen(QHostAddress::LocalHost, 0);
     server.moveToThread(&serving);
     serving.start();
@@ -160,7 +191,6 @@ int main(int argc, char *argv[])
     NetworkInfo::setCurrent(std::make_unique<FixedLink>(!embeddedOnly));
     const QUrl url(QStringLiteral("http://127.0.0.1:%1/feed.xml").arg(server.serverPort()));
     UpdatedApp phone(embedded, embeddedOnly ? QUrl() : url);
-    embedded = {};
 
     QElapsedTimer clock;
     std::atomic<qint64> received = -1, shown = -1;

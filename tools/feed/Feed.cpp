@@ -82,7 +82,7 @@ private:
             // Written straight into the buffer, a piece at a time, into room for the longest
             // form the piece can take: six bytes a unit for a control character's escape, at
             // most three of UTF-8 for any other.
-            const Unit *const stop = at + std::min<qsizetype>(end - at, 1 << 16);
+            const Unit *const stop = at + std::min<qsizetype>(end - at, pieceSize);
             char *out = room(6 * (stop - at));
             while (at < stop) {
                 if constexpr (sizeof(Unit) == 1) {
@@ -168,7 +168,10 @@ private:
     void cut(const char *end) { m_size = end - m_buffer.get(); }
     void append(const char *text, qsizetype size) { std::memcpy(room(size), text, size_t(size)); }
 
-    static constexpr qsizetype bufferSize = 1 << 20;
+    // Large enough that writing costs few calls, small beside the records it writes out.
+    static constexpr qsizetype bufferSize = 1 << 16;
+    // Units of a text written at a time: their longest form fits in the buffer.
+    static constexpr qsizetype pieceSize = bufferSize / 8;
     // How JSON writes each ASCII character in a string: 0 as it is, 'u' as "\\u00XX",
     // anything else as a backslash and that character.
     static constexpr std::array<char, 128> escapes = [] {
@@ -310,7 +313,7 @@ ConvertedFeed::ConvertedFeed()
 
 ConvertedFeed::~ConvertedFeed() = default;
 
-std::unique_ptr<ConvertedFeed> convertFeed(const QString &path, QString *error, bool notes)
+std::unique_ptr<ConvertedFeed> convertFeed(const QString &path, QString *error, Notes notes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -326,14 +329,14 @@ std::unique_ptr<ConvertedFeed> convertFeed(const QString &path, QString *error, 
 }
 
 std::unique_ptr<ConvertedFeed> convertFeed(QIODevice &source, const QString &name, QString *error,
-                                           bool notes)
+                                           Notes notes)
 {
     auto feed = std::make_unique<ConvertedFeed>();
     FeedReader reader(&source);
     ProgrammeFeed::Programme programme;
     const bool read
         = ProgrammeFeed::readFeed(ProgrammeFeed::Days::of(*feed->conference), reader, programme,
-                                  notes ? &feed->notes : nullptr);
+                                  notes == Notes::Gather ? &feed->notes : nullptr);
     if (!read) {
         *error
             = QStringLiteral("%1:%2:%3: %4")

@@ -22,7 +22,7 @@ struct ConvertedFeed
     std::shared_ptr<ListCollection> sessions;
     std::shared_ptr<ListCollection> schedule;
     std::shared_ptr<ListCollection> speakers;
-    QList<ProgrammeFeed::SlotNotes> notes; // per slot, in feed order; only when asked for
+    QList<ProgrammeFeed::SlotNotes> notes;               // per slot, in feed order, when gathered
     QHash<const QObject *, int> slotPosition;    // a slot's index among the feed's slots
     QHash<const QObject *, int> sessionPosition; // the index of the slot a session belongs to
 
@@ -30,15 +30,17 @@ struct ConvertedFeed
     ~ConvertedFeed();
 };
 
+// Whether a conversion keeps the notes that only the check reads: they hold every text as
+// written, as large as the records' own texts.
+enum class Notes { Skip, Gather };
+
 // Reads and converts the feed at path as it is read; on failure returns null and sets
 // error to a one-line message that names the file (and, for XML faults, line and column).
-// With notes, keeps what check() reads: the texts as written, which would otherwise cost as
-// much memory again as the records.
 std::unique_ptr<ConvertedFeed> convertFeed(const QString &path, QString *error,
-                                           bool notes = false);
+                                           Notes notes = Notes::Skip);
 // The same from an open device; name stands for it in the message.
 std::unique_ptr<ConvertedFeed> convertFeed(QIODevice &source, const QString &name, QString *error,
-                                           bool notes = false);
+                                           Notes notes = Notes::Skip);
 
 // Writes the conversion as one JSON object, an element at a time.
 void writeJson(const ConvertedFeed &feed, FILE *out);

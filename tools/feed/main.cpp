@@ -2,8 +2,8 @@
 
 #include "Feed.h"
 
-#include <QCoreApplication>
 #include <QJsonDocument>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -133,8 +133,12 @@ int fail(const QString &message)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QStringList arguments = app.arguments().mid(1);
+    // No application object: the tool has no event loop, translations or plugins to serve,
+    // and making one maps and runs about a megabyte more of Qt before the feed's first byte.
+    // Arguments and file names are UTF-8, as Qt takes them on this system.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
 
     if (arguments == QStringList{QStringLiteral("--help")}
         || arguments == QStringList{QStringLiteral("-h")}) {
@@ -183,7 +187,8 @@ int main(int argc, char *argv[])
                   : diff.entries.isEmpty()             ? Clean
                                                        : Warned);
     }
-    const auto feed = convertFeed(arguments.first(), &error, checking);
+    const auto feed
+        = convertFeed(arguments.first(), &error, checking ? Notes::Gather : Notes::Skip);
     if (!feed)
         return fail(error);
 

@@ -11,6 +11,7 @@
 #include "SharedStore.h"
 #include "SwipeRecognizer.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSemaphore>
@@ -24,7 +25,7 @@
 struct ProgrammeApplication::ReadAhead
 {
     ProgrammeFeed::Days days;
-    QByteArray feed;
+    std::shared_ptr<const FeedSource> source;
     std::optional<ProgrammeFeed::Programme> programme; // none when the feed is not well-formed
     QSemaphore done;
 };
@@ -90,21 +91,40 @@ void ProgrammeApplication::setConference(Conference *conference)
 
 void ProgrammeApplication::setInitialData(const QByteArray &feed)
 {
-    m_initialData = feed;
+    setInitialSource(feed.isEmpty() ? FeedSource() : FeedSource([feed] { return feed; }));
+}
+
+void ProgrammeApplication::setInitialDataFile(const QString &path)
+{
+    setInitialSource([path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    });
+}
+
+void ProgrammeApplication::setInitialSource(FeedSource source)
+{
+    m_initialData = source ? std::make_shared<const FeedSource>(std::move(source)) : nullptr;
     readInitialDataAhead();
+}
+
+QByteArray ProgrammeApplication::bytesOf(const std::shared_ptr<const FeedSource> &source)
+{
+    return source ? (*source)() : QByteArray();
 }
 
 void ProgrammeApplication::readInitialDataAhead()
 {
     // Once, as soon as there is something to read: the window's types load meanwhile.
-    if (m_readAhead || !m_conference || m_initialData.isEmpty())
+    if (m_readAhead || !m_conference || !m_initialData)
         return;
     m_readAhead = std::make_unique<ReadAhead>();
     m_readAhead->days = ProgrammeFeed::Days::of(*m_conference);
-    m_readAhead->feed = m_initialData;
+    m_readAhead->source = m_initialData;
     // The destructor waits for the reader, so the records never outlive this object.
     m_reader.start([read = m_readAhead.get(), home = thread()] {
-        FeedReader reader(read->feed);
+        const QByteArray feed = bytesOf(read->source);
+        FeedReader reader(feed);
         ProgrammeFeed::Programme programme;
         if (ProgrammeFeed::readFeed(read->days, reader, programme)) {
             if (programme.store)
@@ -123,13 +143,14 @@ void ProgrammeApplication::installInitialData()
         m_readAhead->done.acquire();
         const std::unique_ptr<ReadAhead> read = std::move(m_readAhead);
         // What was read counts only while the feed and the dates are still the ones read.
-        if (read->feed == m_initialData && read->days == ProgrammeFeed::Days::of(*m_conference)) {
+        if (read->source == m_initialData && read->days == ProgrammeFeed::Days::of(*m_conference)) {
             if (read->programme)
                 ProgrammeFeed::install(std::move(*read->programme), *m_sessions, *m_schedule, *m_speakers);
             return;
         }
     }
-    ProgrammeFeed::convertData(*m_conference, m_initialData, *m_sessions, *m_schedule, *m_speakers);
+    ProgrammeFeed::convertData(*m_conference, bytesOf(m_initialData), *m_sessions, *m_schedule,
+                               *m_speakers);
 }
 
 void ProgrammeApplication::setNewData(HttpRequest *request)
@@ -192,8 +213,9 @@ void ProgrammeApplication::convertNewData(const HttpResult &result)
     // is, the window goes on drawing while it is read, and only the outcome is handed over.
     const ProgrammeFeed::Days days = ProgrammeFeed::Days::of(*m_conference);
     QThread *const home = thread();
-    m_reader.start([this, body = result.body, initial = m_initialData, days, home] {
+    m_reader.start([this, body = result.body, source = m_initialData, days, home] {
         auto update = std::make_shared<Update>();
+        const QByteArray initial = bytesOf(source);
         bool readable = false;
         const bool newer
             = feedVersion(initial) < versionNumber(ProgrammeFeed::versionText(body, &readable));

@@ -75,11 +75,20 @@ Q_SIGNALS:
 protected:
     // Set while the object is built, never after.
     void setConference(Conference *conference);
+    // The embedded programme, held as given;
     void setInitialData(const QByteArray &feed);
+    // or read from a file (a resource) each time it is needed, on the reader thread: at
+    // start-up, and when a newer programme is compared with it. None of it is kept between,
+    // where a copy would cost as much as the feed.
+    void setInitialDataFile(const QString &path);
     // Takes the request and gives it the update limits above.
     void setNewData(HttpRequest *request);
 
 private:
+    // Gives the embedded feed's bytes (none when there is none), on any one thread at a time.
+    using FeedSource = std::function<QByteArray()>;
+    void setInitialSource(FeedSource source);
+    static QByteArray bytesOf(const std::shared_ptr<const FeedSource> &source);
     void readInitialDataAhead();
     void installInitialData();
     void setup();
@@ -96,7 +105,8 @@ private:
     QString m_aboutView;
     QString m_aboutTwitterView;
     TweetSearch m_tweetSearch;
-    QByteArray m_initialData;
+    // Replaced, not changed: a read that began with one source knows whether it is still the one.
+    std::shared_ptr<const FeedSource> m_initialData;
     // The embedded feed, read on the reader thread while the window is being built.
     std::unique_ptr<ReadAhead> m_readAhead;
     HttpRequest *m_newData = nullptr;
