@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 struct Answer
@@ -652,6 +654,33 @@ void TestRegExp::answersLikeJavaScript_data()
                        uR"((?!\d)a)"_qs,   uR"((?:\d|a)b)"_qs, uR"(\d?a)"_qs,    uR"([^a-z]b)"_qs,
                        uR"((?:\s)+x)"_qs,  uR"(\W)"_qs}
         << QStringList{u"a1"_qs, u"1x"_qs, u"ab ab"_qs, u"ab  "_qs, u"xx"_qs};
+    // Scans that test sixteen units at a time: runs and units at the edges of sixteen,
+    // units past ASCII that stand for 255 in the scan (ÿ itself, and units from 0x8000
+    // up), whole texts of one class, and one of a few words.
+    QTest::newRow("scans of many units at once")
+        << QStringList{uR"(\s{2,})"_qs,       uR"(\s{3})"_qs,       "[aeiou]{3}",
+                       "[aeiou]{16}",         "ÿ{2}",                u"[\u8000-\u9000]{2}"_qs,
+                       "[^a-z ]{2}",          "^[^aeiou]*$",         "^.{0,20}$",
+                       "^.{16}$",             "^.*$",                "^[^]*$",
+                       uR"(^[\s\S]{17}$)"_qs, "^(?:a)*$",            "^a*$",
+                       u"^\u8000+$"_qs,      "cache|query|graph",   "a|bc|def",
+                       u"ÿ|\u8000|zz"_qs,    "οδυσσευς",            "[α-ω]{2}",
+                       u"\u2028"_qs,         "ü|é|ǆ",               uR"(\s\w)"_qs}
+        << QStringList{u"aaaaaaaaaaaaaaa  bbbbbbbbbbbbbbbbbbbbbbbbb"_qs,
+                       u"xxxxxxxxxxxxxxx\u3000\u2003yyyyyyyyyyyy"_qs,
+                       u"bbbbbbbbbbbbbbaeibbbbbbbbbbbbbbbbbbbb"_qs,
+                       u" aaaaaaaaaaaaaa  b"_qs,
+                       u"abbbbbbbbbbbbbaeibbbb"_qs,
+                       u"aeiouaeiouaeiouaeiou"_qs,
+                       QString(20, QChar(0xff)),
+                       QString(19, u'a') + QChar(0x8000) + QChar(0x8fff) + u"a"_qs,
+                       QString(16, u'a'),
+                       QString(17, u'b'),
+                       QString(15, u'x') + u"\u2028"_qs + QString(10, u'x'),
+                       QString(33, QChar(0x8000)),
+                       u"the query cache of a graph"_qs,
+                       u"odysseus οδυσσευς"_qs,
+                       QString(31, u'z') + u"def"_qs};
 }
 
 void TestRegExp::answersLikeJavaScript()
@@ -682,6 +711,14 @@ void TestRegExp::answersLikeJavaScript()
             const EcmaRegExp::Outcome outcome = regExp.search(fields[f], steps);
             const EcmaRegExp::Outcome expected
                 = node.matches[f] ? EcmaRegExp::Outcome::Match : EcmaRegExp::Outcome::NoMatch;
+            // Known to be ASCII, as the search's table tells, a text gets the same answer.
+            const bool ascii = std::all_of(fields[f].begin(), fields[f].end(),
+                                           [](QChar c) { return c.unicode() < 0x80; });
+            qint64 asciiSteps = EcmaRegExp::defaultSteps;
+            if (ascii && regExp.search(fields[f], asciiSteps, nullptr, EcmaRegExp::Units::Ascii)
+                    != outcome)
+                differences += QStringLiteral("/%1/ on \"%2\": another answer for ASCII")
+                                   .arg(shown(patterns[p]), shown(fields[f]));
             if (outcome != expected) {
                 differences += QStringLiteral("/%1/ on \"%2\": %3 here, %4 in node")
                                    .arg(shown(patterns[p]), shown(fields[f]),

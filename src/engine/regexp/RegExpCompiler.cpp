@@ -1069,6 +1069,85 @@ void lengths(const Syntax &syntax, Program &program)
         program.maximumLength = int(most);
 }
 
+// The one set a node matches a unit of, through groups, or -1; a unit is a set of one.
+const CharSet *unitClass(const Syntax &syntax, int index, CharSet &single)
+{
+    const Node *n = &syntax.nodes[size_t(index)];
+    while (n->kind == Node::Kind::Group)
+        n = &syntax.nodes[size_t(n->children.front())];
+    if (n->kind == Node::Kind::Set)
+        return &syntax.sets[size_t(n->set)];
+    if (n->kind != Node::Kind::Char)
+        return nullptr;
+    single = CharSet();
+    single.add(n->ch, n->ch);
+    return &single;
+}
+
+// Whether the pattern is the whole text as a run of one set (^[^aeiou]*$, ^.{0,20}$):
+// then a text within its length bounds matches when it holds no unit outside the set.
+bool wholeRunOf(const Syntax &syntax, CharSet &outside)
+{
+    const Node &root = syntax.nodes[size_t(syntax.root)];
+    if (syntax.hasLookArounds || syntax.hasBackReferences || root.kind != Node::Kind::Sequence
+        || root.children.size() != 3
+        || syntax.nodes[size_t(root.children[0])].kind != Node::Kind::LineStart
+        || syntax.nodes[size_t(root.children[2])].kind != Node::Kind::LineEnd)
+        return false;
+    const Node *run = &syntax.nodes[size_t(root.children[1])];
+    while (run->kind == Node::Kind::Group)
+        run = &syntax.nodes[size_t(run->children.front())];
+    CharSet single;
+    const CharSet *units = run->kind == Node::Kind::Repeat
+        ? unitClass(syntax, run->children.front(), single)
+        : nullptr;
+    if (!units)
+        return false;
+    outside = *units;
+    outside.invert();
+    return true;
+}
+
+bool holdsWide(const QString &literal)
+{
+    return std::any_of(literal.begin(), literal.end(), [](QChar c) { return c.unicode() >= 0x80; });
+}
+
+// What the search's scans need: whether an ASCII text is ruled out, and the classes of
+// units it scans for in the form that tests many at a time.
+void findScans(const Syntax &syntax, const std::vector<QString> &runs, const std::vector<int> &sets,
+               Program &program)
+{
+    Scans &scans = program.scans;
+    scans.needsWide = std::any_of(runs.begin(), runs.end(), holdsWide)
+        || std::any_of(sets.begin(), sets.end(),
+                       [&](int set) {
+                           const CharSet &units = syntax.sets[size_t(set)];
+                           return units.isEmpty() || units.ranges().front().first >= 0x80;
+                       })
+        || (!program.anyLiterals.empty()
+            && std::all_of(program.anyLiterals.begin(), program.anyLiterals.end(), holdsWide));
+    if (program.requiredSet >= 0 && program.firstKnown && !program.anchored) {
+        // A text without a unit of the required set has none a match starts with either
+        // when those are among them: the scan for a start rules it out alone.
+        CharSet both = program.first.set;
+        both.add(syntax.sets[size_t(program.requiredSet)]);
+        if (both.ranges() == syntax.sets[size_t(program.requiredSet)].ranges())
+            program.requiredSet = -1;
+    }
+    if (program.requiredSet >= 0)
+        scans.required = UnitScan(syntax.sets[size_t(program.requiredSet)]);
+    if (program.firstKnown && program.firstUnit < 0)
+        scans.first = UnitScan(program.first.set);
+    if (program.prefixSame && program.prefix.front().set >= 0 && program.prefix.size() <= 16)
+        scans.opening = UnitScan(program.sets[size_t(program.prefix.front().set)].set);
+    CharSet outside;
+    if (wholeRunOf(syntax, outside)) {
+        scans.outside = UnitScan(outside);
+        scans.wholeRun = scans.outside.usable() || outside.isEmpty();
+    }
+}
+
 } // namespace
 
 void compile(const Syntax &pattern, Program &program)
@@ -1163,6 +1242,7 @@ void compile(const Syntax &pattern, Program &program)
                    && opening.set == program.prefix.front().set;
            });
     lengths(syntax, program);
+    findScans(syntax, runs, sets, program);
     // Reading the pattern and each pass over the program: a step per node and instruction.
     program.compileSteps += qint64(pattern.nodes.size() + program.code.size());
 }

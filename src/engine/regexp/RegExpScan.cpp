@@ -1,0 +1,183 @@
+#include "RegExpScan.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace regexp {
+
+UnitScan::UnitScan(const CharSet &set) : m_set(set)
+{
+    // Units from 255 up are all tested as 255, then looked up one by one.
+    for (const auto &[first, last] : set.ranges()) {
+        if (last >= 255)
+            m_wide = true;
+        if (first >= 255)
+            continue;
+        if (m_ranges == maximumRanges)
+            return;
+        const int top = std::min<int>(last, 254);
+        std::memset(m_firsts[m_ranges], first, 16);
+        std::memset(m_spans[m_ranges], top - first, 16);
+        ++m_ranges;
+    }
+    if (m_wide) {
+        if (m_ranges == maximumRanges)
+            return;
+        std::memset(m_firsts[m_ranges], 255, 16);
+        std::memset(m_spans[m_ranges], 0, 16);
+        ++m_ranges;
+    }
+    m_usable = m_ranges > 0;
+}
+
+Q_ALWAYS_INLINE uint32_t UnitScan::mask(const char16_t *units, int count) const
+{
+    char16_t padded[16];
+    if (Q_UNLIKELY(count < 16)) {
+        std::memset(padded, 0, sizeof padded);
+        std::memcpy(padded, units, size_t(count) * sizeof(char16_t));
+        units = padded;
+    }
+    uint32_t lanes = 0;
+    uint32_t wide = 0; // lanes of a unit from 255 up
+#if defined(__SSE2__)
+    const __m128i top = _mm_set1_epi16(255);
+    __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units));
+    __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + 8));
+    // Each unit as at most 255, then one byte a unit: min(x, 255) is x - (x -sat 255).
+    low = _mm_sub_epi16(low, _mm_subs_epu16(low, top));
+    high = _mm_sub_epi16(high, _mm_subs_epu16(high, top));
+    const __m128i bytes = _mm_packus_epi16(low, high);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i hit = zero;
+    for (int r = 0; r < m_ranges; ++r) {
+        // In the range when the byte less its first is at most the span, unsigned.
+        const __m128i from = _mm_sub_epi8(
+            bytes, _mm_load_si128(reinterpret_cast<const __m128i *>(m_firsts[r])));
+        const __m128i over = _mm_subs_epu8(
+            from, _mm_load_si128(reinterpret_cast<const __m128i *>(m_spans[r])));
+        hit = _mm_or_si128(hit, _mm_cmpeq_epi8(over, zero));
+    }
+    lanes = uint32_t(_mm_movemask_epi8(hit));
+    if (m_wide)
+        wide = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(-1)))));
+#else
+    for (int i = 0; i < 16; ++i) {
+        const int unit = std::min<int>(units[i], 255);
+        wide |= uint32_t(unit == 255) << i;
+        for (int r = 0; r < m_ranges; ++r) {
+            if (unit >= m_firsts[r][0] && unit - m_firsts[r][0] <= m_spans[r][0]) {
+                lanes |= uint32_t(1) << i;
+                break;
+            }
+        }
+    }
+#endif
+    // Lanes that stand for a unit from 255 up are in the class only if the unit itself is.
+    for (uint32_t left = lanes & wide; Q_UNLIKELY(left); left &= left - 1) {
+        const int lane = __builtin_ctz(left);
+        if (!m_set.contains(units[lane]))
+            lanes &= ~(uint32_t(1) << lane);
+    }
+    if (count < 16)
+        lanes &= (uint32_t(1) << count) - 1;
+    return lanes;
+}
+
+int UnitScan::find(const char16_t *units, int from, int size) const
+{
+    for (int at = from; at < size; at += 16) {
+        if (const uint32_t lanes = mask(units + at, std::min(16, size - at)))
+            return at + __builtin_ctz(lanes);
+    }
+    return size;
+}
+
+int UnitScan::findRun(const char16_t *units, int from, int size, int length) const
+{
+    if (length <= 1)
+        return find(units, from, size);
+    // The lanes of the chunk before and of this one side by side: a run that ends in this
+    // chunk starts in either.
+    uint32_t before = 0;
+    for (int at = from; at < size; at += 16) {
+        const int count = std::min(16, size - at);
+        const uint32_t window = before | (mask(units + at, count) << 16);
+        uint32_t starts = window;
+        for (int k = 1; k < length; ++k)
+            starts &= window >> k;
+        // Starts from 16 - (length - 1), whose run ends in this chunk, to the last whose
+        // run ends inside the text.
+        const int lowest = 17 - length;
+        const int highest = 16 + count - length;
+        if (highest >= lowest) {
+            starts &= (~uint32_t(0) << lowest) & (~uint32_t(0) >> (31 - highest));
+            if (starts)
+                return at - 16 + __builtin_ctz(starts);
+        }
+        before = window >> 16;
+    }
+    return size;
+}
+
+bool holdsAny(QStringView text, const std::vector<QString> &literals)
+{
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    const int size = int(text.size());
+    constexpr size_t most = 8;
+    if (std::any_of(literals.begin(), literals.end(), [](const QString &l) { return l.isEmpty(); }))
+        return true;
+    auto holdsAt = [&](int at) {
+        for (const QString &literal : literals) {
+            const int length = int(literal.size());
+            if (at + length <= size
+                && std::memcmp(units + at, literal.utf16(), size_t(length) * sizeof(char16_t))
+                    == 0)
+                return true;
+        }
+        return false;
+    };
+    int at = 0;
+#if defined(__SSE2__)
+    if (literals.size() <= most) {
+        // Places are tried eight at a time by the first two units of every literal, and
+        // only those that hold a literal's are compared in full.
+        __m128i firsts[most], seconds[most];
+        bool twoUnits[most];
+        for (size_t i = 0; i < literals.size(); ++i) {
+            firsts[i] = _mm_set1_epi16(short(literals[i].front().unicode()));
+            twoUnits[i] = literals[i].size() >= 2;
+            seconds[i] = _mm_set1_epi16(short(twoUnits[i] ? literals[i][1].unicode() : 0));
+        }
+        for (; at + 9 <= size; at += 8) {
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at));
+            const __m128i next
+                = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at + 1));
+            __m128i hit = _mm_setzero_si128();
+            for (size_t i = 0; i < literals.size(); ++i) {
+                __m128i opens = _mm_cmpeq_epi16(here, firsts[i]);
+                if (twoUnits[i])
+                    opens = _mm_and_si128(opens, _mm_cmpeq_epi16(next, seconds[i]));
+                hit = _mm_or_si128(hit, opens);
+            }
+            for (auto lanes = unsigned(_mm_movemask_epi8(hit)); lanes; lanes &= lanes - 1) {
+                const int lane = __builtin_ctz(lanes) / 2;
+                lanes &= lanes - 1; // each lane is two bits
+                if (holdsAt(at + lane))
+                    return true;
+            }
+        }
+    }
+#endif
+    for (; at < size; ++at) {
+        if (holdsAt(at))
+            return true;
+    }
+    return false;
+}
+
+} // namespace regexp

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "RegExpSyntax.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <vector>
+
+// Scans that find or rule out what a match needs sixteen code units at a time, before or
+// instead of running the machine: a unit of a class, a run of such units, one of a few
+// literals.
+namespace regexp {
+
+// A class of code units as a scan tests it: a few ranges of units below 255, and whether
+// units from 255 up may belong (each such one is then looked up in the class itself).
+class UnitScan
+{
+public:
+    UnitScan() = default;
+    explicit UnitScan(const CharSet &set);
+
+    // False when the class has too many ranges below 255 to test this way.
+    bool usable() const { return m_usable; }
+    // The first place in [from, size) whose unit is in the class, or size.
+    int find(const char16_t *units, int from, int size) const;
+    // The first place in [from, size - length] that starts length units in the class, or
+    // size; length is at most 16.
+    int findRun(const char16_t *units, int from, int size, int length) const;
+
+    static constexpr int maximumRanges = 8;
+
+private:
+    // Bit i: whether the unit at units[i] is in the class, for the first count (up to 16).
+    uint32_t mask(const char16_t *units, int count) const;
+
+    CharSet m_set;
+    bool m_usable = false;
+    bool m_wide = false; // some unit from 255 up belongs
+    int m_ranges = 0;
+    // Each range's first unit and span, repeated for every lane.
+    alignas(16) uint8_t m_firsts[maximumRanges][16] = {};
+    alignas(16) uint8_t m_spans[maximumRanges][16] = {};
+};
+
+// What a program's scans need, worked out once as it is compiled.
+struct Scans
+{
+    // Every match holds a code unit past ASCII: an ASCII text holds none.
+    bool needsWide = false;
+    // Of the set every match holds a unit of, and of the set a match starts with.
+    UnitScan required;
+    UnitScan first;
+    // The one set every place of the opening wants, when they all want the same set.
+    UnitScan opening;
+    // A pattern that is a whole text of one set's units (^[^aeiou]*$, ^.{0,20}$), its
+    // length bounds checked apart: the units outside the set, which no such text holds.
+    bool wholeRun = false;
+    UnitScan outside;
+};
+
+// Whether text holds one of literals, in one pass that stops at the first found. Each
+// literal is one or more code units.
+bool holdsAny(QStringView text, const std::vector<QString> &literals);
+
+} // namespace regexp
