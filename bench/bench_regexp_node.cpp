@@ -240,8 +240,8 @@ int main(int argc, char **argv)
         ratios.push_back(ratio);
         allSame = allSame && same;
         within += ratio <= aimEach;
-        std::printf("%-32s %8zu %10.2f %10.2f %7.2f %7.2f %7.2f %6s %5s\n",
-                    qPrintable(shown(row.pattern)), count, median(mine), median(nodes), ratio,
+        std::printf("%s %8zu %10.2f %10.2f %7.2f %7.2f %7.2f %6s %5s\n",
+                    qPrintable(shown(row.pattern).leftJustified(32)), count, median(mine), median(nodes), ratio,
                     *std::min_element(pairRatios.begin(), pairRatios.end()),
                     *std::max_element(pairRatios.begin(), pairRatios.end()),
                     ratio <= aimEach ? "yes" : "NO", same ? "yes" : "NO");

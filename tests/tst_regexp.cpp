@@ -681,6 +681,14 @@ void TestRegExp::answersLikeJavaScript_data()
                        u"the query cache of a graph"_qs,
                        u"odysseus οδυσσευς"_qs,
                        QString(31, u'z') + u"def"_qs};
+    // Literals with runs of anything but line breaks between them: found where one line
+    // holds them all in order, none overlapping the next.
+    QTest::newRow("literals in one line")
+        << QStringList{"e.*e.*e.*e", "mob.*app.*s", "ab.*cd", "s.*s.*s", "ab.*ba",
+                       "aba.*a", "x.*y.*x", "x.*ab.*ba", "a.*?b", "(?:ab).*c", "a.*\\n.*b"}
+        << QStringList{u"ab\ncd ab"_qs, u"ab\u2028cd\rcd"_qs, u"abcd\ncd"_qs, u"aba"_qs,
+                       u"abba"_qs, u"abaa"_qs, u"xabaa"_qs, u"xy\nyx\nxyx"_qs, u"xyyx\n"_qs,
+                       u"mob mobile apps"_qs, u"eee\ne"_qs, u"e\neeee"_qs};
 }
 
 void TestRegExp::answersLikeJavaScript()

@@ -1108,6 +1108,35 @@ bool wholeRunOf(const Syntax &syntax, CharSet &outside)
     return true;
 }
 
+// The literals of a pattern that is literals with runs of any units but line breaks
+// between them (mob.*app.*s), or none for any other.
+std::vector<QString> literalsInLine(const Syntax &syntax)
+{
+    const Node &root = syntax.nodes[size_t(syntax.root)];
+    if (syntax.hasBackReferences || root.kind != Node::Kind::Sequence)
+        return {};
+    const CharSet anyButBreaks = CharSet::notLineTerminator();
+    std::vector<QString> literals(1);
+    for (int child : root.children) {
+        const Node &n = syntax.nodes[size_t(child)];
+        if (n.kind == Node::Kind::Char && anyButBreaks.contains(n.ch)) {
+            literals.back().append(QChar(n.ch));
+            continue;
+        }
+        const Node &body = n.kind == Node::Kind::Repeat ? syntax.nodes[size_t(n.children.front())]
+                                                        : n;
+        if (n.kind != Node::Kind::Repeat || n.min != 0 || n.max != unbounded
+            || body.kind != Node::Kind::Set
+            || syntax.sets[size_t(body.set)].ranges() != anyButBreaks.ranges()
+            || literals.back().isEmpty())
+            return {};
+        literals.emplace_back();
+    }
+    if (literals.size() < 2 || literals.back().isEmpty())
+        return {};
+    return literals;
+}
+
 bool holdsWide(const QString &literal)
 {
     return std::any_of(literal.begin(), literal.end(), [](QChar c) { return c.unicode() >= 0x80; });
@@ -1141,6 +1170,12 @@ void findScans(const Syntax &syntax, const std::vector<QString> &runs, const std
         scans.first = UnitScan(program.first.set);
     if (program.prefixSame && program.prefix.front().set >= 0 && program.prefix.size() <= 16)
         scans.opening = UnitScan(program.sets[size_t(program.prefix.front().set)].set);
+    scans.inLine = literalsInLine(syntax);
+    if (!scans.inLine.empty()) {
+        CharSet breaks = CharSet::notLineTerminator();
+        breaks.invert();
+        scans.lineBreaks = UnitScan(breaks);
+    }
     CharSet outside;
     if (wholeRunOf(syntax, outside)) {
         scans.outside = UnitScan(outside);

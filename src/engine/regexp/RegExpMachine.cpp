@@ -726,6 +726,14 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
         if (program.pureAlternatives)
             return finish(Result::Matched);
     }
+    // What the literals leave is answered by scanning for them within a line.
+    if (!program.scans.inLine.empty()) {
+        m_steps -= qint64(program.scans.inLine.size()) * (size / 16 + 1);
+        if (m_steps < 0)
+            return finish(Result::OutOfSteps);
+        const bool found = holdsInOneLine(text, program.scans.inLine, program.scans.lineBreaks);
+        return finish(found ? Result::Matched : Result::Failed);
+    }
 
     if (program.requiredSet >= 0) {
         const MatchSet &set = program.sets[size_t(program.requiredSet)];

@@ -1,7 +1,10 @@
 #include "RegExpScan.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -178,6 +181,47 @@ bool holdsAny(QStringView text, const std::vector<QString> &literals)
             return true;
     }
     return false;
+}
+
+bool holdsInOneLine(QStringView text, const std::vector<QString> &literals,
+                    const UnitScan &lineBreaks)
+{
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    const int size = int(text.size());
+    constexpr int none = std::numeric_limits<int>::max();
+    // Where each literal next stands, as last found, and from where it was looked for:
+    // still its next place from anywhere up to it.
+    QVarLengthArray<int, 8> found(qsizetype(literals.size()), -1);
+    auto next = [&](size_t k, int from) {
+        if (found[qsizetype(k)] < from) {
+            const qsizetype at = literals[k].size() == 1 ? text.indexOf(literals[k].front(), from)
+                                                         : text.indexOf(literals[k], from);
+            found[qsizetype(k)] = at < 0 ? none : int(at);
+        }
+        return found[qsizetype(k)];
+    };
+    int lineEnd = -1;
+    for (int from = 0;;) {
+        const int first = next(0, from);
+        if (first == none)
+            return false;
+        if (lineEnd < first)
+            lineEnd = lineBreaks.find(units, first, size);
+        int at = first + int(literals[0].size());
+        bool inLine = true;
+        for (size_t k = 1; k < literals.size() && inLine; ++k) {
+            const int place = next(k, at);
+            if (place == none)
+                return false;
+            at = place + int(literals[k].size());
+            inLine = at <= lineEnd;
+        }
+        if (inLine)
+            return true;
+        if (lineEnd >= size)
+            return false;
+        from = lineEnd + 1;
+    }
 }
 
 } // namespace regexp

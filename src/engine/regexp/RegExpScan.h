@@ -58,10 +58,20 @@ struct Scans
     // length bounds checked apart: the units outside the set, which no such text holds.
     bool wholeRun = false;
     UnitScan outside;
+    // A pattern of literals with any units but line breaks between them (mob.*app.*s,
+    // e.*e.*e.*e): found where one line holds them in their order.
+    std::vector<QString> inLine;
+    UnitScan lineBreaks;
 };
 
 // Whether text holds one of literals, in one pass that stops at the first found. Each
 // literal is one or more code units.
 bool holdsAny(QStringView text, const std::vector<QString> &literals);
+
+// Whether one line of text (between the units of lineBreaks) holds literals in their
+// order, none overlapping the next. Each literal's next place is looked for from where
+// the last look left off, so the text is read about once for each literal.
+bool holdsInOneLine(QStringView text, const std::vector<QString> &literals,
+                    const UnitScan &lineBreaks);
 
 } // namespace regexp
