@@ -134,15 +134,17 @@ bool holdsAny(QStringView text, const std::vector<QString> &literals)
     constexpr size_t most = 8;
     if (std::any_of(literals.begin(), literals.end(), [](const QString &l) { return l.isEmpty(); }))
         return true;
-    auto holdsAt = [&](int at) {
-        for (const QString &literal : literals) {
-            const int length = int(literal.size());
-            if (at + length <= size
-                && std::memcmp(units + at, literal.utf16(), size_t(length) * sizeof(char16_t))
-                    == 0)
-                return true;
+    // Whether literal stands at at, its first units from known on already compared.
+    auto holdsAt = [&](const QString &literal, int at, int known) {
+        const int length = int(literal.size());
+        if (at + length > size)
+            return false;
+        const char16_t *wanted = reinterpret_cast<const char16_t *>(literal.utf16());
+        for (int i = known; i < length; ++i) {
+            if (units[at + i] != wanted[i])
+                return false;
         }
-        return false;
+        return true;
     };
     int at = 0;
 #if defined(__SSE2__)
@@ -160,25 +162,25 @@ bool holdsAny(QStringView text, const std::vector<QString> &literals)
             const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at));
             const __m128i next
                 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at + 1));
-            __m128i hit = _mm_setzero_si128();
             for (size_t i = 0; i < literals.size(); ++i) {
                 __m128i opens = _mm_cmpeq_epi16(here, firsts[i]);
                 if (twoUnits[i])
                     opens = _mm_and_si128(opens, _mm_cmpeq_epi16(next, seconds[i]));
-                hit = _mm_or_si128(hit, opens);
-            }
-            for (auto lanes = unsigned(_mm_movemask_epi8(hit)); lanes; lanes &= lanes - 1) {
-                const int lane = __builtin_ctz(lanes) / 2;
-                lanes &= lanes - 1; // each lane is two bits
-                if (holdsAt(at + lane))
-                    return true;
+                // Two bits a lane.
+                for (auto lanes = unsigned(_mm_movemask_epi8(opens)); lanes; lanes &= lanes - 1) {
+                    if (holdsAt(literals[i], at + __builtin_ctz(lanes) / 2, 2))
+                        return true;
+                    lanes &= lanes - 1;
+                }
             }
         }
     }
 #endif
     for (; at < size; ++at) {
-        if (holdsAt(at))
-            return true;
+        for (const QString &literal : literals) {
+            if (holdsAt(literal, at, 0))
+                return true;
+        }
     }
     return false;
 }
