@@ -689,6 +689,13 @@ void TestRegExp::answersLikeJavaScript_data()
         << QStringList{u"ab\ncd ab"_qs, u"ab\u2028cd\rcd"_qs, u"abcd\ncd"_qs, u"aba"_qs,
                        u"abba"_qs, u"abaa"_qs, u"xabaa"_qs, u"xy\nyx\nxyx"_qs, u"xyyx\n"_qs,
                        u"mob mobile apps"_qs, u"eee\ne"_qs, u"e\neeee"_qs};
+    // A word at least so long between word boundaries: any run of word units that long.
+    QTest::newRow("long words")
+        << QStringList{uR"(\b\w{3,}\b)"_qs, uR"(\b\w{3,})"_qs,      uR"(\w{3,}\b)"_qs,
+                       uR"(\b\w{16,}\b)"_qs, uR"(\b\w{3,}?\b)"_qs, uR"(\b[a-z]{3,}\b)"_qs,
+                       uR"(\B\w{3,}\b)"_qs,  uR"(\b\w{3,}\B)"_qs,   uR"(\b\w{3}\b)"_qs}
+        << QStringList{u"ab_c9"_qs, u"ab cd"_qs, u"éabcé"_qs, u"a1_"_qs, u"x"_qs + QString(15, u'y'),
+                       u" "_qs + QString(16, u'z') + u" "_qs, u"ab\u00e9cd abcd"_qs};
 }
 
 void TestRegExp::answersLikeJavaScript()

@@ -1137,6 +1137,34 @@ std::vector<QString> literalsInLine(const Syntax &syntax)
     return literals;
 }
 
+// The least length of a pattern that is a run of word units between word boundaries, at
+// one end or both, as in \b\w{9,}\b; 0 for any other. The boundaries stand where the run
+// of word units around the match ends, so any run that long holds a match.
+int wordRunOf(const Syntax &syntax)
+{
+    const Node &root = syntax.nodes[size_t(syntax.root)];
+    if (root.kind != Node::Kind::Sequence || root.children.size() < 2
+        || root.children.size() > 3)
+        return 0;
+    auto boundary = [&](int index) {
+        return syntax.nodes[size_t(index)].kind == Node::Kind::WordBoundary;
+    };
+    const std::vector<int> &parts = root.children;
+    const size_t at = boundary(parts.front()) ? 1 : 0;
+    if (at + 1 < parts.size() && !boundary(parts.back()))
+        return 0;
+    if (at == 0 && parts.size() != 2)
+        return 0;
+    const Node &run = syntax.nodes[size_t(parts[at])];
+    if (run.kind != Node::Kind::Repeat || run.max != unbounded || run.min < 1 || run.min > 16)
+        return 0;
+    const Node &unit = syntax.nodes[size_t(run.children.front())];
+    if (unit.kind != Node::Kind::Set
+        || syntax.sets[size_t(unit.set)].ranges() != CharSet::wordCharacters().ranges())
+        return 0;
+    return run.min;
+}
+
 bool holdsWide(const QString &literal)
 {
     return std::any_of(literal.begin(), literal.end(), [](QChar c) { return c.unicode() >= 0x80; });
@@ -1170,6 +1198,9 @@ void findScans(const Syntax &syntax, const std::vector<QString> &runs, const std
         scans.first = UnitScan(program.first.set);
     if (program.prefixSame && program.prefix.front().set >= 0 && program.prefix.size() <= 16)
         scans.opening = UnitScan(program.sets[size_t(program.prefix.front().set)].set);
+    scans.wordRun = wordRunOf(syntax);
+    if (scans.wordRun > 0)
+        scans.wordUnits = UnitScan(CharSet::wordCharacters());
     scans.inLine = literalsInLine(syntax);
     if (!scans.inLine.empty()) {
         CharSet breaks = CharSet::notLineTerminator();

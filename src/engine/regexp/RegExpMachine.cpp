@@ -699,6 +699,11 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
         m_steps -= at / 16 + 1;
         return finish(at == size ? Result::Matched : Result::Failed);
     }
+    if (program.scans.wordRun > 0) {
+        const int at = program.scans.wordUnits.findRun(units, 0, size, program.scans.wordRun);
+        m_steps -= size / 16 + 1;
+        return finish(at < size ? Result::Matched : Result::Failed);
+    }
     if (program.anchored) {
         if (program.firstKnown && (size == 0 || !program.first.contains(units[0])))
             return finish(Result::Failed);

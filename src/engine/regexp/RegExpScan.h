@@ -58,6 +58,10 @@ struct Scans
     // length bounds checked apart: the units outside the set, which no such text holds.
     bool wholeRun = false;
     UnitScan outside;
+    // A pattern that is a word of at least this many units, between word boundaries
+    // (\b\w{9,}\b): found where a run of word units is that long; 0 for others.
+    int wordRun = 0;
+    UnitScan wordUnits;
     // A pattern of literals with any units but line breaks between them (mob.*app.*s,
     // e.*e.*e.*e): found where one line holds them in their order.
     std::vector<QString> inLine;
