@@ -1069,7 +1069,7 @@ void lengths(const Syntax &syntax, Program &program)
         program.maximumLength = int(most);
 }
 
-// The one set a node matches a unit of, through groups, or -1; a unit is a set of one.
+// The one set a node matches a unit of, through groups, or null; a unit is a set of one.
 const CharSet *unitClass(const Syntax &syntax, int index, CharSet &single)
 {
     const Node *n = &syntax.nodes[size_t(index)];
