@@ -665,7 +665,8 @@ void TestRegExp::answersLikeJavaScript_data()
                        uR"(^[\s\S]{17}$)"_qs, "^(?:a)*$",            "^a*$",
                        u"^\u8000+$"_qs,      "cache|query|graph",   "a|bc|def",
                        u"ÿ|\u8000|zz"_qs,    "οδυσσευς",            "[α-ω]{2}",
-                       u"\u2028"_qs,         "ü|é|ǆ",               uR"(\s\w)"_qs}
+                       u"\u2028"_qs,         "ü|é|ǆ",               uR"(\s\w)"_qs,
+                       uR"([\x00-\x7f]{2})"_qs, uR"(^[^\x00-\x7f]*$)"_qs}
         << QStringList{u"aaaaaaaaaaaaaaa  bbbbbbbbbbbbbbbbbbbbbbbbb"_qs,
                        u"xxxxxxxxxxxxxxx\u3000\u2003yyyyyyyyyyyy"_qs,
                        u"bbbbbbbbbbbbbbaeibbbbbbbbbbbbbbbbbbbb"_qs,

@@ -25,6 +25,8 @@ UnitScan::UnitScan(const CharSet &set) : m_set(set)
         const int top = std::min<int>(last, 254);
         std::memset(m_firsts[m_ranges], first, 16);
         std::memset(m_spans[m_ranges], top - first, 16);
+        m_single[m_ranges] = top == first;
+        m_clamp = m_clamp || first == 0;
         ++m_ranges;
     }
     if (m_wide) {
@@ -32,6 +34,8 @@ UnitScan::UnitScan(const CharSet &set) : m_set(set)
             return;
         std::memset(m_firsts[m_ranges], 255, 16);
         std::memset(m_spans[m_ranges], 0, 16);
+        m_single[m_ranges] = true;
+        m_clamp = true;
         ++m_ranges;
     }
     m_usable = m_ranges > 0;
@@ -52,15 +56,21 @@ Q_ALWAYS_INLINE uint32_t UnitScan::mask(const char16_t *units, int count) const
     __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units));
     __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + 8));
     // Each unit as at most 255, then one byte a unit: min(x, 255) is x - (x -sat 255).
-    low = _mm_sub_epi16(low, _mm_subs_epu16(low, top));
-    high = _mm_sub_epi16(high, _mm_subs_epu16(high, top));
+    if (m_clamp) {
+        low = _mm_sub_epi16(low, _mm_subs_epu16(low, top));
+        high = _mm_sub_epi16(high, _mm_subs_epu16(high, top));
+    }
     const __m128i bytes = _mm_packus_epi16(low, high);
     const __m128i zero = _mm_setzero_si128();
     __m128i hit = zero;
     for (int r = 0; r < m_ranges; ++r) {
+        const __m128i first = _mm_load_si128(reinterpret_cast<const __m128i *>(m_firsts[r]));
+        if (m_single[r]) {
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, first));
+            continue;
+        }
         // In the range when the byte less its first is at most the span, unsigned.
-        const __m128i from = _mm_sub_epi8(
-            bytes, _mm_load_si128(reinterpret_cast<const __m128i *>(m_firsts[r])));
+        const __m128i from = _mm_sub_epi8(bytes, first);
         const __m128i over = _mm_subs_epu8(
             from, _mm_load_si128(reinterpret_cast<const __m128i *>(m_spans[r])));
         hit = _mm_or_si128(hit, _mm_cmpeq_epi8(over, zero));

@@ -38,7 +38,11 @@ private:
     CharSet m_set;
     bool m_usable = false;
     bool m_wide = false; // some unit from 255 up belongs
+    // Units are taken as at most 255 before they are packed: without, a unit from 256 up
+    // packs as 255, or as 0 from 0x8000 up, which only matters to a class that holds either.
+    bool m_clamp = false;
     int m_ranges = 0;
+    bool m_single[maximumRanges] = {}; // a range of one unit, tested by one comparison
     // Each range's first unit and span, repeated for every lane.
     alignas(16) uint8_t m_firsts[maximumRanges][16] = {};
     alignas(16) uint8_t m_spans[maximumRanges][16] = {};
