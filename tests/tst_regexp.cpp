@@ -666,7 +666,7 @@ void TestRegExp::answersLikeJavaScript_data()
                        u"^\u8000+$"_qs,      "cache|query|graph",   "a|bc|def",
                        u"ÿ|\u8000|zz"_qs,    "οδυσσευς",            "[α-ω]{2}",
                        u"\u2028"_qs,         "ü|é|ǆ",               uR"(\s\w)"_qs,
-                       uR"([\x00-\x7f]{2})"_qs, uR"(^[^\x00-\x7f]*$)"_qs}
+                       uR"([\x00-\x7f]{2})"_qs, uR"(^[^\x00-\x7f]*$)"_qs, u"\u0100x|zzz|qqq"_qs}
         << QStringList{u"aaaaaaaaaaaaaaa  bbbbbbbbbbbbbbbbbbbbbbbbb"_qs,
                        u"xxxxxxxxxxxxxxx\u3000\u2003yyyyyyyyyyyy"_qs,
                        u"bbbbbbbbbbbbbbaeibbbbbbbbbbbbbbbbbbbb"_qs,
@@ -681,7 +681,8 @@ void TestRegExp::answersLikeJavaScript_data()
                        QString(33, QChar(0x8000)),
                        u"the query cache of a graph"_qs,
                        u"odysseus οδυσσευς"_qs,
-                       QString(31, u'z') + u"def"_qs};
+                       QString(31, u'z') + u"def"_qs,
+                       u"aaaaa\u0100x"_qs + QString(40, u'a')};
     // Literals with runs of anything but line breaks between them: found where one line
     // holds them all in order, none overlapping the next.
     QTest::newRow("literals in one line")

@@ -168,6 +168,41 @@ bool holdsAny(QStringView text, const std::vector<QString> &literals)
             twoUnits[i] = literals[i].size() >= 2;
             seconds[i] = _mm_set1_epi16(short(twoUnits[i] ? literals[i][1].unicode() : 0));
         }
+        // Sixteen at a time, a byte a unit, when those units are all below 255 and above 0:
+        // a unit from 256 up packs as 255 or 0, which then stands for none of them.
+        const bool bytes = std::all_of(literals.begin(), literals.end(), [](const QString &l) {
+            return l.front().unicode() - 1u < 254u && (l.size() < 2 || l[1].unicode() - 1u < 254u);
+        });
+        if (bytes) {
+            __m128i firstBytes[most], secondBytes[most];
+            for (size_t i = 0; i < literals.size(); ++i) {
+                firstBytes[i] = _mm_set1_epi8(char(literals[i].front().unicode()));
+                secondBytes[i] = _mm_set1_epi8(char(twoUnits[i] ? literals[i][1].unicode() : 0));
+            }
+            auto load = [&](int from) {
+                return _mm_packus_epi16(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + from)),
+                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + from + 8)));
+            };
+            for (; at + 17 <= size; at += 16) {
+                const __m128i here = load(at);
+                const __m128i next = load(at + 1);
+                __m128i hit = _mm_setzero_si128();
+                for (size_t i = 0; i < literals.size(); ++i) {
+                    __m128i opens = _mm_cmpeq_epi8(here, firstBytes[i]);
+                    if (twoUnits[i])
+                        opens = _mm_and_si128(opens, _mm_cmpeq_epi8(next, secondBytes[i]));
+                    hit = _mm_or_si128(hit, opens);
+                }
+                for (auto lanes = unsigned(_mm_movemask_epi8(hit)); lanes; lanes &= lanes - 1) {
+                    const int place = at + __builtin_ctz(lanes);
+                    for (const QString &literal : literals) {
+                        if (holdsAt(literal, place, 0))
+                            return true;
+                    }
+                }
+            }
+        }
         for (; at + 9 <= size; at += 8) {
             const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at));
             const __m128i next
