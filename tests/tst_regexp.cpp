@@ -698,6 +698,16 @@ void TestRegExp::answersLikeJavaScript_data()
                        uR"(\B\w{3,}\b)"_qs,  uR"(\b\w{3,}\B)"_qs,   uR"(\b\w{3}\b)"_qs}
         << QStringList{u"ab_c9"_qs, u"ab cd"_qs, u"éabcé"_qs, u"a1_"_qs, u"x"_qs + QString(15, u'y'),
                        u" "_qs + QString(16, u'z') + u" "_qs, u"ab\u00e9cd abcd"_qs};
+    // A run of a class, a unit between, and the same run again.
+    QTest::newRow("a run and the run again")
+        << QStringList{uR"((\w+)\s\1)"_qs,  uR"((\w+) \1)"_qs,    uR"((\w+?)\s\1)"_qs,
+                       uR"(([a-z]+)\s\1)"_qs, uR"((\w+)\w\1)"_qs,  uR"((\d+)[\s,]\1)"_qs,
+                       uR"((\w+)\u3000\1)"_qs, uR"((\w+)-\1)"_qs}
+        << QStringList{u"the the"_qs, u"ab abc"_qs,   u"xab ab"_qs,   u"ab b"_qs,
+                       u"ab a"_qs,    u"a b"_qs,      u" a"_qs,       u"a "_qs,
+                       u"ab\u3000ab"_qs, u"12,12"_qs, u"x1 2"_qs,    u"a-a"_qs,
+                       u"éa aé"_qs,   u"ba a"_qs,     u"aaab"_qs,
+                       QString(30, u'a') + u"b "_qs + QString(30, u'a')};
 }
 
 void TestRegExp::answersLikeJavaScript()

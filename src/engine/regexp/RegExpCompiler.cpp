@@ -1165,6 +1165,31 @@ int wordRunOf(const Syntax &syntax)
     return run.min;
 }
 
+// The set of the run of a pattern that is a capture of a run of one set, a unit of a
+// class, and the capture again ((\w+)\s\1, (\w+) \1), with the class between; -1 for others.
+int repeatedRunOf(const Syntax &syntax, CharSet &between)
+{
+    const Node &root = syntax.nodes[size_t(syntax.root)];
+    if (syntax.groupCount != 1 || syntax.hasLookArounds || root.kind != Node::Kind::Sequence
+        || root.children.size() != 3)
+        return -1;
+    const Node &group = syntax.nodes[size_t(root.children[0])];
+    const Node &reference = syntax.nodes[size_t(root.children[2])];
+    if (group.kind != Node::Kind::Group || group.group != 1
+        || reference.kind != Node::Kind::BackReference || reference.group != 1)
+        return -1;
+    const Node &run = syntax.nodes[size_t(group.children.front())];
+    if (run.kind != Node::Kind::Repeat || run.min != 1 || run.max != unbounded)
+        return -1;
+    const Node &unit = syntax.nodes[size_t(run.children.front())];
+    CharSet single;
+    const CharSet *middle = unitClass(syntax, root.children[1], single);
+    if (unit.kind != Node::Kind::Set || !middle)
+        return -1;
+    between = *middle;
+    return unit.set;
+}
+
 bool holdsWide(const QString &literal)
 {
     return std::any_of(literal.begin(), literal.end(), [](QChar c) { return c.unicode() >= 0x80; });
@@ -1198,6 +1223,13 @@ void findScans(const Syntax &syntax, const std::vector<QString> &runs, const std
         scans.first = UnitScan(program.first.set);
     if (program.prefixSame && program.prefix.front().set >= 0 && program.prefix.size() <= 16)
         scans.opening = UnitScan(program.sets[size_t(program.prefix.front().set)].set);
+    CharSet between;
+    scans.repeatedRun = repeatedRunOf(syntax, between);
+    if (scans.repeatedRun >= 0) {
+        scans.between = UnitScan(between);
+        if (!scans.between.usable())
+            scans.repeatedRun = -1;
+    }
     scans.wordRun = wordRunOf(syntax);
     if (scans.wordRun > 0)
         scans.wordUnits = UnitScan(CharSet::wordCharacters());

@@ -731,6 +731,11 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
         if (program.pureAlternatives)
             return finish(Result::Matched);
     }
+    if (program.scans.repeatedRun >= 0) {
+        const bool found = holdsRepeatedRun(text, program.scans.between,
+                                            program.sets[size_t(program.scans.repeatedRun)], m_steps);
+        return finish(found ? Result::Matched : Result::Failed);
+    }
     // What the literals leave is answered by scanning for them within a line.
     if (!program.scans.inLine.empty()) {
         m_steps -= qint64(program.scans.inLine.size()) * (size / 16 + 1);

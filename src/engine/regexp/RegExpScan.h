@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -66,6 +67,10 @@ struct Scans
     // (\b\w{9,}\b): found where a run of word units is that long; 0 for others.
     int wordRun = 0;
     UnitScan wordUnits;
+    // A pattern that is a capture of a run of one set, a unit of another, and the capture
+    // again ((\w+)\s\1): the run's set (an index into the program's sets), or -1.
+    int repeatedRun = -1;
+    UnitScan between;
     // A pattern of literals with any units but line breaks between them (mob.*app.*s,
     // e.*e.*e.*e): found where one line holds them in their order.
     std::vector<QString> inLine;
@@ -81,5 +86,43 @@ bool holdsAny(QStringView text, const std::vector<QString> &literals);
 // the last look left off, so the text is read about once for each literal.
 bool holdsInOneLine(QStringView text, const std::vector<QString> &literals,
                     const UnitScan &lineBreaks);
+
+// Whether text holds, around a unit that between finds, the same units on both sides, at
+// least one, all of them in run (a set with contains()) on the left: as (\w+)\s\1 holds
+// "the the". Each unit read costs steps (at a rate of a step for a few compared), and
+// false with steps below 0 when they run out.
+template <typename Set>
+bool holdsRepeatedRun(QStringView text, const UnitScan &between, const Set &run, qint64 &steps)
+{
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    const int size = int(text.size());
+    for (int at = between.find(units, 1, size - 1); at < size - 1;
+         at = between.find(units, at + 1, size - 1)) {
+        // The run of the set that ends before the unit, and the longest it can be that
+        // still fits after it.
+        const int most = std::min(at, size - 1 - at);
+        int length = 0;
+        while (length < most && run.contains(units[at - 1 - length]))
+            ++length;
+        qint64 spent = length + 1;
+        for (int k = 1; k <= length; ++k) {
+            const char16_t *left = units + at - k;
+            const char16_t *right = units + at + 1;
+            int same = 0;
+            while (same < k && left[same] == right[same])
+                ++same;
+            spent += same + 1;
+            if (same == k) {
+                steps -= spent / 4;
+                return true;
+            }
+        }
+        steps -= spent / 4;
+        if (steps < 0)
+            return false;
+    }
+    steps -= size / 16 + 1;
+    return false;
+}
 
 } // namespace regexp
