@@ -708,6 +708,15 @@ void TestRegExp::answersLikeJavaScript_data()
                        u"ab\u3000ab"_qs, u"12,12"_qs, u"x1 2"_qs,    u"a-a"_qs,
                        u"éa aé"_qs,   u"ba a"_qs,     u"aaab"_qs,
                        QString(30, u'a') + u"b "_qs + QString(30, u'a')};
+    // Single units, optional ones and the same units again: short windows of the text.
+    QTest::newRow("units and the same units again")
+        << QStringList{uR"((.)(.).?\2\1)"_qs, uR"((.)\1)"_qs,       uR"((a)\1)"_qs,
+                       uR"((.)(.)\2\1)"_qs,   uR"((.)x?\1)"_qs,     uR"((.).?.?\1)"_qs,
+                       uR"((?<c>.)\k<c>)"_qs,  uR"((\d)\s?\1)"_qs,  uR"((.)(.)?\1)"_qs,
+                       uR"((.)[^b]\1)"_qs,    uR"(\1(.))"_qs}
+        << QStringList{u"ab\nba"_qs, u"a\n\na"_qs, u"xyzzyx"_qs, u"abcba"_qs, u"1 1"_qs,
+                       u"11"_qs,     u"axa"_qs,     u"abxa"_qs,   u"aba"_qs,
+                       QString(20, u'q') + u"wvxvw"_qs, QString(21, u'q') + u"wvvw"_qs};
 }
 
 void TestRegExp::answersLikeJavaScript()

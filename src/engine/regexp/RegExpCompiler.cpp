@@ -1190,6 +1190,68 @@ int repeatedRunOf(const Syntax &syntax, CharSet &between)
     return unit.set;
 }
 
+// Every way a pattern of single units, optional single units and back-references to
+// earlier captures of a single unit can be laid out ((.)(.).?\2\1), when each way has a
+// place that repeats an earlier one; none for any other pattern.
+std::vector<Window> windowsOf(const Syntax &syntax)
+{
+    constexpr size_t mostWays = 4;
+    constexpr size_t mostPlaces = 16;
+    const Node &root = syntax.nodes[size_t(syntax.root)];
+    if (!syntax.hasBackReferences || syntax.hasLookArounds || root.kind != Node::Kind::Sequence)
+        return {};
+    struct Way
+    {
+        Window window;
+        std::vector<int> captured; // the place of each capture, -1 before it
+    };
+    std::vector<Way> ways{{{}, std::vector<int>(size_t(syntax.groupCount) + 1, -1)}};
+    for (int child : root.children) {
+        const Node &n = syntax.nodes[size_t(child)];
+        CharSet single;
+        if (n.kind == Node::Kind::BackReference) {
+            for (Way &way : ways) {
+                const int earlier = way.captured[size_t(n.group)];
+                if (earlier < 0)
+                    return {};
+                way.window.push_back({CharSet(), earlier});
+            }
+        } else if (n.kind == Node::Kind::Group && n.group > 0) {
+            const CharSet *units = unitClass(syntax, n.children.front(), single);
+            if (!units)
+                return {};
+            for (Way &way : ways) {
+                way.captured[size_t(n.group)] = int(way.window.size());
+                way.window.push_back({*units, -1});
+            }
+        } else if (n.kind == Node::Kind::Repeat && n.min == 0 && n.max == 1 && n.groupCount == 0) {
+            const CharSet *units = unitClass(syntax, n.children.front(), single);
+            if (!units || ways.size() * 2 > mostWays)
+                return {};
+            const size_t count = ways.size();
+            for (size_t i = 0; i < count; ++i) {
+                ways.push_back(ways[i]);
+                ways[i].window.push_back({*units, -1});
+            }
+        } else if (const CharSet *units = unitClass(syntax, child, single);
+                   units && n.kind != Node::Kind::Group) {
+            for (Way &way : ways)
+                way.window.push_back({*units, -1});
+        } else {
+            return {};
+        }
+    }
+    std::vector<Window> windows;
+    for (Way &way : ways) {
+        if (way.window.size() > mostPlaces
+            || std::none_of(way.window.begin(), way.window.end(),
+                            [](const WindowPlace &place) { return place.same >= 0; }))
+            return {};
+        windows.push_back(std::move(way.window));
+    }
+    return windows;
+}
+
 bool holdsWide(const QString &literal)
 {
     return std::any_of(literal.begin(), literal.end(), [](QChar c) { return c.unicode() >= 0x80; });
@@ -1230,6 +1292,7 @@ void findScans(const Syntax &syntax, const std::vector<QString> &runs, const std
         if (!scans.between.usable())
             scans.repeatedRun = -1;
     }
+    scans.windows = windowsOf(syntax);
     scans.wordRun = wordRunOf(syntax);
     if (scans.wordRun > 0)
         scans.wordUnits = UnitScan(CharSet::wordCharacters());

@@ -736,6 +736,10 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
                                             program.sets[size_t(program.scans.repeatedRun)], m_steps);
         return finish(found ? Result::Matched : Result::Failed);
     }
+    if (!program.scans.windows.empty()) {
+        const bool found = holdsWindow(text, program.scans.windows, m_steps);
+        return finish(found ? Result::Matched : Result::Failed);
+    }
     // What the literals leave is answered by scanning for them within a line.
     if (!program.scans.inLine.empty()) {
         m_steps -= qint64(program.scans.inLine.size()) * (size / 16 + 1);

@@ -271,4 +271,55 @@ bool holdsInOneLine(QStringView text, const std::vector<QString> &literals,
     }
 }
 
+bool holdsWindow(QStringView text, const std::vector<Window> &windows, qint64 &steps)
+{
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    const int size = int(text.size());
+    auto holdsAt = [&](const Window &window, int at) {
+        for (size_t i = 0; i < window.size(); ++i) {
+            const WindowPlace &place = window[i];
+            const char16_t unit = units[at + int(i)];
+            if (place.same >= 0 ? unit != units[at + place.same] : !place.units.contains(unit))
+                return false;
+        }
+        return true;
+    };
+    qint64 spent = 0;
+    bool found = false;
+    for (const Window &window : windows) {
+        const int length = int(window.size());
+        int at = 0;
+        spent += size / 8 + 1;
+#if defined(__SSE2__)
+        int pair = 0;
+        while (window[size_t(pair)].same < 0)
+            ++pair;
+        const int earlier = window[size_t(pair)].same;
+        for (; !found && at + length - 1 + 8 <= size; at += 8) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at + pair));
+            const __m128i b
+                = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at + earlier));
+            // Two bits a lane.
+            for (auto lanes = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(a, b))); lanes;
+                 lanes &= lanes - 1) {
+                spent += length;
+                if (holdsAt(window, at + __builtin_ctz(lanes) / 2)) {
+                    found = true;
+                    break;
+                }
+                lanes &= lanes - 1;
+            }
+        }
+#endif
+        for (; !found && at + length <= size; ++at) {
+            spent += 1;
+            found = holdsAt(window, at);
+        }
+        if (found)
+            break;
+    }
+    steps -= spent / 4;
+    return found;
+}
+
 } // namespace regexp

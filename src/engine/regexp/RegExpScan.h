@@ -49,6 +49,17 @@ private:
     alignas(16) uint8_t m_spans[maximumRanges][16] = {};
 };
 
+// One place of a short pattern of single units: a unit of a class, or the same unit as an
+// earlier place.
+struct WindowPlace
+{
+    CharSet units;
+    int same = -1;
+};
+// Every way a short pattern can match, as places side by side: (.)(.).?\2\1 is four places
+// or five.
+using Window = std::vector<WindowPlace>;
+
 // What a program's scans need, worked out once as it is compiled.
 struct Scans
 {
@@ -71,6 +82,9 @@ struct Scans
     // again ((\w+)\s\1): the run's set (an index into the program's sets), or -1.
     int repeatedRun = -1;
     UnitScan between;
+    // A pattern of single units, optional ones and back-references to earlier ones
+    // ((.)(.).?\2\1), in each of the ways it can be laid out; empty for others.
+    std::vector<Window> windows;
     // A pattern of literals with any units but line breaks between them (mob.*app.*s,
     // e.*e.*e.*e): found where one line holds them in their order.
     std::vector<QString> inLine;
@@ -124,5 +138,10 @@ bool holdsRepeatedRun(QStringView text, const UnitScan &between, const Set &run,
     steps -= size / 16 + 1;
     return false;
 }
+
+// Whether text holds one of windows somewhere. Places are tried eight at a time by the
+// first place each window wants the same as an earlier one, then one by one in full.
+// Costs steps as holdsRepeatedRun does.
+bool holdsWindow(QStringView text, const std::vector<Window> &windows, qint64 &steps);
 
 } // namespace regexp
