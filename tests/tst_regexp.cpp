@@ -911,6 +911,9 @@ void TestRegExp::stoppedSearchEndsAtOnce_data()
         << "((\\w|\\s)*)*\\1\\d" << u"1kenji indexes everything."_qs;
     QTest::newRow("inside a look-ahead")
         << "(?=((\\w|\\s)*)*\\1\\d)" << u"1kenji indexes everything."_qs;
+    // Each length of the run before the blank is compared to the end before it differs.
+    QTest::newRow("a run and the run again")
+        << "(\\w+)\\s\\1" << QString(40'000, u'a') + u"b "_qs + QString(40'000, u'a');
 }
 
 // A search told to stop ends within about a millisecond of work (100,000 steps), however

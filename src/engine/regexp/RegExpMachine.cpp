@@ -732,9 +732,11 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
             return finish(Result::Matched);
     }
     if (program.scans.repeatedRun >= 0) {
-        const bool found = holdsRepeatedRun(text, program.scans.between,
-                                            program.sets[size_t(program.scans.repeatedRun)], m_steps);
-        return finish(found ? Result::Matched : Result::Failed);
+        const std::optional<bool> found
+            = holdsRepeatedRun(text, program.scans.between,
+                               program.sets[size_t(program.scans.repeatedRun)], m_steps, stop);
+        m_stopped = !found;
+        return finish(found.value_or(false) ? Result::Matched : Result::Failed);
     }
     if (!program.scans.windows.empty()) {
         const bool found = holdsWindow(text, program.scans.windows, m_steps);

@@ -6,7 +6,9 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // Scans that find or rule out what a match needs sixteen code units at a time, before or
@@ -103,11 +105,14 @@ bool holdsInOneLine(QStringView text, const std::vector<QString> &literals,
 
 // Whether text holds, around a unit that between finds, the same units on both sides, at
 // least one, all of them in run (a set with contains()) on the left: as (\w+)\s\1 holds
-// "the the". Each unit read costs steps (at a rate of a step for a few compared), and
-// false with steps below 0 when they run out.
+// "the the". Each unit read costs steps (at a rate of a step for a few compared): false
+// with steps below 0 when they run out, nothing when stop is given and becomes true.
 template <typename Set>
-bool holdsRepeatedRun(QStringView text, const UnitScan &between, const Set &run, qint64 &steps)
+std::optional<bool> holdsRepeatedRun(QStringView text, const UnitScan &between, const Set &run,
+                                     qint64 &steps, const std::atomic<bool> *stop)
 {
+    // Units compared between looks at steps and stop: well under a millisecond's worth.
+    constexpr qint64 betweenChecks = 1 << 16;
     const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
     const int size = int(text.size());
     for (int at = between.find(units, 1, size - 1); at < size - 1;
@@ -129,6 +134,14 @@ bool holdsRepeatedRun(QStringView text, const UnitScan &between, const Set &run,
             if (same == k) {
                 steps -= spent / 4;
                 return true;
+            }
+            if (Q_UNLIKELY(spent >= betweenChecks)) {
+                steps -= spent / 4;
+                spent = 0;
+                if (steps < 0)
+                    return false;
+                if (stop && stop->load(std::memory_order_relaxed))
+                    return std::nullopt;
             }
         }
         steps -= spent / 4;
