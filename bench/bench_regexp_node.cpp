@@ -249,6 +249,9 @@ int main(int argc, char **argv)
     }
     node.closeWriteChannel();
     node.waitForFinished();
+    if (std::any_of(table.begin(), table.end(), [](const Row &row) { return row.sessions > 0; }))
+        std::printf("a row of fewer sessions is timed over the programme's first ones only: node "
+                    "takes minutes over the whole of it\n");
     const double middle = median(ratios);
     std::printf("aim: every pattern within %.1fx node: %s (%d of %zu; worst %.2f)\n", aimEach,
                 within == int(ratios.size()) ? "met" : "NOT met", within, ratios.size(),
