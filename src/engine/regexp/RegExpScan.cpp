@@ -39,6 +39,12 @@ UnitScan::UnitScan(const CharSet &set) : m_set(set)
         ++m_ranges;
     }
     m_usable = m_ranges > 0;
+#if !defined(__SSE2__)
+    for (const auto &[first, last] : set.ranges()) {
+        for (int c = first; c <= last && c < 256; ++c)
+            m_low[c >> 6] |= uint64_t(1) << (c & 63);
+    }
+#endif
 }
 
 Q_ALWAYS_INLINE uint32_t UnitScan::mask(const char16_t *units, int count) const
@@ -79,15 +85,11 @@ Q_ALWAYS_INLINE uint32_t UnitScan::mask(const char16_t *units, int count) const
     if (m_wide)
         wide = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(-1)))));
 #else
+    // A unit at a time: one below 256 by its bit, any other in the class itself.
     for (int i = 0; i < 16; ++i) {
-        const int unit = std::min<int>(units[i], 255);
-        wide |= uint32_t(unit == 255) << i;
-        for (int r = 0; r < m_ranges; ++r) {
-            if (unit >= m_firsts[r][0] && unit - m_firsts[r][0] <= m_spans[r][0]) {
-                lanes |= uint32_t(1) << i;
-                break;
-            }
-        }
+        const char16_t unit = units[i];
+        const bool in = unit < 256 ? (m_low[unit >> 6] >> (unit & 63)) & 1 : m_set.contains(unit);
+        lanes |= uint32_t(in) << i;
     }
 #endif
     // Lanes that stand for a unit from 255 up are in the class only if the unit itself is.

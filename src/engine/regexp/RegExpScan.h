@@ -46,6 +46,7 @@ private:
     bool m_clamp = false;
     int m_ranges = 0;
     bool m_single[maximumRanges] = {}; // a range of one unit, tested by one comparison
+    uint64_t m_low[4] = {}; // without vectors: the class's units below 256, a bit each
     // Each range's first unit and span, repeated for every lane.
     alignas(16) uint8_t m_firsts[maximumRanges][16] = {};
     alignas(16) uint8_t m_spans[maximumRanges][16] = {};
