@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 struct Answer
@@ -652,6 +654,69 @@ void TestRegExp::answersLikeJavaScript_data()
                        uR"((?!\d)a)"_qs,   uR"((?:\d|a)b)"_qs, uR"(\d?a)"_qs,    uR"([^a-z]b)"_qs,
                        uR"((?:\s)+x)"_qs,  uR"(\W)"_qs}
         << QStringList{u"a1"_qs, u"1x"_qs, u"ab ab"_qs, u"ab  "_qs, u"xx"_qs};
+    // Scans that test sixteen units at a time: runs and units at the edges of sixteen,
+    // units past ASCII that stand for 255 in the scan (ÿ itself, and units from 0x8000
+    // up), whole texts of one class, and one of a few words.
+    QTest::newRow("scans of many units at once")
+        << QStringList{uR"(\s{2,})"_qs,       uR"(\s{3})"_qs,       "[aeiou]{3}",
+                       "[aeiou]{16}",         "ÿ{2}",                u"[\u8000-\u9000]{2}"_qs,
+                       "[^a-z ]{2}",          "^[^aeiou]*$",         "^.{0,20}$",
+                       "^.{16}$",             "^.*$",                "^[^]*$",
+                       uR"(^[\s\S]{17}$)"_qs, "^(?:a)*$",            "^a*$",
+                       u"^\u8000+$"_qs,      "cache|query|graph",   "a|bc|def",
+                       u"ÿ|\u8000|zz"_qs,    "οδυσσευς",            "[α-ω]{2}",
+                       u"\u2028"_qs,         "ü|é|ǆ",               uR"(\s\w)"_qs,
+                       uR"([\x00-\x7f]{2})"_qs, uR"(^[^\x00-\x7f]*$)"_qs, u"\u0100x|zzz|qqq"_qs}
+        << QStringList{u"aaaaaaaaaaaaaaa  bbbbbbbbbbbbbbbbbbbbbbbbb"_qs,
+                       u"xxxxxxxxxxxxxxx\u3000\u2003yyyyyyyyyyyy"_qs,
+                       u"bbbbbbbbbbbbbbaeibbbbbbbbbbbbbbbbbbbb"_qs,
+                       u" aaaaaaaaaaaaaa  b"_qs,
+                       u"abbbbbbbbbbbbbaeibbbb"_qs,
+                       u"aeiouaeiouaeiouaeiou"_qs,
+                       QString(20, QChar(0xff)),
+                       QString(19, u'a') + QChar(0x8000) + QChar(0x8fff) + u"a"_qs,
+                       QString(16, u'a'),
+                       QString(17, u'b'),
+                       QString(15, u'x') + u"\u2028"_qs + QString(10, u'x'),
+                       QString(33, QChar(0x8000)),
+                       u"the query cache of a graph"_qs,
+                       u"odysseus οδυσσευς"_qs,
+                       QString(31, u'z') + u"def"_qs,
+                       u"aaaaa\u0100x"_qs + QString(40, u'a')};
+    // Literals with runs of anything but line breaks between them: found where one line
+    // holds them all in order, none overlapping the next.
+    QTest::newRow("literals in one line")
+        << QStringList{"e.*e.*e.*e", "mob.*app.*s", "ab.*cd", "s.*s.*s", "ab.*ba",
+                       "aba.*a", "x.*y.*x", "x.*ab.*ba", "a.*?b", "(?:ab).*c", "a.*\\n.*b"}
+        << QStringList{u"ab\ncd ab"_qs, u"ab\u2028cd\rcd"_qs, u"abcd\ncd"_qs, u"aba"_qs,
+                       u"abba"_qs, u"abaa"_qs, u"xabaa"_qs, u"xy\nyx\nxyx"_qs, u"xyyx\n"_qs,
+                       u"mob mobile apps"_qs, u"eee\ne"_qs, u"e\neeee"_qs};
+    // A word at least so long between word boundaries: any run of word units that long.
+    QTest::newRow("long words")
+        << QStringList{uR"(\b\w{3,}\b)"_qs, uR"(\b\w{3,})"_qs,      uR"(\w{3,}\b)"_qs,
+                       uR"(\b\w{16,}\b)"_qs, uR"(\b\w{3,}?\b)"_qs, uR"(\b[a-z]{3,}\b)"_qs,
+                       uR"(\B\w{3,}\b)"_qs,  uR"(\b\w{3,}\B)"_qs,   uR"(\b\w{3}\b)"_qs}
+        << QStringList{u"ab_c9"_qs, u"ab cd"_qs, u"éabcé"_qs, u"a1_"_qs, u"x"_qs + QString(15, u'y'),
+                       u" "_qs + QString(16, u'z') + u" "_qs, u"ab\u00e9cd abcd"_qs};
+    // A run of a class, a unit between, and the same run again.
+    QTest::newRow("a run and the run again")
+        << QStringList{uR"((\w+)\s\1)"_qs,  uR"((\w+) \1)"_qs,    uR"((\w+?)\s\1)"_qs,
+                       uR"(([a-z]+)\s\1)"_qs, uR"((\w+)\w\1)"_qs,  uR"((\d+)[\s,]\1)"_qs,
+                       uR"((\w+)\u3000\1)"_qs, uR"((\w+)-\1)"_qs}
+        << QStringList{u"the the"_qs, u"ab abc"_qs,   u"xab ab"_qs,   u"ab b"_qs,
+                       u"ab a"_qs,    u"a b"_qs,      u" a"_qs,       u"a "_qs,
+                       u"ab\u3000ab"_qs, u"12,12"_qs, u"x1 2"_qs,    u"a-a"_qs,
+                       u"éa aé"_qs,   u"ba a"_qs,     u"aaab"_qs,
+                       QString(30, u'a') + u"b "_qs + QString(30, u'a')};
+    // Single units, optional ones and the same units again: short windows of the text.
+    QTest::newRow("units and the same units again")
+        << QStringList{uR"((.)(.).?\2\1)"_qs, uR"((.)\1)"_qs,       uR"((a)\1)"_qs,
+                       uR"((.)(.)\2\1)"_qs,   uR"((.)x?\1)"_qs,     uR"((.).?.?\1)"_qs,
+                       uR"((?<c>.)\k<c>)"_qs,  uR"((\d)\s?\1)"_qs,  uR"((.)(.)?\1)"_qs,
+                       uR"((.)[^b]\1)"_qs,    uR"(\1(.))"_qs}
+        << QStringList{u"ab\nba"_qs, u"a\n\na"_qs, u"xyzzyx"_qs, u"abcba"_qs, u"1 1"_qs,
+                       u"11"_qs,     u"axa"_qs,     u"abxa"_qs,   u"aba"_qs,
+                       QString(20, u'q') + u"wvxvw"_qs, QString(21, u'q') + u"wvvw"_qs};
 }
 
 void TestRegExp::answersLikeJavaScript()
@@ -682,6 +747,14 @@ void TestRegExp::answersLikeJavaScript()
             const EcmaRegExp::Outcome outcome = regExp.search(fields[f], steps);
             const EcmaRegExp::Outcome expected
                 = node.matches[f] ? EcmaRegExp::Outcome::Match : EcmaRegExp::Outcome::NoMatch;
+            // Known to be ASCII, as the search's table tells, a text gets the same answer.
+            const bool ascii = std::all_of(fields[f].begin(), fields[f].end(),
+                                           [](QChar c) { return c.unicode() < 0x80; });
+            qint64 asciiSteps = EcmaRegExp::defaultSteps;
+            if (ascii && regExp.search(fields[f], asciiSteps, nullptr, EcmaRegExp::Units::Ascii)
+                    != outcome)
+                differences += QStringLiteral("/%1/ on \"%2\": another answer for ASCII")
+                                   .arg(shown(patterns[p]), shown(fields[f]));
             if (outcome != expected) {
                 differences += QStringLiteral("/%1/ on \"%2\": %3 here, %4 in node")
                                    .arg(shown(patterns[p]), shown(fields[f]),
@@ -838,6 +911,9 @@ void TestRegExp::stoppedSearchEndsAtOnce_data()
         << "((\\w|\\s)*)*\\1\\d" << u"1kenji indexes everything."_qs;
     QTest::newRow("inside a look-ahead")
         << "(?=((\\w|\\s)*)*\\1\\d)" << u"1kenji indexes everything."_qs;
+    // Each length of the run before the blank is compared to the end before it differs.
+    QTest::newRow("a run and the run again")
+        << "(\\w+)\\s\\1" << QString(40'000, u'a') + u"b "_qs + QString(40'000, u'a');
 }
 
 // A search told to stop ends within about a millisecond of work (100,000 steps), however

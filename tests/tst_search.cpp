@@ -101,18 +101,31 @@ const QStringList allSessions = {"",        "Apps Everywhere", "Big Data Diaries
                                  "Keynote", "Runaway Field",   "ÜBER Capitals"};
 const QStringList allSpeakers = {"Ana Lopes", "Kenji Morioka", "Rosa Quiñones", "Zed Ochoa"};
 
-// Sessions made by the test, in a collection sorted by title as the app sorts it.
+// Sessions and speakers made by the test, in collections sorted by title and by name as
+// the app sorts them.
 struct Made
 {
     std::vector<std::unique_ptr<QObject>> records;
     ListCollection sessions;
-    // The rows a list shows of them.
+    ListCollection speakers;
+    // The rows the lists show of them.
     FilteredCollection shown;
+    FilteredCollection shownSpeakers;
 
     Made()
     {
         sessions.setSortField(QStringLiteral("title"));
         shown.setSourceCollection(&sessions);
+        speakers.setSortField(QStringLiteral("name"));
+        shownSpeakers.setSourceCollection(&speakers);
+    }
+
+    // A speaker of the Speakers list, in no session.
+    void addSpeaker(const QString &name, const QString &bio, const QString &twitter = {})
+    {
+        records.push_back(
+            std::make_unique<Speaker>(name, twitter, QString(), bio, QString(), nullptr));
+        speakers.addItem(QVariant::fromValue(records.back().get()));
     }
 
     Session *add(const QString &title, const QString &description, const QString &stream = {},
@@ -137,6 +150,20 @@ QStringList fieldsOf(const Session &session)
     QStringList fields = {session.title(), session.description(), session.stream()};
     fields += listed(*session.speakers(), "name");
     return fields;
+}
+
+QStringList fieldsOf(const Speaker &speaker)
+{
+    return {speaker.name(), speaker.bio(), speaker.twitter()};
+}
+
+// The searched fields of each record of a collection, in its source's order.
+template <typename Record> QList<QStringList> fieldsOfAll(const ListCollection &collection)
+{
+    QList<QStringList> records;
+    for (const QVariant &item : collection.source())
+        records.append(fieldsOf(*qobject_cast<Record *>(item.value<QObject *>())));
+    return records;
 }
 
 // The titles whose lower-cased fields hold text literally, in the collection's order.
@@ -207,17 +234,21 @@ struct LargeProgramme
                 description += pick(words) + (w % 9 == 0 ? u'\n' : u' ');
             made.add(title, description, pick(streams), {pick(names)});
         }
+        // A capital before a surrogate without its other half, in a session and a speaker.
+        made.add(u"Lone A"_qs + QChar(0xde00) + u" Half"_qs, QStringLiteral("Surrogates"));
         made.sessions.setSortField(QStringLiteral("title"));
-    }
-
-    QJsonArray records() const
-    {
-        QJsonArray records;
-        for (const QVariant &item : made.sessions.source()) {
-            const auto *session = qobject_cast<Session *>(item.value<QObject *>());
-            records.append(QJsonArray::fromStringList(fieldsOf(*session)));
+        // The Speakers list: 3,000 speakers with bios and handles.
+        made.speakers.clearSort();
+        for (int i = 0; i < 3'000; ++i) {
+            QString bio;
+            for (int w = std::uniform_int_distribution<int>(0, 30)(random); w > 0; --w)
+                bio += pick(words) + (w % 7 == 0 ? u'\n' : u' ');
+            const QString name = pick(names);
+            made.addSpeaker(name + u' ' + QString::number(i), bio,
+                            i % 3 ? u"@"_qs + pick(words) + QString::number(i) : QString());
         }
-        return records;
+        made.addSpeaker(QStringLiteral("Lone Half"), u"Wrote ΣA"_qs + QChar(0xde00));
+        made.speakers.setSortField(QStringLiteral("name"));
     }
 };
 
@@ -231,15 +262,33 @@ QString nodeProgram()
     return {};
 }
 
-// For each pattern, the places of the records a JavaScript list shows, or null.
-QJsonArray askNode(const QStringList &patterns, const QJsonArray &records)
+// A text as its UTF-16 code units, so that a surrogate without its other half survives.
+QJsonArray units(const QString &text)
+{
+    QJsonArray array;
+    for (const QChar c : text)
+        array.append(int(c.unicode()));
+    return array;
+}
+
+// For each pattern, the places of the records (each its searched fields) a JavaScript list
+// shows, or null.
+QJsonArray askNode(const QStringList &patterns, const QList<QStringList> &records)
 {
     QProcess node;
     node.start(nodeProgram(), {QStringLiteral(QUORVEX_SOURCE_DIR "/tests/search-reference.js")});
     if (!node.waitForStarted(30'000))
         return {};
-    node.write(QJsonDocument(QJsonObject{{"patterns", QJsonArray::fromStringList(patterns)},
-                                         {"records", records}})
+    QJsonArray patternArray, recordArray;
+    for (const QString &pattern : patterns)
+        patternArray.append(units(pattern));
+    for (const QStringList &fields : records) {
+        QJsonArray fieldArray;
+        for (const QString &field : fields)
+            fieldArray.append(units(field));
+        recordArray.append(fieldArray);
+    }
+    node.write(QJsonDocument(QJsonObject{{"patterns", patternArray}, {"records", recordArray}})
                    .toJson(QJsonDocument::Compact));
     node.closeWriteChannel();
     if (!node.waitForFinished(waitForWork) || node.exitCode() != 0)
@@ -247,30 +296,34 @@ QJsonArray askNode(const QStringList &patterns, const QJsonArray &records)
     return QJsonDocument::fromJson(node.readAllStandardOutput()).array();
 }
 
-// The patterns for which the Sessions list of sessions, searched over records (their
-// fields as JSON), is not what JavaScript lists, each with both counts.
-QStringList differencesFromJavaScript(Made &made, const QJsonArray &records,
+// The patterns for which a list (the rows shown of its collection, searched as records),
+// is not what JavaScript lists, each with both counts.
+QStringList differencesFromJavaScript(FilteredCollection &rows, SearchFilter::Records records,
                                       const QStringList &patterns)
 {
-    const QJsonArray answers = askNode(patterns, records);
+    const bool sessions = records == SearchFilter::Records::Sessions;
+    const ListCollection &collection = *rows.sourceCollection();
+    const QJsonArray answers = askNode(patterns, sessions ? fieldsOfAll<Session>(collection)
+                                                          : fieldsOfAll<Speaker>(collection));
     if (answers.size() != patterns.size())
         return {QStringLiteral("node gave no answers")};
     QStringList differences;
-    const QVariantList all = made.sessions.source();
+    const QVariantList all = collection.source();
     for (qsizetype p = 0; p < patterns.size(); ++p) {
         if (answers[p].isNull())
             continue;
         QSet<const QObject *> expected;
         for (const QJsonValue &at : answers[p].toArray())
             expected.insert(all.at(at.toInt()).value<QObject *>());
-        const auto verdicts = SearchFilter::apply(
-            made.shown, std::make_shared<SearchFilter>(SearchFilter::Records::Sessions, patterns[p]));
+        const auto verdicts
+            = SearchFilter::apply(rows, std::make_shared<SearchFilter>(records, patterns[p]));
         QSet<const QObject *> shown;
-        for (const QVariant &item : made.shown)
+        for (const QVariant &item : rows)
             shown.insert(item.value<QObject *>());
         const bool asText = verdicts->ranAway() || verdicts->fieldsAsText() > 0;
         if (asText || shown != expected)
-            differences += QStringLiteral("/%1/: %2 listed%3, %4 in JavaScript")
+            differences += QStringLiteral("%1 /%2/: %3 listed%4, %5 in JavaScript")
+                               .arg(sessions ? "Sessions" : "Speakers")
                                .arg(patterns[p].size() > 80 ? patterns[p].left(80) + u"…"_qs
                                                             : patterns[p])
                                .arg(shown.size())
@@ -278,6 +331,14 @@ QStringList differencesFromJavaScript(Made &made, const QJsonArray &records,
                                .arg(expected.size());
     }
     return differences;
+}
+
+// The same for both lists of made.
+QStringList differencesFromJavaScript(Made &made, const QStringList &patterns)
+{
+    return differencesFromJavaScript(made.shown, SearchFilter::Records::Sessions, patterns)
+        + differencesFromJavaScript(made.shownSpeakers, SearchFilter::Records::Speakers,
+                                    patterns);
 }
 
 // Patterns that JavaScript answers in well under a second on any programme, where the
@@ -291,6 +352,48 @@ QStringList longPatterns()
             u"("_qs.repeated(1000) + u"mob"_qs + u")"_qs.repeated(1000) + u"ile"_qs,
             u"(?=(?:"_qs.repeated(1000) + u"app"_qs + u"))"_qs.repeated(1000),
             u"(?:ux|"_qs.repeated(1000) + u"data"_qs + u")"_qs.repeated(1000)};
+}
+
+// The everyday patterns of the search, those once far slower than JavaScript, and texts
+// whose lower-casing differs from Qt's plain one (final sigma, a lone surrogate after a
+// changed character).
+QStringList everydayPatterns()
+{
+    return {"s.*s.*s",
+            "cache|query|graph",
+            "^.*design.*$",
+            "(\\w+)\\s\\1",
+            "\\b\\w{9,}\\b",
+            "^(?!.*async)",
+            ".*ing$",
+            "e.*e.*e.*e",
+            "react|angular|vue",
+            "[a-z]+ [a-z]+ [a-z]+",
+            "a{1,}b{1,}",
+            "(?:ab|cd)*e",
+            "(data|cloud)+ (mobile|stream)",
+            "mob.*app.*s",
+            "(?<=i)c",
+            "^[^aeiou]*$",
+            "\\w+ing \\w+",
+            "(.)(.).?\\2\\1",
+            "[aeiou]{3}",
+            "^.{0,20}$",
+            "\\s{2,}",
+            "^re",
+            "mobile",
+            "οδυσσευς",
+            "ΟΔΥΣΣΕΥΣ",
+            "νικος",
+            "σσευσ",
+            "ς$",
+            "σ\\n",
+            "θεσσαλονικης",
+            "quiñones|straße|İ",
+            "(?<name>ko)\\k<name>",
+            "s{2,}",
+            u"A"_qs + QChar(0xde00),
+            u"σa"_qs + QChar(0xde00)};
 }
 
 QStringList sortedTitles(QStringList titles)
@@ -568,35 +671,9 @@ void TestSearch::largeProgrammeListsWhatJavaScriptLists()
 {
     if (nodeProgram().isEmpty())
         QSKIP("node is not installed (tools/install-deps.sh installs it)");
-    const QStringList patterns = {"s.*s.*s",
-                                  "cache|query|graph",
-                                  "^.*design.*$",
-                                  "(\\w+)\\s\\1",
-                                  "\\b\\w{9,}\\b",
-                                  "^(?!.*async)",
-                                  ".*ing$",
-                                  "e.*e.*e.*e",
-                                  "react|angular|vue",
-                                  "[a-z]+ [a-z]+ [a-z]+",
-                                  "a{1,}b{1,}",
-                                  "(?:ab|cd)*e",
-                                  "(data|cloud)+ (mobile|stream)",
-                                  "mob.*app.*s",
-                                  "(?<=i)c",
-                                  "^[^aeiou]*$",
-                                  "\\w+ing \\w+",
-                                  "οδυσσευς",
-                                  "ΟΔΥΣΣΕΥΣ",
-                                  "νικος",
-                                  "σσευσ",
-                                  "ς$",
-                                  "σ\\n",
-                                  "θεσσαλονικης",
-                                  "(?<name>ko)\\k<name>",
-                                  "s{2,}"};
     LargeProgramme programme;
-    const QStringList differences = differencesFromJavaScript(
-        programme.made, programme.records(), patterns + longPatterns());
+    const QStringList differences
+        = differencesFromJavaScript(programme.made, everydayPatterns() + longPatterns());
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u"; ")));
 }
 
@@ -605,7 +682,7 @@ void TestSearch::longFieldListsWhatJavaScriptLists()
     if (nodeProgram().isEmpty())
         QSKIP("node is not installed (tools/install-deps.sh installs it)");
     // A field of 30,000 letters, on which a back-reference tries every start of every
-    // word, beside everyday talks.
+    // word, beside everyday talks and speakers that hold a match.
     Made made;
     QString letters;
     std::mt19937 random(41);
@@ -615,9 +692,12 @@ void TestSearch::longFieldListsWhatJavaScriptLists()
     made.add(QStringLiteral("Long Read"), letters, "Data");
     made.add(QStringLiteral("Keynote"), QStringLiteral("Welcome, and the the week ahead"));
     made.add(QStringLiteral("Tables"), QStringLiteral("Rows of 12 and 12 cells"), "Data");
-    QJsonArray records;
-    for (const QVariant &item : made.sessions.source())
-        records.append(QJsonArray::fromStringList(fieldsOf(*item.value<Session *>())));
+    made.add(u"Lone A"_qs + QChar(0xde00), QStringLiteral("Half a pair"));
+    made.addSpeaker(QStringLiteral("Ana Lopes"), QStringLiteral("Builds apps that wake you up"),
+                    QStringLiteral("@ana"));
+    made.addSpeaker(QStringLiteral("Long Bio"), letters);
+    made.addSpeaker(QStringLiteral("Zed Ochoa"), QStringLiteral("Says it twice twice, 7 and 7"));
+    made.addSpeaker(u"Lone ΣA"_qs + QChar(0xde00), QString());
     // On fields without an x, node itself tries each start through all the optional
     // groups: only this programme has x often enough for it to answer quickly.
     const QStringList patterns = QStringList{uR"((\w+)\s\1)"_qs,
@@ -625,9 +705,8 @@ void TestSearch::longFieldListsWhatJavaScriptLists()
                                              uR"((\d+)\D+\1)"_qs,
                                              u"(?:the )?"_qs.repeated(1111) + u"x"_qs,
                                              u"(?:the )?"_qs.repeated(1111) + u"wake"_qs}
-        + longPatterns();
-    const QStringList differences
-        = differencesFromJavaScript(made, records, patterns);
+        + everydayPatterns() + longPatterns();
+    const QStringList differences = differencesFromJavaScript(made, patterns);
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u"; ")));
 }
 
@@ -1019,11 +1098,7 @@ void TestSearch::typingFastOverALargeProgramme()
         QVERIFY2(held.longest() <= 26, qPrintable(QString::number(held.longest())));
 
     ListCollection *sessions = window.app->sessions();
-    QJsonArray records;
-    for (const QVariant &item : sessions->source())
-        records.append(QJsonArray::fromStringList(
-            fieldsOf(*qobject_cast<Session *>(item.value<QObject *>()))));
-    const QJsonArray answers = askNode({typed}, records);
+    const QJsonArray answers = askNode({typed}, fieldsOfAll<Session>(*sessions));
     QCOMPARE(answers.size(), 1);
     QSet<const QObject *> expected, shown;
     for (const QJsonValue &at : answers[0].toArray())

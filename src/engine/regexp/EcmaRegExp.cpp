@@ -24,10 +24,14 @@ qint64 EcmaRegExp::compileSteps() const
 }
 
 EcmaRegExp::Outcome EcmaRegExp::search(QStringView text, qint64 &steps,
-                                       const std::atomic<bool> *stop) const
+                                       const std::atomic<bool> *stop, Units units) const
 {
     if (!m_program)
         return Outcome::NoMatch;
+    if (units == Units::Ascii && m_program->scans.needsWide) {
+        steps = std::max<qint64>(steps - 1, 0);
+        return steps > 0 ? Outcome::NoMatch : Outcome::OutOfSteps;
+    }
     // Scratch memory of each thread, reused by every search on it, so a search allocates
     // nothing in the common case and searches on two threads share nothing.
     thread_local regexp::Machine machine;

@@ -42,12 +42,18 @@ public:
     // What compiling the pattern cost, in the same steps as a search.
     qint64 compileSteps() const;
 
+    // What a caller may know of a text's code units, found once where it makes the text
+    // (as the search's table of a list does): a pattern that needs a character past ASCII
+    // then rules an ASCII text out without reading it.
+    enum class Units { Unknown, Ascii };
+
     // Whether the pattern matches somewhere in text, spending at most steps (which is
     // lowered by what the search spent). OutOfSteps when the answer needs more than that;
     // steps is then 0. An invalid pattern finds nothing. When stop is given and becomes
     // true, the search ends within about a millisecond as Stopped, steps lowered by what
     // it spent.
-    Outcome search(QStringView text, qint64 &steps, const std::atomic<bool> *stop = nullptr) const;
+    Outcome search(QStringView text, qint64 &steps, const std::atomic<bool> *stop = nullptr,
+                   Units units = Units::Unknown) const;
     // The same with defaultSteps; a search out of steps counts as no match.
     bool search(QStringView text) const;
 

@@ -1069,6 +1069,246 @@ void lengths(const Syntax &syntax, Program &program)
         program.maximumLength = int(most);
 }
 
+// The one set a node matches a unit of, through groups, or null; a unit is a set of one.
+const CharSet *unitClass(const Syntax &syntax, int index, CharSet &single)
+{
+    const Node *n = &syntax.nodes[size_t(index)];
+    while (n->kind == Node::Kind::Group)
+        n = &syntax.nodes[size_t(n->children.front())];
+    if (n->kind == Node::Kind::Set)
+        return &syntax.sets[size_t(n->set)];
+    if (n->kind != Node::Kind::Char)
+        return nullptr;
+    single = CharSet();
+    single.add(n->ch, n->ch);
+    return &single;
+}
+
+// Whether the pattern is the whole text as a run of one set (^[^aeiou]*$, ^.{0,20}$):
+// then a text within its length bounds matches when it holds no unit outside the set.
+bool wholeRunOf(const Syntax &syntax, CharSet &outside)
+{
+    const Node &root = syntax.nodes[size_t(syntax.root)];
+    if (syntax.hasLookArounds || syntax.hasBackReferences || root.kind != Node::Kind::Sequence
+        || root.children.size() != 3
+        || syntax.nodes[size_t(root.children[0])].kind != Node::Kind::LineStart
+        || syntax.nodes[size_t(root.children[2])].kind != Node::Kind::LineEnd)
+        return false;
+    const Node *run = &syntax.nodes[size_t(root.children[1])];
+    while (run->kind == Node::Kind::Group)
+        run = &syntax.nodes[size_t(run->children.front())];
+    CharSet single;
+    const CharSet *units = run->kind == Node::Kind::Repeat
+        ? unitClass(syntax, run->children.front(), single)
+        : nullptr;
+    if (!units)
+        return false;
+    outside = *units;
+    outside.invert();
+    return true;
+}
+
+// The literals of a pattern that is literals with runs of any units but line breaks
+// between them (mob.*app.*s), or none for any other.
+std::vector<QString> literalsInLine(const Syntax &syntax)
+{
+    const Node &root = syntax.nodes[size_t(syntax.root)];
+    if (syntax.hasBackReferences || root.kind != Node::Kind::Sequence)
+        return {};
+    const CharSet anyButBreaks = CharSet::notLineTerminator();
+    std::vector<QString> literals(1);
+    for (int child : root.children) {
+        const Node &n = syntax.nodes[size_t(child)];
+        if (n.kind == Node::Kind::Char && anyButBreaks.contains(n.ch)) {
+            literals.back().append(QChar(n.ch));
+            continue;
+        }
+        const Node &body = n.kind == Node::Kind::Repeat ? syntax.nodes[size_t(n.children.front())]
+                                                        : n;
+        if (n.kind != Node::Kind::Repeat || n.min != 0 || n.max != unbounded
+            || body.kind != Node::Kind::Set
+            || syntax.sets[size_t(body.set)].ranges() != anyButBreaks.ranges()
+            || literals.back().isEmpty())
+            return {};
+        literals.emplace_back();
+    }
+    if (literals.size() < 2 || literals.back().isEmpty())
+        return {};
+    return literals;
+}
+
+// The least length of a pattern that is a run of word units between word boundaries, at
+// one end or both, as in \b\w{9,}\b; 0 for any other. The boundaries stand where the run
+// of word units around the match ends, so any run that long holds a match.
+int wordRunOf(const Syntax &syntax)
+{
+    const Node &root = syntax.nodes[size_t(syntax.root)];
+    if (root.kind != Node::Kind::Sequence || root.children.size() < 2
+        || root.children.size() > 3)
+        return 0;
+    auto boundary = [&](int index) {
+        return syntax.nodes[size_t(index)].kind == Node::Kind::WordBoundary;
+    };
+    const std::vector<int> &parts = root.children;
+    const size_t at = boundary(parts.front()) ? 1 : 0;
+    if (at + 1 < parts.size() && !boundary(parts.back()))
+        return 0;
+    if (at == 0 && parts.size() != 2)
+        return 0;
+    const Node &run = syntax.nodes[size_t(parts[at])];
+    if (run.kind != Node::Kind::Repeat || run.max != unbounded || run.min < 1 || run.min > 16)
+        return 0;
+    const Node &unit = syntax.nodes[size_t(run.children.front())];
+    if (unit.kind != Node::Kind::Set
+        || syntax.sets[size_t(unit.set)].ranges() != CharSet::wordCharacters().ranges())
+        return 0;
+    return run.min;
+}
+
+// The set of the run of a pattern that is a capture of a run of one set, a unit of a
+// class, and the capture again ((\w+)\s\1, (\w+) \1), with the class between; -1 for others.
+int repeatedRunOf(const Syntax &syntax, CharSet &between)
+{
+    const Node &root = syntax.nodes[size_t(syntax.root)];
+    if (syntax.groupCount != 1 || syntax.hasLookArounds || root.kind != Node::Kind::Sequence
+        || root.children.size() != 3)
+        return -1;
+    const Node &group = syntax.nodes[size_t(root.children[0])];
+    const Node &reference = syntax.nodes[size_t(root.children[2])];
+    if (group.kind != Node::Kind::Group || group.group != 1
+        || reference.kind != Node::Kind::BackReference || reference.group != 1)
+        return -1;
+    const Node &run = syntax.nodes[size_t(group.children.front())];
+    if (run.kind != Node::Kind::Repeat || run.min != 1 || run.max != unbounded)
+        return -1;
+    const Node &unit = syntax.nodes[size_t(run.children.front())];
+    CharSet single;
+    const CharSet *middle = unitClass(syntax, root.children[1], single);
+    if (unit.kind != Node::Kind::Set || !middle)
+        return -1;
+    between = *middle;
+    return unit.set;
+}
+
+// Every way a pattern of single units, optional single units and back-references to
+// earlier captures of a single unit can be laid out ((.)(.).?\2\1), when each way has a
+// place that repeats an earlier one; none for any other pattern.
+std::vector<Window> windowsOf(const Syntax &syntax)
+{
+    constexpr size_t mostWays = 4;
+    constexpr size_t mostPlaces = 16;
+    const Node &root = syntax.nodes[size_t(syntax.root)];
+    if (!syntax.hasBackReferences || syntax.hasLookArounds || root.kind != Node::Kind::Sequence)
+        return {};
+    struct Way
+    {
+        Window window;
+        std::vector<int> captured; // the place of each capture, -1 before it
+    };
+    std::vector<Way> ways{{{}, std::vector<int>(size_t(syntax.groupCount) + 1, -1)}};
+    for (int child : root.children) {
+        const Node &n = syntax.nodes[size_t(child)];
+        CharSet single;
+        if (n.kind == Node::Kind::BackReference) {
+            for (Way &way : ways) {
+                const int earlier = way.captured[size_t(n.group)];
+                if (earlier < 0)
+                    return {};
+                way.window.push_back({CharSet(), earlier});
+            }
+        } else if (n.kind == Node::Kind::Group && n.group > 0) {
+            const CharSet *units = unitClass(syntax, n.children.front(), single);
+            if (!units)
+                return {};
+            for (Way &way : ways) {
+                way.captured[size_t(n.group)] = int(way.window.size());
+                way.window.push_back({*units, -1});
+            }
+        } else if (n.kind == Node::Kind::Repeat && n.min == 0 && n.max == 1 && n.groupCount == 0) {
+            const CharSet *units = unitClass(syntax, n.children.front(), single);
+            if (!units || ways.size() * 2 > mostWays)
+                return {};
+            const size_t count = ways.size();
+            for (size_t i = 0; i < count; ++i) {
+                ways.push_back(ways[i]);
+                ways[i].window.push_back({*units, -1});
+            }
+        } else if (const CharSet *units = unitClass(syntax, child, single);
+                   units && n.kind != Node::Kind::Group) {
+            for (Way &way : ways)
+                way.window.push_back({*units, -1});
+        } else {
+            return {};
+        }
+    }
+    std::vector<Window> windows;
+    for (Way &way : ways) {
+        if (way.window.size() > mostPlaces
+            || std::none_of(way.window.begin(), way.window.end(),
+                            [](const WindowPlace &place) { return place.same >= 0; }))
+            return {};
+        windows.push_back(std::move(way.window));
+    }
+    return windows;
+}
+
+bool holdsWide(const QString &literal)
+{
+    return std::any_of(literal.begin(), literal.end(), [](QChar c) { return c.unicode() >= 0x80; });
+}
+
+// What the search's scans need: whether an ASCII text is ruled out, and the classes of
+// units it scans for in the form that tests many at a time.
+void findScans(const Syntax &syntax, const std::vector<QString> &runs, const std::vector<int> &sets,
+               Program &program)
+{
+    Scans &scans = program.scans;
+    scans.needsWide = std::any_of(runs.begin(), runs.end(), holdsWide)
+        || std::any_of(sets.begin(), sets.end(),
+                       [&](int set) {
+                           const CharSet &units = syntax.sets[size_t(set)];
+                           return units.isEmpty() || units.ranges().front().first >= 0x80;
+                       })
+        || (!program.anyLiterals.empty()
+            && std::all_of(program.anyLiterals.begin(), program.anyLiterals.end(), holdsWide));
+    if (program.requiredSet >= 0 && program.firstKnown && !program.anchored) {
+        // A text without a unit of the required set has none a match starts with either
+        // when those are among them: the scan for a start rules it out alone.
+        CharSet both = program.first.set;
+        both.add(syntax.sets[size_t(program.requiredSet)]);
+        if (both.ranges() == syntax.sets[size_t(program.requiredSet)].ranges())
+            program.requiredSet = -1;
+    }
+    if (program.requiredSet >= 0)
+        scans.required = UnitScan(syntax.sets[size_t(program.requiredSet)]);
+    if (program.firstKnown && program.firstUnit < 0)
+        scans.first = UnitScan(program.first.set);
+    if (program.prefixSame && program.prefix.front().set >= 0 && program.prefix.size() <= 16)
+        scans.opening = UnitScan(program.sets[size_t(program.prefix.front().set)].set);
+    CharSet between;
+    scans.repeatedRun = repeatedRunOf(syntax, between);
+    if (scans.repeatedRun >= 0) {
+        scans.between = UnitScan(between);
+        if (!scans.between.usable())
+            scans.repeatedRun = -1;
+    }
+    scans.windows = windowsOf(syntax);
+    scans.wordRun = wordRunOf(syntax);
+    if (scans.wordRun > 0)
+        scans.wordUnits = UnitScan(CharSet::wordCharacters());
+    scans.inLine = literalsInLine(syntax);
+    if (!scans.inLine.empty()) {
+        CharSet breaks = CharSet::notLineTerminator();
+        breaks.invert();
+        scans.lineBreaks = UnitScan(breaks);
+    }
+    CharSet outside;
+    if (wholeRunOf(syntax, outside)) {
+        scans.outside = UnitScan(outside);
+        scans.wholeRun = scans.outside.usable() || outside.isEmpty();
+    }
+}
+
 } // namespace
 
 void compile(const Syntax &pattern, Program &program)
@@ -1163,6 +1403,7 @@ void compile(const Syntax &pattern, Program &program)
                    && opening.set == program.prefix.front().set;
            });
     lengths(syntax, program);
+    findScans(syntax, runs, sets, program);
     // Reading the pattern and each pass over the program: a step per node and instruction.
     program.compileSteps += qint64(pattern.nodes.size() + program.code.size());
 }

@@ -147,6 +147,10 @@ inline int nextStart(const Program &program, QStringView text, int start)
     const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
     const int size = int(text.size());
     if (program.firstUnit < 0) {
+        if (start >= size || program.first.contains(units[start]))
+            return start;
+        if (program.scans.first.usable())
+            return program.scans.first.find(units, start + 1, size);
         while (start < size && !program.first.contains(units[start]))
             ++start;
         return start;
@@ -689,6 +693,17 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
     if (size < program.minimumLength
         || (program.maximumLength >= 0 && size > program.maximumLength))
         return finish(Result::Failed);
+    if (program.scans.wholeRun) {
+        const UnitScan &outside = program.scans.outside;
+        const int at = outside.usable() ? outside.find(units, 0, size) : size;
+        m_steps -= at / 16 + 1;
+        return finish(at == size ? Result::Matched : Result::Failed);
+    }
+    if (program.scans.wordRun > 0) {
+        const int at = program.scans.wordUnits.findRun(units, 0, size, program.scans.wordRun);
+        m_steps -= size / 16 + 1;
+        return finish(at < size ? Result::Matched : Result::Failed);
+    }
     if (program.anchored) {
         if (program.firstKnown && (size == 0 || !program.first.contains(units[0])))
             return finish(Result::Failed);
@@ -708,26 +723,40 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
     }
 
     if (!program.anyLiterals.empty()) {
-        bool holdsOne = false;
-        for (const QString &literal : program.anyLiterals) {
-            m_steps -= size / 16 + 1;
-            if (m_steps < 0)
-                return finish(Result::OutOfSteps);
-            if (findLiteral(text, literal) >= 0) {
-                holdsOne = true;
-                break;
-            }
-        }
-        if (!holdsOne)
+        m_steps -= size / 16 + 1;
+        if (m_steps < 0)
+            return finish(Result::OutOfSteps);
+        if (!holdsAny(text, program.anyLiterals))
             return finish(Result::Failed);
         if (program.pureAlternatives)
             return finish(Result::Matched);
+    }
+    if (program.scans.repeatedRun >= 0) {
+        const std::optional<bool> found
+            = holdsRepeatedRun(text, program.scans.between,
+                               program.sets[size_t(program.scans.repeatedRun)], m_steps, stop);
+        m_stopped = !found;
+        return finish(found.value_or(false) ? Result::Matched : Result::Failed);
+    }
+    if (!program.scans.windows.empty()) {
+        const bool found = holdsWindow(text, program.scans.windows, m_steps);
+        return finish(found ? Result::Matched : Result::Failed);
+    }
+    // What the literals leave is answered by scanning for them within a line.
+    if (!program.scans.inLine.empty()) {
+        m_steps -= qint64(program.scans.inLine.size()) * (size / 16 + 1);
+        if (m_steps < 0)
+            return finish(Result::OutOfSteps);
+        const bool found = holdsInOneLine(text, program.scans.inLine, program.scans.lineBreaks);
+        return finish(found ? Result::Matched : Result::Failed);
     }
 
     if (program.requiredSet >= 0) {
         const MatchSet &set = program.sets[size_t(program.requiredSet)];
         const char16_t *from = reinterpret_cast<const char16_t *>(text.utf16());
         int at = 0;
+        if (program.scans.required.usable())
+            at = program.scans.required.find(from, 0, size);
         while (at < size && !set.contains(from[at]))
             ++at;
         m_steps -= at / 16 + 1;
@@ -761,6 +790,8 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
         const Program::Opening only = program.prefixSame ? program.prefix.front()
                                                          : Program::Opening();
         int start = from;
+        if (program.scans.opening.usable())
+            start = program.scans.opening.findRun(units, from, size, length);
         while (start + length <= size) {
             int failing = -1;
             if (program.prefixSame) {

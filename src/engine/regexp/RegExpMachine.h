@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RegExpScan.h"
 #include "RegExpSyntax.h"
 
 #include <QStringView>
@@ -150,6 +151,7 @@ struct Program
     // No match is shorter; one that spans the whole text is no longer, when bounded.
     int minimumLength = 0;
     int maximumLength = -1;
+    Scans scans;
 };
 
 void compile(const Syntax &syntax, Program &program);

@@ -27,10 +27,12 @@ bool appendAsciiLower(QString &out, const QString &text)
 
 } // namespace
 
-void SearchTexts::appendLowered(QString &out, const QString &field)
+bool SearchTexts::appendLowered(QString &out, const QString &field)
 {
     // Field by field, as JavaScript lower-cases: a lower-case form may be longer than its
     // capital, and a sigma's depends on where it stands in its own field.
-    if (!appendAsciiLower(out, field))
-        out += jsLowerCase(field);
+    if (appendAsciiLower(out, field))
+        return true;
+    out += jsLowerCase(field);
+    return false;
 }

@@ -19,8 +19,9 @@ public:
     // bio, Twitter handle).
     static constexpr int count = 3;
 
-    // Appends field lower-cased to out.
-    static void appendLowered(QString &out, const QString &field);
+    // Appends field lower-cased to out; true when it is all ASCII (false may also be
+    // said of an ASCII one).
+    static bool appendLowered(QString &out, const QString &field);
 
     // Goes up whenever a record's searched texts, or what a session's texts depend on,
     // change, on any thread: whoever copies texts can tell at no cost that they may be stale.

@@ -28,7 +28,9 @@ void appendLowered(SearchFilter::Fields &fields, const QString &field)
 {
     if (!fields.ends.isEmpty())
         fields.joined += SearchTexts::separator;
-    SearchTexts::appendLowered(fields.joined, field);
+    const qsizetype i = fields.ends.size();
+    if (SearchTexts::appendLowered(fields.joined, field) && i < 64)
+        fields.ascii |= quint64(1) << i;
     fields.ends.append(fields.joined.size());
 }
 
@@ -127,7 +129,8 @@ SearchFilter::Found SearchFilter::byPattern(const Fields &fields, qsizetype firs
     for (qsizetype i = first; i < fields.ends.size(); ++i) {
         const qint64 given = std::min(steps, cap);
         qint64 rest = given;
-        const EcmaRegExp::Outcome outcome = m_regExp->search(fields.field(i), rest, stop);
+        const EcmaRegExp::Outcome outcome
+            = m_regExp->search(fields.field(i), rest, stop, fields.units(i));
         steps -= given - rest;
         switch (outcome) {
         case EcmaRegExp::Outcome::Match:
@@ -147,12 +150,13 @@ SearchFilter::Found SearchFilter::byPattern(const Fields &fields, qsizetype firs
     return left ? Found::Later : Found::No;
 }
 
-SearchFilter::Found SearchFilter::byPatternAlone(QStringView field, qint64 &steps,
-                                                 const std::atomic<bool> *stop,
+SearchFilter::Found SearchFilter::byPatternAlone(const Fields &fields, qsizetype i,
+                                                 qint64 &steps, const std::atomic<bool> *stop,
                                                  int &asText) const
 {
+    const QStringView field = fields.field(i);
     qint64 rest = steps;
-    const EcmaRegExp::Outcome outcome = m_regExp->search(field, rest, stop);
+    const EcmaRegExp::Outcome outcome = m_regExp->search(field, rest, stop, fields.units(i));
     steps = rest;
     switch (outcome) {
     case EcmaRegExp::Outcome::Match:
@@ -195,7 +199,7 @@ bool SearchFilter::accepts(const QVariant &item) const
         return found == Found::Yes;
     int asText = 0;
     for (const qsizetype i : later) {
-        if (byPatternAlone(fields.field(i), steps, nullptr, asText) == Found::Yes)
+        if (byPatternAlone(fields, i, steps, nullptr, asText) == Found::Yes)
             return true;
     }
     return false;
@@ -238,8 +242,8 @@ SearchFilter::run(const std::shared_ptr<const SearchFilter> &search, const Table
             // in order, and those it does not cover are searched as plain text.
             for (const auto &[record, fields] : later) {
                 for (const qsizetype i : fields) {
-                    const Found found = search->byPatternAlone(
-                        table.fields[record].field(i), steps, stop, verdicts->m_fieldsAsText);
+                    const Found found = search->byPatternAlone(table.fields[record], i, steps,
+                                                               stop, verdicts->m_fieldsAsText);
                     if (found == Found::Stopped)
                         return nullptr;
                     if (found == Found::Yes) {

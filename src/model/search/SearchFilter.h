@@ -48,6 +48,14 @@ public:
     {
         QString joined;
         QVarLengthArray<qsizetype, 6> ends;
+        // Bit i: field i is all ASCII, which rules out a pattern that needs more at no cost.
+        quint64 ascii = 0;
+
+        EcmaRegExp::Units units(qsizetype i) const
+        {
+            return i < 64 && (ascii >> i) & 1 ? EcmaRegExp::Units::Ascii
+                                              : EcmaRegExp::Units::Unknown;
+        }
 
         QStringView field(qsizetype i) const
         {
@@ -118,8 +126,8 @@ private:
                     const std::atomic<bool> *stop, std::vector<qsizetype> *later) const;
     // A field left for later, given what steps are left; searched as plain text when they
     // are not enough, which asText counts.
-    Found byPatternAlone(QStringView field, qint64 &steps, const std::atomic<bool> *stop,
-                         int &asText) const;
+    Found byPatternAlone(const Fields &fields, qsizetype i, qint64 &steps,
+                         const std::atomic<bool> *stop, int &asText) const;
     bool byText(const Fields &fields) const;
 
     Records m_records;
