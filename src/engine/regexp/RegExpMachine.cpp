@@ -39,22 +39,6 @@ void clearBit(std::vector<uint64_t> &bits, size_t index)
     bits[index >> 6] &= ~(uint64_t(1) << (index & 63));
 }
 
-// The first set bit in [from, limit), or limit: a word at a time.
-size_t nextSetBit(const std::vector<uint64_t> &bits, size_t from, size_t limit)
-{
-    if (from >= limit)
-        return limit;
-    size_t word = from >> 6;
-    uint64_t current = bits[word] & (~uint64_t(0) << (from & 63));
-    const size_t lastWord = (limit - 1) >> 6;
-    while (!current) {
-        if (++word > lastWord)
-            return limit;
-        current = bits[word];
-    }
-    return std::min(limit, (word << 6) + size_t(__builtin_ctzll(current)));
-}
-
 // Sets the bits [from, to).
 void setBits(std::vector<uint64_t> &bits, size_t from, size_t to)
 {
@@ -252,14 +236,31 @@ Q_ALWAYS_INLINE Machine::Step Machine::star(const Instruction &in, int &pc, int 
         // Each position of the run is a state of this instruction: one reached before has
         // been tried from already, with every exit below it. The run goes no further than
         // the first such; the states of one instruction are side by side in the memo.
+        // The marks are read a word at a time along the run, never past its end: a short
+        // run in a long text costs its own length, not the text's.
         const size_t base = size_t(slot) * m_memoStates;
-        const int known
-            = int(nextSetBit(m_visited, base + size_t(pos) + 1, base + size_t(size) + 1) - base);
-        while (end < size && end + 1 < known && set.contains(text[end]))
-            ++end;
-        if (end + 1 == known && end < size && set.contains(text[end])) {
-            ++end;
-            seen = true;
+        size_t state = base + size_t(pos) + 1; // of the place after text[end]
+        while (end < size) {
+            const uint64_t marks = m_visited[state >> 6] >> (state & 63);
+            const int chunk = std::min(int(64 - (state & 63)), size - end);
+            int taken = 0;
+            if (!marks) {
+                while (taken < chunk && set.contains(text[end + taken]))
+                    ++taken;
+            } else {
+                while (taken < chunk && set.contains(text[end + taken])) {
+                    if ((marks >> taken) & 1) {
+                        seen = true;
+                        ++taken;
+                        break;
+                    }
+                    ++taken;
+                }
+            }
+            end += taken;
+            state += size_t(taken);
+            if (seen || taken < chunk)
+                break;
         }
         setBits(m_visited, base + size_t(pos) + 1, base + size_t(end) + 1);
     } else {
