@@ -1163,6 +1163,7 @@ void compile(const Syntax &pattern, Program &program)
                    && opening.set == program.prefix.front().set;
            });
     lengths(syntax, program);
+    specialise(program);
     // Reading the pattern and each pass over the program: a step per node and instruction.
     program.compileSteps += qint64(pattern.nodes.size() + program.code.size());
 }

@@ -149,6 +149,41 @@ inline int nextStart(const Program &program, QStringView text, int start)
 
 } // namespace
 
+void specialise(Program &program)
+{
+    std::vector<Instruction> &code = program.code;
+    const auto remembered = [&](size_t pc) { return program.memoSlot[pc] >= 0; };
+    const auto oneUnit = [](const Instruction &in) {
+        return (in.op == Op::Char || in.op == Op::Set) && in.b == 0;
+    };
+    for (size_t pc = 0; pc + 2 < code.size(); ++pc) {
+        Instruction &in = code[pc];
+        const Instruction &unit = code[pc + 1];
+        const Instruction &after = code[pc + 2];
+        if (in.op == Op::Save && in.a % 2 == 0 && oneUnit(unit) && !unit.backward
+            && after.op == Op::Save && after.a == in.a + 1 && !remembered(pc + 1)
+            && !remembered(pc + 2)) {
+            // A unit as -1 - unit, a set as its index.
+            in = {Op::Capture, false, in.counted, in.a, unit.op == Op::Char ? -1 - unit.a : unit.a};
+            continue;
+        }
+        // Split, EmptyMark r, one unit, EmptyCheck r: a unit taken is never an empty
+        // iteration, so the way in goes past the mark and the unit past the check.
+        if (in.op == Op::Split && pc + 3 < code.size()) {
+            const Instruction &mark = code[pc + 1];
+            const Instruction &body = code[pc + 2];
+            const Instruction &check = code[pc + 3];
+            const int32_t into = int32_t(pc + 1);
+            if (mark.op == Op::EmptyMark && oneUnit(body) && check.op == Op::EmptyCheck
+                && check.a == mark.a && !remembered(pc + 1) && !remembered(pc + 3)
+                && (in.a == into || in.b == into)) {
+                (in.a == into ? in.a : in.b) = into + 1;
+                code[pc + 2].b = 1;
+            }
+        }
+    }
+}
+
 Q_ALWAYS_INLINE bool Machine::setRegister(int index, int32_t value)
 {
     // With no choice left to go back to, the value before needs no keeping: a start that
@@ -263,11 +298,17 @@ Q_ALWAYS_INLINE Machine::Step Machine::star(const Instruction &in, int &pc, int 
                 break;
         }
         setBits(m_visited, base + size_t(pos) + 1, base + size_t(end) + 1);
+        m_steps -= end - pos;
+    } else if (in.a == m_run.set && pos >= m_run.from && pos <= m_run.end) {
+        // Inside the run read last: it ends where that one did. Starts one after another
+        // inside a word read the word once, not once each.
+        end = m_run.end;
     } else {
         while (end < size && set.contains(text[end]))
             ++end;
+        m_steps -= end - pos;
+        m_run = {in.a, pos, end};
     }
-    m_steps -= end - pos;
     if (in.b) {
         if (seen)
             return Step::Fail;
@@ -384,16 +425,16 @@ Q_ALWAYS_INLINE Machine::Step Machine::execute(int &pc, int &pos, const View &vi
     const int size = view.size;
     // Registers that only captures read need no keeping while the memo runs: without
     // back-references nothing reads them. Empty checks in counted bodies still do.
-    const bool keepEmpty = !m_memo || in.counted;
+    const auto keepEmpty = [&] { return !m_memo || in.counted; };
     switch (in.op) {
     case Op::Char:
         if (!in.backward) {
             if (pos < size && text[pos] == char16_t(in.a)) {
-                ++pos, ++pc;
+                ++pos, pc += 1 + in.b;
                 return Step::Next;
             }
         } else if (pos > 0 && text[pos - 1] == char16_t(in.a)) {
-            --pos, ++pc;
+            --pos, pc += 1 + in.b;
             return Step::Next;
         }
         return Step::Fail;
@@ -401,15 +442,24 @@ Q_ALWAYS_INLINE Machine::Step Machine::execute(int &pc, int &pos, const View &vi
         const MatchSet &set = program.sets[size_t(in.a)];
         if (!in.backward) {
             if (pos < size && set.contains(text[pos])) {
-                ++pos, ++pc;
+                ++pos, pc += 1 + in.b;
                 return Step::Next;
             }
         } else if (pos > 0 && set.contains(text[pos - 1])) {
-            --pos, ++pc;
+            --pos, pc += 1 + in.b;
             return Step::Next;
         }
         return Step::Fail;
     }
+    case Op::Capture:
+        if (pos >= size
+            || (in.b < 0 ? text[pos] != char16_t(-1 - in.b)
+                         : !program.sets[size_t(in.b)].contains(text[pos])))
+            return Step::Fail;
+        if (!m_memo && (!setRegister(in.a, pos) || !setRegister(in.a + 1, pos + 1)))
+            return Step::OutOfSteps;
+        ++pos, pc += 3;
+        return Step::Next;
     case Op::Jump:
         pc = in.a;
         return Step::Next;
@@ -424,7 +474,7 @@ Q_ALWAYS_INLINE Machine::Step Machine::execute(int &pc, int &pos, const View &vi
         ++pc;
         return Step::Next;
     case Op::EmptyMark:
-        if (keepEmpty && !setRegister(in.a, pos))
+        if (keepEmpty() && !setRegister(in.a, pos))
             return Step::OutOfSteps;
         ++pc;
         return Step::Next;
@@ -439,7 +489,7 @@ Q_ALWAYS_INLINE Machine::Step Machine::execute(int &pc, int &pos, const View &vi
         ++pc;
         return Step::Next;
     case Op::EmptyCheck:
-        if (keepEmpty && m_registers[size_t(in.a)] == pos)
+        if (keepEmpty() && m_registers[size_t(in.a)] == pos)
             return Step::Fail;
         ++pc;
         return Step::Next;
@@ -519,6 +569,7 @@ Q_ALWAYS_INLINE Machine::Step Machine::execute(int &pc, int &pos, const View &vi
     case Op::Star:
         return star(in, pc, pos, view);
     }
+    Q_UNREACHABLE();
     return Step::Fail;
 }
 
@@ -803,6 +854,7 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
             m_succeeded.assign(words, 0);
     }
     m_scans.assign(program.looks.size(), LookScan());
+    m_run = RunRead();
     m_registers.assign(size_t(program.registers), -1);
     m_stack.clear();
     m_trail.clear();
@@ -845,8 +897,10 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
             m_steps -= qint64(program.prefix.size()) + 1 + skipped / 8;
             return finish(Result::Matched);
         }
-        if (m_freshStarts)
-            std::fill(m_registers.begin(), m_registers.end(), -1);
+        if (m_freshStarts) {
+            for (int32_t &value : m_registers)
+                value = -1;
+        }
         const Result result = run(0, start);
         if (result != Result::Failed)
             return finish(result);

@@ -4,6 +4,7 @@
 
 #include <QStringView>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -46,6 +47,9 @@ enum class Op : uint8_t {
     // An alternation of literals: each that stands at the place is a way on, tried in
     // the order of the alternatives.
     Literals,
+    // A capture of one unit, forward: Save a, the Char or Set, Save a + 1 in one step (b:
+    // the set, or -1 - the unit); the three stay behind it, for anything that leads into them.
+    Capture,
 };
 
 struct Instruction
@@ -54,7 +58,7 @@ struct Instruction
     bool backward = false;
     bool counted = false; // inside the body of a counted loop
     int32_t a = 0;
-    int32_t b = 0;
+    int32_t b = 0; // of Char and Set: instructions to pass over after the unit, as a rule 0
 };
 
 struct MatchSet
@@ -153,6 +157,10 @@ struct Program
 };
 
 void compile(const Syntax &syntax, Program &program);
+// Rewrites common shapes of a compiled program into fewer steps, once every analysis of
+// it is done: one-unit captures into Capture, and the empty checks around an optional
+// single unit, which can never fail, out of its way.
+void specialise(Program &program);
 
 class Machine
 {
@@ -176,7 +184,8 @@ private:
         bool inLook;
     };
 
-    struct Frame
+    // Sixteen bytes, so that counting frames is a shift, not a division.
+    struct alignas(16) Frame
     {
         int32_t pc; // -1: an undo record for register aux; below: backing off a Star
         int32_t pos;
@@ -239,7 +248,37 @@ private:
         int literalAt = 0; // the literal's first place from literalFrom, past the end if none
     };
     std::vector<LookScan> m_scans;
-    std::vector<Frame> m_stack;
+    // The last greedy run read without the memo: of which set, from where, to where.
+    struct RunRead
+    {
+        int set = -1;
+        int from = 0;
+        int end = 0;
+    };
+    RunRead m_run;
+    // The frames, with their count held beside them rather than worked out from two
+    // pointers: the run loop reads it at almost every step.
+    class Frames
+    {
+    public:
+        size_t size() const { return m_size; }
+        void clear() { m_size = 0; }
+        Frame &back() { return m_frames[m_size - 1]; }
+        Frame &operator[](size_t i) { return m_frames[i]; }
+        void pop_back() { --m_size; }
+        void resize(size_t size) { m_size = size; } // only ever to fewer
+        void push_back(const Frame &frame)
+        {
+            if (Q_UNLIKELY(m_size == m_frames.size()))
+                m_frames.resize(std::max<size_t>(64, 2 * m_frames.size()));
+            m_frames[m_size++] = frame;
+        }
+
+    private:
+        std::vector<Frame> m_frames;
+        size_t m_size = 0;
+    };
+    Frames m_stack;
     std::vector<LookRun> m_lookRuns; // a stack of our own, however deep they nest
     std::vector<std::pair<int, int>> m_ends; // scratch: alternatives and where they end
     std::vector<int32_t> m_registers;
