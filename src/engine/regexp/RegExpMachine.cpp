@@ -642,8 +642,9 @@ Machine::Result Machine::succeeded(const Bases &bases)
 
 // Runs the program from pc at pos until it matches or every choice since has failed.
 // The body of a look-around runs in the same loop, on a stack of runs of our own.
-Machine::Result Machine::run(int pc, int pos)
+Machine::Result Machine::run(int pc, int pos, bool starts)
 {
+    int start = pos;
     const Bases root{m_stack.size(), m_trail.size(), m_log.size(), false};
     const View view{m_program->code.data(), reinterpret_cast<const char16_t *>(m_text.utf16()),
                     int(m_text.size()), m_memo && m_program->hasLookArounds};
@@ -694,8 +695,15 @@ Machine::Result Machine::run(int pc, int pos)
         // Failing: back to the latest choice, out of as many look-arounds as have none left.
         while (!backtrack(pc, pos, *bases, view)) {
             failed(*bases);
-            if (m_lookRuns.empty())
-                return Result::Failed;
+            if (m_lookRuns.empty()) {
+                start = starts ? nextCandidate(start + 1) : -1;
+                if (start < 0)
+                    return Result::Failed;
+                freshStart();
+                pc = 0;
+                pos = start;
+                break;
+            }
             const LookRun ended = m_lookRuns.back();
             m_lookRuns.pop_back();
             bases = inner();
@@ -864,49 +872,71 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
     m_freshStarts = program.registers <= 16;
     if (program.anchored)
         return finish(run(0, 0));
-    // A program that opens with a word boundary can only start where the boundary holds.
-    const MatchSet *leadingRun
-        = program.leadingRun >= 0 ? &program.sets[size_t(program.leadingRun)] : nullptr;
-    int skipped = from;
-    for (int start = from; start <= size; ++start) {
+    // Starts are tried one after another in one run: only where the units a match opens
+    // with stand, not inside a leading greedy run, and, for a program that opens with a
+    // word boundary, only where the boundary holds.
+    m_leadingRun = program.leadingRun >= 0 ? &program.sets[size_t(program.leadingRun)] : nullptr;
+    m_boundaryFirst = boundaryFirst;
+    m_wantBoundary = opening == Op::WordBoundary;
+    m_skipped = from;
+    const int start = nextCandidate(from);
+    if (start >= 0) {
+        if (program.prefixIsMatch) {
+            // What the program would have spent: a step for each unit and the match.
+            m_steps -= qint64(program.prefix.size()) + 1 + m_skipped / 8;
+            return finish(Result::Matched);
+        }
+        freshStart();
+        const Result result = run(0, start, true);
+        if (result != Result::Failed)
+            return finish(result);
+    }
+    m_steps -= m_skipped / 8;
+    return finish(m_steps < 0 ? Result::OutOfSteps : Result::Failed);
+}
+
+// The first place from start on where a match may start, or -1: what the units there and
+// around rule out, without running the program.
+int Machine::nextCandidate(int start)
+{
+    const Program &program = *m_program;
+    const char16_t *units = reinterpret_cast<const char16_t *>(m_text.utf16());
+    const int size = int(m_text.size());
+    for (; start <= size; ++start) {
         if (program.firstKnown) {
-            const int next = nextStart(program, text, start);
-            skipped += next - start;
+            const int next = nextStart(program, m_text, start);
+            m_skipped += next - start;
             start = next;
             if (start >= size)
-                break;
+                return -1;
         }
-        if (leadingRun && start > 0 && leadingRun->contains(units[start - 1])) {
-            ++skipped;
+        if (m_leadingRun && start > 0 && m_leadingRun->contains(units[start - 1])) {
+            ++m_skipped;
             continue;
         }
-        if (boundaryFirst) {
+        if (m_boundaryFirst) {
             const bool before = start > 0 && isWordUnit(units[start - 1]);
             const bool after = start < size && isWordUnit(units[start]);
-            if ((before != after) != (opening == Op::WordBoundary)) {
-                ++skipped;
+            if ((before != after) != m_wantBoundary) {
+                ++m_skipped;
                 continue;
             }
         }
         if (!opens(program, units, size, start)) {
-            ++skipped;
+            ++m_skipped;
             continue;
         }
-        if (program.prefixIsMatch) {
-            // What the program would have spent: a step for each unit and the match.
-            m_steps -= qint64(program.prefix.size()) + 1 + skipped / 8;
-            return finish(Result::Matched);
-        }
-        if (m_freshStarts) {
-            for (int32_t &value : m_registers)
-                value = -1;
-        }
-        const Result result = run(0, start);
-        if (result != Result::Failed)
-            return finish(result);
+        return start;
     }
-    m_steps -= skipped / 8;
-    return finish(m_steps < 0 ? Result::OutOfSteps : Result::Failed);
+    return -1;
+}
+
+void Machine::freshStart()
+{
+    if (m_freshStarts) {
+        for (int32_t &value : m_registers)
+            value = -1;
+    }
 }
 
 } // namespace regexp

@@ -200,7 +200,11 @@ private:
         int pos;
     };
 
-    Result run(int pc, int pos);
+    // With starts, a start that fails is followed by the next place nextCandidate() gives,
+    // in the same run.
+    Result run(int pc, int pos, bool starts = false);
+    int nextCandidate(int start);
+    void freshStart();
     // What every step reads, held where the compiler keeps it in registers.
     struct View
     {
@@ -232,6 +236,10 @@ private:
     const std::atomic<bool> *m_stop = nullptr;
     bool m_stopped = false;
     bool m_freshStarts = false;
+    const MatchSet *m_leadingRun = nullptr;
+    bool m_boundaryFirst = false;
+    bool m_wantBoundary = false;
+    qint64 m_skipped = 0; // places ruled out without running the program
     qint64 m_undoAbove = -1; // a register set with no more frames than this keeps no undo
     bool m_memo = false;
     const int *m_memoIndex = nullptr;
