@@ -149,6 +149,95 @@ inline int nextStart(const Program &program, QStringView text, int start)
 
 } // namespace
 
+namespace {
+
+// The distances from a match's start at which the back-reference to the one-unit capture
+// the program opens with is read, on every way to success; none when that is not so.
+std::vector<int> repeatedDistances(const Program &program)
+{
+    constexpr int farthest = 16;
+    constexpr size_t mostStates = 256;
+    const std::vector<Instruction> &code = program.code;
+    if (code.empty() || code.front().op != Op::Capture || code.front().a != 0)
+        return {};
+    // Whether a group is only ever captured by Capture (the Saves behind one included).
+    const auto oneUnitGroup = [&](int group) {
+        const int first = 2 * (group - 1);
+        for (size_t pc = 0; pc < code.size(); ++pc) {
+            const Instruction &in = code[pc];
+            const bool behind = (pc >= 1 && code[pc - 1].op == Op::Capture && code[pc - 1].a == first)
+                || (pc >= 2 && code[pc - 2].op == Op::Capture && code[pc - 2].a == first);
+            if ((in.op == Op::Save && (in.a == first || in.a == first + 1) && !behind)
+                || (in.op == Op::ResetGroups && in.a <= first + 1 && first < in.a + in.b))
+                return false;
+        }
+        return true;
+    };
+    std::vector<int> distances;
+    std::vector<std::pair<int, int>> work{{3, 1}}; // (instruction, units from the start)
+    std::vector<std::pair<int, int>> seen;
+    while (!work.empty()) {
+        const auto [pc, at] = work.back();
+        work.pop_back();
+        if (at > farthest || seen.size() >= mostStates)
+            return {};
+        if (std::find(seen.begin(), seen.end(), std::pair(pc, at)) != seen.end())
+            continue;
+        seen.emplace_back(pc, at);
+        const Instruction &in = code[size_t(pc)];
+        if (in.backward)
+            return {};
+        switch (in.op) {
+        case Op::Char:
+        case Op::Set:
+            work.emplace_back(pc + 1 + in.b, at + 1);
+            break;
+        case Op::Capture:
+            if (in.a == 0)
+                return {};
+            work.emplace_back(pc + 3, at + 1);
+            break;
+        case Op::Save:
+        case Op::EmptyMark:
+            if (in.op == Op::Save && in.a < 2)
+                return {};
+            work.emplace_back(pc + 1, at);
+            break;
+        case Op::EmptyCheck:
+        case Op::LineStart:
+        case Op::LineEnd:
+        case Op::WordBoundary:
+        case Op::NotWordBoundary:
+            work.emplace_back(pc + 1, at);
+            break;
+        case Op::Jump:
+            work.emplace_back(in.a, at);
+            break;
+        case Op::Split:
+            work.emplace_back(in.a, at);
+            work.emplace_back(in.b, at);
+            break;
+        case Op::BackReference:
+            if (in.a == 1) {
+                if (std::find(distances.begin(), distances.end(), at) == distances.end())
+                    distances.push_back(at);
+                break;
+            }
+            // Another group of one unit: it reads one, or none while the group is unset.
+            if (!oneUnitGroup(in.a))
+                return {};
+            work.emplace_back(pc + 1, at + 1);
+            work.emplace_back(pc + 1, at);
+            break;
+        default: // success without the back-reference, or what is not followed
+            return {};
+        }
+    }
+    return distances;
+}
+
+} // namespace
+
 void specialise(Program &program)
 {
     std::vector<Instruction> &code = program.code;
@@ -182,6 +271,7 @@ void specialise(Program &program)
             }
         }
     }
+    program.repeatedAt = repeatedDistances(program);
 }
 
 Q_ALWAYS_INLINE bool Machine::setRegister(int index, int32_t value)
@@ -902,7 +992,25 @@ int Machine::nextCandidate(int start)
     const Program &program = *m_program;
     const char16_t *units = reinterpret_cast<const char16_t *>(m_text.utf16());
     const int size = int(m_text.size());
+    const int *distances = program.repeatedAt.data();
+    const size_t distanceCount = program.repeatedAt.size();
     for (; start <= size; ++start) {
+        if (distanceCount) {
+            // The likeliest to rule a start out, and the cheapest: scanned for first.
+            const int from = start;
+            for (; start < size; ++start) {
+                const char16_t unit = units[start];
+                size_t i = 0;
+                while (i < distanceCount
+                       && (start + distances[i] >= size || units[start + distances[i]] != unit))
+                    ++i;
+                if (i < distanceCount)
+                    break;
+            }
+            m_skipped += start - from;
+            if (start >= size)
+                return -1;
+        }
         if (program.firstKnown) {
             const int next = nextStart(program, m_text, start);
             m_skipped += next - start;

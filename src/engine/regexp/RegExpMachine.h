@@ -154,6 +154,10 @@ struct Program
     // No match is shorter; one that spans the whole text is no longer, when bounded.
     int minimumLength = 0;
     int maximumLength = -1;
+    // When every match opens with a capture of one unit that a back-reference reads at
+    // one of a few distances from the start, as in (.)(.).?\2\1: those distances. A start
+    // whose unit stands at none of them cannot match.
+    std::vector<int> repeatedAt;
 };
 
 void compile(const Syntax &syntax, Program &program);
