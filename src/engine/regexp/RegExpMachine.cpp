@@ -151,15 +151,28 @@ inline int nextStart(const Program &program, QStringView text, int start)
 
 namespace {
 
-// The distances from a match's start at which the back-reference to the one-unit capture
-// the program opens with is read, on every way to success; none when that is not so.
-std::vector<int> repeatedDistances(const Program &program)
+// The distances from the end of the first group, which every match opens with, at which
+// a back-reference to it is read, on every way to success; none when that is not so. The
+// group is one unit, or a greedy run of a set that nothing after it can take from, whose
+// set is then run.
+std::vector<int> repeatedDistances(const Program &program, int &run)
 {
     constexpr int farthest = 16;
     constexpr size_t mostStates = 256;
     const std::vector<Instruction> &code = program.code;
-    if (code.empty() || code.front().op != Op::Capture || code.front().a != 0)
+    run = -1;
+    int after = 0;
+    if (!code.empty() && code.front().op == Op::Capture && code.front().a == 0) {
+        after = 3;
+    } else if (code.size() > 4 && code[0].op == Op::Save && code[0].a == 0
+               && code[1].op == Op::Set && !code[1].backward && code[1].b == 0
+               && code[2].op == Op::Star && code[2].a == code[1].a && code[2].b
+               && code[3].op == Op::Save && code[3].a == 1) {
+        after = 4;
+        run = code[1].a;
+    } else {
         return {};
+    }
     // Whether a group is only ever captured by Capture (the Saves behind one included).
     const auto oneUnitGroup = [&](int group) {
         const int first = 2 * (group - 1);
@@ -174,7 +187,7 @@ std::vector<int> repeatedDistances(const Program &program)
         return true;
     };
     std::vector<int> distances;
-    std::vector<std::pair<int, int>> work{{3, 1}}; // (instruction, units from the start)
+    std::vector<std::pair<int, int>> work{{after, 0}}; // (instruction, units from the end)
     std::vector<std::pair<int, int>> seen;
     while (!work.empty()) {
         const auto [pc, at] = work.back();
@@ -271,7 +284,7 @@ void specialise(Program &program)
             }
         }
     }
-    program.repeatedAt = repeatedDistances(program);
+    program.repeatedAt = repeatedDistances(program, program.repeatedRun);
 }
 
 Q_ALWAYS_INLINE bool Machine::setRegister(int index, int32_t value)
@@ -953,6 +966,7 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
     }
     m_scans.assign(program.looks.size(), LookScan());
     m_run = RunRead();
+    m_groupRun = RunRead();
     m_registers.assign(size_t(program.registers), -1);
     m_stack.clear();
     m_trail.clear();
@@ -992,17 +1006,33 @@ int Machine::nextCandidate(int start)
     const Program &program = *m_program;
     const char16_t *units = reinterpret_cast<const char16_t *>(m_text.utf16());
     const int size = int(m_text.size());
+    const MatchSet *run
+        = program.repeatedRun >= 0 ? &program.sets[size_t(program.repeatedRun)] : nullptr;
     const int *distances = program.repeatedAt.data();
     const size_t distanceCount = program.repeatedAt.size();
     for (; start <= size; ++start) {
         if (distanceCount) {
-            // The likeliest to rule a start out, and the cheapest: scanned for first.
+            // The likeliest to rule a start out, and the cheapest: scanned for first. The
+            // group's first unit must stand again where the back-reference reads it.
             const int from = start;
             for (; start < size; ++start) {
                 const char16_t unit = units[start];
+                int end = start + 1;
+                if (run) {
+                    if (!run->contains(unit))
+                        continue;
+                    // Every start inside a run ends its group where the run ends.
+                    if (start < m_groupRun.from || start >= m_groupRun.end) {
+                        end = start + 1;
+                        while (end < size && run->contains(units[end]))
+                            ++end;
+                        m_groupRun = {program.repeatedRun, start, end};
+                    }
+                    end = m_groupRun.end;
+                }
                 size_t i = 0;
                 while (i < distanceCount
-                       && (start + distances[i] >= size || units[start + distances[i]] != unit))
+                       && (end + distances[i] >= size || units[end + distances[i]] != unit))
                     ++i;
                 if (i < distanceCount)
                     break;

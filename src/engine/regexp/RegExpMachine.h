@@ -154,10 +154,12 @@ struct Program
     // No match is shorter; one that spans the whole text is no longer, when bounded.
     int minimumLength = 0;
     int maximumLength = -1;
-    // When every match opens with a capture of one unit that a back-reference reads at
-    // one of a few distances from the start, as in (.)(.).?\2\1: those distances. A start
-    // whose unit stands at none of them cannot match.
+    // When every match opens with a group that a back-reference reads at one of a few
+    // distances from the group's end, as in (.)(.).?\2\1 and (\w+)\s\1: those distances.
+    // A start whose unit stands at none of them cannot match. The group is one unit, or
+    // a greedy run of the set repeatedRun that ends where the run of it ends.
     std::vector<int> repeatedAt;
+    int repeatedRun = -1;
 };
 
 void compile(const Syntax &syntax, Program &program);
@@ -268,6 +270,7 @@ private:
         int end = 0;
     };
     RunRead m_run;
+    RunRead m_groupRun; // the run the opening group of repeatedRun was last found in
     // The frames, with their count held beside them rather than worked out from two
     // pointers: the run loop reads it at almost every step.
     class Frames
