@@ -110,6 +110,59 @@ inline bool sameUnits(const char16_t *a, const char16_t *b, int length)
     return true;
 }
 
+// The first place from from on, below limit, whose unit is not in set, or limit.
+inline int runEnd(const MatchSet &set, const char16_t *text, int from, int limit)
+{
+#if defined(__SSE2__)
+    if (set.rangeCount > 0 && from + 8 <= limit) {
+        // A unit is in [first, last] when unit - first, without sign, is at most
+        // last - first: a saturating subtraction of the one from the other gives 0.
+        __m128i firsts[MatchSet::mostRanges];
+        __m128i widths[MatchSet::mostRanges];
+        for (int i = 0; i < set.rangeCount; ++i) {
+            firsts[i] = _mm_set1_epi16(short(set.rangeFirst[i]));
+            widths[i] = _mm_set1_epi16(short(set.rangeLast[i] - set.rangeFirst[i]));
+        }
+        const __m128i zero = _mm_setzero_si128();
+        for (; from + 8 <= limit; from += 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + from));
+            __m128i in = zero;
+            for (int i = 0; i < set.rangeCount; ++i) {
+                const __m128i over = _mm_subs_epu16(_mm_sub_epi16(units, firsts[i]), widths[i]);
+                in = _mm_or_si128(in, _mm_cmpeq_epi16(over, zero));
+            }
+            // Lanes that leave the run: outside every range, or inside one when the
+            // ranges are what the set leaves out.
+            const unsigned leaving = unsigned(_mm_movemask_epi8(in)) ^ (set.outside ? 0u : 0xffffu);
+            if (leaving)
+                return from + __builtin_ctz(leaving) / 2;
+        }
+    }
+#endif
+    while (from < limit && set.contains(text[from]))
+        ++from;
+    return from;
+}
+
+// The units of words, as a boundary sees them.
+const MatchSet &wordUnits()
+{
+    static const MatchSet set = [] {
+        MatchSet made;
+        const std::pair<char16_t, char16_t> ranges[]
+            = {{u'0', u'9'}, {u'A', u'Z'}, {u'_', u'_'}, {u'a', u'z'}};
+        for (const auto &[first, last] : ranges) {
+            made.set.add(first, last);
+            for (int c = first; c <= last; ++c)
+                made.low[c >> 6] |= uint64_t(1) << (c & 63);
+            made.rangeFirst[made.rangeCount] = first;
+            made.rangeLast[made.rangeCount++] = last;
+        }
+        return made;
+    }();
+    return set;
+}
+
 // Whether the units a match opens with stand at start.
 inline bool opens(const Program &program, const char16_t *units, int size, int start)
 {
@@ -253,6 +306,21 @@ std::vector<int> repeatedDistances(const Program &program, int &run)
 
 void specialise(Program &program)
 {
+    for (MatchSet &set : program.sets) {
+        // The set's ranges, or those of what it leaves out, whichever are few enough.
+        CharSet outside = set.set;
+        outside.invert();
+        const bool inverted = outside.ranges().size() < set.set.ranges().size();
+        const auto &ranges = inverted ? outside.ranges() : set.set.ranges();
+        if (ranges.empty() || ranges.size() > size_t(MatchSet::mostRanges))
+            continue;
+        set.outside = inverted;
+        set.rangeCount = int(ranges.size());
+        for (size_t i = 0; i < ranges.size(); ++i) {
+            set.rangeFirst[i] = ranges[i].first;
+            set.rangeLast[i] = ranges[i].second;
+        }
+    }
     std::vector<Instruction> &code = program.code;
     const auto remembered = [&](size_t pc) { return program.memoSlot[pc] >= 0; };
     const auto oneUnit = [](const Instruction &in) {
@@ -383,8 +451,7 @@ Q_ALWAYS_INLINE Machine::Step Machine::star(const Instruction &in, int &pc, int 
             const int chunk = std::min(int(64 - (state & 63)), size - end);
             int taken = 0;
             if (!marks) {
-                while (taken < chunk && set.contains(text[end + taken]))
-                    ++taken;
+                taken = runEnd(set, text, end, end + chunk) - end;
             } else {
                 while (taken < chunk && set.contains(text[end + taken])) {
                     if ((marks >> taken) & 1) {
@@ -407,8 +474,7 @@ Q_ALWAYS_INLINE Machine::Step Machine::star(const Instruction &in, int &pc, int 
         // inside a word read the word once, not once each.
         end = m_run.end;
     } else {
-        while (end < size && set.contains(text[end]))
-            ++end;
+        end = runEnd(set, text, pos, size);
         m_steps -= end - pos;
         m_run = {in.a, pos, end};
     }
@@ -1056,6 +1122,12 @@ int Machine::nextCandidate(int start)
             const bool before = start > 0 && isWordUnit(units[start - 1]);
             const bool after = start < size && isWordUnit(units[start]);
             if ((before != after) != m_wantBoundary) {
+                if (before && after) {
+                    // Inside a word a boundary holds nowhere before the word's end.
+                    const int end = runEnd(wordUnits(), units, start, size);
+                    m_skipped += end - 1 - start;
+                    start = end - 1;
+                }
                 ++m_skipped;
                 continue;
             }

@@ -65,6 +65,13 @@ struct MatchSet
 {
     uint64_t low[4] = {}; // code units below 256
     CharSet set;
+    // The set as a few ranges, or as all units but a few ranges (outside), for runs read
+    // eight units at a time; no ranges when it takes more.
+    static constexpr int mostRanges = 6;
+    int rangeCount = 0;
+    bool outside = false;
+    char16_t rangeFirst[mostRanges] = {};
+    char16_t rangeLast[mostRanges] = {};
     bool contains(char16_t c) const
     {
         return c < 256 ? (low[c >> 6] >> (c & 63)) & 1 : set.contains(c);
