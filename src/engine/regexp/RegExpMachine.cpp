@@ -1049,6 +1049,15 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
     m_boundaryFirst = boundaryFirst;
     m_wantBoundary = opening == Op::WordBoundary;
     m_skipped = from;
+    // When a match opens with a set and then, a few places on, one unit, the starts are
+    // found by scanning for that unit.
+    m_unitAt = 0;
+    if (program.firstUnit < 0) {
+        for (size_t i = 1; i < program.prefix.size() && !m_unitAt; ++i) {
+            if (program.prefix[i].unit >= 0)
+                m_unitAt = int(i);
+        }
+    }
     const int start = nextCandidate(from);
     if (start >= 0) {
         if (program.prefixIsMatch) {
@@ -1077,6 +1086,24 @@ int Machine::nextCandidate(int start)
     const int *distances = program.repeatedAt.data();
     const size_t distanceCount = program.repeatedAt.size();
     for (; start <= size; ++start) {
+        if (m_unitAt > 0) {
+            // A start stands that far before a unit the opening wants: found by a scan.
+            const int at = start + m_unitAt;
+            if (at >= size)
+                return -1;
+            const char16_t unit = char16_t(program.prefix[size_t(m_unitAt)].unit);
+            int found = at;
+            for (const int near = std::min(size, at + 8); found < near && units[found] != unit;)
+                ++found;
+            if (found < size && units[found] != unit) {
+                const qsizetype far = m_text.indexOf(QChar(unit), found);
+                found = far < 0 ? size : int(far);
+            }
+            if (found >= size)
+                return -1;
+            m_skipped += found - at;
+            start = found - m_unitAt;
+        }
         if (distanceCount) {
             // The likeliest to rule a start out, and the cheapest: scanned for first. The
             // group's first unit must stand again where the back-reference reads it.

@@ -252,6 +252,7 @@ private:
     const MatchSet *m_leadingRun = nullptr;
     bool m_boundaryFirst = false;
     bool m_wantBoundary = false;
+    int m_unitAt = 0; // a place of the opening that wants one unit, past the first, or 0
     qint64 m_skipped = 0; // places ruled out without running the program
     qint64 m_undoAbove = -1; // a register set with no more frames than this keeps no undo
     bool m_memo = false;
