@@ -111,8 +111,15 @@ inline bool sameUnits(const char16_t *a, const char16_t *b, int length)
 }
 
 // The first place from from on, below limit, whose unit is not in set, or limit.
-inline int runEnd(const MatchSet &set, const char16_t *text, int from, int limit)
+// Most runs are short: unless told it is not the run's start, a few units are read one by
+// one before any eight at a time.
+inline int runEnd(const MatchSet &set, const char16_t *text, int from, int limit,
+                  bool start = true)
 {
+    for (const int near = start ? std::min(limit, from + 8) : from; from < near; ++from) {
+        if (!set.contains(text[from]))
+            return from;
+    }
 #if defined(__SSE2__)
     if (set.rangeCount > 0 && from + 8 <= limit) {
         // A unit is in [first, last] when unit - first, without sign, is at most
@@ -161,6 +168,23 @@ const MatchSet &wordUnits()
         return made;
     }();
     return set;
+}
+
+// The last place in [first, last] that holds unit, or first - 1.
+inline int lastOf(const char16_t *text, int first, int last, char16_t unit)
+{
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(short(unit));
+    for (; last - 7 >= first; last -= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + last - 7));
+        const unsigned found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(units, wanted)));
+        if (found)
+            return last - 7 + (31 - __builtin_clz(found)) / 2;
+    }
+#endif
+    while (last >= first && text[last] != unit)
+        --last;
+    return last;
 }
 
 // Whether the units a match opens with stand at start.
@@ -353,6 +377,27 @@ void specialise(Program &program)
         }
     }
     program.repeatedAt = repeatedDistances(program, program.repeatedRun);
+    program.choiceFree = std::all_of(code.begin(), code.end(), [&](const Instruction &in) {
+        switch (in.op) {
+        case Op::Split:
+        case Op::CountLoop:
+        case Op::CountNext:
+        case Op::LookAround:
+        case Op::Literals:
+            return false;
+        case Op::Jump:
+            return in.a > int(&in - code.data());
+        case Op::Star:
+            return in.b != 0;
+        default:
+            return true;
+        }
+    });
+}
+
+Q_NEVER_INLINE void Machine::Frames::grow()
+{
+    m_frames.resize(std::max<size_t>(64, 2 * m_frames.size()));
 }
 
 Q_ALWAYS_INLINE bool Machine::setRegister(int index, int32_t value)
@@ -449,21 +494,12 @@ Q_ALWAYS_INLINE Machine::Step Machine::star(const Instruction &in, int &pc, int 
         while (end < size) {
             const uint64_t marks = m_visited[state >> 6] >> (state & 63);
             const int chunk = std::min(int(64 - (state & 63)), size - end);
-            int taken = 0;
-            if (!marks) {
-                taken = runEnd(set, text, end, end + chunk) - end;
-            } else {
-                while (taken < chunk && set.contains(text[end + taken])) {
-                    if ((marks >> taken) & 1) {
-                        seen = true;
-                        ++taken;
-                        break;
-                    }
-                    ++taken;
-                }
-            }
+            // Up to the unit that reaches the first marked place, if the run gets there.
+            const int marked = marks ? __builtin_ctzll(marks) + 1 : 65;
+            const int taken = runEnd(set, text, end, end + std::min(chunk, marked), end == pos) - end;
             end += taken;
             state += size_t(taken);
+            seen = taken == marked;
             if (seen || taken < chunk)
                 break;
         }
@@ -755,8 +791,7 @@ Q_ALWAYS_INLINE bool Machine::backtrack(int &pc, int &pos, const Bases &bases, c
             const Instruction &next = view.code[pc];
             if (next.op == Op::Char && !next.backward) {
                 const int from = pos;
-                while (pos >= top.aux && view.text[pos] != char16_t(next.a))
-                    --pos;
+                pos = lastOf(view.text, top.aux, pos, char16_t(next.a));
                 m_steps -= (from - pos) / 8;
                 if (pos < top.aux) {
                     m_stack.pop_back();
@@ -1014,7 +1049,7 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
 
     const size_t states = size_t(size) + 1;
     m_memo = false;
-    if (!program.hasBackReferences) {
+    if (!program.hasBackReferences && !program.choiceFree) {
         const size_t width = std::min(size_t(program.memoAllCount), maximumMemoBits / states);
         if (width >= size_t(program.memoLoopsCount)) {
             m_memo = true;

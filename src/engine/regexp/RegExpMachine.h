@@ -167,6 +167,9 @@ struct Program
     // a greedy run of the set repeatedRun that ends where the run of it ends.
     std::vector<int> repeatedAt;
     int repeatedRun = -1;
+    // No instruction leaves a choice to come back to: a start is tried once, without the
+    // memo.
+    bool choiceFree = false;
 };
 
 void compile(const Syntax &syntax, Program &program);
@@ -290,14 +293,15 @@ private:
         Frame &operator[](size_t i) { return m_frames[i]; }
         void pop_back() { --m_size; }
         void resize(size_t size) { m_size = size; } // only ever to fewer
-        void push_back(const Frame &frame)
+        void push_back(Frame frame)
         {
             if (Q_UNLIKELY(m_size == m_frames.size()))
-                m_frames.resize(std::max<size_t>(64, 2 * m_frames.size()));
+                grow();
             m_frames[m_size++] = frame;
         }
 
     private:
+        void grow();
         std::vector<Frame> m_frames;
         size_t m_size = 0;
     };
