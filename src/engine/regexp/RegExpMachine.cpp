@@ -113,8 +113,7 @@ inline bool sameUnits(const char16_t *a, const char16_t *b, int length)
 // The first place from from on, below limit, whose unit is not in set, or limit.
 // Most runs are short: unless told it is not the run's start, a few units are read one by
 // one before any eight at a time.
-inline int runEnd(const MatchSet &set, const char16_t *text, int from, int limit,
-                  bool start = true)
+inline int runEnd(const MatchSet &set, const char16_t *text, int from, int limit, bool start = true)
 {
     for (const int near = start ? std::min(limit, from + 8) : from; from < near; ++from) {
         if (!set.contains(text[from]))
@@ -224,10 +223,6 @@ inline int nextStart(const Program &program, QStringView text, int start)
     return found < 0 ? size : int(found);
 }
 
-} // namespace
-
-namespace {
-
 // The distances from the end of the first group, which every match opens with, at which
 // a back-reference to it is read, on every way to success; none when that is not so. The
 // group is one unit, or a greedy run of a set that nothing after it can take from, whose
@@ -241,10 +236,9 @@ std::vector<int> repeatedDistances(const Program &program, int &run)
     int after = 0;
     if (!code.empty() && code.front().op == Op::Capture && code.front().a == 0) {
         after = 3;
-    } else if (code.size() > 4 && code[0].op == Op::Save && code[0].a == 0
-               && code[1].op == Op::Set && !code[1].backward && code[1].b == 0
-               && code[2].op == Op::Star && code[2].a == code[1].a && code[2].b
-               && code[3].op == Op::Save && code[3].a == 1) {
+    } else if (code.size() > 4 && code[0].op == Op::Save && code[0].a == 0 && code[1].op == Op::Set
+               && !code[1].backward && code[1].b == 0 && code[2].op == Op::Star
+               && code[2].a == code[1].a && code[2].b && code[3].op == Op::Save && code[3].a == 1) {
         after = 4;
         run = code[1].a;
     } else {
@@ -255,7 +249,8 @@ std::vector<int> repeatedDistances(const Program &program, int &run)
         const int first = 2 * (group - 1);
         for (size_t pc = 0; pc < code.size(); ++pc) {
             const Instruction &in = code[pc];
-            const bool behind = (pc >= 1 && code[pc - 1].op == Op::Capture && code[pc - 1].a == first)
+            const bool behind
+                = (pc >= 1 && code[pc - 1].op == Op::Capture && code[pc - 1].a == first)
                 || (pc >= 2 && code[pc - 2].op == Op::Capture && code[pc - 2].a == first);
             if ((in.op == Op::Save && (in.a == first || in.a == first + 1) && !behind)
                 || (in.op == Op::ResetGroups && in.a <= first + 1 && first < in.a + in.b))
@@ -496,7 +491,8 @@ Q_ALWAYS_INLINE Machine::Step Machine::star(const Instruction &in, int &pc, int 
             const int chunk = std::min(int(64 - (state & 63)), size - end);
             // Up to the unit that reaches the first marked place, if the run gets there.
             const int marked = marks ? __builtin_ctzll(marks) + 1 : 65;
-            const int taken = runEnd(set, text, end, end + std::min(chunk, marked), end == pos) - end;
+            const int taken
+                = runEnd(set, text, end, end + std::min(chunk, marked), end == pos) - end;
             end += taken;
             state += size_t(taken);
             seen = taken == marked;

@@ -175,7 +175,9 @@ struct Program
 void compile(const Syntax &syntax, Program &program);
 // Rewrites common shapes of a compiled program into fewer steps, once every analysis of
 // it is done: one-unit captures into Capture, and the empty checks around an optional
-// single unit, which can never fail, out of its way.
+// single unit, which can never fail, out of its way. Then works out what the machine
+// reads from the program as it is run: each set's ranges, the distances a back-reference
+// to the opening group is read at, and whether any choice is left to come back to.
 void specialise(Program &program);
 
 class Machine
