@@ -257,6 +257,17 @@ void TestRegExp::answersLikeJavaScript_data()
                        uR"(^(?:(a)|b)+\1$)"_qs, uR"((?:(?=(a))b|a)\1)"_qs,
                        uR"((?!(a)b)\1a)"_qs}
         << QStringList();
+    // A start is tried only where its group's first unit stands again where the
+    // back-reference reads it; a one-unit group left unset reads nothing, so the distance
+    // can be one less; a group of a run ends where the run does, from any start inside it.
+    QTest::newRow("back-references at a few distances")
+        << QStringList{uR"((.)(.).?\2\1)"_qs, uR"((.)(?:(x)|.)\2\1)"_qs,  uR"((.)x?\1)"_qs,
+                       uR"((.)(.)?\2\1)"_qs,  uR"((a)(?:(b)|c)?\2\1)"_qs, uR"(\b(.)\w\1)"_qs,
+                       uR"((\w+)\s\1)"_qs,    uR"(([a-c]+)x?\1)"_qs,      uR"((\d+)-\d?\1)"_qs,
+                       uR"((\w+)\w\1)"_qs}
+        << QStringList{u"aca"_qs,    u"abba"_qs,   u"abcba"_qs, u"xxaxa"_qs,  u"aa"_qs,
+                       u"abab"_qs,   u"a"_qs,      u"ab a"_qs,  u"dab ab"_qs, u"cab abx"_qs,
+                       u"12-712"_qs, u"912-12"_qs, u"bcxc"_qs,  u"abcxbd"_qs};
     QTest::newRow("look-arounds") << QStringList{"a(?=b)",
                                                  "a(?!b)",
                                                  "(?<=a)b",

@@ -1404,6 +1404,7 @@ void compile(const Syntax &pattern, Program &program)
            });
     lengths(syntax, program);
     findScans(syntax, runs, sets, program);
+    specialise(program);
     // Reading the pattern and each pass over the program: a step per node and instruction.
     program.compileSteps += qint64(pattern.nodes.size() + program.code.size());
 }

@@ -39,22 +39,6 @@ void clearBit(std::vector<uint64_t> &bits, size_t index)
     bits[index >> 6] &= ~(uint64_t(1) << (index & 63));
 }
 
-// The first set bit in [from, limit), or limit: a word at a time.
-size_t nextSetBit(const std::vector<uint64_t> &bits, size_t from, size_t limit)
-{
-    if (from >= limit)
-        return limit;
-    size_t word = from >> 6;
-    uint64_t current = bits[word] & (~uint64_t(0) << (from & 63));
-    const size_t lastWord = (limit - 1) >> 6;
-    while (!current) {
-        if (++word > lastWord)
-            return limit;
-        current = bits[word];
-    }
-    return std::min(limit, (word << 6) + size_t(__builtin_ctzll(current)));
-}
-
 // Sets the bits [from, to).
 void setBits(std::vector<uint64_t> &bits, size_t from, size_t to)
 {
@@ -126,6 +110,82 @@ inline bool sameUnits(const char16_t *a, const char16_t *b, int length)
     return true;
 }
 
+// The first place from from on, below limit, whose unit is not in set, or limit.
+// Most runs are short: unless told it is not the run's start, a few units are read one by
+// one before any eight at a time.
+inline int runEnd(const MatchSet &set, const char16_t *text, int from, int limit, bool start = true)
+{
+    for (const int near = start ? std::min(limit, from + 8) : from; from < near; ++from) {
+        if (!set.contains(text[from]))
+            return from;
+    }
+#if defined(__SSE2__)
+    if (set.rangeCount > 0 && from + 8 <= limit) {
+        // A unit is in [first, last] when unit - first, without sign, is at most
+        // last - first: a saturating subtraction of the one from the other gives 0.
+        __m128i firsts[MatchSet::mostRanges];
+        __m128i widths[MatchSet::mostRanges];
+        for (int i = 0; i < set.rangeCount; ++i) {
+            firsts[i] = _mm_set1_epi16(short(set.rangeFirst[i]));
+            widths[i] = _mm_set1_epi16(short(set.rangeLast[i] - set.rangeFirst[i]));
+        }
+        const __m128i zero = _mm_setzero_si128();
+        for (; from + 8 <= limit; from += 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + from));
+            __m128i in = zero;
+            for (int i = 0; i < set.rangeCount; ++i) {
+                const __m128i over = _mm_subs_epu16(_mm_sub_epi16(units, firsts[i]), widths[i]);
+                in = _mm_or_si128(in, _mm_cmpeq_epi16(over, zero));
+            }
+            // Lanes that leave the run: outside every range, or inside one when the
+            // ranges are what the set leaves out.
+            const unsigned leaving = unsigned(_mm_movemask_epi8(in)) ^ (set.outside ? 0u : 0xffffu);
+            if (leaving)
+                return from + __builtin_ctz(leaving) / 2;
+        }
+    }
+#endif
+    while (from < limit && set.contains(text[from]))
+        ++from;
+    return from;
+}
+
+// The units of words, as a boundary sees them.
+const MatchSet &wordUnits()
+{
+    static const MatchSet set = [] {
+        MatchSet made;
+        const std::pair<char16_t, char16_t> ranges[]
+            = {{u'0', u'9'}, {u'A', u'Z'}, {u'_', u'_'}, {u'a', u'z'}};
+        for (const auto &[first, last] : ranges) {
+            made.set.add(first, last);
+            for (int c = first; c <= last; ++c)
+                made.low[c >> 6] |= uint64_t(1) << (c & 63);
+            made.rangeFirst[made.rangeCount] = first;
+            made.rangeLast[made.rangeCount++] = last;
+        }
+        return made;
+    }();
+    return set;
+}
+
+// The last place in [first, last] that holds unit, or first - 1.
+inline int lastOf(const char16_t *text, int first, int last, char16_t unit)
+{
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(short(unit));
+    for (; last - 7 >= first; last -= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + last - 7));
+        const unsigned found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(units, wanted)));
+        if (found)
+            return last - 7 + (31 - __builtin_clz(found)) / 2;
+    }
+#endif
+    while (last >= first && text[last] != unit)
+        --last;
+    return last;
+}
+
 // Whether the units a match opens with stand at start.
 inline bool opens(const Program &program, const char16_t *units, int size, int start)
 {
@@ -167,7 +227,177 @@ inline int nextStart(const Program &program, QStringView text, int start)
     return found < 0 ? size : int(found);
 }
 
+// The distances from the end of the first group, which every match opens with, at which
+// a back-reference to it is read, on every way to success; none when that is not so. The
+// group is one unit, or a greedy run of a set that nothing after it can take from, whose
+// set is then run.
+std::vector<int> repeatedDistances(const Program &program, int &run)
+{
+    constexpr int farthest = 16;
+    constexpr size_t mostStates = 256;
+    const std::vector<Instruction> &code = program.code;
+    run = -1;
+    int after = 0;
+    if (!code.empty() && code.front().op == Op::Capture && code.front().a == 0) {
+        after = 3;
+    } else if (code.size() > 4 && code[0].op == Op::Save && code[0].a == 0 && code[1].op == Op::Set
+               && !code[1].backward && code[1].b == 0 && code[2].op == Op::Star
+               && code[2].a == code[1].a && code[2].b && code[3].op == Op::Save && code[3].a == 1) {
+        after = 4;
+        run = code[1].a;
+    } else {
+        return {};
+    }
+    // Whether a group is only ever captured by Capture (the Saves behind one included).
+    const auto oneUnitGroup = [&](int group) {
+        const int first = 2 * (group - 1);
+        for (size_t pc = 0; pc < code.size(); ++pc) {
+            const Instruction &in = code[pc];
+            const bool behind
+                = (pc >= 1 && code[pc - 1].op == Op::Capture && code[pc - 1].a == first)
+                || (pc >= 2 && code[pc - 2].op == Op::Capture && code[pc - 2].a == first);
+            if ((in.op == Op::Save && (in.a == first || in.a == first + 1) && !behind)
+                || (in.op == Op::ResetGroups && in.a <= first + 1 && first < in.a + in.b))
+                return false;
+        }
+        return true;
+    };
+    std::vector<int> distances;
+    std::vector<std::pair<int, int>> work{{after, 0}}; // (instruction, units from the end)
+    std::vector<std::pair<int, int>> seen;
+    while (!work.empty()) {
+        const auto [pc, at] = work.back();
+        work.pop_back();
+        if (at > farthest || seen.size() >= mostStates)
+            return {};
+        if (std::find(seen.begin(), seen.end(), std::pair(pc, at)) != seen.end())
+            continue;
+        seen.emplace_back(pc, at);
+        const Instruction &in = code[size_t(pc)];
+        if (in.backward)
+            return {};
+        switch (in.op) {
+        case Op::Char:
+        case Op::Set:
+            work.emplace_back(pc + 1 + in.b, at + 1);
+            break;
+        case Op::Capture:
+            if (in.a == 0)
+                return {};
+            work.emplace_back(pc + 3, at + 1);
+            break;
+        case Op::Save:
+        case Op::EmptyMark:
+            if (in.op == Op::Save && in.a < 2)
+                return {};
+            work.emplace_back(pc + 1, at);
+            break;
+        case Op::EmptyCheck:
+        case Op::LineStart:
+        case Op::LineEnd:
+        case Op::WordBoundary:
+        case Op::NotWordBoundary:
+            work.emplace_back(pc + 1, at);
+            break;
+        case Op::Jump:
+            work.emplace_back(in.a, at);
+            break;
+        case Op::Split:
+            work.emplace_back(in.a, at);
+            work.emplace_back(in.b, at);
+            break;
+        case Op::BackReference:
+            if (in.a == 1) {
+                if (std::find(distances.begin(), distances.end(), at) == distances.end())
+                    distances.push_back(at);
+                break;
+            }
+            // Another group of one unit: it reads one, or none while the group is unset.
+            if (!oneUnitGroup(in.a))
+                return {};
+            work.emplace_back(pc + 1, at + 1);
+            work.emplace_back(pc + 1, at);
+            break;
+        default: // success without the back-reference, or what is not followed
+            return {};
+        }
+    }
+    return distances;
+}
+
 } // namespace
+
+void specialise(Program &program)
+{
+    for (MatchSet &set : program.sets) {
+        // The set's ranges, or those of what it leaves out, whichever are few enough.
+        CharSet outside = set.set;
+        outside.invert();
+        const bool inverted = outside.ranges().size() < set.set.ranges().size();
+        const auto &ranges = inverted ? outside.ranges() : set.set.ranges();
+        if (ranges.empty() || ranges.size() > size_t(MatchSet::mostRanges))
+            continue;
+        set.outside = inverted;
+        set.rangeCount = int(ranges.size());
+        for (size_t i = 0; i < ranges.size(); ++i) {
+            set.rangeFirst[i] = ranges[i].first;
+            set.rangeLast[i] = ranges[i].second;
+        }
+    }
+    std::vector<Instruction> &code = program.code;
+    const auto remembered = [&](size_t pc) { return program.memoSlot[pc] >= 0; };
+    const auto oneUnit = [](const Instruction &in) {
+        return (in.op == Op::Char || in.op == Op::Set) && in.b == 0;
+    };
+    for (size_t pc = 0; pc + 2 < code.size(); ++pc) {
+        Instruction &in = code[pc];
+        const Instruction &unit = code[pc + 1];
+        const Instruction &after = code[pc + 2];
+        if (in.op == Op::Save && in.a % 2 == 0 && oneUnit(unit) && !unit.backward
+            && after.op == Op::Save && after.a == in.a + 1 && !remembered(pc + 1)
+            && !remembered(pc + 2)) {
+            // A unit as -1 - unit, a set as its index.
+            in = {Op::Capture, false, in.counted, in.a, unit.op == Op::Char ? -1 - unit.a : unit.a};
+            continue;
+        }
+        // Split, EmptyMark r, one unit, EmptyCheck r: a unit taken is never an empty
+        // iteration, so the way in goes past the mark and the unit past the check.
+        if (in.op == Op::Split && pc + 3 < code.size()) {
+            const Instruction &mark = code[pc + 1];
+            const Instruction &body = code[pc + 2];
+            const Instruction &check = code[pc + 3];
+            const int32_t into = int32_t(pc + 1);
+            if (mark.op == Op::EmptyMark && oneUnit(body) && check.op == Op::EmptyCheck
+                && check.a == mark.a && !remembered(pc + 1) && !remembered(pc + 3)
+                && (in.a == into || in.b == into)) {
+                (in.a == into ? in.a : in.b) = into + 1;
+                code[pc + 2].b = 1;
+            }
+        }
+    }
+    program.repeatedAt = repeatedDistances(program, program.repeatedRun);
+    program.choiceFree = std::all_of(code.begin(), code.end(), [&](const Instruction &in) {
+        switch (in.op) {
+        case Op::Split:
+        case Op::CountLoop:
+        case Op::CountNext:
+        case Op::LookAround:
+        case Op::Literals:
+            return false;
+        case Op::Jump:
+            return in.a > int(&in - code.data());
+        case Op::Star:
+            return in.b != 0;
+        default:
+            return true;
+        }
+    });
+}
+
+Q_NEVER_INLINE void Machine::Frames::grow()
+{
+    m_frames.resize(std::max<size_t>(64, 2 * m_frames.size()));
+}
 
 Q_ALWAYS_INLINE bool Machine::setRegister(int index, int32_t value)
 {
@@ -256,21 +486,34 @@ Q_ALWAYS_INLINE Machine::Step Machine::star(const Instruction &in, int &pc, int 
         // Each position of the run is a state of this instruction: one reached before has
         // been tried from already, with every exit below it. The run goes no further than
         // the first such; the states of one instruction are side by side in the memo.
+        // The marks are read a word at a time along the run, never past its end: a short
+        // run in a long text costs its own length, not the text's.
         const size_t base = size_t(slot) * m_memoStates;
-        const int known
-            = int(nextSetBit(m_visited, base + size_t(pos) + 1, base + size_t(size) + 1) - base);
-        while (end < size && end + 1 < known && set.contains(text[end]))
-            ++end;
-        if (end + 1 == known && end < size && set.contains(text[end])) {
-            ++end;
-            seen = true;
+        size_t state = base + size_t(pos) + 1; // of the place after text[end]
+        while (end < size) {
+            const uint64_t marks = m_visited[state >> 6] >> (state & 63);
+            const int chunk = std::min(int(64 - (state & 63)), size - end);
+            // Up to the unit that reaches the first marked place, if the run gets there.
+            const int marked = marks ? __builtin_ctzll(marks) + 1 : 65;
+            const int taken
+                = runEnd(set, text, end, end + std::min(chunk, marked), end == pos) - end;
+            end += taken;
+            state += size_t(taken);
+            seen = taken == marked;
+            if (seen || taken < chunk)
+                break;
         }
         setBits(m_visited, base + size_t(pos) + 1, base + size_t(end) + 1);
+        m_steps -= end - pos;
+    } else if (in.a == m_run.set && pos >= m_run.from && pos <= m_run.end) {
+        // Inside the run read last: it ends where that one did. Starts one after another
+        // inside a word read the word once, not once each.
+        end = m_run.end;
     } else {
-        while (end < size && set.contains(text[end]))
-            ++end;
+        end = runEnd(set, text, pos, size);
+        m_steps -= end - pos;
+        m_run = {in.a, pos, end};
     }
-    m_steps -= end - pos;
     if (in.b) {
         if (seen)
             return Step::Fail;
@@ -387,16 +630,16 @@ Q_ALWAYS_INLINE Machine::Step Machine::execute(int &pc, int &pos, const View &vi
     const int size = view.size;
     // Registers that only captures read need no keeping while the memo runs: without
     // back-references nothing reads them. Empty checks in counted bodies still do.
-    const bool keepEmpty = !m_memo || in.counted;
+    const auto keepEmpty = [&] { return !m_memo || in.counted; };
     switch (in.op) {
     case Op::Char:
         if (!in.backward) {
             if (pos < size && text[pos] == char16_t(in.a)) {
-                ++pos, ++pc;
+                ++pos, pc += 1 + in.b;
                 return Step::Next;
             }
         } else if (pos > 0 && text[pos - 1] == char16_t(in.a)) {
-            --pos, ++pc;
+            --pos, pc += 1 + in.b;
             return Step::Next;
         }
         return Step::Fail;
@@ -404,15 +647,24 @@ Q_ALWAYS_INLINE Machine::Step Machine::execute(int &pc, int &pos, const View &vi
         const MatchSet &set = program.sets[size_t(in.a)];
         if (!in.backward) {
             if (pos < size && set.contains(text[pos])) {
-                ++pos, ++pc;
+                ++pos, pc += 1 + in.b;
                 return Step::Next;
             }
         } else if (pos > 0 && set.contains(text[pos - 1])) {
-            --pos, ++pc;
+            --pos, pc += 1 + in.b;
             return Step::Next;
         }
         return Step::Fail;
     }
+    case Op::Capture:
+        if (pos >= size
+            || (in.b < 0 ? text[pos] != char16_t(-1 - in.b)
+                         : !program.sets[size_t(in.b)].contains(text[pos])))
+            return Step::Fail;
+        if (!m_memo && (!setRegister(in.a, pos) || !setRegister(in.a + 1, pos + 1)))
+            return Step::OutOfSteps;
+        ++pos, pc += 3;
+        return Step::Next;
     case Op::Jump:
         pc = in.a;
         return Step::Next;
@@ -427,7 +679,7 @@ Q_ALWAYS_INLINE Machine::Step Machine::execute(int &pc, int &pos, const View &vi
         ++pc;
         return Step::Next;
     case Op::EmptyMark:
-        if (keepEmpty && !setRegister(in.a, pos))
+        if (keepEmpty() && !setRegister(in.a, pos))
             return Step::OutOfSteps;
         ++pc;
         return Step::Next;
@@ -442,7 +694,7 @@ Q_ALWAYS_INLINE Machine::Step Machine::execute(int &pc, int &pos, const View &vi
         ++pc;
         return Step::Next;
     case Op::EmptyCheck:
-        if (keepEmpty && m_registers[size_t(in.a)] == pos)
+        if (keepEmpty() && m_registers[size_t(in.a)] == pos)
             return Step::Fail;
         ++pc;
         return Step::Next;
@@ -522,6 +774,7 @@ Q_ALWAYS_INLINE Machine::Step Machine::execute(int &pc, int &pos, const View &vi
     case Op::Star:
         return star(in, pc, pos, view);
     }
+    Q_UNREACHABLE();
     return Step::Fail;
 }
 
@@ -538,8 +791,7 @@ Q_ALWAYS_INLINE bool Machine::backtrack(int &pc, int &pos, const Bases &bases, c
             const Instruction &next = view.code[pc];
             if (next.op == Op::Char && !next.backward) {
                 const int from = pos;
-                while (pos >= top.aux && view.text[pos] != char16_t(next.a))
-                    --pos;
+                pos = lastOf(view.text, top.aux, pos, char16_t(next.a));
                 m_steps -= (from - pos) / 8;
                 if (pos < top.aux) {
                     m_stack.pop_back();
@@ -594,8 +846,9 @@ Machine::Result Machine::succeeded(const Bases &bases)
 
 // Runs the program from pc at pos until it matches or every choice since has failed.
 // The body of a look-around runs in the same loop, on a stack of runs of our own.
-Machine::Result Machine::run(int pc, int pos)
+Machine::Result Machine::run(int pc, int pos, bool starts)
 {
+    int start = pos;
     const Bases root{m_stack.size(), m_trail.size(), m_log.size(), false};
     const View view{m_program->code.data(), reinterpret_cast<const char16_t *>(m_text.utf16()),
                     int(m_text.size()), m_memo && m_program->hasLookArounds};
@@ -646,8 +899,15 @@ Machine::Result Machine::run(int pc, int pos)
         // Failing: back to the latest choice, out of as many look-arounds as have none left.
         while (!backtrack(pc, pos, *bases, view)) {
             failed(*bases);
-            if (m_lookRuns.empty())
-                return Result::Failed;
+            if (m_lookRuns.empty()) {
+                start = starts ? nextCandidate(start + 1) : -1;
+                if (start < 0)
+                    return Result::Failed;
+                freshStart();
+                pc = 0;
+                pos = start;
+                break;
+            }
             const LookRun ended = m_lookRuns.back();
             m_lookRuns.pop_back();
             bases = inner();
@@ -816,7 +1076,7 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
 
     const size_t states = size_t(size) + 1;
     m_memo = false;
-    if (!program.hasBackReferences) {
+    if (!program.hasBackReferences && !program.choiceFree) {
         const size_t width = std::min(size_t(program.memoAllCount), maximumMemoBits / states);
         if (width >= size_t(program.memoLoopsCount)) {
             m_memo = true;
@@ -833,6 +1093,8 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
             m_succeeded.assign(words, 0);
     }
     m_scans.assign(program.looks.size(), LookScan());
+    m_run = RunRead();
+    m_groupRun = RunRead();
     m_registers.assign(size_t(program.registers), -1);
     m_stack.clear();
     m_trail.clear();
@@ -842,47 +1104,138 @@ Machine::Result Machine::search(const Program &program, QStringView text, qint64
     m_freshStarts = program.registers <= 16;
     if (program.anchored)
         return finish(run(0, 0));
-    // A program that opens with a word boundary can only start where the boundary holds.
-    const MatchSet *leadingRun
-        = program.leadingRun >= 0 ? &program.sets[size_t(program.leadingRun)] : nullptr;
-    int skipped = from;
-    for (int start = from; start <= size; ++start) {
+    // Starts are tried one after another in one run: only where the units a match opens
+    // with stand, not inside a leading greedy run, and, for a program that opens with a
+    // word boundary, only where the boundary holds.
+    m_leadingRun = program.leadingRun >= 0 ? &program.sets[size_t(program.leadingRun)] : nullptr;
+    m_boundaryFirst = boundaryFirst;
+    m_wantBoundary = opening == Op::WordBoundary;
+    m_skipped = from;
+    // When a match opens with a set and then, a few places on, one unit, the starts are
+    // found by scanning for that unit.
+    m_unitAt = 0;
+    if (program.firstUnit < 0) {
+        for (size_t i = 1; i < program.prefix.size() && !m_unitAt; ++i) {
+            if (program.prefix[i].unit >= 0)
+                m_unitAt = int(i);
+        }
+    }
+    const int start = nextCandidate(from);
+    if (start >= 0) {
+        if (program.prefixIsMatch) {
+            // What the program would have spent: a step for each unit and the match.
+            m_steps -= qint64(program.prefix.size()) + 1 + m_skipped / 8;
+            return finish(Result::Matched);
+        }
+        freshStart();
+        const Result result = run(0, start, true);
+        if (result != Result::Failed)
+            return finish(result);
+    }
+    m_steps -= m_skipped / 8;
+    return finish(m_steps < 0 ? Result::OutOfSteps : Result::Failed);
+}
+
+// The first place from start on where a match may start, or -1: what the units there and
+// around rule out, without running the program.
+int Machine::nextCandidate(int start)
+{
+    const Program &program = *m_program;
+    const char16_t *units = reinterpret_cast<const char16_t *>(m_text.utf16());
+    const int size = int(m_text.size());
+    const MatchSet *run
+        = program.repeatedRun >= 0 ? &program.sets[size_t(program.repeatedRun)] : nullptr;
+    const int *distances = program.repeatedAt.data();
+    const size_t distanceCount = program.repeatedAt.size();
+    for (; start <= size; ++start) {
+        if (m_unitAt > 0) {
+            // A start stands that far before a unit the opening wants: found by a scan.
+            const int at = start + m_unitAt;
+            if (at >= size)
+                return -1;
+            const char16_t unit = char16_t(program.prefix[size_t(m_unitAt)].unit);
+            int found = at;
+            for (const int near = std::min(size, at + 8); found < near && units[found] != unit;)
+                ++found;
+            if (found < size && units[found] != unit) {
+                const qsizetype far = m_text.indexOf(QChar(unit), found);
+                found = far < 0 ? size : int(far);
+            }
+            if (found >= size)
+                return -1;
+            m_skipped += found - at;
+            start = found - m_unitAt;
+        }
+        if (distanceCount) {
+            // The likeliest to rule a start out, and the cheapest: scanned for first. The
+            // group's first unit must stand again where the back-reference reads it.
+            const int from = start;
+            for (; start < size; ++start) {
+                const char16_t unit = units[start];
+                int end = start + 1;
+                if (run) {
+                    if (!run->contains(unit))
+                        continue;
+                    // Every start inside a run ends its group where the run ends.
+                    if (start < m_groupRun.from || start >= m_groupRun.end) {
+                        end = start + 1;
+                        while (end < size && run->contains(units[end]))
+                            ++end;
+                        m_groupRun = {program.repeatedRun, start, end};
+                    }
+                    end = m_groupRun.end;
+                }
+                size_t i = 0;
+                while (i < distanceCount
+                       && (end + distances[i] >= size || units[end + distances[i]] != unit))
+                    ++i;
+                if (i < distanceCount)
+                    break;
+            }
+            m_skipped += start - from;
+            if (start >= size)
+                return -1;
+        }
         if (program.firstKnown) {
-            const int next = nextStart(program, text, start);
-            skipped += next - start;
+            const int next = nextStart(program, m_text, start);
+            m_skipped += next - start;
             start = next;
             if (start >= size)
-                break;
+                return -1;
         }
-        if (leadingRun && start > 0 && leadingRun->contains(units[start - 1])) {
-            ++skipped;
+        if (m_leadingRun && start > 0 && m_leadingRun->contains(units[start - 1])) {
+            ++m_skipped;
             continue;
         }
-        if (boundaryFirst) {
+        if (m_boundaryFirst) {
             const bool before = start > 0 && isWordUnit(units[start - 1]);
             const bool after = start < size && isWordUnit(units[start]);
-            if ((before != after) != (opening == Op::WordBoundary)) {
-                ++skipped;
+            if ((before != after) != m_wantBoundary) {
+                if (before && after) {
+                    // Inside a word a boundary holds nowhere before the word's end.
+                    const int end = runEnd(wordUnits(), units, start, size);
+                    m_skipped += end - 1 - start;
+                    start = end - 1;
+                }
+                ++m_skipped;
                 continue;
             }
         }
         if (!opens(program, units, size, start)) {
-            ++skipped;
+            ++m_skipped;
             continue;
         }
-        if (program.prefixIsMatch) {
-            // What the program would have spent: a step for each unit and the match.
-            m_steps -= qint64(program.prefix.size()) + 1 + skipped / 8;
-            return finish(Result::Matched);
-        }
-        if (m_freshStarts)
-            std::fill(m_registers.begin(), m_registers.end(), -1);
-        const Result result = run(0, start);
-        if (result != Result::Failed)
-            return finish(result);
+        return start;
     }
-    m_steps -= skipped / 8;
-    return finish(m_steps < 0 ? Result::OutOfSteps : Result::Failed);
+    return -1;
+}
+
+void Machine::freshStart()
+{
+    if (m_freshStarts) {
+        for (int32_t &value : m_registers)
+            value = -1;
+    }
 }
 
 } // namespace regexp

@@ -5,6 +5,7 @@
 
 #include <QStringView>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -47,6 +48,9 @@ enum class Op : uint8_t {
     // An alternation of literals: each that stands at the place is a way on, tried in
     // the order of the alternatives.
     Literals,
+    // A capture of one unit, forward: Save a, the Char or Set, Save a + 1 in one step (b:
+    // the set, or -1 - the unit); the three stay behind it, for anything that leads into them.
+    Capture,
 };
 
 struct Instruction
@@ -55,13 +59,20 @@ struct Instruction
     bool backward = false;
     bool counted = false; // inside the body of a counted loop
     int32_t a = 0;
-    int32_t b = 0;
+    int32_t b = 0; // of Char and Set: instructions to pass over after the unit, as a rule 0
 };
 
 struct MatchSet
 {
     uint64_t low[4] = {}; // code units below 256
     CharSet set;
+    // The set as a few ranges, or as all units but a few ranges (outside), for runs read
+    // eight units at a time; no ranges when it takes more.
+    static constexpr int mostRanges = 6;
+    int rangeCount = 0;
+    bool outside = false;
+    char16_t rangeFirst[mostRanges] = {};
+    char16_t rangeLast[mostRanges] = {};
     bool contains(char16_t c) const
     {
         return c < 256 ? (low[c >> 6] >> (c & 63)) & 1 : set.contains(c);
@@ -152,9 +163,24 @@ struct Program
     int minimumLength = 0;
     int maximumLength = -1;
     Scans scans;
+    // When every match opens with a group that a back-reference reads at one of a few
+    // distances from the group's end, as in (.)(.).?\2\1 and (\w+)\s\1: those distances.
+    // A start whose unit stands at none of them cannot match. The group is one unit, or
+    // a greedy run of the set repeatedRun that ends where the run of it ends.
+    std::vector<int> repeatedAt;
+    int repeatedRun = -1;
+    // No instruction leaves a choice to come back to: a start is tried once, without the
+    // memo.
+    bool choiceFree = false;
 };
 
 void compile(const Syntax &syntax, Program &program);
+// Rewrites common shapes of a compiled program into fewer steps, once every analysis of
+// it is done: one-unit captures into Capture, and the empty checks around an optional
+// single unit, which can never fail, out of its way. Then works out what the machine
+// reads from the program as it is run: each set's ranges, the distances a back-reference
+// to the opening group is read at, and whether any choice is left to come back to.
+void specialise(Program &program);
 
 class Machine
 {
@@ -178,7 +204,8 @@ private:
         bool inLook;
     };
 
-    struct Frame
+    // Sixteen bytes, so that counting frames is a shift, not a division.
+    struct alignas(16) Frame
     {
         int32_t pc; // -1: an undo record for register aux; below: backing off a Star
         int32_t pos;
@@ -193,7 +220,11 @@ private:
         int pos;
     };
 
-    Result run(int pc, int pos);
+    // With starts, a start that fails is followed by the next place nextCandidate() gives,
+    // in the same run.
+    Result run(int pc, int pos, bool starts = false);
+    int nextCandidate(int start);
+    void freshStart();
     // What every step reads, held where the compiler keeps it in registers.
     struct View
     {
@@ -225,6 +256,11 @@ private:
     const std::atomic<bool> *m_stop = nullptr;
     bool m_stopped = false;
     bool m_freshStarts = false;
+    const MatchSet *m_leadingRun = nullptr;
+    bool m_boundaryFirst = false;
+    bool m_wantBoundary = false;
+    int m_unitAt = 0; // a place of the opening that wants one unit, past the first, or 0
+    qint64 m_skipped = 0; // places ruled out without running the program
     qint64 m_undoAbove = -1; // a register set with no more frames than this keeps no undo
     bool m_memo = false;
     const int *m_memoIndex = nullptr;
@@ -241,7 +277,39 @@ private:
         int literalAt = 0; // the literal's first place from literalFrom, past the end if none
     };
     std::vector<LookScan> m_scans;
-    std::vector<Frame> m_stack;
+    // The last greedy run read without the memo: of which set, from where, to where.
+    struct RunRead
+    {
+        int set = -1;
+        int from = 0;
+        int end = 0;
+    };
+    RunRead m_run;
+    RunRead m_groupRun; // the run the opening group of repeatedRun was last found in
+    // The frames, with their count held beside them rather than worked out from two
+    // pointers: the run loop reads it at almost every step.
+    class Frames
+    {
+    public:
+        size_t size() const { return m_size; }
+        void clear() { m_size = 0; }
+        Frame &back() { return m_frames[m_size - 1]; }
+        Frame &operator[](size_t i) { return m_frames[i]; }
+        void pop_back() { --m_size; }
+        void resize(size_t size) { m_size = size; } // only ever to fewer
+        void push_back(Frame frame)
+        {
+            if (Q_UNLIKELY(m_size == m_frames.size()))
+                grow();
+            m_frames[m_size++] = frame;
+        }
+
+    private:
+        void grow();
+        std::vector<Frame> m_frames;
+        size_t m_size = 0;
+    };
+    Frames m_stack;
     std::vector<LookRun> m_lookRuns; // a stack of our own, however deep they nest
     std::vector<std::pair<int, int>> m_ends; // scratch: alternatives and where they end
     std::vector<int32_t> m_registers;
