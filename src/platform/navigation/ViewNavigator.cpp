@@ -85,6 +85,8 @@ void ViewNavigator::setHost(QQuickItem *host)
     Q_EMIT hostChanged();
     if (m_selected && !m_activeView)
         select();
+    else if (m_hostWanted)
+        prepare();
 }
 
 void ViewNavigator::setSideHost(QQuickItem *host)
@@ -158,6 +160,22 @@ void ViewNavigator::select()
     arrangeSideView();
     if (m_sideView)
         m_sideView->activate();
+}
+
+void ViewNavigator::prepare()
+{
+    if (!m_host) {
+        if (!m_hostWanted) {
+            m_hostWanted = true;
+            Q_EMIT hostWantedChanged();
+        }
+        return;
+    }
+    if (!m_stack.isEmpty() || m_activeView)
+        return;
+    m_stack.append(Entry(m_firstView, firstViewData()));
+    Q_EMIT lengthChanged();
+    install(create(m_stack.last()), true);
 }
 
 void ViewNavigator::deselect()

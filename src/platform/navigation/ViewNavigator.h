@@ -41,6 +41,9 @@ class ViewNavigator : public Observable
     Q_PROPERTY(bool wide READ wide WRITE setWide NOTIFY wideChanged FINAL)
     // The first screen while it stands beside the active one; null otherwise.
     Q_PROPERTY(View *sideView READ sideView NOTIFY sideViewChanged FINAL)
+    // Asked to make its first screen before the tab is shown: the window makes the tab's
+    // host for it.
+    Q_PROPERTY(bool hostWanted READ hostWanted NOTIFY hostWantedChanged FINAL)
 
 public:
     // The first screen shows the property of source that is named: it is read whenever the
@@ -64,6 +67,11 @@ public:
     void setWide(bool wide);
     View *sideView() const { return m_sideView; }
     bool isSelected() const { return m_selected; }
+    bool hostWanted() const { return m_hostWanted; }
+    // Makes the first screen while the tab is not shown, so that showing it later only
+    // shows it: hidden in the host, not activated. Once the window has made the host, if it
+    // had none; nothing when the tab has its screens already.
+    void prepare();
     // What every screen of the tab is handed, by property name: a screen takes each that it
     // has a property for, as it is made, and the screens on show take a change at once.
     void handToScreens(const QString &name, const QVariant &value);
@@ -87,6 +95,7 @@ Q_SIGNALS:
     void sideHostChanged();
     void wideChanged();
     void sideViewChanged();
+    void hostWantedChanged();
     // A new screen came to the top: forward for a push, backward for a pop.
     void viewShown(View *view, bool forward);
 
@@ -138,4 +147,5 @@ private:
     QVariantMap m_handed;
     QUrl m_screenFolder;
     bool m_selected = false;
+    bool m_hostWanted = false;
 };
