@@ -287,7 +287,8 @@ void TestNavigation::tabsArePreparedAfterTheFirstFrameAndKept()
                     return;
                 const QList<ViewNavigator *> navigators = m_app->navigators();
                 for (int tab = 0; tab < navigators.size(); ++tab) {
-                    if (navigators.at(tab)->host() || navigators.at(tab)->activeView())
+                    if (navigators.at(tab)->host() || navigators.at(tab)->activeView()
+                        || navigators.at(tab)->preparedView())
                         madeByFirstFrame.append(tab);
                 }
             },
@@ -298,14 +299,16 @@ void TestNavigation::tabsArePreparedAfterTheFirstFrameAndKept()
     QTRY_VERIFY(framed);
     QCOMPARE(madeByFirstFrame, QList<int>{0});
 
-    // Then, with nothing tapped, every other tab's first screen is made, hidden and idle.
+    // Then, with nothing tapped, every other tab's first screen is made, hidden and idle,
+    // and the tab still waits to be shown.
     QList<View *> prepared;
     for (int tab = 1; tab < navigators.size(); ++tab) {
-        QTRY_VERIFY2(navigators.at(tab)->activeView(), qPrintable(QString::number(tab)));
-        View *view = navigators.at(tab)->activeView();
+        QTRY_VERIFY2(navigators.at(tab)->preparedView(), qPrintable(QString::number(tab)));
+        View *view = navigators.at(tab)->preparedView();
         QVERIFY(!view->isVisible());
         QVERIFY(!view->isActive());
-        QCOMPARE(navigators.at(tab)->length(), 1);
+        QCOMPARE(navigators.at(tab)->length(), 0);
+        QVERIFY(!navigators.at(tab)->activeView());
         prepared.append(view);
     }
     QCOMPARE(m_app->selectedIndex(), 0);
@@ -323,7 +326,8 @@ void TestNavigation::tabsArePreparedAfterTheFirstFrameAndKept()
     QVERIFY(item(u"speaker0"_qs)->isVisible());
     QCOMPARE(navigators.at(2)->activeView(), prepared.at(1));
     QVERIFY(prepared.at(1)->isActive());
-    QCOMPARE(navigators.at(1)->activeView(), prepared.at(0));
+    QVERIFY(!navigators.at(2)->preparedView());
+    QCOMPARE(navigators.at(1)->preparedView(), prepared.at(0));
     tapAt(item(u"speaker0"_qs)->mapToScene(QPointF(item(u"speaker0"_qs)->width() / 2, 10)));
     QTRY_COMPARE(navigators.at(2)->length(), 2);
     View *opened = navigators.at(2)->activeView();

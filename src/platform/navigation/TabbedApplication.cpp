@@ -286,7 +286,7 @@ void TabbedApplication::start()
 
 void TabbedApplication::prepareTabsWhenIdle(QQuickWindow *window)
 {
-    if (!window || m_preparing)
+    if (!window || m_preparing || !m_preparesTabs)
         return;
     m_preparing = true;
     auto *preparation = new QTimer(this);

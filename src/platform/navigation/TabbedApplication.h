@@ -109,6 +109,9 @@ public:
     // that a frame waits on none and a tab's first tap only shows it. Starts counting at the
     // window's first frame; once every tab has its screens nothing is left to wake up for.
     Q_INVOKABLE void prepareTabsWhenIdle(QQuickWindow *window);
+    // Off, each tab's screens are made when it is first shown: what the first screen alone
+    // costs can be measured.
+    void setPreparesTabsWhenIdle(bool prepares) { m_preparesTabs = prepares; }
     // How long no frame must have come before the next tab's screens are made.
     static constexpr int idleBeforePreparing = 50;
     // The Back key: closes the menu or pops the current tab; does nothing while an alert
@@ -166,4 +169,5 @@ private:
     QElapsedTimer m_made;
     SwipeRecognizer *m_swipes = nullptr;
     bool m_preparing = false;
+    bool m_preparesTabs = true;
 };

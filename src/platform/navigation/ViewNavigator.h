@@ -68,10 +68,12 @@ public:
     View *sideView() const { return m_sideView; }
     bool isSelected() const { return m_selected; }
     bool hostWanted() const { return m_hostWanted; }
-    // Makes the first screen while the tab is not shown, so that showing it later only
-    // shows it: hidden in the host, not activated. Once the window has made the host, if it
-    // had none; nothing when the tab has its screens already.
+    // Makes the first screen before the tab is first shown, so that showing it then only
+    // shows it: in the (hidden) host, not activated and not yet in the stack. Once the
+    // window has made the host, if it had none; nothing once the tab has its screens.
     void prepare();
+    // The first screen made by prepare() while the tab waits to be shown; null otherwise.
+    View *preparedView() const { return m_prepared; }
     // What every screen of the tab is handed, by property name: a screen takes each that it
     // has a property for, as it is made, and the screens on show take a change at once.
     void handToScreens(const QString &name, const QVariant &value);
@@ -127,6 +129,7 @@ private:
     void follow(View *view);
     bool split() const { return m_wide && m_stack.size() >= 2 && m_sideHost; }
     View *create(const Entry &entry);
+    View *takePrepared();
     QVariant firstViewData() const;
     // Sets name on view to what the screens are handed, where view has it.
     void hand(View *view, const QString &name) const;
@@ -140,6 +143,7 @@ private:
     QList<Entry> m_stack;
     QPointer<View> m_activeView;
     QPointer<View> m_sideView;
+    QPointer<View> m_prepared;
     QPointer<QQuickItem> m_host;
     QPointer<QQuickItem> m_sideHost;
     bool m_wide = false;

@@ -111,6 +111,12 @@ ApplicationWindow {
                 readonly property bool wanted: shown || modelData.hostWanted
                 anchors.fill: parent
                 visible: shown
+                // Hidden, a tab's screens are one object that a screen reader passes over,
+                // so that making or changing them changes nothing of what is read; shown,
+                // they are read as the window's own.
+                Accessible.ignored: shown
+                Accessible.role: Accessible.Pane
+                Accessible.name: modelData.label
                 active: false
                 onWantedChanged: if (wanted) active = true
                 Component.onCompleted: if (wanted) active = true
