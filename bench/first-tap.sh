@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The first tap on each tab after start-up, when its screens are made, against a later tap on
-# the same tab, when they are already there: from the tap to the frame that shows the tab,
-# minimum, median and maximum over N starts (default 11). Aim: a first tap within a frame
-# (16.7 ms), by the median; the script says whether each tab meets it.
+# The first tap on each tab after start-up, when its screens have been made while the app was
+# idle but never shown, against a later tap on the same tab: from the tap to the frame that
+# shows the tab, minimum, median and maximum over N starts (default 11, each a pair of a
+# first and a later tap per tab; the tabs are tapped in turn from the first in one start and
+# from the last in the next). Aim: a first tap within a frame (16.7 ms), by the median; the
+# script says whether each tab meets it.
 #   bench/first-tap.sh [RUNS]
 # Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 set -euo pipefail
@@ -19,8 +21,11 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-for _ in $(seq "$runs"); do
-  timeout 60 "$build/bench/startup/first_tap" >>"$scratch/taps"
+# The tabs' order alternates from one start to the next.
+for run in $(seq "$runs"); do
+  order=()
+  [ $((run % 2)) -eq 0 ] && order=(--reverse)
+  timeout 60 "$build/bench/startup/first_tap" "${order[@]}" >>"$scratch/taps"
 done
 
 # "min median max" of a key's values over the starts.
@@ -28,7 +33,7 @@ spread() { # KEY
   awk -v key="$1" '$1 == key { print $2 }' "$scratch/taps" | sort -n |
     awk '{ v[NR] = $1 } END { printf "%s %s %s", v[1], (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2, v[NR] }'
 }
-printf '%d starts, ms        first tap (min med max)     later tap (min med max)   aim\n' "$runs"
+printf '%d starts, tabs in alternate order; ms   first tap (min med max)     later tap (min med max)   aim\n' "$runs"
 met=0
 for tab in $(awk '$1 ~ /^firstMs\./ { sub(/^firstMs\./, "", $1); print $1 }' "$scratch/taps" | sort -un); do
   read -r f1 f2 f3 <<<"$(spread "firstMs.$tab")"

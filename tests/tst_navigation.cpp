@@ -5,6 +5,7 @@
 #include "QuietTeardown.h"
 #include "Session.h"
 #include "TestApplication.h"
+#include "View.h"
 #include "ViewNavigator.h"
 
 #include <QDir>
@@ -14,6 +15,9 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <functional>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(Quorvex_BehaviourPlugin)
 Q_IMPORT_QML_PLUGIN(QuorvexPlugin)
@@ -56,10 +60,11 @@ private Q_SLOTS:
 
     void backToAListKeepsThePlace_data();
     void backToAListKeepsThePlace();
-    void tabsAreBuiltWhenFirstShownAndKept();
+    void tabsArePreparedAfterTheFirstFrameAndKept();
 
 private:
-    void load();
+    // beforeShown is called once the window is made, before it has drawn anything.
+    void load(const std::function<void()> &beforeShown = {});
     QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
     void tapAt(QPointF scenePoint);
     // Drags the list up by distance, slowly enough that it does not fly on.
@@ -95,7 +100,7 @@ void TestNavigation::cleanup()
     QVERIFY2(teardown.warnings().isEmpty(), qPrintable(teardown.warnings().join(u'\n')));
 }
 
-void TestNavigation::load()
+void TestNavigation::load(const std::function<void()> &beforeShown)
 {
     Clock::setNow(thursday);
     FixedNetwork::install({});
@@ -103,6 +108,8 @@ void TestNavigation::load()
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_window = loadWindow(*m_engine, m_app.get());
     QVERIFY(m_window);
+    if (beforeShown)
+        beforeShown();
     m_window->resize(360, 640);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QTRY_VERIFY(!item(u"splashScreen"_qs));
@@ -263,19 +270,49 @@ void TestNavigation::backToAListKeepsThePlace()
     QCOMPARE(rowAt(rowPrefix, finger), again);
 }
 
-// A start makes the screens of the tab it shows and no other; a tab's first tap makes its
-// own, and leaving a tab keeps what it shows for the way back.
-void TestNavigation::tabsAreBuiltWhenFirstShownAndKept()
+// The first frame waits only on the screens of the tab it shows; the other tabs' first
+// screens are made after it, before any is tapped, once each, and a tap shows the one made
+// for it. Leaving a tab keeps what it shows for the way back.
+void TestNavigation::tabsArePreparedAfterTheFirstFrameAndKept()
 {
-    load();
+    // Which tabs had a host or a screen when the first frame was on screen.
+    QList<int> madeByFirstFrame;
+    bool framed = false;
+    QObject watch; // gone with the test, and what the frames still queued would call
+    load([this, &watch, &madeByFirstFrame, &framed] {
+        connect(
+            m_window, &QQuickWindow::frameSwapped, &watch,
+            [this, &madeByFirstFrame, &framed] {
+                if (std::exchange(framed, true))
+                    return;
+                const QList<ViewNavigator *> navigators = m_app->navigators();
+                for (int tab = 0; tab < navigators.size(); ++tab) {
+                    if (navigators.at(tab)->host() || navigators.at(tab)->activeView()
+                        || navigators.at(tab)->preparedView())
+                        madeByFirstFrame.append(tab);
+                }
+            },
+            Qt::QueuedConnection);
+    });
     const QList<ViewNavigator *> navigators = m_app->navigators();
     QVERIFY(navigators.size() > 2);
-    QTRY_VERIFY(item(u"slot0"_qs));
-    QVERIFY(navigators.at(0)->host());
+    QTRY_VERIFY(framed);
+    QCOMPARE(madeByFirstFrame, QList<int>{0});
+
+    // Then, with nothing tapped, every other tab's first screen is made, hidden and idle,
+    // and the tab still waits to be shown.
+    QList<View *> prepared;
     for (int tab = 1; tab < navigators.size(); ++tab) {
-        QVERIFY2(!navigators.at(tab)->host(), qPrintable(QString::number(tab)));
+        QTRY_VERIFY2(navigators.at(tab)->preparedView(), qPrintable(QString::number(tab)));
+        View *view = navigators.at(tab)->preparedView();
+        QVERIFY(!view->isVisible());
+        QVERIFY(!view->isActive());
+        QCOMPARE(navigators.at(tab)->length(), 0);
         QVERIFY(!navigators.at(tab)->activeView());
+        prepared.append(view);
     }
+    QCOMPARE(m_app->selectedIndex(), 0);
+    QTRY_VERIFY(item(u"slot0"_qs));
 
     const auto tapTab = [this](int tab) {
         QQuickItem *button = item(u"tab"_qs + QString::number(tab));
@@ -283,11 +320,14 @@ void TestNavigation::tabsAreBuiltWhenFirstShownAndKept()
         tapAt(button->mapToScene(QPointF(button->width() / 2, button->height() / 2)));
         QTRY_COMPARE(m_app->selectedIndex(), tab);
     };
+    // A tap shows the screen that was made for it.
     tapTab(2);
     QTRY_VERIFY(item(u"speaker0"_qs));
     QVERIFY(item(u"speaker0"_qs)->isVisible());
-    QVERIFY(navigators.at(2)->host());
-    QVERIFY(!navigators.at(1)->host());
+    QCOMPARE(navigators.at(2)->activeView(), prepared.at(1));
+    QVERIFY(prepared.at(1)->isActive());
+    QVERIFY(!navigators.at(2)->preparedView());
+    QCOMPARE(navigators.at(1)->preparedView(), prepared.at(0));
     tapAt(item(u"speaker0"_qs)->mapToScene(QPointF(item(u"speaker0"_qs)->width() / 2, 10)));
     QTRY_COMPARE(navigators.at(2)->length(), 2);
     View *opened = navigators.at(2)->activeView();
@@ -301,6 +341,9 @@ void TestNavigation::tabsAreBuiltWhenFirstShownAndKept()
     QVERIFY(opened->isVisible());
     QTRY_VERIFY(item(u"talkRow0"_qs) && item(u"talkRow0"_qs)->isVisible());
     screenshot(u"speaker-kept-across-tabs"_qs);
+    tapTab(1);
+    QCOMPARE(navigators.at(1)->activeView(), prepared.at(0));
+    QVERIFY(prepared.at(0)->isVisible());
 }
 
 QTEST_MAIN(TestNavigation)

@@ -41,6 +41,9 @@ int main(int argc, char *argv[])
     // which the rows are no longer covered at all, not even by the fading splash.
     const int splash = qEnvironmentVariableIntValue("QUORVEX_BENCH_SPLASH");
     phone.setSplashScreenMinimumDisplayTime(splash);
+    // QUORVEX_BENCH_UNPREPARED=1: the other tabs' screens are not made while idle, so the
+    // settled memory is what the first screen alone takes.
+    phone.setPreparesTabsWhenIdle(qEnvironmentVariableIntValue("QUORVEX_BENCH_UNPREPARED") == 0);
     QQmlApplicationEngine engine;
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreated, &app, [](QObject *object, const QUrl &) {

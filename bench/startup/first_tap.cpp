@@ -1,6 +1,7 @@
 // Opening each tab after start-up: the time from a tap on a tab to the first frame that
-// shows it, on the first tap (the tab's screens are made then) and on a later one (they are
-// already there), in one process. Prints "key value" lines, one pair a tab:
+// shows it, on the first tap (its screens were made while the app was idle, or are made
+// then) and on a later one (they have been shown), in one process. Prints "key value"
+// lines, one pair a tab:
 //   firstMs.N  laterMs.N
 // bench/first-tap.sh runs it several times and prints the medians.
 
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(Quorvex_BehaviourPlugin)
@@ -73,8 +75,14 @@ int main(int argc, char *argv[])
     if (!window)
         return 1;
     settle(1500); // the splash gone, the first rows drawn, the warm-up done
-    const int tabs = int(phone.navigators().size());
-    for (int tab = 1; tab < tabs; ++tab) {
+    // --reverse taps the tabs from the last: the script alternates the order from one start
+    // to the next, so no tab's first tap always follows the same others.
+    QList<int> order;
+    for (int tab = 1; tab < int(phone.navigators().size()); ++tab)
+        order.append(tab);
+    if (app.arguments().contains(QStringLiteral("--reverse")))
+        std::reverse(order.begin(), order.end());
+    for (const int tab : std::as_const(order)) {
         const double first = open(window, phone, tab);
         settle(300);
         open(window, phone, 0);

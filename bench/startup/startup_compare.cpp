@@ -1,7 +1,8 @@
 // Starts the app and the bare Qt Quick app one after the other, several times each, and
 // prints the medians of launch-to-rows time, peak and settled resident memory, the spread
 // (minimum, median, maximum) of each pair's ratio, and whether each aim is met; and their
-// ratios. Exit code 1 when a ratio misses its target.
+// ratios. A third side, the app making no other tab's screens while idle, gives the settled
+// memory of its first screen alone. Exit code 1 when a ratio misses its target.
 //
 //   startup_compare [--runs N] APP BASELINE
 //   startup_compare [--runs N] APP        (the app's own medians only)
@@ -49,8 +50,14 @@ struct Run
     long settledKb = 0;
 };
 
-std::optional<Run> runOnce(const std::string &program)
+// unprepared: the app with QUORVEX_BENCH_UNPREPARED=1, which makes no other tab's screens
+// while idle, so that its settled memory is that of its first screen alone.
+std::optional<Run> runOnce(const std::string &program, bool unprepared = false)
 {
+    if (unprepared)
+        setenv("QUORVEX_BENCH_UNPREPARED", "1", 1);
+    else
+        unsetenv("QUORVEX_BENCH_UNPREPARED");
     int out[2];
     if (pipe(out) != 0)
         return std::nullopt;
@@ -170,17 +177,20 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    // The three sides: the app as it starts, the bare app, and the app making no other
+    // tab's screens while idle.
+    const auto side = [&](int which) { return runOnce(programs[size_t(which % 2)], which == 2); };
     // One start each to warm the file cache; not counted.
-    for (const std::string &program : programs) {
-        if (!runOnce(program))
+    for (int which = 0; which < 3; ++which) {
+        if (!side(which))
             return 2;
     }
-    std::vector<Run> results[2];
+    std::vector<Run> results[3];
     for (int i = 0; i < runs; ++i) {
-        // Alternate which goes first, so neither always follows the other.
-        for (int k = 0; k < 2; ++k) {
-            const int which = (i + k) % 2;
-            const std::optional<Run> run = runOnce(programs[size_t(which)]);
+        // Rotate which goes first, so none always follows another.
+        for (int k = 0; k < 3; ++k) {
+            const int which = (i + k) % 3;
+            const std::optional<Run> run = side(which);
             if (!run)
                 return 2;
             results[which].push_back(*run);
@@ -191,16 +201,18 @@ int main(int argc, char *argv[])
     const Medians bare = medians(results[1]);
     // Each pair's ratio, app against the baseline that ran next to it: the spread a shared
     // machine gives.
-    const auto spread = [&](auto field) {
+    const auto spread = [&](auto field, int which = 0) {
         std::vector<double> ratios;
-        for (size_t i = 0; i < results[0].size(); ++i)
-            ratios.push_back(double(field(results[0][i])) / double(field(results[1][i])));
+        for (size_t i = 0; i < results[which].size(); ++i)
+            ratios.push_back(double(field(results[which][i])) / double(field(results[1][i])));
         std::sort(ratios.begin(), ratios.end());
         return std::array<double, 3>{ratios.front(), median(ratios), ratios.back()};
     };
     const auto time = spread([](const Run &r) { return r.ms; });
     const auto peak = spread([](const Run &r) { return r.peakKb; });
     const auto settled = spread([](const Run &r) { return r.settledKb; });
+    const Medians firstScreen = medians(results[2]);
+    const auto firstScreenSettled = spread([](const Run &r) { return r.settledKb; }, 2);
     std::printf("%d pairs, medians             app    baseline   pairs' ratio (min med max)  aim\n",
                 runs);
     const auto row = [](const char *what, double a, double b, const char *unit, double scale,
@@ -212,7 +224,14 @@ int main(int argc, char *argv[])
     row("peak resident memory", app.peakKb, bare.peakKb, "MB", 1024, peak, memoryTarget);
     row("settled resident memory", app.settledKb, bare.settledKb, "MB", 1024, settled,
         memoryTarget);
-    const bool met = time[1] <= timeTarget && peak[1] <= memoryTarget && settled[1] <= memoryTarget;
+    // What the first screen alone takes; the difference is what the other tabs' screens,
+    // made while idle, take, which the app would take anyway on each tab's first tap.
+    row("the same, first tab only", firstScreen.settledKb, bare.settledKb, "MB", 1024,
+        firstScreenSettled, memoryTarget);
+    std::printf("the other tabs' first screens, made while idle: %.1f MB\n",
+                (app.settledKb - firstScreen.settledKb) / 1024);
+    const bool met = time[1] <= timeTarget && peak[1] <= memoryTarget && settled[1] <= memoryTarget
+        && firstScreenSettled[1] <= memoryTarget;
     std::printf("%s\n", met ? "all aims met" : "an aim is missed");
     return met ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QQuickWindow>
 #include <QWindow>
 #include <QScreen>
 #include <QTimer>
@@ -280,6 +281,31 @@ void TabbedApplication::start()
     QTimer::singleShot(left, Qt::PreciseTimer, this, [this] {
         m_splashDone = true;
         Q_EMIT splashScreenVisibleChanged();
+    });
+}
+
+void TabbedApplication::prepareTabsWhenIdle(QQuickWindow *window)
+{
+    if (!window || m_preparing || !m_preparesTabs)
+        return;
+    m_preparing = true;
+    auto *preparation = new QTimer(this);
+    preparation->setSingleShot(true);
+    preparation->setInterval(idleBeforePreparing);
+    // Every frame puts the next tab off: while anything moves on screen, nothing is made.
+    connect(window, &QQuickWindow::frameSwapped, preparation, qOverload<>(&QTimer::start),
+            Qt::QueuedConnection);
+    connect(preparation, &QTimer::timeout, this, [this, preparation] {
+        for (ViewNavigator *navigator : std::as_const(m_navigators)) {
+            if (navigator == activeNavigator() || navigator->length() > 0
+                || navigator->hostWanted())
+                continue;
+            navigator->prepare();
+            // The next one in a later turn, even if making this one drew nothing.
+            preparation->start();
+            return;
+        }
+        preparation->deleteLater();
     });
 }
 

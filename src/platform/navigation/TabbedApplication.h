@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+class QQuickWindow;
 class QTimer;
 class SwipeRecognizer;
 class ViewNavigator;
@@ -20,6 +21,7 @@ class TabbedApplication : public Observable
 {
     Q_OBJECT
     Q_MOC_INCLUDE("ViewNavigator.h")
+    Q_MOC_INCLUDE(<QQuickWindow>)
     QML_ELEMENT
     QML_UNCREATABLE("The application object is made by main()")
     // A QML list, so that tools reading the type information know its items.
@@ -102,6 +104,16 @@ public:
     // Called once by the window when it is up: the initialise notification, then the
     // first tab's first screen; the splash stays for its minimum time.
     Q_INVOKABLE void start();
+    // Makes the other tabs' first screens, hidden, while window draws nothing: one tab at a
+    // time once no frame has come for a while, each in its own turn of the event loop, so
+    // that a frame waits on none and a tab's first tap only shows it. Starts counting at the
+    // window's first frame; once every tab has its screens nothing is left to wake up for.
+    Q_INVOKABLE void prepareTabsWhenIdle(QQuickWindow *window);
+    // Off, each tab's screens are made when it is first shown: what the first screen alone
+    // costs can be measured.
+    void setPreparesTabsWhenIdle(bool prepares) { m_preparesTabs = prepares; }
+    // How long no frame must have come before the next tab's screens are made.
+    static constexpr int idleBeforePreparing = 50;
     // The Back key: closes the menu or pops the current tab; does nothing while an alert
     // is up. False when there was nothing to go back from.
     Q_INVOKABLE bool back();
@@ -156,4 +168,6 @@ private:
     bool m_started = false;
     QElapsedTimer m_made;
     SwipeRecognizer *m_swipes = nullptr;
+    bool m_preparing = false;
+    bool m_preparesTabs = true;
 };

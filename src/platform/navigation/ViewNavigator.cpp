@@ -30,7 +30,7 @@ void ViewNavigator::handToScreens(const QString &name, const QVariant &value)
 {
     m_handed.insert(name, value);
     // The screens on show take it at once; the others are made with it.
-    for (View *view : {m_activeView.data(), m_sideView.data()}) {
+    for (View *view : {m_activeView.data(), m_sideView.data(), m_prepared.data()}) {
         if (view)
             hand(view, name);
     }
@@ -51,8 +51,11 @@ QVariant ViewNavigator::firstViewData() const
 
 void ViewNavigator::renewFirstView()
 {
-    if (m_stack.isEmpty())
+    if (m_stack.isEmpty()) {
+        if (m_prepared)
+            m_prepared->setViewData(firstViewData());
         return;
+    }
     m_stack.first().setData(firstViewData());
     // Covered, the first screen takes it when it is made anew.
     View *first = m_sideView ? m_sideView.data() : m_stack.size() == 1 ? m_activeView.data() : nullptr;
@@ -75,6 +78,7 @@ ViewNavigator::~ViewNavigator()
 {
     delete m_activeView;
     delete m_sideView;
+    delete m_prepared;
 }
 
 void ViewNavigator::setHost(QQuickItem *host)
@@ -85,6 +89,8 @@ void ViewNavigator::setHost(QQuickItem *host)
     Q_EMIT hostChanged();
     if (m_selected && !m_activeView)
         select();
+    else if (m_hostWanted)
+        prepare();
 }
 
 void ViewNavigator::setSideHost(QQuickItem *host)
@@ -152,12 +158,35 @@ void ViewNavigator::select()
         Q_EMIT lengthChanged();
     }
     if (!m_activeView)
-        install(create(m_stack.last()), true);
+        install(m_stack.size() == 1 && m_prepared ? takePrepared() : create(m_stack.last()), true);
     else
         m_activeView->activate();
     arrangeSideView();
     if (m_sideView)
         m_sideView->activate();
+}
+
+void ViewNavigator::prepare()
+{
+    if (!m_host) {
+        if (!m_hostWanted) {
+            m_hostWanted = true;
+            Q_EMIT hostWantedChanged();
+        }
+        return;
+    }
+    if (!m_stack.isEmpty() || m_prepared)
+        return;
+    m_prepared = create(Entry(m_firstView, firstViewData()));
+    if (m_prepared)
+        m_prepared->setParentItem(m_host);
+}
+
+View *ViewNavigator::takePrepared()
+{
+    View *view = m_prepared;
+    m_prepared = nullptr;
+    return view;
 }
 
 void ViewNavigator::deselect()
@@ -171,6 +200,9 @@ void ViewNavigator::deselect()
 
 bool ViewNavigator::pushView(const QString &viewClass, const QVariant &data, View *from)
 {
+    // Opened over a tab never shown, the first screen made for it would stand beneath.
+    if (m_prepared && m_stack.isEmpty())
+        delete takePrepared();
     Entry entry(viewClass, data);
     View *view = nullptr;
     if (m_host) {

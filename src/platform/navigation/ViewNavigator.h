@@ -41,6 +41,9 @@ class ViewNavigator : public Observable
     Q_PROPERTY(bool wide READ wide WRITE setWide NOTIFY wideChanged FINAL)
     // The first screen while it stands beside the active one; null otherwise.
     Q_PROPERTY(View *sideView READ sideView NOTIFY sideViewChanged FINAL)
+    // Asked to make its first screen before the tab is shown: the window makes the tab's
+    // host for it.
+    Q_PROPERTY(bool hostWanted READ hostWanted NOTIFY hostWantedChanged FINAL)
 
 public:
     // The first screen shows the property of source that is named: it is read whenever the
@@ -64,6 +67,13 @@ public:
     void setWide(bool wide);
     View *sideView() const { return m_sideView; }
     bool isSelected() const { return m_selected; }
+    bool hostWanted() const { return m_hostWanted; }
+    // Makes the first screen before the tab is first shown, so that showing it then only
+    // shows it: in the (hidden) host, not activated and not yet in the stack. Once the
+    // window has made the host, if it had none; nothing once the tab has its screens.
+    void prepare();
+    // The first screen made by prepare() while the tab waits to be shown; null otherwise.
+    View *preparedView() const { return m_prepared; }
     // What every screen of the tab is handed, by property name: a screen takes each that it
     // has a property for, as it is made, and the screens on show take a change at once.
     void handToScreens(const QString &name, const QVariant &value);
@@ -87,6 +97,7 @@ Q_SIGNALS:
     void sideHostChanged();
     void wideChanged();
     void sideViewChanged();
+    void hostWantedChanged();
     // A new screen came to the top: forward for a push, backward for a pop.
     void viewShown(View *view, bool forward);
 
@@ -118,6 +129,7 @@ private:
     void follow(View *view);
     bool split() const { return m_wide && m_stack.size() >= 2 && m_sideHost; }
     View *create(const Entry &entry);
+    View *takePrepared();
     QVariant firstViewData() const;
     // Sets name on view to what the screens are handed, where view has it.
     void hand(View *view, const QString &name) const;
@@ -131,6 +143,7 @@ private:
     QList<Entry> m_stack;
     QPointer<View> m_activeView;
     QPointer<View> m_sideView;
+    QPointer<View> m_prepared;
     QPointer<QQuickItem> m_host;
     QPointer<QQuickItem> m_sideHost;
     bool m_wide = false;
@@ -138,4 +151,5 @@ private:
     QVariantMap m_handed;
     QUrl m_screenFolder;
     bool m_selected = false;
+    bool m_hostWanted = false;
 };

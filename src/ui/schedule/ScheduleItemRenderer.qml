@@ -76,66 +76,69 @@ T.ItemDelegate {
     // deferred content would make it immediate.
     readonly property bool badged: now || next || changeLabel !== ""
 
-    // Holds the badge's place also where a slot has none.
-    Item {
+    // The texts keep the icon's place also where a slot has none.
+    PackagedImage {
+        objectName: "slotIcon"
         anchors.left: parent.left
         anchors.leftMargin: row.leftPadding
         y: row.topPadding
         width: 32
         height: 32
+        source: streamIcon.listSource
+        visible: status !== Image.Null
+        sourceSize.width: 64
+        sourceSize.height: 64
+        fillMode: Image.PreserveAspectFit
+        smooth: true
+        Accessible.role: Accessible.Graphic
+        Accessible.name: row.streamName
 
-        PackagedImage {
-            objectName: "slotIcon"
-            anchors.fill: parent
-            source: streamIcon.listSource
-            visible: status !== Image.Null
-            sourceSize.width: 64
-            sourceSize.height: 64
-            fillMode: Image.PreserveAspectFit
-            smooth: true
-            Accessible.role: Accessible.Graphic
-            Accessible.name: row.streamName
-
-            // A talk's stream; a slot that opens nothing has no icon.
-            B.StreamIcon {
-                id: streamIcon
-                stream: row.item.session ? row.item.session.stream : ""
-                shown: row.item.linked && row.item.session !== null
-            }
+        // A talk's stream; a slot that opens nothing has no icon.
+        B.StreamIcon {
+            id: streamIcon
+            stream: row.item.session ? row.item.session.stream : ""
+            shown: row.item.linked && row.item.session !== null
         }
     }
 
-    // Shown only when there is something to say: a row without badges keeps its height.
-    Item {
+    // Made only when there is something to say, as the row is made or as the slot comes
+    // under way: most rows have no badge, and a row without badges keeps its height.
+    Loader {
         id: badges
         anchors.left: label.left
         y: row.topPadding
-        width: changeBadge.x + changeBadge.width
-        height: row.badged ? Math.max(nowBadge.height, nextBadge.height, changeBadge.height) : 0
-        visible: row.badged
+        active: row.badged
+        // The badges are made in the loader's context, where qmllint cannot follow the row's
+        // id; at run time it resolves.
+        // qmllint disable unqualified
+        sourceComponent: Item {
+            width: changeBadge.x + changeBadge.width
+            height: Math.max(nowBadge.height, nextBadge.height, changeBadge.height)
 
-        SlotBadge {
-            id: nowBadge
-            objectName: "nowBadge"
-            text: qsTr("Now")
-            filled: true
-            visible: row.now
+            SlotBadge {
+                id: nowBadge
+                objectName: "nowBadge"
+                text: qsTr("Now")
+                filled: true
+                visible: row.now
+            }
+            // Never on a row that is on now.
+            SlotBadge {
+                id: nextBadge
+                objectName: "nextBadge"
+                text: qsTr("Next")
+                tint: Theme.accent
+                visible: row.next
+            }
+            SlotBadge {
+                id: changeBadge
+                objectName: "changeBadge"
+                x: row.now ? nowBadge.width + 6 : row.next ? nextBadge.width + 6 : 0
+                text: row.changeLabel
+                visible: text !== ""
+            }
         }
-        // Never on a row that is on now.
-        SlotBadge {
-            id: nextBadge
-            objectName: "nextBadge"
-            text: qsTr("Next")
-            tint: Theme.accent
-            visible: row.next
-        }
-        SlotBadge {
-            id: changeBadge
-            objectName: "changeBadge"
-            x: row.now ? nowBadge.width + 6 : row.next ? nextBadge.width + 6 : 0
-            text: row.changeLabel
-            visible: text !== ""
-        }
+        // qmllint enable unqualified
     }
     Text {
         id: label
@@ -144,7 +147,7 @@ T.ItemDelegate {
         anchors.right: parent.right
         anchors.leftMargin: row.leftPadding + 32 + 12
         anchors.rightMargin: row.rightPadding
-        y: row.badged ? badges.y + badges.height + 2 : row.topPadding
+        y: badges.item ? badges.y + badges.height + 2 : row.topPadding
         textFormat: Text.PlainText
         text: row.when
         font.pixelSize: Theme.smallSize

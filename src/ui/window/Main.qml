@@ -56,6 +56,7 @@ ApplicationWindow {
             item.parent = holder
         }
         application.start()
+        application.prepareTabsWhenIdle(window)
     }
 
     header: Item {
@@ -93,8 +94,8 @@ ApplicationWindow {
 
     // One tab's screens at a time. Plain anchors rather than a stack layout: nothing on the
     // first screens needs Qt's layouts, so they are not read at start-up. A tab's host is
-    // made when the tab is first shown and kept from then on, so a start builds only the
-    // shown tab's.
+    // made when the tab is first shown, or after the first frame while the app is idle, and
+    // kept from then on, so the first frame waits only on the shown tab's.
     Item {
         id: screens
         anchors.fill: parent
@@ -106,11 +107,19 @@ ApplicationWindow {
                 required property B.ViewNavigator modelData
                 required property int index
                 readonly property bool shown: index === window.application.selectedIndex // qmllint disable unqualified
+                // Shown, or asked for while the app is idle so that its first screen is ready.
+                readonly property bool wanted: shown || modelData.hostWanted
                 anchors.fill: parent
                 visible: shown
+                // Hidden, a tab's screens are one object that a screen reader passes over,
+                // so that making or changing them changes nothing of what is read; shown,
+                // they are read as the window's own.
+                Accessible.ignored: shown
+                Accessible.role: Accessible.Pane
+                Accessible.name: modelData.label
                 active: false
-                onShownChanged: if (shown) active = true
-                Component.onCompleted: if (shown) active = true
+                onWantedChanged: if (wanted) active = true
+                Component.onCompleted: if (wanted) active = true
                 sourceComponent: NavigatorHost {
                     modelData: hostLoader.modelData // qmllint disable unqualified
                     sideWidth: window.sideWidth // qmllint disable unqualified
