@@ -6,8 +6,10 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QString>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 // What the UI tests share: their fixtures, the app's window, and its items found by object
 // name.
@@ -37,6 +39,53 @@ inline QString textOf(QQuickItem *item)
     return item ? item->property("text").toString() : QStringLiteral("<none>");
 }
 
+// How long a test waits for the window to do what it was asked: far past what the slowest
+// machine takes, under load and the sanitizers, yet within a test function's time.
+constexpr int settleDeadline = 2 * 60 * 1000;
+
+// Whether object, or anything it holds or shows, is still on the move: an animation or a
+// transition running (a slide, a fade, a menu opening), a list flicked or springing back.
+inline bool isMoving(QObject *object, QSet<QObject *> &seen)
+{
+    if (!object || seen.contains(object))
+        return false;
+    seen.insert(object);
+    if ((object->inherits("QQuickAbstractAnimation") || object->inherits("QQuickTransition"))
+        && object->property("running").toBool())
+        return true;
+    if (object->inherits("QQuickFlickable") && object->property("moving").toBool())
+        return true;
+    for (QObject *child : object->children()) {
+        if (isMoving(child, seen))
+            return true;
+    }
+    if (auto *item = qobject_cast<QQuickItem *>(object)) {
+        for (QQuickItem *child : item->childItems()) {
+            if (isMoving(child, seen))
+                return true;
+        }
+        // A popup's item is shown in the window's overlay; its transitions belong to the
+        // popup itself.
+        if (item->parent() && item->parent()->inherits("QQuickPopup")
+            && isMoving(item->parent(), seen))
+            return true;
+    }
+    return false;
+}
+
+// The window at rest: nothing on the move and no item waiting to be laid out.
+inline bool isSettled(QQuickWindow *window)
+{
+    QSet<QObject *> seen;
+    return !QQuickTest::qIsPolishScheduled(window) && !isMoving(window, seen);
+}
+
+// Waits until the window is at rest; false when it still is not after settleDeadline.
+inline bool waitUntilSettled(QQuickWindow *window)
+{
+    return QTest::qWaitFor([window] { return isSettled(window); }, settleDeadline);
+}
+
 // Loads the app's window into engine for application; null when it does not load.
 inline QQuickWindow *loadWindow(QQmlApplicationEngine &engine, QObject *application)
 {
@@ -53,7 +102,8 @@ inline QQuickWindow *loadWindow(QQmlApplicationEngine &engine, QObject *applicat
 // build's screenshots folder.
 inline bool saveScreenshot(QQuickWindow *window, const QString &name)
 {
-    QTest::qWait(300);
+    if (!waitUntilSettled(window))
+        return false;
     QDir().mkpath(QStringLiteral(QUORVEX_SCREENSHOTS));
     return window->grabWindow().save(QStringLiteral(QUORVEX_SCREENSHOTS "/") + name
                                      + QStringLiteral(".png"));
