@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
+#include <QSignalSpy>
 #include <QString>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -84,6 +85,18 @@ inline bool isSettled(QQuickWindow *window)
 inline bool waitUntilSettled(QQuickWindow *window)
 {
     return QTest::qWaitFor([window] { return isSettled(window); }, settleDeadline);
+}
+
+// Waits until the window is at rest and has drawn what it shows: a frame asked for once
+// nothing moves takes in whatever was still to be drawn, and after it a window at rest draws
+// nothing more.
+inline bool waitUntilDrawn(QQuickWindow *window)
+{
+    if (!waitUntilSettled(window))
+        return false;
+    QSignalSpy drawn(window, &QQuickWindow::frameSwapped);
+    window->update();
+    return drawn.wait(settleDeadline);
 }
 
 // Loads the app's window into engine for application; null when it does not load.
