@@ -45,7 +45,8 @@ inline QString textOf(QQuickItem *item)
 constexpr int settleDeadline = 2 * 60 * 1000;
 
 // Whether object, or anything it holds or shows, is still on the move: an animation or a
-// transition running (a slide, a fade, a menu opening), a list flicked or springing back.
+// transition running (a slide, a fade, a menu opening), a list flicked or springing back,
+// work put off to the next turn of the event loop.
 inline bool isMoving(QObject *object, QSet<QObject *> &seen)
 {
     if (!object || seen.contains(object))
@@ -55,6 +56,10 @@ inline bool isMoving(QObject *object, QSet<QObject *> &seen)
         && object->property("running").toBool())
         return true;
     if (object->inherits("QQuickFlickable") && object->property("moving").toBool())
+        return true;
+    // A timer of no interval puts work off to the next turn of the event loop.
+    if (object->inherits("QQmlTimer") && object->property("running").toBool()
+        && !object->property("repeat").toBool() && object->property("interval").toInt() == 0)
         return true;
     for (QObject *child : object->children()) {
         if (isMoving(child, seen))
