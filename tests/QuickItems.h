@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QQmlApplicationEngine>
@@ -86,9 +87,11 @@ inline bool isSettled(QQuickWindow *window)
     return !QQuickTest::qIsPolishScheduled(window) && !isMoving(window, seen);
 }
 
-// Waits until the window is at rest; false when it still is not after settleDeadline.
+// Waits until the window is at rest, what was posted to it handled first; false when it
+// still is not after settleDeadline.
 inline bool waitUntilSettled(QQuickWindow *window)
 {
+    QCoreApplication::processEvents();
     return QTest::qWaitFor([window] { return isSettled(window); }, settleDeadline);
 }
 
