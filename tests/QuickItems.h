@@ -1,14 +1,19 @@
 #pragma once
 
+#include <QAbstractEventDispatcher>
+#include <QAnimationDriver>
+#include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QQmlApplicationEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSet>
-#include <QSignalSpy>
 #include <QString>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -46,8 +51,8 @@ inline QString textOf(QQuickItem *item)
 constexpr int settleDeadline = 2 * 60 * 1000;
 
 // Whether object, or anything it holds or shows, is still on the move: an animation or a
-// transition running (a slide, a fade, a menu opening), a list flicked or springing back,
-// work put off to the next turn of the event loop.
+// transition running (a slide, a fade, a menu opening), a list flicked or springing back, a
+// picture being read, work put off to the next turn of the event loop.
 inline bool isMoving(QObject *object, QSet<QObject *> &seen)
 {
     if (!object || seen.contains(object))
@@ -57,6 +62,10 @@ inline bool isMoving(QObject *object, QSet<QObject *> &seen)
         && object->property("running").toBool())
         return true;
     if (object->inherits("QQuickFlickable") && object->property("moving").toBool())
+        return true;
+    // A picture still being read.
+    if (object->inherits("QQuickImageBase")
+        && object->property("status").toInt() == 2 /* Image.Loading */)
         return true;
     // A timer of no interval puts work off to the next turn of the event loop.
     if (object->inherits("QQmlTimer") && object->property("running").toBool()
@@ -80,9 +89,56 @@ inline bool isMoving(QObject *object, QSet<QObject *> &seen)
     return false;
 }
 
-// The window at rest: nothing on the move and no item waiting to be laid out.
+// Qt's clock for animations, ticking as Qt's own default one does, put in its place so
+// that a test can tell whether any animation runs at all: a style's inner ones, and those
+// of behaviours and lists, have no object to ask. A window drawn by the software renderer
+// has Qt's default clock, which this one replaces; the other renderers bring a clock of
+// their own, and the frames they ask for tell of their animations.
+class AnimationClock : public QAnimationDriver
+{
+public:
+    static bool animating(QQuickWindow *window)
+    {
+        const QSGRendererInterface *renderer = window->rendererInterface();
+        if (!renderer || renderer->graphicsApi() != QSGRendererInterface::Software)
+            return false;
+        static AnimationClock *clock = [] {
+            auto *made = new AnimationClock;
+            made->install();
+            return made;
+        }();
+        return clock->isRunning();
+    }
+
+    qint64 elapsed() const override { return m_since.elapsed(); }
+
+protected:
+    void timerEvent(QTimerEvent *event) override
+    {
+        if (event->timerId() == m_ticks.timerId())
+            advance();
+    }
+
+private:
+    AnimationClock()
+    {
+        m_since.start();
+        connect(this, &QAnimationDriver::started, this,
+                [this] { m_ticks.start(16, Qt::PreciseTimer, this); });
+        connect(this, &QAnimationDriver::stopped, this, [this] { m_ticks.stop(); });
+    }
+    QBasicTimer m_ticks;
+    QElapsedTimer m_since;
+};
+
+// The window at rest: nothing on the move, no object still in the making and no item
+// waiting to be laid out.
 inline bool isSettled(QQuickWindow *window)
 {
+    const QQmlEngine *engine = qmlEngine(window);
+    const QQmlIncubationController *making = engine ? engine->incubationController() : nullptr;
+    if (making && making->incubatingObjectCount() > 0)
+        return false;
     QSet<QObject *> seen;
     return !QQuickTest::qIsPolishScheduled(window) && !isMoving(window, seen);
 }
@@ -95,16 +151,15 @@ inline bool waitUntilSettled(QQuickWindow *window)
     return QTest::qWaitFor([window] { return isSettled(window); }, settleDeadline);
 }
 
-// Waits until the window is at rest and has drawn what it shows: a frame asked for once
-// nothing moves takes in whatever was still to be drawn, and after it a window at rest draws
-// nothing more.
+// Waits until the window is at rest and has drawn what it shows: no animation of any kind
+// runs, the style's own included, and no frame is asked for (one not yet drawn waits on a
+// timer of the window's own).
 inline bool waitUntilDrawn(QQuickWindow *window)
 {
-    if (!waitUntilSettled(window))
-        return false;
-    QSignalSpy drawn(window, &QQuickWindow::frameSwapped);
-    window->update();
-    return drawn.wait(settleDeadline);
+    return waitUntilSettled(window) && QTest::qWaitFor([window] {
+        return isSettled(window) && !AnimationClock::animating(window)
+            && QAbstractEventDispatcher::instance()->registeredTimers(window).isEmpty();
+    }, settleDeadline);
 }
 
 // Loads the app's window into engine for application; null when it does not load.
