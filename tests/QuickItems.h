@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
+#include <atomic>
+
 // What the UI tests share: their fixtures, the app's window, and its items found by object
 // name.
 
@@ -152,14 +154,25 @@ inline bool waitUntilSettled(QQuickWindow *window)
 }
 
 // Waits until the window is at rest and has drawn what it shows: no animation of any kind
-// runs, the style's own included, and no frame is asked for (one not yet drawn waits on a
-// timer of the window's own).
+// runs, the style's own included, no frame is asked for (one not yet drawn waits on a timer
+// of the window's own), and a frame asked for then has been drawn, after any that was still
+// on its way (the threaded renderer draws on a thread of its own).
 inline bool waitUntilDrawn(QQuickWindow *window)
 {
-    return waitUntilSettled(window) && QTest::qWaitFor([window] {
+    const auto atRest = [window] {
         return isSettled(window) && !AnimationClock::animating(window)
             && QAbstractEventDispatcher::instance()->registeredTimers(window).isEmpty();
-    }, settleDeadline);
+    };
+    if (!waitUntilSettled(window) || !QTest::qWaitFor(atRest, settleDeadline))
+        return false;
+    std::atomic<int> swapped = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [&swapped] { ++swapped; },
+        Qt::DirectConnection);
+    window->update();
+    const bool drawn = QTest::qWaitFor([&swapped] { return swapped > 0; }, settleDeadline);
+    QObject::disconnect(counting);
+    return drawn && QTest::qWaitFor(atRest, settleDeadline);
 }
 
 // Loads the app's window into engine for application; null when it does not load.
