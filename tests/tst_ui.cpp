@@ -635,6 +635,7 @@ void TestUi::coveredScreensKeepTheirDataThroughARefresh()
     // Nothing but the stack entries holds the old programme now.
     answerWithNewerFeed();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(waitUntilSettled(m_window));
 
     for (qsizetype i = covering.size() - 1; i >= 0; --i) {
         QTest::keyClick(m_window, Qt::Key_Escape);
