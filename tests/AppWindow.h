@@ -73,7 +73,8 @@ public:
         QQuickItem *target = nullptr;
         if (!QTest::qWaitFor([&] { return (target = item(name)) != nullptr; }))
             return false;
-        QTest::qWait(250); // slides settle
+        if (!waitUntilSettled(window))
+            return false;
         tapAt(target->mapToScene(QPointF(target->width() / 2, target->height() / 2)));
         return true;
     }

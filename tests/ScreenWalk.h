@@ -89,5 +89,5 @@ inline void openScreen(AppWindow &app, const QString &screen, HeldReply &tweets)
     } else {
         QFAIL("no such screen");
     }
-    QTest::qWait(300); // slides and fades settle
+    QVERIFY(waitUntilSettled(app.window)); // slides and fades settle
 }

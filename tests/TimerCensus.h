@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractEventDispatcher>
+#include <QAnimationDriver>
 #include <QMutex>
 #include <QObject>
 #include <QSet>
@@ -62,6 +63,20 @@ public:
                 found.append({object, info.interval, describe(object, info.interval)});
         }
         return found;
+    }
+
+    // Whether any animation of this thread runs, whichever of Qt's animation clocks drives
+    // it (the threaded renderer brings one of its own).
+    bool animating() const
+    {
+        QMutexLocker lock(&m_mutex);
+        for (QObject *object : m_objects) {
+            if (object->thread() == QThread::currentThread()
+                && object->inherits("QAnimationDriver")
+                && static_cast<const QAnimationDriver *>(object)->isRunning())
+                return true;
+        }
+        return false;
     }
 
 private:

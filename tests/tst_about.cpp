@@ -143,7 +143,7 @@ void TestAbout::logoAndLinksOpenTheirPages()
     QVERIFY(app->tap(control));
     QTRY_COMPARE(app->opened, QStringList{address});
     // The screen stays where it was for when the user comes back.
-    QTest::qWait(100);
+    QVERIFY(waitUntilSettled(app->window));
     QCOMPARE(app->opened.size(), 1);
     QCOMPARE(app->app->selectedIndex(), 0);
     QCOMPARE(app->app->scheduleTab()->length(), 2);
@@ -168,12 +168,12 @@ void TestAbout::otherTextsAndTheBackgroundDoNothing()
     if (control.isEmpty()) {
         QQuickItem *page = app->item(QStringLiteral("aboutPage"));
         QVERIFY(page);
-        QTest::qWait(250);
+        QVERIFY(waitUntilSettled(app->window));
         app->tapAt(page->mapToScene(QPointF(4, page->height() - 4)));
     } else {
         QVERIFY(app->tap(control));
     }
-    QTest::qWait(100);
+    QVERIFY(waitUntilSettled(app->window));
     QVERIFY(app->opened.isEmpty());
     QCOMPARE(app->app->scheduleTab()->length(), 2);
     QVERIFY(about(*app));
@@ -197,7 +197,7 @@ void TestAbout::linksTakeTapsOnTheirTextOnly()
     QQuickItem *link = app->item(control);
     QQuickItem *page = app->item(QStringLiteral("aboutPage"));
     QVERIFY(link && page);
-    QTest::qWait(250);
+    QVERIFY(waitUntilSettled(app->window));
     auto *label = link->property("contentItem").value<QQuickItem *>();
     QVERIFY(label);
     const qreal textWidth = label->property("paintedWidth").toReal();
@@ -222,7 +222,7 @@ void TestAbout::linksTakeTapsOnTheirTextOnly()
         app->tapAt(QPointF(columnLeft + blank / 2, rowCentre));
         app->tapAt(QPointF(columnRight - blank / 2, rowCentre));
     }
-    QTest::qWait(100);
+    QVERIFY(waitUntilSettled(app->window));
     QVERIFY(app->opened.isEmpty());
     QVERIFY(about(*app));
 
@@ -251,6 +251,7 @@ void TestAbout::columnScrollsInLandscape()
     QVERIFY(app);
     QQuickItem *page = app->item(QStringLiteral("aboutPage"));
     QVERIFY(page);
+    QVERIFY(waitUntilSettled(app->window)); // laid out at the window's size
     const qreal overflow = page->property("contentHeight").toReal() - page->height();
     QVERIFY2(overflow > 0, "the column fits; this case shows nothing");
     QVERIFY(app->screenshot(QStringLiteral("about-landscape")));

@@ -434,7 +434,7 @@ void TestApplicationShell::hostileRepliesEndInTime()
 
     QTRY_VERIFY_WITH_TIMEOUT(app.updates == 1 || !app.alerts().isEmpty(), 15000);
     const qint64 took = clock.elapsed();
-    QTest::qWait(100); // nothing else follows
+    QTest::qWait(100); // a watch: nothing else follows to hold the thread
     held.stop();
 
     if (taken.isEmpty()) {
@@ -472,8 +472,8 @@ void TestApplicationShell::givenUpUpdateStopsAtOnce()
         QTRY_VERIFY_WITH_TIMEOUT(!app.alerts().isEmpty(), 20000);
         QCOMPARE(app.alerts().first().toMap().value(u"title"_qs).toString(), faultTitle);
         QCOMPARE(firstTitle(app.schedule()), u"Embedded"_qs);
+        // Counted before the close is noted: what the connection took, all told.
         QTRY_COMPARE(server.closed(), 1);
-        QTest::qWait(100);
 
         const qint64 after = server.bytesSent() - sentAtGiveUp;
         QVERIFY2(after < 4 * mib, qPrintable(u"%1 bytes sent after giving up"_qs.arg(after)));
@@ -543,7 +543,7 @@ void TestApplicationShell::offlineStartSendsNothing()
     const QUrl url = serve(200, feed(u"2"_qs, u"Fetched"_qs).toUtf8());
     TestApplication app(feed(u"1"_qs, u"Embedded"_qs), url);
     app.start();
-    QTest::qWait(300);
+    QTest::qWait(300); // a watch in which a request would arrive: nothing else tells
     QCOMPARE(m_requests, 0);
     QVERIFY(app.alerts().isEmpty());
     QCOMPARE(firstTitle(app.schedule()), u"Embedded"_qs);

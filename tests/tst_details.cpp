@@ -10,6 +10,7 @@
 #include "QuickItems.h"
 #include "QuietTeardown.h"
 #include "ScheduleView.h"
+#include "SearchDisplay.h"
 #include "Scheduled.h"
 #include "Session.h"
 #include "StreamImages.h"
@@ -229,7 +230,7 @@ void TestDetails::tap(const QString &name, QQuickItem *within)
 
 void TestDetails::tapAt(QQuickItem *target)
 {
-    QTest::qWait(250); // transitions settle
+    QVERIFY(waitUntilSettled(m_window));
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
 }
@@ -444,7 +445,7 @@ void TestDetails::actionBarStaysReadableOnAPhone()
     QCOMPARE(m_window->width(), 360);
     openSession(u"Three-speaker panel"_qs);
     QTRY_VERIFY(item(u"speakerButton2"_qs));
-    QTest::qWait(300);
+    QVERIFY(waitUntilSettled(m_window));
 
     auto insideTheBar = [this](const QString &name) {
         QQuickItem *control = item(name);
@@ -550,7 +551,7 @@ void TestDetails::crowdedBarKeepsTheTitleWhole()
     openSession(u"Four-way panel"_qs);
     const ListCollection *speakers = sessionTitled(u"Four-way panel"_qs)->speakers();
     QTRY_VERIFY(item(u"speakerButton0"_qs));
-    QTest::qWait(300);
+    QVERIFY(waitUntilSettled(m_window));
 
     // The title whole, and every badge right of it, inside the bar, saying whose it is.
     QQuickItem *title = item(u"viewTitle"_qs);
@@ -656,7 +657,7 @@ void TestDetails::detailScreensScrollAsOne()
     else
         openSpeaker(record);
     QTRY_VERIFY(item(parts.last()));
-    QTest::qWait(300);
+    QVERIFY(waitUntilSettled(m_window));
     QQuickItem *body = item(scroller);
     QVERIFY(body);
     const QRectF shown = body->mapRectToScene(QRectF(0, 0, body->width(), body->height()));
@@ -698,7 +699,7 @@ void TestDetails::shortSessionHeaderStaysTogether()
     load();
     openSession(u"Three-speaker panel"_qs);
     QTRY_VERIFY(item(u"sessionDescription"_qs));
-    QTest::qWait(300);
+    QVERIFY(waitUntilSettled(m_window));
     auto box = [this](const QString &name) {
         QQuickItem *part = item(name);
         return part ? part->mapRectToScene(QRectF(0, 0, part->width(), part->height())) : QRectF();
@@ -825,7 +826,7 @@ void TestDetails::largeTextKeepsTheDetailScreensWhole()
     m_app->setFontScale(textSize);
     openSpeaker(u"Ada Mwangi"_qs);
     QTRY_VERIFY(item(u"talkRow1"_qs));
-    QTest::qWait(300); // laid out at its size
+    QVERIFY(waitUntilSettled(m_window)); // laid out at its size
     QVERIFY(item(u"emailButton"_qs) || item(u"menuButton"_qs));
     QVERIFY(!item(u"viewTitle"_qs)->property("truncated").toBool());
     for (int i = 0; QQuickItem *row = item(u"talkRow"_qs + QString::number(i)); ++i) {
@@ -839,7 +840,7 @@ void TestDetails::largeTextKeepsTheDetailScreensWhole()
     back();
     openSession(u"Three-speaker panel"_qs);
     QTRY_VERIFY(item(u"speakerButton0"_qs));
-    QTest::qWait(300);
+    QVERIFY(waitUntilSettled(m_window));
     QQuickItem *initials = findItem(item(u"speakerButton0"_qs), u"speakerInitials"_qs);
     QVERIFY(initials);
     QQuickItem *circle = initials->parentItem();
@@ -956,7 +957,7 @@ void TestDetails::actionsWithoutATargetAreNotOffered()
     QFETCH(QString, lastEntryOpens);
     load({}, false, "crowded.xml");
     openSpeaker(name);
-    QTest::qWait(300);
+    QVERIFY(waitUntilSettled(m_window));
     for (const QString &button : {u"emailButton"_qs, u"twitterButton"_qs})
         QCOMPARE(item(button) != nullptr, buttons.contains(button));
     if (menu.isEmpty()) {
@@ -1106,7 +1107,7 @@ void TestDetails::photoThatCannotBeHad()
         screenshot(u"speaker-photo-loading"_qs);
     } else {
         QTRY_VERIFY(item(u"speakerPhoto"_qs)->property("failed").toBool());
-        QTest::qWait(100);
+        QVERIFY(waitUntilSettled(m_window)); // what the failure set off, done
         QVERIFY(item(u"photoPlaceholder"_qs));
         QCOMPARE(item(u"photoImage"_qs)->property("status").toInt(), 0); // Image.Null
     }
@@ -1139,8 +1140,8 @@ void TestDetails::givenUpPhotoStopsAtOnce()
         QTRY_VERIFY_WITH_TIMEOUT(item(u"speakerPhoto"_qs)->property("failed").toBool(), 20000);
         if (run == 0) {
             const qint64 sentAtGiveUp = server.bytesSent(run);
+            // Counted before the close is noted: what the connection took, all told.
             QTRY_COMPARE(server.closed(), 1);
-            QTest::qWait(100);
             const qint64 sent = server.bytesSent(run);
             QVERIFY2(sent - sentAtGiveUp < 4 * mib,
                      qPrintable(u"%1 bytes sent after giving up"_qs.arg(sent - sentAtGiveUp)));
@@ -1240,6 +1241,9 @@ void TestDetails::photoOnlyFromTheWeb()
     QSignalSpy requested(NetworkAccess::manager(), &NetworkAccess::requestStarted);
     load({{"PHOTO_ADA", QUrl(address)}});
     openSpeaker(u"Ada Mwangi"_qs);
+    QVERIFY(waitUntilSettled(m_window));
+    // Nothing to wait for: a watch in which a reading of the file, on any thread, would
+    // have begun.
     QTest::qWait(300);
     char event[sizeof(inotify_event) + 256];
     QCOMPARE(read(watch, event, sizeof event), -1); // the file was never opened
@@ -1256,7 +1260,7 @@ void TestDetails::speakerButtonsRunLeftToRight()
     load();
     openSession(u"Three-speaker panel"_qs);
     QTRY_VERIFY(item(u"speakerButton0"_qs));
-    QTest::qWait(300);
+    QVERIFY(waitUntilSettled(m_window));
     for (int i = 0; item(u"speakerButton"_qs + QString::number(i + 1)); ++i) {
         QQuickItem *left = item(u"speakerButton"_qs + QString::number(i));
         QQuickItem *right = item(u"speakerButton"_qs + QString::number(i + 1));
@@ -1328,15 +1332,20 @@ void TestDetails::crowdedProgrammeFromTheDevServer()
     QCOMPARE(m_window->height(), 640);
 
     auto shownView = [this] { return m_app->activeNavigator()->activeView(); };
-    // At a person's pace: a key that narrows the list while it still makes rows below the
-    // fold has Qt print a warning about the row it drops.
-    auto search = [this](const QString &text) {
-        QTest::qWait(300);
+    // At a person's pace, each key once the list shows the rows of the one before: a key that
+    // narrows the list while it still makes rows below the fold has Qt print a warning about
+    // the row it drops.
+    auto search = [this, shownView](const QString &text) {
         tap(u"search"_qs);
         QTRY_VERIFY(item(u"search"_qs)->hasActiveFocus());
-        for (QChar c : text) {
-            QTest::keyClick(m_window, c.toLatin1());
-            QTest::qWait(150);
+        const auto *display = shownView()->findChild<SearchDisplay *>();
+        QVERIFY(display);
+        for (qsizetype typed = 1; typed <= text.size(); ++typed) {
+            QTest::keyClick(m_window, text.at(typed - 1).toLatin1());
+            QVERIFY(QTest::qWaitFor([&] {
+                return display->searchFor() == text.left(typed) && !display->searching();
+            }, settleDeadline));
+            QVERIFY(waitUntilSettled(m_window));
         }
     };
 
@@ -1350,7 +1359,7 @@ void TestDetails::crowdedProgrammeFromTheDevServer()
     tap(u"session0"_qs);
     QTRY_VERIFY(qobject_cast<SessionView *>(shownView()));
     QTRY_VERIFY(item(u"speakerButton2"_qs));
-    QTest::qWait(300);
+    QVERIFY(waitUntilSettled(m_window));
     QVERIFY(!item(u"viewTitle"_qs)->property("truncated").toBool());
     QVERIFY(!item(u"speakerButton3"_qs));
     screenshot(u"crowded-panel"_qs);
@@ -1360,7 +1369,7 @@ void TestDetails::crowdedProgrammeFromTheDevServer()
     tap(u"menuItem1"_qs);
     QTRY_VERIFY(qobject_cast<SpeakerView *>(shownView()));
     QTRY_COMPARE(textOf(item(u"speakerName"_qs)), u"Sam Okoro"_qs);
-    QTest::qWait(300);
+    QVERIFY(waitUntilSettled(m_window));
     QVERIFY(!item(u"emailButton"_qs));
     QVERIFY(!item(u"twitterButton"_qs));
     QVERIFY(!item(u"menuButton"_qs));
@@ -1419,7 +1428,7 @@ void TestDetails::crowdedProgrammeFromTheDevServer()
     tap(u"session0"_qs);
     QTRY_VERIFY(qobject_cast<SessionView *>(shownView()));
     QTRY_VERIFY(item(u"sessionTitle"_qs));
-    QTest::qWait(300);
+    QVERIFY(waitUntilSettled(m_window));
     QVERIFY(item(u"sessionTitle"_qs)->property("lineCount").toInt() >= 5);
     screenshot(u"crowded-long-title"_qs);
 }
@@ -1440,7 +1449,7 @@ void TestDetails::longTextsHoldNoWindow()
     const QString name = u"Ada "_qs.repeated(512 * 1024) + u"Mwangi"_qs;
     load({}, true);
     QTRY_COMPARE(m_updates->waiting(), 1);
-    QTest::qWait(100); // the window has settled
+    QVERIFY(waitUntilDrawn(m_window));
 
     HoldMeter schedule;
     m_updates->answer("<programme version=\"2\"><scheduled date=\"01/11/2012\" time=\"10:00 AM\" "
@@ -1450,7 +1459,7 @@ void TestDetails::longTextsHoldNoWindow()
                       + "</session></scheduled></programme>");
     QTRY_COMPARE_WITH_TIMEOUT(m_app->updates, 1, 5 * 60 * 1000);
     QTRY_VERIFY(item(u"slot0"_qs));
-    QTest::qWait(200); // drawn, and nothing else follows
+    QVERIFY(waitUntilDrawn(m_window));
     schedule.stop();
     // Quiet, the longest hold is about 25 ms; laying out the whole title would hold it for
     // over half a second. A busy machine slows what the app does itself too: the limit
@@ -1465,7 +1474,7 @@ void TestDetails::longTextsHoldNoWindow()
     HoldMeter opening;
     tap(u"slot0"_qs);
     QTRY_VERIFY(item(u"sessionDescription"_qs));
-    QTest::qWait(200);
+    QVERIFY(waitUntilDrawn(m_window));
     opening.stop();
     if (HoldMeter::tellsTheAppsOwn)
         QVERIFY2(opening.longest() < limit,

@@ -56,6 +56,20 @@ QQuickItem *find(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+// Whether a QML timer runs at or below item: a text cursor's blinking, say.
+bool timerRuns(QQuickItem *item)
+{
+    for (QObject *child : item->children()) {
+        if (child->inherits("QQmlTimer") && child->property("running").toBool())
+            return true;
+    }
+    for (QQuickItem *child : item->childItems()) {
+        if (timerRuns(child))
+            return true;
+    }
+    return false;
+}
+
 // Screens the tweet feed's 60-second tick may wake up for.
 constexpr int tweetTick = 60000;
 
@@ -187,8 +201,8 @@ bool TestIdle::open(const QString &screen)
             field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint());
         QTest::keyClick(m_window, 'a');
         // The cursor blinks a while after the last key, then holds still.
-        QTest::qWait(5000);
-        return field->hasActiveFocus();
+        return QTest::qWaitFor([field] { return !timerRuns(field); }, settleDeadline)
+            && field->hasActiveFocus();
     }
     if (screen == u"sessions" || screen == u"speakers" || screen == u"tweets") {
         m_app->setSelectedIndex(screen == u"sessions" ? 1 : screen == u"speakers" ? 2 : 3);
@@ -230,7 +244,7 @@ void TestIdle::screenAtRestDrawsNothing()
         // Nothing listens on port 1: the check fails at once and says so.
         load(QUrl(u"http://127.0.0.1:1/feed.xml"_qs));
         QTRY_COMPARE(m_app->alerts().size(), 1);
-        QTest::qWait(800);
+        QVERIFY(waitUntilDrawn(m_window));
         m_app->closeAlert(0);
     } else if (!update.isNull()) {
         m_server = std::make_unique<HostileServer>(HostileServer::Reply::Body,
@@ -247,8 +261,15 @@ void TestIdle::screenAtRestDrawsNothing()
         QVERIFY2(!screen.contains(u"in progress"), "no talk is marked in progress");
         QSKIP("The app has no such screen");
     }
-    // Slides, fades and first loads are over well within this.
-    QTest::qWait(800);
+    // Slides, fades, the style's own animations and first loads over, and what they leave
+    // drawn.
+    QVERIFY(QTest::qWaitFor([this] { return isSettled(m_window) && !census.animating(); },
+                            settleDeadline));
+    QVERIFY(waitUntilDrawn(m_window));
+    // The threaded renderer draws on a thread of its own, and a frame it still owes does not
+    // show from here before it comes: a pause lets it come, as nothing else tells of it.
+    if (m_window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+        QTest::qWait(800);
 
     const int milliseconds = idleMilliseconds();
     const Counts counts = watch(milliseconds);

@@ -87,6 +87,7 @@ private:
     QQuickItem *item(const QString &name) const { return findItem(m_window->contentItem(), name); }
     void tap(const QString &name);
     void type(const QString &text);
+    bool searched(int tab, const QString &text);
     void flickUp(QQuickItem *list);
     // The labels of the rows on screen, top to bottom.
     QStringList rowsShown(const QString &rowPrefix, const QString &label, int count) const;
@@ -160,7 +161,7 @@ void TestLists::tap(const QString &name)
 {
     QQuickItem *target = nullptr;
     QTRY_VERIFY2((target = item(name)), qPrintable(name));
-    QTest::qWait(250); // transitions settle
+    QVERIFY(waitUntilSettled(m_window));
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
 }
@@ -171,6 +172,16 @@ void TestLists::type(const QString &text)
     QTRY_VERIFY(item(u"search"_qs)->hasActiveFocus());
     for (QChar c : text)
         QTest::keyClick(m_window, c.toLatin1());
+}
+
+// Waits until the tab's list has been searched for text and shows the outcome.
+bool TestLists::searched(int tab, const QString &text)
+{
+    View *view = m_app->navigators().at(tab)->activeView();
+    const auto *display = view ? view->findChild<SearchDisplay *>() : nullptr;
+    return display && QTest::qWaitFor([display, &text] {
+        return display->searchFor() == text && !display->searching();
+    }, settleDeadline) && waitUntilSettled(m_window);
 }
 
 // A quick upward flick from low in the list, released while still moving.
@@ -375,7 +386,7 @@ void TestLists::longSpeakerNamesWrap()
     load(false, "crowded.xml");
     openTab(2);
     QTRY_VERIFY(item(u"speaker4"_qs));
-    QTest::qWait(300);
+    QVERIFY(waitUntilSettled(m_window));
     const QString longName
         = u"Maximiliane Theodora Hannelore Freifrau von Hohenberg-Wittelsbach-Roth"_qs;
     QQuickItem *row = item(u"speaker3"_qs);
@@ -512,7 +523,7 @@ void TestLists::quietLineWhenNothingMatches()
 
     // One character less than nothing is still nothing; the clear button brings the rows.
     QTest::keyClick(m_window, Qt::Key_Backspace);
-    QTest::qWait(100);
+    QVERIFY(searched(tab, u"qvxnothin"_qs));
     QCOMPARE(textOf(item(u"emptyList"_qs)), line);
     tap(u"clearSearch"_qs);
     QTRY_COMPARE(item(list)->property("count").toInt(), everything);
@@ -549,6 +560,7 @@ void TestLists::typingFastPrintsNothing()
     type(QString());
 
     QRandomGenerator pauses(1);
+    // The pauses are the point: each lets the rows of the edit before get made that far.
     const auto pause = [&] {
         if (longestPause >= 0)
             QTest::qWait(int(pauses.bounded(longestPause + 1)));
@@ -572,7 +584,7 @@ void TestLists::typingFastPrintsNothing()
     QCOMPARE(item(list)->property("count").toInt(), everything);
 
     // Edits that empty the list and fill it again, while rows of the whole list may still
-    // be in the making.
+    // be in the making: the pauses between them, of 0 to 9 ms, let that go to every degree.
     for (int i = 0; i < 10; ++i) {
         QTest::keyClick(m_window, '%');
         QTest::qWait(i);
@@ -580,7 +592,7 @@ void TestLists::typingFastPrintsNothing()
         QTest::qWait(i);
     }
     // A flick makes rows ahead of the finger; an edit that narrows the list lands while
-    // they are in the making.
+    // they are in the making, after a pause that grows each time.
     for (int i = 0; i < 10; ++i) {
         flickUp(item(list));
         QTest::qWait(i * 3);
@@ -632,7 +644,7 @@ void TestLists::quickDayChangesPrintNothing()
         QTest::mouseClick(
             m_window, Qt::LeftButton, {},
             button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
-        if (longestPause >= 0)
+        if (longestPause >= 0) // a person's pause, drawn at random: the point of the test
             QTest::qWait(int(pauses.bounded(longestPause + 1)));
     };
     for (int round = 0; round < 100; ++round) {
@@ -641,8 +653,9 @@ void TestLists::quickDayChangesPrintNothing()
     }
     QVERIFY(rows->property("count").toInt() > 40);
 
-    // The short day tapped while a flick is still making rows of the long one; the last
-    // time, the schedule goes at once (cleanup() checks that the console stayed quiet).
+    // The short day tapped while a flick is still making rows of the long one, after a pause
+    // that grows each time; the last time, the schedule goes at once (cleanup() checks that
+    // the console stayed quiet).
     for (int round = 0; round < 10; ++round) {
         flickUp(rows);
         QTest::qWait(round * 3);
@@ -690,7 +703,7 @@ void TestLists::changeShowsTheListFromItsFirstRow()
                                   Q_ARG(qreal, rows->property("contentY").toReal() + 1));
         return index;
     };
-    QTest::qWait(250);
+    QVERIFY(waitUntilSettled(m_window));
     rows->setProperty("contentY", 900);
     QTRY_VERIFY(topRow() > 5);
 
@@ -698,7 +711,10 @@ void TestLists::changeShowsTheListFromItsFirstRow()
         tap(u"nextDay"_qs);
     else
         type(typed);
-    QTest::qWait(100);
+    if (typed.isEmpty())
+        QVERIFY(waitUntilSettled(m_window));
+    else
+        QVERIFY(searched(tab, typed));
     QCOMPARE(topRow(), 0);
     const QQuickItem *first = item(row + u"0"_qs);
     QVERIFY(first);

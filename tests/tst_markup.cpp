@@ -163,7 +163,7 @@ void TestMarkup::tap(const QString &name)
 {
     QQuickItem *target = nullptr;
     QTRY_VERIFY2((target = item(name)), qPrintable(name));
-    QTest::qWait(250); // transitions settle
+    QVERIFY(waitUntilSettled(m_window));
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
 }
@@ -301,7 +301,9 @@ void TestMarkup::feedTextsAreDrawnAsWritten()
     for (const QString &place : std::as_const(places))
         QVERIFY2(shown.contains(place), qPrintable(place + u" not among "_qs + shown.join(u' ')));
     // Nothing was asked of the web but the tweets (a picture of a text is asked for as the
-    // text is laid out; a moment more lets such a request arrive).
+    // text is laid out; a watch once it is lets such a request arrive, as nothing else would
+    // tell of it).
+    QVERIFY(waitUntilSettled(m_window));
     QTest::qWait(200);
     const QStringList asked = m_server->paths.filter(QRegularExpression(u"^(?!/search\\.json)"_qs));
     QVERIFY2(asked.isEmpty(), qPrintable(asked.join(u' ')));

@@ -117,7 +117,7 @@ void TestNavigation::load(const std::function<void()> &beforeShown)
 
 void TestNavigation::tapAt(QPointF scenePoint)
 {
-    QTest::qWait(250); // slides settle
+    QVERIFY(waitUntilSettled(m_window));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, scenePoint.toPoint());
 }
 
@@ -194,7 +194,7 @@ void TestNavigation::backToAListKeepsThePlace()
         QTRY_VERIFY(item(opened));
         tapAt(item(opened)->mapToScene(QPointF(item(opened)->width() / 2, 10)));
         QTRY_COMPARE(navigator->length(), 2);
-        QTest::qWait(300); // the screen slides in
+        QVERIFY(waitUntilSettled(m_window)); // the screen slides in
     }
     const int depth = navigator->length();
     QTRY_VERIFY(item(rowPrefix + u"0"_qs));
@@ -223,17 +223,14 @@ void TestNavigation::backToAListKeepsThePlace()
     const QObject *record = picked->property("item").value<QObject *>();
     QVERIFY(record);
     // Rows made during the drag may still be finding their heights.
-    qreal top = picked->mapToScene(QPointF(0, 0)).y();
-    for (qreal before = -1; before != top; top = picked->mapToScene(QPointF(0, 0)).y()) {
-        before = top;
-        QTest::qWait(200);
-    }
+    QVERIFY(waitUntilSettled(m_window));
+    const qreal top = picked->mapToScene(QPointF(0, 0)).y();
     QCOMPARE(rowAt(rowPrefix, finger), picked);
     QVERIFY2(name.mid(rowPrefix.size()).toInt() >= (search.isEmpty() ? 10 : 5), qPrintable(name));
 
     tapAt(finger);
     QTRY_COMPARE(navigator->length(), depth + 1);
-    QTest::qWait(300);
+    QVERIFY(waitUntilSettled(m_window));
     if (reordered) {
         // Each talk takes the next one's title, the last the first's: every record one row
         // on, in a list as long as before.
@@ -251,7 +248,7 @@ void TestNavigation::backToAListKeepsThePlace()
     tapAt(backButton->mapToScene(QPointF(backButton->width() / 2, backButton->height() / 2)));
     QTRY_COMPARE(navigator->length(), depth);
     QTRY_VERIFY((rows = item(list)));
-    QTest::qWait(400); // the list slides back in
+    QVERIFY(waitUntilSettled(m_window)); // the list slides back in
     screenshot(list + u"-back-from-a-record"_qs + (search.isEmpty() ? u""_qs : u"-searched"_qs)
                + (reordered ? u"-reordered"_qs : u""_qs));
 

@@ -280,6 +280,7 @@ void TestNetworkAccess::requestGivesUpAsTheServerGoesAway()
     QThread::msleep(500);
 
     QTRY_COMPARE(faults.size(), 1);
+    // Nothing tells that no second answer is coming: a watch in which one would.
     QTest::qWait(100);
     QCOMPARE(faults.size(), 1);
     QCOMPARE(results.size(), 0);
@@ -1217,6 +1218,7 @@ void TestNetworkAccess::misbehavingServerIsLeftInTime()
     QVERIFY2(closedAfter < deadline.count() + 1000, qPrintable(QString::number(closedAfter)));
     QTRY_VERIFY(failed);
     QVERIFY2(sent < cap + socketBuffers(), qPrintable(QString::number(sent)));
+    // And no new connection follows, over a watch: nothing else tells of one.
     QTest::qWait(100);
     QCOMPARE(server.bytesSent(), sent);
     const qint64 grown = ProcessMemory::peak() - peakBefore;
@@ -1266,7 +1268,7 @@ void TestNetworkAccess::pictureGivenUpBeforeItsTurnSendsNothing()
 
     auto late = std::make_unique<WebPicture>();
     late->setSource(url(QStringLiteral("late")));
-    if (before > 0)
+    if (before > 0) // a watch in which the late one is not asked for: nothing else tells
         QTest::qWait(200);
     QCOMPARE(requested.size(), before);
     if (givenUp)
@@ -1274,7 +1276,7 @@ void TestNetworkAccess::pictureGivenUpBeforeItsTurnSendsNothing()
     // The pictures before it go, and make way.
     held.clear();
     if (givenUp) {
-        QTest::qWait(300);
+        QTest::qWait(300); // a watch, as above
         QVERIFY2(!requested.contains(u"/late"), qPrintable(requested.join(u' ')));
         QCOMPARE(requested.size(), before);
     } else {
@@ -1440,6 +1442,7 @@ void TestNetworkAccess::brokenPictureSaysNothing()
     WebPicture photo;
     photo.setSource(server.url());
     QTRY_VERIFY(photo.status() != WebPicture::Loading);
+    // A watch for anything a reading thread writes late: nothing tells when it is done.
     QTest::qWait(50);
     std::fflush(stderr);
     dup2(savedErrors, 2);

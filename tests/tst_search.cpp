@@ -1091,7 +1091,7 @@ void TestSearch::typingFastOverALargeProgramme()
         display = qobject_cast<const SearchDisplay *>(up);
     QVERIFY(display);
     QVERIFY(settled(*display));
-    QTest::qWait(100);
+    QVERIFY(waitUntilDrawn(window.window));
     held.stop();
     // A tick every 10 ms: a frame of 16 ms held up shows as a gap past 26 ms.
     if (HoldMeter::tellsTheAppsOwn)

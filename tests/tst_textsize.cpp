@@ -245,8 +245,9 @@ void TestTextSize::scheduleOpensOnTheTalksInProgress()
     }
     // The rows made on the way are a few screenfuls (those on screen, a screen below, and
     // those made again as they find their heights), not the day over and over. A screenful
-    // counts rows of 48 px, the least a row that can be tapped takes.
-    QTest::qWait(100);
+    // counts rows of 48 px, the least a row that can be tapped takes. Rows are made as the
+    // list is laid out: once it has settled, no more come.
+    QVERIFY(waitUntilSettled(m_window));
     const int screenful = int(std::ceil(list->height() / 48));
     QVERIFY2(
         m_rowsMade.size() <= 3 * screenful,
@@ -265,7 +266,7 @@ void TestTextSize::tabLabelsFit()
     QFETCH(qreal, textSize);
     open(QDateTime(QDate(2012, 11, 1), QTime(10, 0)), textSize);
     QTRY_VERIFY(item(u"tab3"_qs));
-    QTest::qWait(100);
+    QVERIFY(waitUntilSettled(m_window));
 
     // Each label lies within its own button, and between two labels there is a clear gap
     // (8 px), so that they read as two words.

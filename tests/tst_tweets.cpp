@@ -159,6 +159,14 @@ public:
     }
     QStringList paths;
     qint64 sent = 0;
+    // Connections still open.
+    int connected() const
+    {
+        int open = 0;
+        for (const QTcpSocket *socket : findChildren<QTcpSocket *>())
+            open += socket->state() == QAbstractSocket::ConnectedState;
+        return open;
+    }
     // Paths answered with a picture, whatever the kind.
     QHash<QString, QByteArray> pictures;
 
@@ -390,7 +398,8 @@ void TestTweets::cleanup()
     QuietTeardown teardown;
     m_engine.reset();
     m_app.reset();
-    // Replies still on their way find no screen; let them come before the server goes.
+    // Replies still on their way find no screen; a watch lets them come before the server
+    // goes, as nothing tells of them.
     QTest::qWait(50);
     m_server.reset();
     m_window = nullptr;
@@ -432,7 +441,7 @@ void TestTweets::tap(const QString &name)
 {
     QQuickItem *target = nullptr;
     QTRY_VERIFY2((target = item(name)), qPrintable(name));
-    QTest::qWait(250); // transitions settle
+    QVERIFY(waitUntilSettled(m_window));
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
 }
@@ -537,8 +546,10 @@ void TestTweets::offlineActivationOnlyAlerts()
     QCOMPARE(feed()->title(), u"qvxlive tweets"_qs);
     QVERIFY(!feed()->feed()->timer()->isActive());
 
-    // The connection comes back: nothing happens until the screen is shown again.
+    // The connection comes back: nothing happens until the screen is shown again, as seen
+    // over a watch of three ticks.
     FixedNetwork::online();
+    QVERIFY(!feed()->feed()->timer()->isActive());
     QTest::qWait(350);
     QCOMPARE(m_server->requests.size(), 0);
     QCOMPARE(m_app->alerts().size(), 1);
@@ -561,6 +572,7 @@ void TestTweets::tickCadenceAcrossDeactivation()
     const qint64 started = m_clock.elapsed();
     QTRY_COMPARE(m_server->requests.size(), 1);
 
+    // The times are what is tested: the screen leaves and comes back at them.
     auto waitUntil = [&](qint64 since) {
         const qint64 left = started + since - m_clock.elapsed();
         if (left > 0)
@@ -584,7 +596,8 @@ void TestTweets::tickCadenceAcrossDeactivation()
     // While another tab is shown, ticks do nothing, and the timer runs on.
     m_app->setSelectedIndex(0);
     const int sent = int(m_server->requests.size());
-    QTest::qWait(2500);
+    QSignalSpy ticks(first->feed()->timer(), &QTimer::timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 2, settleDeadline);
     QCOMPARE(m_server->requests.size(), sent);
     QVERIFY(first->feed()->timer()->isActive());
 }
@@ -600,7 +613,7 @@ void TestTweets::uncoveredFeedIsANewScreenThatSearchesAtOnce()
     m_app->twitterView()->pushView(u"TwitterView"_qs, u"@speaker"_qs);
     QTRY_VERIFY(first.isNull());
     // Only the screen on top searches: the covered one has gone, and its timer with it.
-    QTest::qWait(700);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->requests.size() >= 3, settleDeadline);
     const qsizetype sent = m_server->requests.size();
     QVERIFY(sent >= 3);
     for (qsizetype i = 1; i < sent; ++i)
@@ -665,6 +678,7 @@ void TestTweets::replies()
     showAgain();
     QTRY_COMPARE(m_server->requests.size(), 2);
     if (shown == QStringList({"ada", "bob"})) {
+        // Nothing tells that a reply has been read and left out: a watch in which it is.
         QTest::qWait(200);
         QCOMPARE(feed()->feed()->tweets(), previous);
     } else {
@@ -807,11 +821,15 @@ void TestTweets::failuresStackOneAlertPerTick()
     QTRY_COMPARE(m_app->alerts().size(), m_server->requests.size());
     QTRY_VERIFY(item(u"alert2"_qs));
 
-    // Once the screen is left, the alerts stop coming.
+    // Once the screen is left, the alerts stop coming: a search on its way when it was left
+    // is told by the next tick, and the two after it tell of nothing.
+    QSignalSpy ticks(feed()->feed()->timer(), &QTimer::timeout);
     m_app->setSelectedIndex(0);
-    QTest::qWait(100);
+    QVERIFY(ticks.wait(settleDeadline));
+    QTRY_COMPARE_WITH_TIMEOUT(m_app->alerts().size(), m_server->requests.size(), settleDeadline);
     const qsizetype shown = m_app->alerts().size();
-    QTest::qWait(400);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 3, settleDeadline);
+    QVERIFY(waitUntilSettled(m_window));
     QCOMPARE(m_app->alerts().size(), shown);
     for (const QVariant &alert : m_app->alerts())
         QCOMPARE(alert.toMap().value(u"title"_qs).toString(), failTitle);
@@ -843,8 +861,8 @@ void TestTweets::givenUpSearchStopsAtOnce()
         QTRY_COMPARE_WITH_TIMEOUT(m_app->alerts().size(), run + 1, 20000);
         QCOMPARE(m_app->alerts().last().toMap().value(u"title"_qs).toString(), failTitle);
         const qint64 sentAtGiveUp = server.bytesSent(run);
+        // Counted before the close is noted: what the connection took, all told.
         QTRY_COMPARE(server.closed(), run + 1);
-        QTest::qWait(100);
         const qint64 sent = server.bytesSent(run);
         QVERIFY2(sent - sentAtGiveUp < 4 * mib,
                  qPrintable(u"%1 bytes sent after giving up"_qs.arg(sent - sentAtGiveUp)));
@@ -892,6 +910,7 @@ void TestTweets::searchLeavesAMisbehavingServer()
     QVERIFY2(server.closedAfter() < 2500, qPrintable(QString::number(server.closedAfter())));
     const qint64 sent = server.bytesSent();
     QVERIFY2(sent < 2 * 1024 * 1024 + FloodServer::inFlight(), qPrintable(QString::number(sent)));
+    // And no new connection follows, over a watch: nothing else tells of one.
     QTest::qWait(100);
     QCOMPARE(server.bytesSent(), sent);
 }
@@ -988,7 +1007,7 @@ void TestTweets::oddTweetsShowWhatTheyHave()
     QCOMPARE(item(u"tweet0"_qs)->isEnabled(), !label.isEmpty());
     tap(u"tweet0"_qs);
     if (label.isEmpty()) {
-        QTest::qWait(100);
+        QVERIFY(waitUntilSettled(m_window));
         QCOMPARE(tab->length(), 1);
     } else {
         QTRY_COMPARE(tab->length(), 2);
@@ -1006,7 +1025,7 @@ void TestTweets::tapOnTweetOpensItsAuthorsFeed()
     QVERIFY(!item(u"backButton"_qs)); // the tab's first screen has nowhere to go back to
 
     tap(u"tweet1"_qs);
-    QTest::qWait(100);
+    QVERIFY(waitUntilSettled(m_window));
     QCOMPARE(tab->length(), 1);
 
     tap(u"tweet0"_qs);
@@ -1092,7 +1111,13 @@ void TestTweets::devServerFeedOnAPhone()
     // A bar without buttons is as high as one with a back button.
     const qreal listTop = item(u"tweetList"_qs)->mapToScene({0, 0}).y();
 
-    // Shown and between ticks, the window draws nothing more.
+    // Shown and between ticks, the window draws nothing more, as seen over a watch, once
+    // the pictures of the rows below have come too.
+    for (int row = 0; QQuickItem *tweet = item(u"tweet%1"_qs.arg(row)); ++row) {
+        const QObject *fetch = tweet->property("picture").value<QObject *>();
+        QTRY_VERIFY_WITH_TIMEOUT(!fetch || fetch->property("status").toInt() != 1, settleDeadline);
+    }
+    QVERIFY(waitUntilDrawn(m_window));
     QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
     QTest::qWait(600);
     QCOMPARE(frames.count(), 0);
@@ -1167,7 +1192,7 @@ void TestTweets::quietLineInPlaceOfTheList()
     if (held)
         QTRY_COMPARE(m_server->held(), 1);
     QTRY_COMPARE(m_app->alerts().size(), alerts);
-    QTest::qWait(300);
+    QVERIFY(waitUntilSettled(m_window));
 
     QQuickItem *list = item(u"tweetList"_qs);
     QTRY_COMPARE(list->property("count").toInt(), rows);
@@ -1178,7 +1203,8 @@ void TestTweets::quietLineInPlaceOfTheList()
     // The line stands where the rows would, at the top of the list, all of it on show.
     QQuickItem *quiet = item(u"emptyList"_qs);
     QVERIFY(quiet);
-    QCOMPARE(textOf(quiet), line);
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(quiet), line, settleDeadline); // the reply read
+    QVERIFY(waitUntilSettled(m_window));
     QVERIFY(!quiet->property("truncated").toBool());
     const QRectF listBox = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
     const QRectF lineBox = quiet->mapRectToScene(QRectF(0, 0, quiet->width(), quiet->height()));
@@ -1232,7 +1258,7 @@ void TestTweets::largeRepliesHoldNoWindow()
     QVERIFY(body.size() <= TweetFeed::maxReplySize || alerts == 1);
     load();
     m_server->reply(body);
-    QTest::qWait(100); // the window has settled
+    QVERIFY(waitUntilDrawn(m_window));
 
     HoldMeter held;
     openTweets();
@@ -1241,7 +1267,7 @@ void TestTweets::largeRepliesHoldNoWindow()
         QTRY_COMPARE_WITH_TIMEOUT(item(u"tweetList"_qs)->property("count").toInt(), rows, 10000);
     else
         QTRY_COMPARE_WITH_TIMEOUT(textOf(item(u"emptyList"_qs)), line, 10000);
-    QTest::qWait(100); // nothing else follows
+    QVERIFY(waitUntilDrawn(m_window)); // and nothing else follows
     held.stop();
 
     QCOMPARE(m_app->alerts().size(), alerts);
@@ -1302,7 +1328,7 @@ void TestTweets::readingThatEndsLateShowsNothingStale()
 
     s_slowReplyMayEnd.release();
     pool->waitForDone();
-    QTest::qWait(200);
+    QVERIFY(waitUntilSettled(m_window)); // what the slow reading handed over, handled
     QCOMPARE(authors(feed()), QStringList({"bob"}));
     QVERIFY(m_app->alerts().isEmpty());
     if (screenGoes) {
@@ -1359,7 +1385,8 @@ void TestTweets::picturesOfAScreenShareOneBudget()
     m_server->reply(tweetsWithPictures(addresses));
     openTweets();
     QTRY_COMPARE_WITH_TIMEOUT(pictureStatuses(m_window->contentItem()), QList<int>(6, 3), 60000);
-    QTest::qWait(100);
+    // Given up, the pictures' connections are closed: the server sends no more.
+    QTRY_COMPARE_WITH_TIMEOUT(pictures.connected(), 0, settleDeadline);
     QFile wmem(u"/proc/sys/net/ipv4/tcp_wmem"_qs);
     qint64 buffers = 16 * 1024 * 1024;
     if (wmem.open(QIODevice::ReadOnly))

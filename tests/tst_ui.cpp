@@ -197,7 +197,7 @@ void TestUi::tap(const QString &name)
 {
     QQuickItem *target = nullptr;
     QTRY_VERIFY2((target = item(name)), qPrintable(name));
-    QTest::qWait(250); // transitions settle
+    QVERIFY(waitUntilSettled(m_window));
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     if (m_finger) {
         QTest::touchEvent(m_window, m_finger).press(0, centre.toPoint());
@@ -229,7 +229,7 @@ void TestUi::swipeOver(const QString &name, int dx)
 {
     QQuickItem *target = nullptr;
     QTRY_VERIFY2((target = item(name)), qPrintable(name));
-    QTest::qWait(250); // transitions settle
+    QVERIFY(waitUntilSettled(m_window));
     const int y = int(target->mapToScene(QPointF(0, target->height() / 2)).y());
     const QPoint from(180 - dx / 2, y), to(180 + dx / 2, y);
     QVERIFY(target->contains(target->mapFromScene(from)));
@@ -292,7 +292,8 @@ void TestUi::splashMinimumCountsFromTheLaunch()
                                               m_server->url(), std::chrono::minutes(1));
     searchTweetsThere();
     m_app->setSplashScreenMinimumDisplayTime(300);
-    QTest::qWait(400); // the minimum is over before the window starts
+    // The pause is what is tested: a window that starts after the minimum is over.
+    QTest::qWait(400);
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->setInitialProperties(
         {{QStringLiteral("application"), QVariant::fromValue<QObject *>(m_app.get())}});
@@ -384,8 +385,7 @@ void TestUi::tapOnSlotRaisesEventOnlyForTalks()
         raised.append(static_cast<const SessionEvent &>(event).session());
     });
     tap(u"slot0"_qs); // registration
-    QTest::qWait(50);
-    QVERIFY(raised.isEmpty());
+    QVERIFY(raised.isEmpty()); // and the talk's tap below raises the one and only event
     tap(u"slot1"_qs);
     QTRY_COMPARE(raised.size(), 1);
     QVERIFY(raised.first());
@@ -482,7 +482,7 @@ void TestUi::tabsByTapAndSwipe()
     // A swipe toward no tab, over a talk's row, opens nothing.
     swipeOver(u"slot1"_qs, 200);
     QCOMPARE(m_app->selectedIndex(), 0);
-    QTest::qWait(100);
+    QVERIFY(waitUntilSettled(m_window));
     QCOMPARE(stacks(), QList<int>({1, 0, 0, 0}));
     QVERIFY(!item(u"slot1"_qs)->property("down").toBool()); // nor stays pressed
 
@@ -511,7 +511,7 @@ void TestUi::tabsByTapAndSwipe()
     QCOMPARE(m_app->twitterView()->activeView(), nullptr);
     swipeOver(u"speaker0"_qs, 200);
     QCOMPARE(m_app->selectedIndex(), 1);
-    QTest::qWait(100);
+    QVERIFY(waitUntilSettled(m_window));
     QCOMPARE(stacks(), QList<int>({1, 1, 1, 0}));
     swipe(200);
     QCOMPARE(m_app->selectedIndex(), 0);
@@ -530,9 +530,9 @@ void TestUi::tabsByTapAndSwipe()
     // Leftward on the last tab: no tab, no feed for the author, no search.
     swipeOver(u"tweet0"_qs, -200);
     QCOMPARE(m_app->selectedIndex(), 3);
-    QTest::qWait(300);
+    QVERIFY(waitUntilSettled(m_window));
     QCOMPARE(stacks(), QList<int>({1, 1, 1, 1}));
-    QCOMPARE(m_server->waiting(), 0);
+    QCOMPARE(m_server->waiting(), 0); // the tap below brings the first request
     // The row still opens on a tap.
     tap(u"tweet0"_qs);
     QTRY_COMPARE(m_app->twitterView()->length(), 2);
@@ -634,7 +634,8 @@ void TestUi::coveredScreensKeepTheirDataThroughARefresh()
     QCOMPARE(navigator->length(), covering.size() + 1);
     // Nothing but the stack entries holds the old programme now.
     answerWithNewerFeed();
-    QTest::qWait(50); // deferred deletions run
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(waitUntilSettled(m_window));
 
     for (qsizetype i = covering.size() - 1; i >= 0; --i) {
         QTest::keyClick(m_window, Qt::Key_Escape);
@@ -680,7 +681,7 @@ void TestUi::titleStaysInPlace()
         QQuickItem *title = item(u"viewTitle"_qs);
         return title->mapToScene(QPointF(0, 0)).x();
     };
-    QTest::qWait(100);
+    QVERIFY(waitUntilSettled(m_window));
     const qreal atStart = titleX();
 
     tap(u"infoButton"_qs);
@@ -709,7 +710,8 @@ void TestUi::swipesWaitForAlertsAndSplash()
     QTRY_VERIFY(display());
     if (!splash)
         Alert::show(u"Message"_qs, u"Title"_qs);
-    QTest::qWait(100);
+    QTRY_VERIFY(item(splash ? u"splashScreen"_qs : u"alert0"_qs));
+    QVERIFY(waitUntilSettled(m_window));
     swipe(-200);
     QCOMPARE(m_app->selectedIndex(), 0);
     QVERIFY(!m_app->sessionsView()->activeView());
@@ -738,7 +740,7 @@ void TestUi::alertsTakeTheHovering()
     Alert::show(u"Message"_qs, u"Title"_qs);
     QTRY_VERIFY(item(u"alert0"_qs));
     QTest::mouseMove(m_window, over);
-    QTest::qWait(100);
+    QVERIFY(waitUntilSettled(m_window)); // the move handled, and the frame it may bring
     QVERIFY(!tab->property("hovered").toBool());
 }
 
@@ -841,7 +843,6 @@ void TestUi::walkThroughTheEmbeddedProgramme()
     QTRY_VERIFY(m_app->alerts().isEmpty());
     const QString day = textOf(item(u"dayTitle"_qs));
     QCOMPARE(day, u"Thursday"_qs);
-    QTest::qWait(300);
     screenshot(u"walk-schedule"_qs);
 
     // The first talk in view with a speaker.
@@ -863,7 +864,6 @@ void TestUi::walkThroughTheEmbeddedProgramme()
     QTRY_COMPARE(m_app->scheduleTab()->length(), 2);
     QTRY_VERIFY(item(u"sessionPlace"_qs));
     QCOMPARE(textOf(item(u"sessionPlace"_qs)), day + u' ' + slot->timeAndLocation());
-    QTest::qWait(300);
     screenshot(u"walk-session"_qs);
 
     tap(u"speakerRow0"_qs);
@@ -871,16 +871,13 @@ void TestUi::walkThroughTheEmbeddedProgramme()
     QTRY_VERIFY(item(u"talkWhen"_qs));
     QVERIFY(textOf(item(u"talkWhen"_qs)).startsWith(day + u' ')
             || textOf(item(u"talkWhen"_qs)).startsWith(u"Friday "_qs));
-    QTest::qWait(300);
     screenshot(u"walk-speaker"_qs);
 
     tap(u"tab1"_qs);
     QTRY_VERIFY(item(u"session0"_qs));
-    QTest::qWait(300);
     screenshot(u"walk-sessions"_qs);
     tap(u"tab2"_qs);
     QTRY_VERIFY(item(u"speaker0"_qs));
-    QTest::qWait(300);
     screenshot(u"walk-speakers"_qs);
 
     // The tweets the dev server serves, from a server of their own.
@@ -892,7 +889,6 @@ void TestUi::walkThroughTheEmbeddedProgramme()
     QVERIFY(served.open(QIODevice::ReadOnly));
     tweets.answer(served.readAll());
     QTRY_VERIFY(item(u"tweet1"_qs));
-    QTest::qWait(300);
     screenshot(u"walk-tweets"_qs);
 
     tap(u"tab0"_qs);
@@ -901,7 +897,6 @@ void TestUi::walkThroughTheEmbeddedProgramme()
     QTRY_COMPARE(m_app->scheduleTab()->length(), 1);
     tap(u"infoButton"_qs);
     QTRY_COMPARE(m_app->scheduleTab()->length(), 2);
-    QTest::qWait(300);
     screenshot(u"walk-about"_qs);
 }
 
@@ -937,8 +932,9 @@ void TestUi::idleScheduleDrawsNothing()
 
     // A row taller than the list is what kept the window drawing frame after frame.
     QVERIFY(item(u"slot1"_qs)->height() < item(u"scheduleList"_qs)->height() / 2);
-    // Nothing moves and nobody taps: the window has no reason to draw again.
-    QTest::qWait(500);
+    // Nothing moves and nobody taps: the window has no reason to draw again, as seen over a
+    // watch of two seconds.
+    QVERIFY(waitUntilDrawn(m_window));
     QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
     QTest::qWait(2000);
     QCOMPARE(frames.count(), 0);
@@ -969,7 +965,8 @@ void TestUi::popOnTheFirstScreenLeavesIt()
     QCOMPARE(lengthChanged.count(), 0);
     QCOMPARE(scheduleView(), first.data());
     QVERIFY(first->isActive());
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(waitUntilSettled(m_window));
     QVERIFY(first);
     QVERIFY(item(u"slot1"_qs));
     QCOMPARE(textOf(item(u"viewTitle"_qs)), u"Schedule"_qs);

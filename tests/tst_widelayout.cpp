@@ -190,7 +190,7 @@ void TestWideLayout::tap(const QString &name)
 // its visible half, as a finger would.
 void TestWideLayout::tap(QQuickItem *target)
 {
-    QTest::qWait(300); // slides settle
+    QVERIFY(waitUntilSettled(m_window));
     QRectF shown = sceneRect(target);
     for (QQuickItem *up = target->parentItem(); up; up = up->parentItem()) {
         if (up->clip())
@@ -225,7 +225,7 @@ void TestWideLayout::theScheduleShowsThreeRowsWhateverTheWindow()
     QFETCH(QSize, size);
     load(size);
     QTRY_VERIFY(item(u"slot2"_qs));
-    QTest::qWait(300);
+    QVERIFY(waitUntilSettled(m_window));
     QQuickItem *list = item(u"scheduleList"_qs);
     const qreal bottom = list->mapToScene(QPointF(0, list->height())).y();
     for (int i = 0; i < 3; ++i) {
@@ -248,7 +248,7 @@ void TestWideLayout::aSessionOpensBesideTheSchedule()
     QTRY_COMPARE(schedule()->length(), 2);
     QTRY_VERIFY(qobject_cast<SessionView *>(schedule()->activeView()));
     QPointer<View> session = schedule()->activeView();
-    QTest::qWait(300);
+    QVERIFY(waitUntilSettled(m_window));
     if (!sideBySide) {
         // As on a phone held upright: the session takes the whole window, the list is gone.
         QVERIFY(!schedule()->sideView());
@@ -492,7 +492,7 @@ void TestWideLayout::theListsMenuOpensBesideIt()
     // The list's own bar, with its menu: About takes the right side.
     tap(findItem(item(u"sideBar"_qs), u"menuButton"_qs));
     QTRY_VERIFY(item(u"menuItem0"_qs));
-    QTest::qWait(300);
+    QVERIFY(waitUntilSettled(m_window));
     QCOMPARE(countShown(m_window->contentItem(), u"menuItem0"_qs), 1);
     QCOMPARE(textOf(item(u"menuItem0"_qs)), u"About Quorvex"_qs);
     tap(u"menuItem0"_qs);

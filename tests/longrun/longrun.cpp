@@ -142,6 +142,8 @@ public:
     }
 
     void step();
+    // A person's pause between two steps: the walk goes at a person's pace, not at the
+    // window's, so the pause is the point rather than a wait for work to finish.
     void settle(int milliseconds) { QTest::qWait(milliseconds); }
     QMap<QString, int> actions() const { return m_actions; }
     QSet<QString> screens() const { return m_screens; }
