@@ -7,6 +7,7 @@
 #include "ListCollection.h"
 #include "NetworkAccess.h"
 #include "ProcessMemory.h"
+#include "AtRest.h"
 #include "QuickItems.h"
 #include "QuietTeardown.h"
 #include "ScheduleView.h"
@@ -1449,7 +1450,7 @@ void TestDetails::longTextsHoldNoWindow()
     const QString name = u"Ada "_qs.repeated(512 * 1024) + u"Mwangi"_qs;
     load({}, true);
     QTRY_COMPARE(m_updates->waiting(), 1);
-    QVERIFY(waitUntilDrawn(m_window));
+    QVERIFY(waitUntilAtRest(*m_app, m_window));
 
     HoldMeter schedule;
     m_updates->answer("<programme version=\"2\"><scheduled date=\"01/11/2012\" time=\"10:00 AM\" "
@@ -1459,7 +1460,7 @@ void TestDetails::longTextsHoldNoWindow()
                       + "</session></scheduled></programme>");
     QTRY_COMPARE_WITH_TIMEOUT(m_app->updates, 1, 5 * 60 * 1000);
     QTRY_VERIFY(item(u"slot0"_qs));
-    QVERIFY(waitUntilDrawn(m_window));
+    QVERIFY(waitUntilAtRest(*m_app, m_window));
     schedule.stop();
     // Quiet, the longest hold is about 25 ms; laying out the whole title would hold it for
     // over half a second. A busy machine slows what the app does itself too: the limit
@@ -1474,7 +1475,7 @@ void TestDetails::longTextsHoldNoWindow()
     HoldMeter opening;
     tap(u"slot0"_qs);
     QTRY_VERIFY(item(u"sessionDescription"_qs));
-    QVERIFY(waitUntilDrawn(m_window));
+    QVERIFY(waitUntilAtRest(*m_app, m_window));
     opening.stop();
     if (HoldMeter::tellsTheAppsOwn)
         QVERIFY2(opening.longest() < limit,

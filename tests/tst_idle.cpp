@@ -9,6 +9,7 @@
 #include "FixedNetwork.h"
 #include "HostileServer.h"
 #include "ListCollection.h"
+#include "AtRest.h"
 #include "QuickItems.h"
 #include "QuietTeardown.h"
 #include "ScheduleDisplay.h"
@@ -244,7 +245,7 @@ void TestIdle::screenAtRestDrawsNothing()
         // Nothing listens on port 1: the check fails at once and says so.
         load(QUrl(u"http://127.0.0.1:1/feed.xml"_qs));
         QTRY_COMPARE(m_app->alerts().size(), 1);
-        QVERIFY(waitUntilDrawn(m_window));
+        QVERIFY(waitUntilAtRest(*m_app, m_window));
         m_app->closeAlert(0);
     } else if (!update.isNull()) {
         m_server = std::make_unique<HostileServer>(HostileServer::Reply::Body,
@@ -265,7 +266,7 @@ void TestIdle::screenAtRestDrawsNothing()
     // drawn.
     QVERIFY(QTest::qWaitFor([this] { return isSettled(m_window) && !census.animating(); },
                             settleDeadline));
-    QVERIFY(waitUntilDrawn(m_window));
+    QVERIFY(waitUntilAtRest(*m_app, m_window));
     // The threaded renderer draws on a thread of its own, and a frame it still owes does not
     // show from here before it comes: a pause lets it come, as nothing else tells of it.
     if (m_window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)

@@ -6,6 +6,7 @@
 #include "ListCollection.h"
 #include "NetworkAccess.h"
 #include "ProcessMemory.h"
+#include "AtRest.h"
 #include "QuickItems.h"
 #include "QuietTeardown.h"
 #include "TestApplication.h"
@@ -1117,7 +1118,7 @@ void TestTweets::devServerFeedOnAPhone()
         const QObject *fetch = tweet->property("picture").value<QObject *>();
         QTRY_VERIFY_WITH_TIMEOUT(!fetch || fetch->property("status").toInt() != 1, settleDeadline);
     }
-    QVERIFY(waitUntilDrawn(m_window));
+    QVERIFY(waitUntilAtRest(*m_app, m_window));
     QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
     QTest::qWait(600);
     QCOMPARE(frames.count(), 0);
@@ -1258,7 +1259,7 @@ void TestTweets::largeRepliesHoldNoWindow()
     QVERIFY(body.size() <= TweetFeed::maxReplySize || alerts == 1);
     load();
     m_server->reply(body);
-    QVERIFY(waitUntilDrawn(m_window));
+    QVERIFY(waitUntilAtRest(*m_app, m_window));
 
     HoldMeter held;
     openTweets();
@@ -1267,7 +1268,7 @@ void TestTweets::largeRepliesHoldNoWindow()
         QTRY_COMPARE_WITH_TIMEOUT(item(u"tweetList"_qs)->property("count").toInt(), rows, 10000);
     else
         QTRY_COMPARE_WITH_TIMEOUT(textOf(item(u"emptyList"_qs)), line, 10000);
-    QVERIFY(waitUntilDrawn(m_window)); // and nothing else follows
+    QVERIFY(waitUntilAtRest(*m_app, m_window)); // and nothing else follows
     held.stop();
 
     QCOMPARE(m_app->alerts().size(), alerts);

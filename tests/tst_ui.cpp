@@ -1,3 +1,4 @@
+#include "AtRest.h"
 #include "QuickItems.h"
 #include "AboutView.h"
 #include "Alert.h"
@@ -934,7 +935,7 @@ void TestUi::idleScheduleDrawsNothing()
     QVERIFY(item(u"slot1"_qs)->height() < item(u"scheduleList"_qs)->height() / 2);
     // Nothing moves and nobody taps: the window has no reason to draw again, as seen over a
     // watch of two seconds.
-    QVERIFY(waitUntilDrawn(m_window));
+    QVERIFY(waitUntilAtRest(*m_app, m_window));
     QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
     QTest::qWait(2000);
     QCOMPARE(frames.count(), 0);

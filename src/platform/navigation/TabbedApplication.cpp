@@ -290,6 +290,7 @@ void TabbedApplication::prepareTabsWhenIdle(QQuickWindow *window)
         return;
     m_preparing = true;
     auto *preparation = new QTimer(this);
+    m_preparation = preparation;
     preparation->setSingleShot(true);
     preparation->setInterval(idleBeforePreparing);
     // Every frame puts the next tab off: while anything moves on screen, nothing is made.

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QPointer>
 #include <QQmlListProperty>
 #include <QUrl>
 #include <QVariantList>
@@ -109,6 +110,8 @@ public:
     // that a frame waits on none and a tab's first tap only shows it. Starts counting at the
     // window's first frame; once every tab has its screens nothing is left to wake up for.
     Q_INVOKABLE void prepareTabsWhenIdle(QQuickWindow *window);
+    // Whether tabs are still waiting to be prepared: the app is not at rest until they are.
+    bool preparingTabs() const { return !m_preparation.isNull(); }
     // Off, each tab's screens are made when it is first shown: what the first screen alone
     // costs can be measured.
     void setPreparesTabsWhenIdle(bool prepares) { m_preparesTabs = prepares; }
@@ -169,5 +172,6 @@ private:
     QElapsedTimer m_made;
     SwipeRecognizer *m_swipes = nullptr;
     bool m_preparing = false;
+    QPointer<QTimer> m_preparation;
     bool m_preparesTabs = true;
 };
