@@ -180,7 +180,8 @@ void BM_FilterPlainWord(benchmark::State &state)
 }
 
 // A programme arrives and the list shows it whole, as when the Sessions tab takes a new
-// collection: the list copies the records' lower-cased texts side by side then.
+// collection: the list copies the records' lower-cased texts side by side then (a list on
+// show once it has drawn; one made ahead while the app is idle, once it is shown).
 void BM_ListOpens(benchmark::State &state)
 {
     const QByteArray feed = makeFeed(10000);

@@ -3,6 +3,7 @@
 #include "ListCollection.h"
 #include "QuickItems.h"
 #include "QuietTeardown.h"
+#include "SearchFilter.h"
 #include "Session.h"
 #include "TestApplication.h"
 #include "View.h"
@@ -310,6 +311,14 @@ void TestNavigation::tabsArePreparedAfterTheFirstFrameAndKept()
     }
     QCOMPARE(m_app->selectedIndex(), 0);
     QTRY_VERIFY(item(u"slot0"_qs));
+    // A searchable list made ahead holds no copies of its records' texts until it is shown.
+    const auto searchCopies = [](View *view) {
+        auto *collection = qobject_cast<ListCollection *>(view->viewData().value<QObject *>());
+        return collection
+            && collection->findChild<SearchTable *>(QString(), Qt::FindDirectChildrenOnly);
+    };
+    QVERIFY(!searchCopies(prepared.at(0)));
+    QVERIFY(!searchCopies(prepared.at(1)));
 
     const auto tapTab = [this](int tab) {
         QQuickItem *button = item(u"tab"_qs + QString::number(tab));
@@ -325,6 +334,8 @@ void TestNavigation::tabsArePreparedAfterTheFirstFrameAndKept()
     QVERIFY(prepared.at(1)->isActive());
     QVERIFY(!navigators.at(2)->preparedView());
     QCOMPARE(navigators.at(1)->preparedView(), prepared.at(0));
+    QTRY_VERIFY(searchCopies(prepared.at(1)));
+    QVERIFY(!searchCopies(prepared.at(0)));
     tapAt(item(u"speaker0"_qs)->mapToScene(QPointF(item(u"speaker0"_qs)->width() / 2, 10)));
     QTRY_COMPARE(navigators.at(2)->length(), 2);
     View *opened = navigators.at(2)->activeView();

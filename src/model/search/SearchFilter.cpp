@@ -38,24 +38,28 @@ void appendLowered(SearchFilter::Fields &fields, const QString &field)
 
 SearchFilter::Fields SearchFilter::fieldsOf(Records records, const QObject *record)
 {
-    Fields fields;
-    const auto own = [&](const QString &first, const QString &second, const QString &third) {
-        fields.joined.reserve(first.size() + second.size() + third.size() + 64);
-        for (const QString *field : {&first, &second, &third})
-            appendLowered(fields, *field);
-    };
+    // The fields first, so that the joined text is given its size once: a table holds one
+    // for every record, and slack left in each would add up over a whole programme.
+    QVarLengthArray<QString, 8> texts;
     if (records == Records::Speakers) {
         if (const auto *speaker = qobject_cast<const Speaker *>(record))
-            own(speaker->name(), speaker->bio(), speaker->twitter());
+            texts = {speaker->name(), speaker->bio(), speaker->twitter()};
     } else if (const auto *session = qobject_cast<const Session *>(record)) {
-        own(session->title(), session->description(), session->stream());
+        texts = {session->title(), session->description(), session->stream()};
         if (const ListCollection *speakers = session->speakers()) {
             for (const QVariant &item : *speakers) {
                 if (const auto *speaker = qobject_cast<const Speaker *>(item.value<QObject *>()))
-                    appendLowered(fields, speaker->name());
+                    texts.append(speaker->name());
             }
         }
     }
+    Fields fields;
+    qsizetype size = texts.size();
+    for (const QString &text : texts)
+        size += text.size();
+    fields.joined.reserve(size);
+    for (const QString &text : texts)
+        appendLowered(fields, text);
     return fields;
 }
 

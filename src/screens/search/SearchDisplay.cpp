@@ -7,6 +7,7 @@
 #include "SpeakerEvent.h"
 
 #include <QCollator>
+#include <QQuickWindow>
 #include <QSet>
 #include <QThreadPool>
 
@@ -187,7 +188,9 @@ void SearchDisplay::search()
     auto filter = std::make_shared<const SearchFilter>(m_records, m_searchFor, m_stepBudget);
     if (!m_collection || filter->method() == SearchFilter::Method::Everything) {
         // Nothing to search for: the whole list, at once.
-        finish(nullptr, SearchFilter::apply(*m_rows, filter));
+        m_rows->clearVerdicts();
+        finish(nullptr, nullptr);
+        readyTable();
         if (wasSearching)
             Q_EMIT searchingChanged();
         if (note() != noteBefore)
@@ -221,6 +224,27 @@ void SearchDisplay::search()
             },
             Qt::QueuedConnection);
     });
+}
+
+void SearchDisplay::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    UIComponent::itemChange(change, value);
+    if (change == ItemVisibleHasChanged || change == ItemSceneChange)
+        readyTable();
+}
+
+void SearchDisplay::readyTable()
+{
+    QQuickWindow *shownIn = window();
+    if (!m_setUp || !m_collection || !shownIn || !isVisible())
+        return;
+    connect(
+        shownIn, &QQuickWindow::frameSwapped, this,
+        [this] {
+            if (m_collection && isVisible())
+                SearchTable::of(*m_collection, m_records);
+        },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 ListCollection *SearchDisplay::placedRows() const

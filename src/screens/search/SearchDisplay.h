@@ -101,6 +101,7 @@ Q_SIGNALS:
 
 protected:
     void setup() override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
     ListCollection *placedRows() const override;
 
 private:
@@ -121,6 +122,10 @@ private:
         std::atomic<bool> stop = false;
     };
     void search();
+    // The lower-cased copies a search reads, made once the list is on show and has drawn,
+    // so that its first keystroke finds them ready; a list made ahead and still hidden holds
+    // none, and one searched before they are made makes them then.
+    void readyTable();
     void stopSearch();
     void finish(const std::shared_ptr<Job> &job, std::shared_ptr<const SearchFilter::Verdicts> verdicts);
     void setPatternTooSlow(bool tooSlow);
