@@ -1,3 +1,4 @@
+#include "DecodedImages.h"
 #include "ListCollection.h"
 #include "Scheduled.h"
 #include "Session.h"
@@ -38,6 +39,8 @@ private Q_SLOTS:
     void derivedValuesFollowTheirFields_data();
     void derivedValuesFollowTheirFields();
     void streamImagesArePackaged();
+    void decodedImagesAreShared();
+    void decodedImagesAreBounded();
 };
 
 void TestRecords::timeAndLocation_data()
@@ -199,6 +202,38 @@ void TestRecords::streamImagesArePackaged()
                               StreamImages::FRTinyIcon, StreamImages::OTIcon, StreamImages::OTTinyIcon}) {
         QVERIFY2(QFile::exists(u':' + image.path()), qPrintable(image.toString()));
     }
+}
+
+void TestRecords::decodedImagesAreShared()
+{
+    // Every row of a stream draws the same decoded picture, which is the file's own.
+    const QImage large = DecodedImages::of(StreamImages::FXIcon, QSize(64, 64));
+    QCOMPARE(large, QImage(u':' + StreamImages::FXIcon.path()));
+    QCOMPARE(DecodedImages::of(StreamImages::FXIcon, QSize(64, 64)).cacheKey(), large.cacheKey());
+    QVERIFY(DecodedImages::of(StreamImages::CFIcon, QSize(64, 64)) != large);
+
+    // Another size is another picture: made smaller to fit, never larger.
+    const QImage small = DecodedImages::of(StreamImages::FXIcon, QSize(16, 16));
+    QCOMPARE(small.size(), QSize(16, 16));
+    QVERIFY(small.cacheKey() != large.cacheKey());
+    QCOMPARE(DecodedImages::of(StreamImages::FXTinyIcon, QSize(64, 64)).size(), QSize(32, 32));
+    QCOMPARE(DecodedImages::of(StreamImages::FXTinyIcon).size(), QSize(32, 32));
+
+    QVERIFY(DecodedImages::of(QUrl(u"qrc:/assets/streams/None.png"_qs), QSize(64, 64)).isNull());
+}
+
+void TestRecords::decodedImagesAreBounded()
+{
+    for (int size = 1; size <= 3 * DecodedImages::Kept; ++size) {
+        const QImage image = DecodedImages::of(StreamImages::OTIcon, QSize(size, size));
+        QCOMPARE(image.size(), QSize(size, size));
+        QCOMPARE(DecodedImages::of(StreamImages::OTIcon, QSize(size, size)).cacheKey(),
+                 image.cacheKey());
+        QVERIFY(DecodedImages::keptCount() <= DecodedImages::Kept);
+    }
+    QCOMPARE(DecodedImages::keptCount(), DecodedImages::Kept);
+    // The oldest gave way; what is read again is the same picture.
+    QCOMPARE(DecodedImages::of(StreamImages::OTIcon, QSize(1, 1)).size(), QSize(1, 1));
 }
 
 void TestRecords::place_data()

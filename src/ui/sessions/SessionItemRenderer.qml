@@ -36,14 +36,12 @@ ItemDelegate {
             Layout.preferredWidth: 24
             Layout.preferredHeight: 24
 
-            PackagedImage {
+            B.PackagedIcon {
                 objectName: "sessionIcon"
                 anchors.fill: parent
                 source: streamIcon.listSource
-                visible: status !== Image.Null
-                sourceSize.width: 64
-                sourceSize.height: 64
-                fillMode: Image.PreserveAspectFit
+                visible: ready
+                sourceSize: Qt.size(64, 64)
                 smooth: true
             }
         }
