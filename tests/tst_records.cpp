@@ -219,12 +219,28 @@ void TestRecords::decodedImagesAreShared()
     QCOMPARE(DecodedImages::of(StreamImages::FXTinyIcon, QSize(64, 64)).size(), QSize(32, 32));
     QCOMPARE(DecodedImages::of(StreamImages::FXTinyIcon).size(), QSize(32, 32));
 
+    // In a colour, the same shape all of that colour; transparent is none.
+    const QImage tinted = DecodedImages::of(StreamImages::FXIcon, QSize(64, 64), Qt::red);
+    QVERIFY(tinted.cacheKey() != large.cacheKey());
+    QCOMPARE(DecodedImages::of(StreamImages::FXIcon, QSize(64, 64), Qt::red).cacheKey(),
+             tinted.cacheKey());
+    QCOMPARE(DecodedImages::of(StreamImages::FXIcon, QSize(64, 64), Qt::transparent).cacheKey(),
+             large.cacheKey());
+    for (int y = 0; y < large.height(); ++y) {
+        for (int x = 0; x < large.width(); ++x) {
+            const QColor shown = tinted.pixelColor(x, y);
+            QCOMPARE(shown.alpha(), large.pixelColor(x, y).alpha());
+            if (shown.alpha() == 255)
+                QCOMPARE(shown.rgb(), QColor(Qt::red).rgb());
+        }
+    }
+
     QVERIFY(DecodedImages::of(QUrl(u"qrc:/assets/streams/None.png"_qs), QSize(64, 64)).isNull());
 }
 
 void TestRecords::decodedImagesAreBounded()
 {
-    for (int size = 1; size <= 3 * DecodedImages::Kept; ++size) {
+    for (int size = 1; size <= 2 * DecodedImages::Kept; ++size) { // the icon is 64 px
         const QImage image = DecodedImages::of(StreamImages::OTIcon, QSize(size, size));
         QCOMPARE(image.size(), QSize(size, size));
         QCOMPARE(DecodedImages::of(StreamImages::OTIcon, QSize(size, size)).cacheKey(),

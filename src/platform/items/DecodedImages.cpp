@@ -1,6 +1,7 @@
 #include "DecodedImages.h"
 
 #include <QImageReader>
+#include <QPainter>
 #include <QQmlFile>
 
 #include <array>
@@ -11,6 +12,7 @@ struct Decoded
 {
     QUrl url;
     QSize largest;
+    QRgb colour;
     QImage image;
 };
 
@@ -28,7 +30,7 @@ Store &store()
     return images;
 }
 
-QImage decode(const QUrl &url, const QSize &largest)
+QImage decode(const QUrl &url, const QSize &largest, const QColor &colour)
 {
     QImageReader reader(QQmlFile::urlToLocalFileOrQrc(url));
     const QSize size = reader.size();
@@ -36,22 +38,32 @@ QImage decode(const QUrl &url, const QSize &largest)
     if (largest.width() > 0 && largest.height() > 0 && size.isValid()
         && (size.width() > largest.width() || size.height() > largest.height()))
         reader.setScaledSize(size.scaled(largest, Qt::KeepAspectRatio));
-    return reader.read();
+    QImage image = reader.read();
+    // An icon in the colour of its place, its shape kept, as Qt Quick's icons are tinted.
+    if (!image.isNull() && colour.isValid() && colour.alpha() > 0) {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), colour);
+    }
+    return image;
 }
 
 } // namespace
 
-QImage DecodedImages::of(const QUrl &url, const QSize &largest)
+QImage DecodedImages::of(const QUrl &url, const QSize &largest, const QColor &colour)
 {
+    // Every transparent colour is no colour, and so is none at all.
+    const QRgb rgba = colour.isValid() && colour.alpha() > 0 ? colour.rgba() : 0;
     Store &images = store();
     for (int i = 0; i < images.count; ++i) {
-        if (images.entries[i].url == url && images.entries[i].largest == largest)
-            return images.entries[i].image;
+        const Decoded &kept = images.entries[i];
+        if (kept.url == url && kept.largest == largest && kept.colour == rgba)
+            return kept.image;
     }
-    const QImage image = decode(url, largest);
+    const QImage image = decode(url, largest, colour);
     if (image.isNull())
         return image;
-    images.entries[images.next] = {url, largest, image};
+    images.entries[images.next] = {url, largest, rgba, image};
     images.next = (images.next + 1) % Kept;
     images.count = qMin(images.count + 1, int(Kept));
     return image;

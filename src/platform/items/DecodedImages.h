@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QSize>
 #include <QUrl>
@@ -11,11 +12,12 @@
 class DecodedImages
 {
 public:
-    static constexpr int Kept = 16;
+    static constexpr int Kept = 32;
 
     // The picture at url (qrc: or file:), made no larger than largest where that is valid,
-    // its proportions kept; a null image when it cannot be read.
-    static QImage of(const QUrl &url, const QSize &largest = {});
+    // its proportions kept, and filled with colour where it is drawn unless colour is
+    // transparent or none; a null image when it cannot be read.
+    static QImage of(const QUrl &url, const QSize &largest = {}, const QColor &colour = {});
     // How many are kept now, at most Kept.
     static int keptCount();
 };

@@ -33,6 +33,17 @@ void PackagedIcon::setSourceSize(const QSize &size)
         Q_EMIT sourceChanged();
 }
 
+void PackagedIcon::setColor(const QColor &color)
+{
+    if (m_color == color)
+        return;
+    m_color = color;
+    if (isComponentComplete())
+        load();
+    else
+        Q_EMIT sourceChanged();
+}
+
 void PackagedIcon::componentComplete()
 {
     QQuickItem::componentComplete();
@@ -41,7 +52,8 @@ void PackagedIcon::componentComplete()
 
 void PackagedIcon::load()
 {
-    const QImage image = m_source.isEmpty() ? QImage() : DecodedImages::of(m_source, m_sourceSize);
+    const QImage image
+        = m_source.isEmpty() ? QImage() : DecodedImages::of(m_source, m_sourceSize, m_color);
     if (image.cacheKey() != m_image.cacheKey() || image.isNull() != m_image.isNull()) {
         m_image = image;
         m_newImage = true;

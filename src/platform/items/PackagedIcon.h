@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QQuickItem>
 #include <QSize>
@@ -17,6 +18,8 @@ class PackagedIcon : public QQuickItem
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged FINAL)
     // The largest the picture is decoded at; a larger picture is made smaller to fit.
     Q_PROPERTY(QSize sourceSize READ sourceSize WRITE setSourceSize NOTIFY sourceChanged FINAL)
+    // Drawn in this colour, its shape kept; as drawn in the file while transparent.
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY sourceChanged FINAL)
     // Whether it has a picture to draw.
     Q_PROPERTY(bool ready READ ready NOTIFY sourceChanged FINAL)
 
@@ -27,6 +30,8 @@ public:
     void setSource(const QUrl &source);
     QSize sourceSize() const { return m_sourceSize; }
     void setSourceSize(const QSize &size);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
     bool ready() const { return !m_image.isNull(); }
     // The decoded picture it draws (shared).
     QImage image() const { return m_image; }
@@ -44,6 +49,7 @@ private:
 
     QUrl m_source;
     QSize m_sourceSize;
+    QColor m_color = Qt::transparent;
     QImage m_image;
     bool m_newImage = false;
 };
