@@ -11,37 +11,31 @@ PackagedIcon::PackagedIcon(QQuickItem *parent) : QQuickItem(parent)
     connect(this, &QQuickItem::smoothChanged, this, &QQuickItem::update);
 }
 
-void PackagedIcon::setSource(const QUrl &source)
+// A property that decides the picture: once the item is made, the picture is looked up again.
+template <typename Value> void PackagedIcon::change(Value &field, const Value &value)
 {
-    if (m_source == source)
+    if (field == value)
         return;
-    m_source = source;
+    field = value;
     if (isComponentComplete())
         load();
     else
         Q_EMIT sourceChanged();
+}
+
+void PackagedIcon::setSource(const QUrl &source)
+{
+    change(m_source, source);
 }
 
 void PackagedIcon::setSourceSize(const QSize &size)
 {
-    if (m_sourceSize == size)
-        return;
-    m_sourceSize = size;
-    if (isComponentComplete())
-        load();
-    else
-        Q_EMIT sourceChanged();
+    change(m_sourceSize, size);
 }
 
 void PackagedIcon::setColor(const QColor &color)
 {
-    if (m_color == color)
-        return;
-    m_color = color;
-    if (isComponentComplete())
-        load();
-    else
-        Q_EMIT sourceChanged();
+    change(m_color, color);
 }
 
 void PackagedIcon::componentComplete()

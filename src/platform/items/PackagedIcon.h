@@ -45,6 +45,7 @@ protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
 
 private:
+    template <typename Value> void change(Value &field, const Value &value);
     void load();
 
     QUrl m_source;
