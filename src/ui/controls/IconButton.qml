@@ -23,7 +23,8 @@ T.ToolButton {
     // Shown as drawn unless the icon is given a colour.
     contentItem: B.PackagedIcon {
         source: control.icon.source
-        sourceSize: Qt.size(control.icon.width, control.icon.height)
+        sourceSize.width: control.icon.width
+        sourceSize.height: control.icon.height
         color: control.icon.color
     }
 

@@ -87,7 +87,8 @@ T.ItemDelegate {
         height: 32
         source: streamIcon.listSource
         visible: ready
-        sourceSize: Qt.size(64, 64)
+        sourceSize.width: 64
+        sourceSize.height: 64
         smooth: true
         Accessible.role: Accessible.Graphic
         Accessible.name: row.streamName

@@ -61,7 +61,8 @@ T.ItemDelegate {
         height: 24
         source: streamIcon.listSource
         visible: ready
-        sourceSize: Qt.size(64, 64)
+        sourceSize.width: 64
+        sourceSize.height: 64
         smooth: true
     }
     Text {

@@ -41,7 +41,8 @@ T.TabButton {
             width: control.icon.width
             height: control.icon.height
             source: control.icon.source
-            sourceSize: Qt.size(control.icon.width, control.icon.height)
+            sourceSize.width: control.icon.width
+            sourceSize.height: control.icon.height
             color: control.icon.color
         }
         Text {
