@@ -271,13 +271,13 @@ QList<Mark> marksOnShow(QQuickWindow *window)
                     item->property("color").value<QColor>(),
                     {},
                     large ? 3.0 : 4.5};
-        } else if (item->inherits("QQuickIconImage")
+        } else if ((item->inherits("QQuickIconImage") || item->inherits("PackagedIcon"))
                    && item->property("color").value<QColor>().alpha() > 0) {
             mark = {QStringLiteral("icon ") + item->property("source").toUrl().fileName(),
                     item->property("color").value<QColor>(),
                     {},
                     3.0};
-        } else if (item->inherits("QQuickImage")) {
+        } else if (item->inherits("QQuickImage") || item->inherits("PackagedIcon")) {
             const QUrl source = item->property("source").toUrl();
             mark = {QStringLiteral("picture ") + source.fileName(), pictureColour(source), {}, 3.0};
             if (!mark.colour.isValid())

@@ -1,3 +1,4 @@
+#include "DecodedImages.h"
 #include "ListCollection.h"
 #include "Scheduled.h"
 #include "Session.h"
@@ -38,6 +39,8 @@ private Q_SLOTS:
     void derivedValuesFollowTheirFields_data();
     void derivedValuesFollowTheirFields();
     void streamImagesArePackaged();
+    void decodedImagesAreShared();
+    void decodedImagesAreBounded();
 };
 
 void TestRecords::timeAndLocation_data()
@@ -199,6 +202,54 @@ void TestRecords::streamImagesArePackaged()
                               StreamImages::FRTinyIcon, StreamImages::OTIcon, StreamImages::OTTinyIcon}) {
         QVERIFY2(QFile::exists(u':' + image.path()), qPrintable(image.toString()));
     }
+}
+
+void TestRecords::decodedImagesAreShared()
+{
+    // Every row of a stream draws the same decoded picture, which is the file's own.
+    const QImage large = DecodedImages::of(StreamImages::FXIcon, QSize(64, 64));
+    QCOMPARE(large, QImage(u':' + StreamImages::FXIcon.path()));
+    QCOMPARE(DecodedImages::of(StreamImages::FXIcon, QSize(64, 64)).cacheKey(), large.cacheKey());
+    QVERIFY(DecodedImages::of(StreamImages::CFIcon, QSize(64, 64)) != large);
+
+    // Another size is another picture: made smaller to fit, never larger.
+    const QImage small = DecodedImages::of(StreamImages::FXIcon, QSize(16, 16));
+    QCOMPARE(small.size(), QSize(16, 16));
+    QVERIFY(small.cacheKey() != large.cacheKey());
+    QCOMPARE(DecodedImages::of(StreamImages::FXTinyIcon, QSize(64, 64)).size(), QSize(32, 32));
+    QCOMPARE(DecodedImages::of(StreamImages::FXTinyIcon).size(), QSize(32, 32));
+
+    // In a colour, the same shape all of that colour; transparent is none.
+    const QImage tinted = DecodedImages::of(StreamImages::FXIcon, QSize(64, 64), Qt::red);
+    QVERIFY(tinted.cacheKey() != large.cacheKey());
+    QCOMPARE(DecodedImages::of(StreamImages::FXIcon, QSize(64, 64), Qt::red).cacheKey(),
+             tinted.cacheKey());
+    QCOMPARE(DecodedImages::of(StreamImages::FXIcon, QSize(64, 64), Qt::transparent).cacheKey(),
+             large.cacheKey());
+    for (int y = 0; y < large.height(); ++y) {
+        for (int x = 0; x < large.width(); ++x) {
+            const QColor shown = tinted.pixelColor(x, y);
+            QCOMPARE(shown.alpha(), large.pixelColor(x, y).alpha());
+            if (shown.alpha() == 255)
+                QCOMPARE(shown.rgb(), QColor(Qt::red).rgb());
+        }
+    }
+
+    QVERIFY(DecodedImages::of(QUrl(u"qrc:/assets/streams/None.png"_qs), QSize(64, 64)).isNull());
+}
+
+void TestRecords::decodedImagesAreBounded()
+{
+    for (int size = 1; size <= 2 * DecodedImages::Kept; ++size) { // the icon is 64 px
+        const QImage image = DecodedImages::of(StreamImages::OTIcon, QSize(size, size));
+        QCOMPARE(image.size(), QSize(size, size));
+        QCOMPARE(DecodedImages::of(StreamImages::OTIcon, QSize(size, size)).cacheKey(),
+                 image.cacheKey());
+        QVERIFY(DecodedImages::keptCount() <= DecodedImages::Kept);
+    }
+    QCOMPARE(DecodedImages::keptCount(), DecodedImages::Kept);
+    // The oldest gave way; what is read again is the same picture.
+    QCOMPARE(DecodedImages::of(StreamImages::OTIcon, QSize(1, 1)).size(), QSize(1, 1));
 }
 
 void TestRecords::place_data()

@@ -4,11 +4,13 @@
 #include "Alert.h"
 #include "Clock.h"
 #include "Conference.h"
+#include "DecodedImages.h"
 #include "FixedNetwork.h"
 #include "HeldReply.h"
 #include "FilteredCollection.h"
 #include "HoldMeter.h"
 #include "ListCollection.h"
+#include "PackagedIcon.h"
 #include "QuietTeardown.h"
 #include "ScheduleDisplay.h"
 #include "ScheduleView.h"
@@ -30,6 +32,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -371,7 +374,20 @@ void TestUi::rowsShowSlots()
              u"09:30 AM in Room 2"_qs);
     QCOMPARE(findItem(talk, u"slotMessage"_qs)->property("text").toString(),
              u"Thursday morning talk\nChidi Okafor"_qs);
-    QVERIFY(findItem(talk, u"slotIcon"_qs));
+    // Its stream's icon is drawn, from the one picture that every row of the stream shares.
+    auto *icon = qobject_cast<PackagedIcon *>(findItem(talk, u"slotIcon"_qs));
+    QVERIFY(icon);
+    QCOMPARE(icon->image().cacheKey(),
+             DecodedImages::of(icon->source(), icon->sourceSize()).cacheKey());
+    const QImage shown = m_window->grabWindow();
+    const QRect place = icon->mapRectToScene(icon->boundingRect()).toAlignedRect();
+    const qreal ratio = shown.devicePixelRatio();
+    QSet<QRgb> colours;
+    for (int y = place.top(); y <= place.bottom(); ++y) {
+        for (int x = place.left(); x <= place.right(); ++x)
+            colours.insert(shown.pixel(QPoint(x, y) * ratio));
+    }
+    QVERIFY2(colours.size() > 4, qPrintable(QString::number(colours.size())));
 
     QQuickItem *registration = item(u"slot0"_qs);
     QVERIFY(!findItem(registration, u"slotIcon"_qs)); // an unlinked slot has no icon

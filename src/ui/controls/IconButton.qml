@@ -1,7 +1,7 @@
 import QtQuick
-import QtQuick.Controls.impl
 import QtQuick.Controls.Material
 import QtQuick.Templates as T
+import Quorvex.Behaviour as B
 
 // A button that shows only its icon: a round shade while pressed, in place of the style's
 // ripple. The bars on the first screen hold several; the style's own button, with its
@@ -21,14 +21,11 @@ T.ToolButton {
     icon.height: 24
 
     // Shown as drawn unless the icon is given a colour.
-    contentItem: IconImage {
+    contentItem: B.PackagedIcon {
         source: control.icon.source
         sourceSize.width: control.icon.width
         sourceSize.height: control.icon.height
         color: control.icon.color
-        fillMode: Image.PreserveAspectFit
-        // Not cached, for the reason PackagedImage gives.
-        cache: false
     }
 
     background: Rectangle {

@@ -77,7 +77,8 @@ T.ItemDelegate {
     readonly property bool badged: now || next || changeLabel !== ""
 
     // The texts keep the icon's place also where a slot has none.
-    PackagedImage {
+    // Every row of a stream draws the one decoded copy of its icon.
+    B.PackagedIcon {
         objectName: "slotIcon"
         anchors.left: parent.left
         anchors.leftMargin: row.leftPadding
@@ -85,10 +86,9 @@ T.ItemDelegate {
         width: 32
         height: 32
         source: streamIcon.listSource
-        visible: status !== Image.Null
+        visible: ready
         sourceSize.width: 64
         sourceSize.height: 64
-        fillMode: Image.PreserveAspectFit
         smooth: true
         Accessible.role: Accessible.Graphic
         Accessible.name: row.streamName

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.impl
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Quorvex.Behaviour as B
@@ -52,13 +51,14 @@ ItemDelegate {
                 smooth: true
 
                 // Until the picture is there, or when there is none.
-                IconImage {
+                // Every row's the same one decoded picture.
+                B.PackagedIcon {
                     objectName: "tweetPictureFigure"
                     anchors.centerIn: parent
+                    width: implicitWidth
+                    height: implicitHeight
                     source: "qrc:/assets/icons/twitter24x24.png"
                     color: Theme.placeholderFigure
-                    // Not cached, for the reason PackagedImage gives.
-                    cache: false
                     visible: parent.status !== Image.Ready
                 }
             }

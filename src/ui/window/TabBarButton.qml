@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Controls.impl
 import QtQuick.Templates as T
+import Quorvex.Behaviour as B
 
 // One tab of the bar along the bottom: its icon over its label, the chosen one in the
 // brand's colours under a line. Drawn here rather than by the style, whose tab buttons
@@ -36,7 +36,7 @@ T.TabButton {
     contentItem: Column {
         spacing: control.spacing
 
-        IconImage {
+        B.PackagedIcon {
             anchors.horizontalCenter: parent.horizontalCenter
             width: control.icon.width
             height: control.icon.height
@@ -44,9 +44,6 @@ T.TabButton {
             sourceSize.width: control.icon.width
             sourceSize.height: control.icon.height
             color: control.icon.color
-            fillMode: Image.PreserveAspectFit
-            // Not cached, for the reason PackagedImage gives.
-            cache: false
         }
         Text {
             objectName: "tabLabel"
