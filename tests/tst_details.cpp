@@ -174,7 +174,7 @@ void TestDetails::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     // A test server may be given a port an earlier one had.
-    WebPicture::forgetFailures();
+    WebPicture::forgetAll();
     m_updates = std::make_unique<HeldReply>();
     auto opener = std::make_unique<RecordingOpener>();
     m_opened = opener->opened;

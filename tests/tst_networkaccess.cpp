@@ -245,7 +245,7 @@ void TestNetworkAccess::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     // A test server may be given a port an earlier one had.
-    WebPicture::forgetFailures();
+    WebPicture::forgetAll();
 }
 
 void TestNetworkAccess::requestGivesUpAsTheServerGoesAway_data()

@@ -386,7 +386,7 @@ void TestTweets::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     // A test server may be given a port an earlier one had.
-    WebPicture::forgetFailures();
+    WebPicture::forgetAll();
     m_clock.start();
     m_server = std::make_unique<SearchServer>(m_clock);
     m_search = {m_server->address()};

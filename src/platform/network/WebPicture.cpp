@@ -117,6 +117,13 @@ public:
         while (m_bytes > maximumBytes && m_order.size() > 1)
             m_bytes -= m_pictures.take(m_order.takeFirst()).sizeInBytes();
     }
+    void clear()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_pictures.clear();
+        m_order.clear();
+        m_bytes = 0;
+    }
 
 private:
     static constexpr qsizetype maximumBytes = 48 * 1024 * 1024;
@@ -563,9 +570,10 @@ void WebPicture::setScreenRefill(std::chrono::milliseconds time)
     s_refillMilliseconds = time.count() > 0 ? time.count() : refillMilliseconds;
 }
 
-void WebPicture::forgetFailures()
+void WebPicture::forgetAll()
 {
     Failures::instance().clear();
+    PictureStore::instance().clear();
 }
 
 void WebPicture::fetch()

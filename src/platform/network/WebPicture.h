@@ -51,8 +51,9 @@ public:
     static void setMaximumPixels(qint64 pixels);
     static void setScreenBytes(qint64 bytes);
     static void setScreenRefill(std::chrono::milliseconds time);
-    // Forgets the addresses that could not be had; for tests.
-    static void forgetFailures();
+    // Forgets the pictures kept and the addresses that could not be had, so that a test's
+    // server, which may be given a port an earlier one had, is asked again; for tests.
+    static void forgetAll();
 
 Q_SIGNALS:
     void sourceChanged();
