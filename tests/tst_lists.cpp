@@ -1,3 +1,4 @@
+#include "AtRest.h"
 #include "Clock.h"
 #include "QuickItems.h"
 #include "FixedNetwork.h"
@@ -177,11 +178,7 @@ void TestLists::type(const QString &text)
 // Waits until the tab's list has been searched for text and shows the outcome.
 bool TestLists::searched(int tab, const QString &text)
 {
-    View *view = m_app->navigators().at(tab)->activeView();
-    const auto *display = view ? view->findChild<SearchDisplay *>() : nullptr;
-    return display && QTest::qWaitFor([display, &text] {
-        return display->searchFor() == text && !display->searching();
-    }, settleDeadline) && waitUntilSettled(m_window);
+    return waitUntilSearched(m_app->navigators().at(tab)->activeView(), text, m_window);
 }
 
 // A quick upward flick from low in the list, released while still moving.

@@ -1,3 +1,4 @@
+#include "AtRest.h"
 #include "Clock.h"
 #include "FixedNetwork.h"
 #include "ListCollection.h"
@@ -206,6 +207,7 @@ void TestNavigation::backToAListKeepsThePlace()
         QTRY_VERIFY(input->hasActiveFocus());
         for (QChar c : search)
             QTest::keyClick(m_window, c.toLatin1(), {}, 150); // at a person's pace
+        QVERIFY(waitUntilSearched(navigator->activeView(), search, m_window));
     }
     QQuickItem *rows = nullptr;
     QTRY_VERIFY((rows = item(list)));
